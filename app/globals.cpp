@@ -1,0 +1,5 @@
+// The game's global objects, defined here in the order they must be built;
+// C++ constructs them in this order and destroys them in reverse.
+#include "app/trace.h"
+
+constinit CTraceSettings gc_TraceSettings;

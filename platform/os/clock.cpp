@@ -1,0 +1,45 @@
+#include "platform/os/os.h"
+
+#include <time.h>
+
+#include <atomic>
+
+namespace os
+{
+namespace
+{
+
+class SystemClock final : public Clock
+{
+public:
+    uint64_t Counter() override
+    {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
+    }
+    uint64_t Frequency() override { return 1000000000u; }
+    uint32_t Milliseconds() override { return static_cast<uint32_t>(Counter() / 1000000u); }
+    void Sleep(uint32_t milliseconds) override
+    {
+        timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+        while (nanosleep(&ts, &ts) != 0)
+        {
+        }
+    }
+};
+
+SystemClock s_SystemClock;
+std::atomic<Clock*> s_Clock{nullptr};
+
+} // namespace
+
+Clock& GetClock()
+{
+    Clock* c = s_Clock.load();
+    return c ? *c : s_SystemClock;
+}
+
+void SetClock(Clock* clock) { s_Clock.store(clock); }
+
+} // namespace os

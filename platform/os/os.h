@@ -1,0 +1,117 @@
+// Operating-system services: plain files through one case-blind path
+// resolver, clocks behind an interface, locks and events, and system facts.
+#pragma once
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace os
+{
+
+// ---- Files ----------------------------------------------------------------
+
+// Turns a game path ("VOZA\\filelist.txt", "./voza/zorb-352.mpg", "Saves")
+// into a path of this file system: "\\" becomes "/", and each component is
+// matched against the folder's entries without regard to ASCII case (an exact
+// match wins). From the first component that matches nothing on, the rest is
+// kept as given, so a file about to be created gets the name it was given.
+std::string ResolvePath(const char* gamePath);
+
+// fopen on the resolved path; null on failure.
+FILE* OpenFile(const char* gamePath, const char* mode);
+bool FileExists(const char* gamePath);
+// Creates the folder when missing; true when it exists afterwards.
+bool MakeDirectory(const char* gamePath);
+bool RemoveFile(const char* gamePath);
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const char* gamePath, std::string* contents);
+// Writes to a temporary file beside the target and renames it over the
+// target, so a failed write leaves the old file as it was.
+bool WriteFileAtomic(const char* gamePath, const void* data, size_t size);
+
+// ---- Clocks -----------------------------------------------------------------
+
+// The time source of the main loop and the timers. Tests replace it.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual uint64_t Counter() = 0;   // high-resolution counter, monotonic
+    virtual uint64_t Frequency() = 0; // counts per second
+    virtual uint32_t Milliseconds() = 0;
+    virtual void Sleep(uint32_t milliseconds) = 0;
+};
+
+// The process's clock: the system one unless a test has installed another.
+Clock& GetClock();
+// Installs a clock (null restores the system clock); the caller keeps it
+// alive while installed.
+void SetClock(Clock* clock);
+
+// A clock that moves only when told to, for tests: 1 count is 1 microsecond.
+class FakeClock final : public Clock
+{
+public:
+    uint64_t Counter() override { return m_Micros; }
+    uint64_t Frequency() override { return 1000000; }
+    uint32_t Milliseconds() override { return static_cast<uint32_t>(m_Micros / 1000); }
+    void Sleep(uint32_t milliseconds) override { m_Micros += uint64_t{milliseconds} * 1000; }
+    void Advance(double seconds) { m_Micros += static_cast<uint64_t>(seconds * 1e6 + 0.5); }
+
+private:
+    uint64_t m_Micros = 0;
+};
+
+// ---- Locks and events -------------------------------------------------------
+
+// A recursive lock usable from static initialisation on: it needs no
+// constructor call, so it works before and after every global object's life.
+class RecursiveMutex
+{
+public:
+    constexpr RecursiveMutex() = default;
+    RecursiveMutex(const RecursiveMutex&) = delete;
+    RecursiveMutex& operator=(const RecursiveMutex&) = delete;
+    void lock() { pthread_mutex_lock(&m_Mutex); }
+    bool try_lock() { return pthread_mutex_trylock(&m_Mutex) == 0; }
+    void unlock() { pthread_mutex_unlock(&m_Mutex); }
+
+private:
+    pthread_mutex_t m_Mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+};
+
+// An auto-reset event: Signal wakes one waiter, or the next one to wait if
+// none waits now; a wait consumes the signal.
+class AutoResetEvent
+{
+public:
+    void Signal();
+    void Reset();
+    void Wait();
+    // False on time-out.
+    bool WaitFor(uint32_t milliseconds);
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Cond;
+    bool m_Signalled = false;
+};
+
+// ---- System facts -------------------------------------------------------------
+
+// Writes a text to the debugger output (here: standard error).
+void OutputDebugString(const char* text);
+
+// The computer's name for file names: at most 15 characters, every character
+// outside [A-Za-z0-9._-] replaced by '_'; "UNKNOWN" when it cannot be read.
+std::string GetComputerName();
+// The same rule applied to any raw name.
+std::string SanitiseComputerName(const char* raw);
+
+} // namespace os
