@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 
 #include <SDL.h>
 #include <png.h>

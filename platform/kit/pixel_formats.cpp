@@ -365,7 +365,7 @@ bool EncodeFromRgba(Layout layout, const uint8_t* rgba, int width, int height, u
             Store16(dst + i * 2, ((a >= 128) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
             break;
         case Layout::X1R5G5B5:
-            Store16(dst + i * 2, 0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+            Store16(dst + i * 2, ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
             break;
         case Layout::R5G6B5:
             Store16(dst + i * 2, ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));

@@ -63,7 +63,7 @@ bool DecodeToRgba(Layout layout, const uint8_t* src, size_t srcSize, int width, 
                   const uint8_t* palette, uint8_t* dst);
 
 // Encodes RGBA8 into an uncompressed, unpalettised layout (the X layouts
-// store alpha as set bits, L8 the mean of R, G and B). False for other layouts
+// store 0 in their unused bit, L8 the mean of R, G and B). False for other layouts
 // or a short destination.
 bool EncodeFromRgba(Layout layout, const uint8_t* rgba, int width, int height, uint8_t* dst, size_t dstSize);
 
