@@ -101,7 +101,7 @@ bool CPakFile::ReadTables(const char* path)
     m_Directories.resize(directoryCount);
     m_Files.resize(fileCount);
     const uint8_t* entry = tables.data();
-    for (Directory& d : m_Directories)
+    for (CDirectory& d : m_Directories)
     {
         memcpy(d.m_Name, entry, PAK_NAME_SIZE);
         d.m_Next = ReadU32(entry + 32);
@@ -116,7 +116,7 @@ bool CPakFile::ReadTables(const char* path)
             return false;
         }
     }
-    for (File& f : m_Files)
+    for (CFileEntry& f : m_Files)
     {
         memcpy(f.m_Name, entry, PAK_NAME_SIZE);
         f.m_Next = ReadU32(entry + 32);
@@ -143,8 +143,8 @@ void CPakFile::Close()
     m_Directories.clear();
     m_Files.clear();
     m_DataOffset = 0;
-    for (Slot& slot : m_Slots)
-        slot = Slot{};
+    for (CSlot& slot : m_Slots)
+        slot = CSlot{};
     m_CurrentHandle = -1;
 }
 
@@ -216,8 +216,8 @@ int32_t CPakFile::OpenFile(const char* path, const char* /*mode*/)
     const uint32_t index = FindFile(path, true);
     if (index == PAK_NONE)
         return 0;
-    const File& file = m_Files[index];
-    Slot& slot = m_Slots[handle];
+    const CFileEntry& file = m_Files[index];
+    CSlot& slot = m_Slots[handle];
     slot.m_InUse = true;
     slot.m_Offset = file.m_Offset;
     slot.m_Size = file.m_Size;
@@ -230,14 +230,14 @@ int32_t CPakFile::OpenFile(const char* path, const char* /*mode*/)
 uint8_t CPakFile::CloseFile(int32_t handle)
 {
     if (IsValidHandle(handle))
-        m_Slots[handle] = Slot{};
+        m_Slots[handle] = CSlot{};
     return 0;
 }
 
 void CPakFile::SeekToPosition(int32_t handle)
 {
     m_CurrentHandle = handle;
-    const Slot& slot = m_Slots[handle];
+    const CSlot& slot = m_Slots[handle];
     const uint64_t target = uint64_t{m_DataOffset} + slot.m_Offset + slot.m_Position;
     if (m_File)
         fseek(m_File, static_cast<long>(target), SEEK_SET);
@@ -249,7 +249,7 @@ uint32_t CPakFile::Read(void* buffer, uint32_t bytes, int32_t handle)
         return 0;
     if (m_CurrentHandle != handle)
         SeekToPosition(handle);
-    Slot& slot = m_Slots[handle];
+    CSlot& slot = m_Slots[handle];
     if (slot.m_Position >= slot.m_Size)
         return 0;
     const uint32_t remaining = slot.m_Size - slot.m_Position;
@@ -285,7 +285,7 @@ int32_t CPakFile::Seek(int32_t handle, int32_t offset, int32_t origin)
 {
     if (!IsValidHandle(handle))
         return -1;
-    Slot& slot = m_Slots[handle];
+    CSlot& slot = m_Slots[handle];
     const uint32_t delta = static_cast<uint32_t>(offset);
     if (origin == 1)
         slot.m_Position += delta;

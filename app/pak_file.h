@@ -97,14 +97,14 @@ public:
     static uint32_t GetRedrawBytes();
 
 private:
-    struct Directory
+    struct CDirectory
     {
         char m_Name[PAK_NAME_SIZE];
         uint32_t m_Next;
         uint32_t m_FirstChild;
         uint32_t m_FirstFile;
     };
-    struct File
+    struct CFileEntry
     {
         char m_Name[PAK_NAME_SIZE];
         uint32_t m_Next;
@@ -112,7 +112,7 @@ private:
         uint32_t m_Size;
         uint32_t m_Reserved;
     };
-    struct Slot
+    struct CSlot
     {
         bool m_InUse = false;
         uint32_t m_Offset = 0;
@@ -130,10 +130,10 @@ private:
     void CountLoadedBytes(uint32_t bytes);
 
     FILE* m_File = nullptr;
-    std::vector<Directory> m_Directories;
-    std::vector<File> m_Files;
+    std::vector<CDirectory> m_Directories;
+    std::vector<CFileEntry> m_Files;
     uint32_t m_DataOffset = 0;
-    Slot m_Slots[PAK_MAX_HANDLES + 1]; // slot 0 is never used
+    CSlot m_Slots[PAK_MAX_HANDLES + 1]; // slot 0 is never used
     // The handle at whose position m_File stands; -1 when none.
     int32_t m_CurrentHandle = -1;
 };
