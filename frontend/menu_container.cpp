@@ -115,10 +115,16 @@ int32_t CMenuContainer::ProcessCommand(int32_t code, const char* text, int32_t* 
     }
     switch (code)
     {
-    case CMD_OBJECT: MakeObject(text, position); return 1;
-    case CMD_END: return -1;
-    case CMD_ONPROCESS: RecordInto(GetProcessBlock()); return 1;
-    default: return CMenuObject::ProcessCommand(code, text, position) == 1 ? 1 : 0;
+    case CMD_OBJECT:
+        MakeObject(text, position);
+        return 1;
+    case CMD_END:
+        return -1;
+    case CMD_ONPROCESS:
+        RecordInto(GetProcessBlock());
+        return 1;
+    default:
+        return CMenuObject::ProcessCommand(code, text, position) == 1 ? 1 : 0;
     }
 }
 

@@ -14,11 +14,20 @@ int32_t CMenuDialog::ProcessCommand(int32_t code, const char* text, int32_t* pos
     MenuDialogEvent event;
     switch (code)
     {
-    case CMD_ONDIALOGENTER: event = MenuDialogEvent::Enter; break;
-    case CMD_ONDIALOGVISIBLE: event = MenuDialogEvent::Visible; break;
-    case CMD_ONDIALOGEXIT: event = MenuDialogEvent::Exit; break;
-    case CMD_ONDIALOGCANCEL: event = MenuDialogEvent::Cancel; break;
-    default: return 0;
+    case CMD_ONDIALOGENTER:
+        event = MenuDialogEvent::Enter;
+        break;
+    case CMD_ONDIALOGVISIBLE:
+        event = MenuDialogEvent::Visible;
+        break;
+    case CMD_ONDIALOGEXIT:
+        event = MenuDialogEvent::Exit;
+        break;
+    case CMD_ONDIALOGCANCEL:
+        event = MenuDialogEvent::Cancel;
+        break;
+    default:
+        return 0;
     }
     std::unique_ptr<CMenuScriptBlock>& block = m_DialogBlocks[static_cast<int>(event)];
     if (!block)

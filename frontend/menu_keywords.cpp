@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-const MenuKeyword g_MenuKeywords[] = {
+const CMenuKeyword g_MenuKeywords[] = {
     {"STOP", CMD_STOP},
     {"SDEFINE", CMD_SDEFINE},
     {"MENU", CMD_MENU},
@@ -239,7 +239,7 @@ const MenuKeyword g_MenuKeywords[] = {
 
 int32_t FindMenuKeyword(const char* word)
 {
-    for (const MenuKeyword* row = g_MenuKeywords; row->m_Code != -1; ++row)
+    for (const CMenuKeyword* row = g_MenuKeywords; row->m_Code != -1; ++row)
     {
         if (std::strcmp(row->m_Keyword, word) == 0)
         {

@@ -240,14 +240,14 @@ enum MenuCommand : int32_t
     CMD_UPDATESCORES = 234,
 };
 
-struct MenuKeyword
+struct CMenuKeyword
 {
     const char* m_Keyword; // upper case letters and digits
     int32_t m_Code;
 };
 
 // The table, closed by the row {"", -1}.
-extern const MenuKeyword g_MenuKeywords[];
+extern const CMenuKeyword g_MenuKeywords[];
 
 // The code of an upper-case word compared exactly with the keywords, or -1.
 int32_t FindMenuKeyword(const char* word);

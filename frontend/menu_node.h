@@ -139,23 +139,23 @@ public:
 
     void Clear() { m_Head.reset(); }
 
-    class Iterator
+    class CIterator
     {
     public:
-        explicit Iterator(T* node) : m_Node(node) {}
+        explicit CIterator(T* node) : m_Node(node) {}
         T* operator*() const { return m_Node; }
-        Iterator& operator++()
+        CIterator& operator++()
         {
             m_Node = Next(m_Node);
             return *this;
         }
-        bool operator!=(const Iterator& other) const { return m_Node != other.m_Node; }
+        bool operator!=(const CIterator& other) const { return m_Node != other.m_Node; }
 
     private:
         T* m_Node;
     };
-    Iterator begin() const { return Iterator(m_Head.get()); }
-    Iterator end() const { return Iterator(nullptr); }
+    CIterator begin() const { return CIterator(m_Head.get()); }
+    CIterator end() const { return CIterator(nullptr); }
 
 private:
     std::unique_ptr<T> m_Head;

@@ -13,13 +13,13 @@
 namespace
 {
 
-struct ObjectKindRow
+struct CObjectKindRow
 {
     char m_Name[32];
     uint32_t m_Number;
 };
 
-constexpr ObjectKindRow kObjectKinds[] = {
+constexpr CObjectKindRow kObjectKinds[] = {
     {"TEXT", MENU_KIND_TEXT},
     {"IMAGE3D", MENU_KIND_IMAGE3D},
     {"CUSTOM1", 3},
@@ -50,7 +50,7 @@ constexpr ObjectKindRow kObjectKinds[] = {
 
 uint32_t FindObjectKind(const char* typeName)
 {
-    for (const ObjectKindRow* row = kObjectKinds; row->m_Name[0] != '\0'; ++row)
+    for (const CObjectKindRow* row = kObjectKinds; row->m_Name[0] != '\0'; ++row)
     {
         if (std::strcmp(row->m_Name, typeName) == 0)
         {
@@ -143,15 +143,42 @@ void CMenuObject::OnActivate()
     RunEvent(MenuEvent::Activate);
 }
 
-void CMenuObject::OnDeactivate() { RunEvent(MenuEvent::Deactivate); }
-void CMenuObject::OnUp() { RunEvent(MenuEvent::Up); }
-void CMenuObject::OnDown() { RunEvent(MenuEvent::Down); }
-void CMenuObject::OnLeft() { RunEvent(MenuEvent::Left); }
-void CMenuObject::OnRight() { RunEvent(MenuEvent::Right); }
-void CMenuObject::OnCircle() { RunEvent(MenuEvent::Circle); }
-void CMenuObject::OnSquare() { RunEvent(MenuEvent::Square); }
-void CMenuObject::OnRenderBegin() { RunEvent(MenuEvent::RenderBegin); }
-void CMenuObject::OnRenderEnd() { RunEvent(MenuEvent::RenderEnd); }
+void CMenuObject::OnDeactivate()
+{
+    RunEvent(MenuEvent::Deactivate);
+}
+void CMenuObject::OnUp()
+{
+    RunEvent(MenuEvent::Up);
+}
+void CMenuObject::OnDown()
+{
+    RunEvent(MenuEvent::Down);
+}
+void CMenuObject::OnLeft()
+{
+    RunEvent(MenuEvent::Left);
+}
+void CMenuObject::OnRight()
+{
+    RunEvent(MenuEvent::Right);
+}
+void CMenuObject::OnCircle()
+{
+    RunEvent(MenuEvent::Circle);
+}
+void CMenuObject::OnSquare()
+{
+    RunEvent(MenuEvent::Square);
+}
+void CMenuObject::OnRenderBegin()
+{
+    RunEvent(MenuEvent::RenderBegin);
+}
+void CMenuObject::OnRenderEnd()
+{
+    RunEvent(MenuEvent::RenderEnd);
+}
 
 CMenuScriptBlock* CMenuObject::GetOrMakeBlock(MenuEvent event)
 {

@@ -31,10 +31,10 @@ bool IsLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
-class BoundedWriter
+class CBoundedWriter
 {
 public:
-    BoundedWriter(char* buffer, size_t size) : m_Buffer(buffer), m_Size(size) {}
+    CBoundedWriter(char* buffer, size_t size) : m_Buffer(buffer), m_Size(size) {}
     void Put(char c)
     {
         if (m_Length + 1 < m_Size)
@@ -61,18 +61,30 @@ MenuEvent EventOfKeyword(int32_t code)
 {
     switch (code)
     {
-    case CMD_ONSELECT: return MenuEvent::Select;
-    case CMD_ONCIRCLE: return MenuEvent::Circle;
-    case CMD_ONSQUARE: return MenuEvent::Square;
-    case CMD_ONACTIVATE: return MenuEvent::Activate;
-    case CMD_ONDEACTIVATE: return MenuEvent::Deactivate;
-    case CMD_ONUP: return MenuEvent::Up;
-    case CMD_ONDOWN: return MenuEvent::Down;
-    case CMD_ONLEFT: return MenuEvent::Left;
-    case CMD_ONRIGHT: return MenuEvent::Right;
-    case CMD_ONRENDERBEGIN: return MenuEvent::RenderBegin;
-    case CMD_ONRENDEREND: return MenuEvent::RenderEnd;
-    default: return MenuEvent::Count;
+    case CMD_ONSELECT:
+        return MenuEvent::Select;
+    case CMD_ONCIRCLE:
+        return MenuEvent::Circle;
+    case CMD_ONSQUARE:
+        return MenuEvent::Square;
+    case CMD_ONACTIVATE:
+        return MenuEvent::Activate;
+    case CMD_ONDEACTIVATE:
+        return MenuEvent::Deactivate;
+    case CMD_ONUP:
+        return MenuEvent::Up;
+    case CMD_ONDOWN:
+        return MenuEvent::Down;
+    case CMD_ONLEFT:
+        return MenuEvent::Left;
+    case CMD_ONRIGHT:
+        return MenuEvent::Right;
+    case CMD_ONRENDERBEGIN:
+        return MenuEvent::RenderBegin;
+    case CMD_ONRENDEREND:
+        return MenuEvent::RenderEnd;
+    default:
+        return MenuEvent::Count;
     }
 }
 
@@ -81,8 +93,9 @@ MenuEvent EventOfKeyword(int32_t code)
 bool CMenuObject::ReadWord(const char* text, int32_t* position, char* buffer, size_t size)
 {
     int32_t p = *position;
-    BoundedWriter out(buffer, size);
-    while (text[p] != '\0' && !IsWordChar(text[p]) && text[p] != '"' && !(text[p] == '\\' && text[p + 1] == 'n'))
+    CBoundedWriter out(buffer, size);
+    while (text[p] != '\0' && !IsWordChar(text[p]) && text[p] != '"' &&
+           !(text[p] == '\\' && text[p + 1] == 'n'))
     {
         ++p;
     }
@@ -131,7 +144,7 @@ bool CMenuObject::ReadWord(const char* text, int32_t* position, char* buffer, si
 void CMenuObject::ReadLine(const char* text, int32_t* position, char* buffer, size_t size)
 {
     int32_t p = *position;
-    BoundedWriter out(buffer, size);
+    CBoundedWriter out(buffer, size);
     while (text[p] != '\0' && !IsLineEnd(text[p]))
     {
         out.Put(text[p++]);
@@ -168,7 +181,8 @@ float CMenuObject::ReadNumber(const char* text, int32_t* position)
         }
         else
         {
-            Trace(0, TRACE_FRONTEND, "ERROR: Variable %s is not a Integer or Real Value. Returning 0\n", word);
+            Trace(0, TRACE_FRONTEND, "ERROR: Variable %s is not a Integer or Real Value. Returning 0\n",
+                  word);
         }
         return value;
     }
@@ -234,7 +248,8 @@ int32_t CMenuObject::ProcessCommand(int32_t code, const char* text, int32_t* pos
 
     switch (code)
     {
-    case CMD_END: return -1;
+    case CMD_END:
+        return -1;
     case CMD_GETPADID:
     case CMD_SCALEHEIGHT:
     case CMD_DITHEROFF:
@@ -242,8 +257,10 @@ int32_t CMenuObject::ProcessCommand(int32_t code, const char* text, int32_t* pos
     case CMD_ZWRITEOFF:
     case CMD_ZTESTOFF:
     case CMD_ZWRITEON:
-    case CMD_ZTESTON: return 1;
-    default: return ProcessVariableCommand(code, text, position);
+    case CMD_ZTESTON:
+        return 1;
+    default:
+        return ProcessVariableCommand(code, text, position);
     }
 }
 
@@ -288,9 +305,15 @@ int32_t CMenuObject::ProcessVariableCommand(int32_t code, const char* text, int3
         }
         switch (target->GetValueType())
         {
-        case MenuValueType::Int: target->SetInt(LeadingInt(value)); break;
-        case MenuValueType::Real: target->SetReal(LeadingReal(value)); break;
-        case MenuValueType::String: target->SetString(value); break;
+        case MenuValueType::Int:
+            target->SetInt(LeadingInt(value));
+            break;
+        case MenuValueType::Real:
+            target->SetReal(LeadingReal(value));
+            break;
+        case MenuValueType::String:
+            target->SetString(value);
+            break;
         case MenuValueType::None:
             Trace(0, TRACE_FRONTEND, "ERROR: (SET) Variable 1 '%s' is of unknown type\n", reference);
             break;
@@ -307,16 +330,27 @@ int32_t CMenuObject::ProcessVariableCommand(int32_t code, const char* text, int3
         CMenuVariable* target = FindVariable(reference);
         if (!target)
         {
-            const char* keyword = code == CMD_ADD ? "ADD" : code == CMD_SUB ? "SUB" : code == CMD_MULTIPLY ? "MULTIPLY" : "DIVIDE";
+            const char* keyword = code == CMD_ADD        ? "ADD"
+                                  : code == CMD_SUB      ? "SUB"
+                                  : code == CMD_MULTIPLY ? "MULTIPLY"
+                                                         : "DIVIDE";
             Trace(0, TRACE_FRONTEND, "ERROR: (%s %s) No variable passed\n", keyword, reference);
             return 1;
         }
         switch (code)
         {
-        case CMD_ADD: target->AddReal(operand); break;
-        case CMD_SUB: target->SubReal(operand); break;
-        case CMD_MULTIPLY: target->MulReal(operand); break;
-        default: target->DivReal(operand); break;
+        case CMD_ADD:
+            target->AddReal(operand);
+            break;
+        case CMD_SUB:
+            target->SubReal(operand);
+            break;
+        case CMD_MULTIPLY:
+            target->MulReal(operand);
+            break;
+        default:
+            target->DivReal(operand);
+            break;
         }
         return 1;
     }
@@ -352,7 +386,8 @@ int32_t CMenuObject::ProcessVariableCommand(int32_t code, const char* text, int3
             DebugPrintf("MENU PRINT: %s = %d\n", name, value);
             break;
         }
-        case MenuValueType::None: break;
+        case MenuValueType::None:
+            break;
         }
         return 1;
     }
@@ -369,6 +404,7 @@ int32_t CMenuObject::ProcessVariableCommand(int32_t code, const char* text, int3
         target->SetInt(handler ? handler->GetStartParameter() : 0);
         return 1;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }

@@ -14,13 +14,26 @@ int32_t CMenuPage::ProcessCommand(int32_t code, const char* text, int32_t* posit
     MenuPageEvent event;
     switch (code)
     {
-    case CMD_ONMENUENTER: event = MenuPageEvent::Enter; break;
-    case CMD_ONMENUVISIBLE: event = MenuPageEvent::Visible; break;
-    case CMD_ONMENUEXIT: event = MenuPageEvent::Exit; break;
-    case CMD_ONMENUCNTRLCHANGE: event = MenuPageEvent::ControllerChange; break;
-    case CMD_ONMENUCNTRLCANCEL: event = MenuPageEvent::ControllerCancel; break;
-    case CMD_ONMENUDIALOGCLOSE: event = MenuPageEvent::DialogClose; break;
-    default: return 0;
+    case CMD_ONMENUENTER:
+        event = MenuPageEvent::Enter;
+        break;
+    case CMD_ONMENUVISIBLE:
+        event = MenuPageEvent::Visible;
+        break;
+    case CMD_ONMENUEXIT:
+        event = MenuPageEvent::Exit;
+        break;
+    case CMD_ONMENUCNTRLCHANGE:
+        event = MenuPageEvent::ControllerChange;
+        break;
+    case CMD_ONMENUCNTRLCANCEL:
+        event = MenuPageEvent::ControllerCancel;
+        break;
+    case CMD_ONMENUDIALOGCLOSE:
+        event = MenuPageEvent::DialogClose;
+        break;
+    default:
+        return 0;
     }
     std::unique_ptr<CMenuScriptBlock>& block = m_PageBlocks[static_cast<int>(event)];
     if (!block)

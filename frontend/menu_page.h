@@ -36,7 +36,10 @@ public:
     // ONMENUEXIT, then process disabled.
     void Exit();
 
-    CMenuScriptBlock* GetPageBlock(MenuPageEvent event) const { return m_PageBlocks[static_cast<int>(event)].get(); }
+    CMenuScriptBlock* GetPageBlock(MenuPageEvent event) const
+    {
+        return m_PageBlocks[static_cast<int>(event)].get();
+    }
 
 private:
     void RunPageEvent(MenuPageEvent event);

@@ -38,17 +38,17 @@ bool IsOperatorChar(char c)
 
 Comparison ParseOperator(const char* op)
 {
-    struct Row
+    struct COperatorRow
     {
         const char* m_Text;
         Comparison m_Comparison;
     };
-    static constexpr Row kOperators[] = {
-        {"==", Comparison::Equal},     {"=", Comparison::Equal},         {"!=", Comparison::NotEqual},
-        {"<", Comparison::Less},       {">", Comparison::Greater},       {"<=", Comparison::LessEqual},
+    static constexpr COperatorRow kOperators[] = {
+        {"==", Comparison::Equal},        {"=", Comparison::Equal},       {"!=", Comparison::NotEqual},
+        {"<", Comparison::Less},          {">", Comparison::Greater},     {"<=", Comparison::LessEqual},
         {">=", Comparison::GreaterEqual}, {"&", Comparison::NoCommonBit},
     };
-    for (const Row& row : kOperators)
+    for (const COperatorRow& row : kOperators)
     {
         if (std::strcmp(row.m_Text, op) == 0)
         {
@@ -103,15 +103,30 @@ int32_t EvaluateCondition(const char* text, CMenuObject* owner)
     bool holds = false;
     switch (comparison)
     {
-    case Comparison::Equal: holds = a == b; break;
-    case Comparison::NotEqual: holds = a != b; break;
-    case Comparison::Less: holds = a < b; break;
-    case Comparison::Greater: holds = a > b; break;
-    case Comparison::LessEqual: holds = a <= b; break;
-    case Comparison::GreaterEqual: holds = a >= b; break;
+    case Comparison::Equal:
+        holds = a == b;
+        break;
+    case Comparison::NotEqual:
+        holds = a != b;
+        break;
+    case Comparison::Less:
+        holds = a < b;
+        break;
+    case Comparison::Greater:
+        holds = a > b;
+        break;
+    case Comparison::LessEqual:
+        holds = a <= b;
+        break;
+    case Comparison::GreaterEqual:
+        holds = a >= b;
+        break;
     // Holds when the values share no bit: the scripts are written for this.
-    case Comparison::NoCommonBit: holds = (rt::TruncateToInt(a) & rt::TruncateToInt(b)) == 0; break;
-    case Comparison::Invalid: break;
+    case Comparison::NoCommonBit:
+        holds = (rt::TruncateToInt(a) & rt::TruncateToInt(b)) == 0;
+        break;
+    case Comparison::Invalid:
+        break;
     }
     return holds ? MENU_RUN_TRUE : MENU_RUN_FALSE;
 }
@@ -149,7 +164,8 @@ int32_t RunStatement(CMenuStatement* statement, CMenuObject* owner)
     int32_t position = 0;
     switch (statement->GetCode())
     {
-    case CMD_END: return MENU_RUN_END;
+    case CMD_END:
+        return MENU_RUN_END;
     case CMD_SWITCH:
     {
         const float value = owner->ReadNumber(text, &position);
@@ -166,7 +182,8 @@ int32_t RunStatement(CMenuStatement* statement, CMenuObject* owner)
         const float switchValue = handler ? handler->m_SwitchValue : 0.0f;
         return value == switchValue ? MENU_RUN_CASE_MATCH : MENU_RUN_CASE_OTHER;
     }
-    case CMD_ENDCASE: return MENU_RUN_ENDCASE;
+    case CMD_ENDCASE:
+        return MENU_RUN_ENDCASE;
     case CMD_IF:
     case CMD_ELSEIF:
     {
@@ -178,16 +195,20 @@ int32_t RunStatement(CMenuStatement* statement, CMenuObject* owner)
         RunCommand(statement, owner);
         return MENU_RUN_DONE;
     }
-    case CMD_BREAK: return MENU_RUN_BREAK;
+    case CMD_BREAK:
+        return MENU_RUN_BREAK;
     case CMD_ELSE:
     case CMD_ENDIF:
     case CMD_ENDSWITCH:
-    case CMD_BREAKPOINT: return MENU_RUN_DONE;
+    case CMD_BREAKPOINT:
+        return MENU_RUN_DONE;
     case CMD_PLAYEFFECTON:
     case CMD_PLAYEFFECTOFF:
         // Starts the named child's transition effect; no object has one yet.
         return MENU_RUN_DONE;
-    default: RunCommand(statement, owner); return MENU_RUN_DONE;
+    default:
+        RunCommand(statement, owner);
+        return MENU_RUN_DONE;
     }
 }
 
@@ -197,10 +218,18 @@ void CMenuScriptBlock::RunBlock()
     {
         switch (statement->GetCode())
         {
-        case CMD_FOR: statement = RunFor(statement); break;
-        case CMD_SWITCH: statement = RunSwitch(statement, false); break;
-        case CMD_IF: statement = RunIf(statement, false); break;
-        default: RunStatement(statement, m_Owner); break;
+        case CMD_FOR:
+            statement = RunFor(statement);
+            break;
+        case CMD_SWITCH:
+            statement = RunSwitch(statement, false);
+            break;
+        case CMD_IF:
+            statement = RunIf(statement, false);
+            break;
+        default:
+            RunStatement(statement, m_Owner);
+            break;
         }
         if (!statement)
         {
@@ -299,7 +328,8 @@ CMenuStatement* CMenuScriptBlock::RunSwitch(CMenuStatement* first, bool skip)
         const int32_t code = statement->GetCode();
         if ((code == CMD_IF || code == CMD_SWITCH) && statement != first)
         {
-            statement = code == CMD_IF ? RunIf(statement, done || searching) : RunSwitch(statement, done || searching);
+            statement = code == CMD_IF ? RunIf(statement, done || searching)
+                                       : RunSwitch(statement, done || searching);
             if (!statement)
             {
                 return nullptr;
@@ -375,11 +405,20 @@ CMenuStatement* CMenuScriptBlock::RunForBody(CMenuStatement* first)
     {
         switch (statement->GetCode())
         {
-        case CMD_NEXT: return statement;
-        case CMD_FOR: statement = RunFor(statement); break;
-        case CMD_SWITCH: statement = RunSwitch(statement, false); break;
-        case CMD_IF: statement = RunIf(statement, false); break;
-        default: RunStatement(statement, m_Owner); break;
+        case CMD_NEXT:
+            return statement;
+        case CMD_FOR:
+            statement = RunFor(statement);
+            break;
+        case CMD_SWITCH:
+            statement = RunSwitch(statement, false);
+            break;
+        case CMD_IF:
+            statement = RunIf(statement, false);
+            break;
+        default:
+            RunStatement(statement, m_Owner);
+            break;
         }
         if (!statement)
         {
@@ -410,7 +449,8 @@ CMenuStatement* CMenuScriptBlock::RunFor(CMenuStatement* first)
     {
         // Pass over the body, nested FOR ... NEXT pairs included.
         int32_t depth = 0;
-        for (CMenuStatement* statement = NextStatement(first); statement; statement = NextStatement(statement))
+        for (CMenuStatement* statement = NextStatement(first); statement;
+             statement = NextStatement(statement))
         {
             if (statement->GetCode() == CMD_FOR)
             {

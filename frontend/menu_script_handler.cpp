@@ -50,7 +50,8 @@ bool ReadScriptWord(const char* text, int32_t* position, char* word, size_t size
         if (text[p] == '/' && text[p + 1] == '/')
         {
             const char* lineEnd = std::strchr(text + p, '\n');
-            p = lineEnd ? static_cast<int32_t>(lineEnd - text) : p + static_cast<int32_t>(std::strlen(text + p));
+            p = lineEnd ? static_cast<int32_t>(lineEnd - text)
+                        : p + static_cast<int32_t>(std::strlen(text + p));
             continue;
         }
         if (text[p] == '/' && text[p + 1] == '*')
@@ -122,9 +123,6 @@ bool CMenuScriptHandler::LoadDefines(const char* name)
 
 bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
 {
-    const char* failure = kind == ScriptKind::Script    ? "Failed to open text script %s. Error = %d\n"
-                          : kind == ScriptKind::Objects ? "Failed to open component file %s. Error = %d\n"
-                                                        : "Failed to open string define file %s. Error = %d\n";
     if (!name)
     {
         name = "";
@@ -137,23 +135,39 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
     }
     char path[260];
     rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", m_ScriptsFolder, "\\", name);
-    const int32_t handle = m_Archive ? m_Archive->OpenFile(path, "rb") : 0;
+    const int32_t handle = gc_PakFile.OpenFile(path, "rb");
     if (handle == 0)
     {
-        Trace(0, TRACE_FRONTEND, failure, name, handle);
+        switch (kind)
+        {
+        case ScriptKind::Script:
+            Trace(0, TRACE_FRONTEND, "Failed to open text script %s. Error = %d\n", name, handle);
+            break;
+        case ScriptKind::Objects:
+            Trace(0, TRACE_FRONTEND, "Failed to open component file %s. Error = %d\n", name, handle);
+            break;
+        case ScriptKind::Defines:
+            Trace(0, TRACE_FRONTEND, "Failed to open string define file %s. Error = %d\n", name, handle);
+            break;
+        }
         return false;
     }
-    const int32_t size = m_Archive->GetSize(handle);
-    const int32_t length = size > 0 ? size : 0;
-    MenuText buffer(new char[static_cast<size_t>(length) + 1]());
-    const int32_t read = length > 0 ? m_Archive->Read(buffer.get(), length, handle) : 0;
-    m_Archive->CloseFile(handle);
-    if (read != length)
+    const uint32_t size = gc_PakFile.GetSize(handle);
+    if (size > MENU_MAX_SCRIPT_SIZE)
     {
-        Trace(0, TRACE_FRONTEND, "Script %s: read %d of %d bytes\n", name, read, length);
+        gc_PakFile.CloseFile(handle);
+        Trace(0, TRACE_FRONTEND, "Script %s of %u bytes is too large\n", name, size);
+        return false;
     }
-    const int32_t used = read > 0 ? read : 0;
-    buffer[used] = '\0';
+    MenuText buffer(new char[size + 1]());
+    const uint32_t read = size > 0 ? gc_PakFile.Read(buffer.get(), size, handle) : 0;
+    gc_PakFile.CloseFile(handle);
+    if (read != size)
+    {
+        Trace(0, TRACE_FRONTEND, "Script %s: read %u of %u bytes\n", name, read, size);
+    }
+    buffer[read] = '\0';
+    const int32_t used = static_cast<int32_t>(read);
     RunText(std::move(buffer), used, kind == ScriptKind::Script);
     return true;
 }
@@ -301,7 +315,8 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         m_Section = section;
         return 1;
     }
-    case CMD_END: return -1;
+    case CMD_END:
+        return -1;
     case CMD_LOADSCRIPT:
     case CMD_LOADOBJECTS:
     case CMD_LOADDEFINES:
@@ -333,8 +348,12 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         m_BackdropAnimated = true;
         m_BackdropEnabled = true;
         return 1;
-    case CMD_DISABLEBACKDROP: m_BackdropEnabled = false; return 1;
-    case CMD_DISABLEBACKDROPANIM: m_BackdropAnimated = false; return 1;
+    case CMD_DISABLEBACKDROP:
+        m_BackdropEnabled = false;
+        return 1;
+    case CMD_DISABLEBACKDROPANIM:
+        m_BackdropAnimated = false;
+        return 1;
     case CMD_ENABLEMENUPAD:
         m_PadsEnabled = true;
         Trace(0, TRACE_FRONTEND, "\n\n\nEnabling Pads!\n");
@@ -366,7 +385,8 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         ReadWord(text, position, name, sizeof(name));
         Trace(0, TRACE_FRONTEND, "LOADWORLD %s\n", name);
         return 1;
-    case CMD_RESETWORLDCAMERA: return 1;
+    case CMD_RESETWORLDCAMERA:
+        return 1;
     case CMD_SETWORLDCAMERA:
         for (int i = 0; i < 6; ++i)
         {
@@ -377,10 +397,14 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         ReadNumber(text, position);
         ReadNumber(text, position);
         return 1;
-    case CMD_SETWORLDCAMERAFOV: ReadNumber(text, position); return 1;
+    case CMD_SETWORLDCAMERAFOV:
+        ReadNumber(text, position);
+        return 1;
     case CMD_SPLINELOAD:
     case CMD_SPLINEDELETE:
-    case CMD_SPLINESTOP: ReadWord(text, position, name, sizeof(name)); return 1;
+    case CMD_SPLINESTOP:
+        ReadWord(text, position, name, sizeof(name));
+        return 1;
     case CMD_SPLINESTART:
         ReadWord(text, position, name, sizeof(name));
         ReadNumber(text, position);
@@ -393,8 +417,10 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         ReadWord(text, position, other, sizeof(other));
         return 1;
     }
-    case CMD_UPDATESCORES: return 1;
-    default: return 0;
+    case CMD_UPDATESCORES:
+        return 1;
+    default:
+        return 0;
     }
 }
 

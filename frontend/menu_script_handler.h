@@ -14,8 +14,6 @@
 #include "frontend/menu_object.h"
 #include "frontend/menu_page.h"
 
-class CPakFile;
-
 inline constexpr size_t MENU_KEYWORD_SIZE = 32;          // a command word, terminator included
 inline constexpr size_t MENU_DEFINE_VALUE_SIZE = 512;    // an SDEFINE value
 inline constexpr size_t MENU_VARIABLE_STRING_SIZE = 512; // GetVariableString's result
@@ -23,6 +21,8 @@ inline constexpr size_t MENU_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t MENU_TEX_SLOTS = 8;
 // Script files loading script files nest at most this deep.
 inline constexpr int32_t MENU_MAX_SCRIPT_DEPTH = 16;
+// Larger script files are refused.
+inline constexpr uint32_t MENU_MAX_SCRIPT_SIZE = 16u << 20;
 
 // Reads the next command word of a script: skips to the next ASCII letter
 // (passing over "//" line comments and "/* */" block comments; an unclosed
@@ -48,10 +48,8 @@ public:
     // names another); the application hands it over at start-up.
     void SetScriptsFolder(const char* folder);
     const char* GetScriptsFolder() const { return m_ScriptsFolder; }
-    // The archive the scripts are read from (the main one); null reads nothing.
-    void SetArchive(CPakFile* archive) { m_Archive = archive; }
 
-    // Read "<scripts folder>\<name>.scr" from the archive and run it; false
+    // Read "<scripts folder>\<name>.scr" from the main archive and run it; false
     // (logged) when it cannot be opened. The reading state of a script that
     // runs the command is kept and its reading goes on after the load.
     // LoadScript also ends the section being defined.
@@ -146,7 +144,6 @@ private:
     std::unique_ptr<CMenuStringDefine> m_MissingDefine;
     char m_VariableString[MENU_VARIABLE_STRING_SIZE] = {};
     char m_ScriptsFolder[MENU_SCRIPTS_FOLDER_SIZE] = "SCRIPTS";
-    CPakFile* m_Archive = nullptr;
 };
 
 extern CMenuScriptHandler gc_Frontend;

@@ -23,7 +23,10 @@ const char* CopyUntil(const char* text, char stop, char* buffer, size_t size)
 
 namespace
 {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 int32_t LeadingInt(const char* text)

@@ -10,7 +10,7 @@
 CMenuVariable::CMenuVariable(const char* name, MenuValueType type, int32_t cellCount)
     : CMenuNode(MenuNodeType::Variable), m_ValueType(type),
       m_CellCount(static_cast<uint16_t>(std::clamp(cellCount, 1, kMaxCells))),
-      m_Cells(std::make_unique<Cell[]>(m_CellCount))
+      m_Cells(std::make_unique<CCell[]>(m_CellCount))
 {
     SetName(name);
 }
@@ -22,7 +22,7 @@ void CMenuVariable::SetIndex(int32_t index)
 
 void CMenuVariable::SetInt(int32_t value)
 {
-    Cell& cell = m_Cells[m_Index];
+    CCell& cell = m_Cells[m_Index];
     if (m_ValueType == MenuValueType::None || m_ValueType == MenuValueType::String)
     {
         m_ValueType = MenuValueType::Int;
@@ -40,7 +40,7 @@ void CMenuVariable::SetInt(int32_t value)
 
 void CMenuVariable::SetReal(float value)
 {
-    Cell& cell = m_Cells[m_Index];
+    CCell& cell = m_Cells[m_Index];
     if (m_ValueType == MenuValueType::None || m_ValueType == MenuValueType::String)
     {
         m_ValueType = MenuValueType::Real;
@@ -62,7 +62,7 @@ void CMenuVariable::SetString(const char* text)
     {
         return;
     }
-    Cell& cell = m_Cells[m_Index];
+    CCell& cell = m_Cells[m_Index];
     m_ValueType = MenuValueType::String;
     cell.m_Int = 0;
     cell.m_Real = 0.0f;
@@ -71,25 +71,39 @@ void CMenuVariable::SetString(const char* text)
 
 void CMenuVariable::GetInt(int32_t* out) const
 {
-    const Cell& cell = m_Cells[m_Index];
+    const CCell& cell = m_Cells[m_Index];
     switch (m_ValueType)
     {
-    case MenuValueType::Int: *out = cell.m_Int; break;
-    case MenuValueType::Real: *out = rt::TruncateToInt(cell.m_Real); break;
-    case MenuValueType::String: *out = 0; break;
-    case MenuValueType::None: break;
+    case MenuValueType::Int:
+        *out = cell.m_Int;
+        break;
+    case MenuValueType::Real:
+        *out = rt::TruncateToInt(cell.m_Real);
+        break;
+    case MenuValueType::String:
+        *out = 0;
+        break;
+    case MenuValueType::None:
+        break;
     }
 }
 
 void CMenuVariable::GetReal(float* out) const
 {
-    const Cell& cell = m_Cells[m_Index];
+    const CCell& cell = m_Cells[m_Index];
     switch (m_ValueType)
     {
-    case MenuValueType::Int: *out = static_cast<float>(cell.m_Int); break;
-    case MenuValueType::Real: *out = cell.m_Real; break;
-    case MenuValueType::String: *out = 0.0f; break;
-    case MenuValueType::None: break;
+    case MenuValueType::Int:
+        *out = static_cast<float>(cell.m_Int);
+        break;
+    case MenuValueType::Real:
+        *out = cell.m_Real;
+        break;
+    case MenuValueType::String:
+        *out = 0.0f;
+        break;
+    case MenuValueType::None:
+        break;
     }
 }
 
@@ -104,8 +118,8 @@ void CMenuVariable::CopyFrom(const CMenuVariable& source, int32_t index)
     {
         return;
     }
-    const Cell& from = source.m_Cells[index];
-    Cell& to = m_Cells[m_Index];
+    const CCell& from = source.m_Cells[index];
+    CCell& to = m_Cells[m_Index];
     if (&from == &to)
     {
         return;
@@ -131,7 +145,7 @@ void CMenuVariable::CopyFrom(const CMenuVariable& source, int32_t index)
 
 void CMenuVariable::Apply(Op op, float operand)
 {
-    Cell& cell = m_Cells[m_Index];
+    CCell& cell = m_Cells[m_Index];
     if (m_ValueType == MenuValueType::Int)
     {
         // In 64 bits and wrapped back, so no overflow is undefined.
@@ -140,13 +154,20 @@ void CMenuVariable::Apply(Op op, float operand)
         int64_t result = a;
         switch (op)
         {
-        case Op::Add: result = a + b; break;
-        case Op::Sub: result = a - b; break;
-        case Op::Mul: result = a * b; break;
+        case Op::Add:
+            result = a + b;
+            break;
+        case Op::Sub:
+            result = a - b;
+            break;
+        case Op::Mul:
+            result = a * b;
+            break;
         case Op::Div:
             if (b == 0)
             {
-                Trace(0, TRACE_FRONTEND, "ERROR: (DIVIDE %s) Division by zero ignored\n", GetName() ? GetName() : "");
+                Trace(0, TRACE_FRONTEND, "ERROR: (DIVIDE %s) Division by zero ignored\n",
+                      GetName() ? GetName() : "");
                 return;
             }
             result = a / b;
@@ -158,15 +179,35 @@ void CMenuVariable::Apply(Op op, float operand)
     {
         switch (op)
         {
-        case Op::Add: cell.m_Real += operand; break;
-        case Op::Sub: cell.m_Real -= operand; break;
-        case Op::Mul: cell.m_Real *= operand; break;
-        case Op::Div: cell.m_Real /= operand; break;
+        case Op::Add:
+            cell.m_Real += operand;
+            break;
+        case Op::Sub:
+            cell.m_Real -= operand;
+            break;
+        case Op::Mul:
+            cell.m_Real *= operand;
+            break;
+        case Op::Div:
+            cell.m_Real /= operand;
+            break;
         }
     }
 }
 
-void CMenuVariable::AddReal(float operand) { Apply(Op::Add, operand); }
-void CMenuVariable::SubReal(float operand) { Apply(Op::Sub, operand); }
-void CMenuVariable::MulReal(float operand) { Apply(Op::Mul, operand); }
-void CMenuVariable::DivReal(float operand) { Apply(Op::Div, operand); }
+void CMenuVariable::AddReal(float operand)
+{
+    Apply(Op::Add, operand);
+}
+void CMenuVariable::SubReal(float operand)
+{
+    Apply(Op::Sub, operand);
+}
+void CMenuVariable::MulReal(float operand)
+{
+    Apply(Op::Mul, operand);
+}
+void CMenuVariable::DivReal(float operand)
+{
+    Apply(Op::Div, operand);
+}

@@ -57,7 +57,7 @@ public:
     void DivReal(float operand);
 
 private:
-    struct Cell
+    struct CCell
     {
         int32_t m_Int = 0;
         float m_Real = 0.0f;
@@ -75,5 +75,5 @@ private:
     MenuValueType m_ValueType;
     uint16_t m_CellCount;
     uint16_t m_Index = 0;
-    std::unique_ptr<Cell[]> m_Cells;
+    std::unique_ptr<CCell[]> m_Cells;
 };
