@@ -1,5 +1,8 @@
 // The game's global objects, defined here in the order they must be built;
 // C++ constructs them in this order and destroys them in reverse.
+#include "app/pak_file.h"
 #include "app/trace.h"
+
+CPakFile gc_PakFile;
 
 constinit CTraceSettings gc_TraceSettings;
