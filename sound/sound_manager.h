@@ -128,7 +128,6 @@ private:
     void ApplyCrowdVolume(int32_t level);
     void ApplyPairVolume(int32_t first, int32_t second, int32_t level);
     void FreeSlideOf(int32_t channel);
-    void StopBackEndChannel(int32_t channel);
     int32_t DefaultPitch(int32_t id) const;
     int32_t ResolvePitch(int32_t id, int32_t pitch) const;
     void SetLevel(int32_t channel, int32_t left, int32_t right);
