@@ -2,7 +2,9 @@
 // C++ constructs them in this order and destroys them in reverse.
 #include "app/pak_file.h"
 #include "app/trace.h"
+#include "frontend/menu_script_handler.h"
 
+CMenuScriptHandler gc_Frontend;
 CPakFile gc_PakFile;
 
 constinit CTraceSettings gc_TraceSettings;
