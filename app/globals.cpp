@@ -3,8 +3,13 @@
 #include "app/pak_file.h"
 #include "app/trace.h"
 #include "frontend/menu_script_handler.h"
+#include "sound/pc_sound.h"
+#include "sound/sound_manager.h"
 
 CMenuScriptHandler gc_Frontend;
+SoundManager gc_Sound;
 CPakFile gc_PakFile;
 
 constinit CTraceSettings gc_TraceSettings;
+CPakFile gc_SpeechPak;
+CPakFile gc_SfxPak;

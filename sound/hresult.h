@@ -12,4 +12,7 @@ inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 inline constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
 inline constexpr HRESULT DSERR_BADFORMAT = static_cast<HRESULT>(0x88780064u);
 
-constexpr bool Failed(HRESULT result) { return result < 0; }
+constexpr bool Failed(HRESULT result)
+{
+    return result < 0;
+}

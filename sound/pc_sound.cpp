@@ -27,7 +27,10 @@ int s_SampleCount = 0;
 int s_Boundaries[kBoundaryCount] = {};
 int s_BoundariesRead = 0;
 
-bool IsChannel(int c) { return c >= 0 && c < SOUND_CHANNEL_COUNT; }
+bool IsChannel(int c)
+{
+    return c >= 0 && c < SOUND_CHANNEL_COUNT;
+}
 
 // Reads the next blank-separated word of `file` into `word` (at most
 // size - 1 characters; the rest of a longer word is consumed and reported
@@ -145,8 +148,14 @@ void PlayOneShot(CPakFile& pak, const char* path, int c, int left, int right)
 
 } // namespace
 
-SoundChannel& GetSoundChannel(int c) { return s_Channels[c]; }
-CPCSoundDevice* GetSoundDevice() { return s_Device.get(); }
+SoundChannel& GetSoundChannel(int c)
+{
+    return s_Channels[c];
+}
+CPCSoundDevice* GetSoundDevice()
+{
+    return s_Device.get();
+}
 
 int SOUND_Init()
 {
@@ -262,7 +271,8 @@ int SOUND_StopChannel(int c)
         return -1;
     SoundChannel& channel = s_Channels[c];
     const unsigned workerId = channel.worker ? channel.worker->id : 0;
-    Trace(-1, TRACE_SOUND, "Stopping sound on channel #%d (thread handle 0x%x, ID 0x%x).\n", c, workerId, workerId);
+    Trace(-1, TRACE_SOUND, "Stopping sound on channel #%d (thread handle 0x%x, ID 0x%x).\n", c, workerId,
+          workerId);
     channel.playing = false;
     if (!channel.buffer)
         return 0;
@@ -303,7 +313,10 @@ void SOUND_SetChannelVolume(int c, int left, int right, int)
     buffer->SetVolume(volume);
 }
 
-bool SOUND_IsChannelPlaying(int channel) { return IsChannel(channel) && s_Channels[channel].playing; }
+bool SOUND_IsChannelPlaying(int channel)
+{
+    return IsChannel(channel) && s_Channels[channel].playing;
+}
 
 const CPCSoundBuffer* SOUND_GetChannelSound(int channel)
 {

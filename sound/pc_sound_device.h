@@ -24,7 +24,8 @@ public:
     // without an output, E_INVALIDARG for no data, no out or count 0, E_FAIL
     // for a wave without data, DSERR_BADFORMAT for a format the device does
     // not play.
-    HRESULT CreateFromMemory(std::unique_ptr<CPCSoundBuffer>* out, uint8_t* data, uint32_t size, uint32_t count);
+    HRESULT CreateFromMemory(std::unique_ptr<CPCSoundBuffer>* out, uint8_t* data, uint32_t size,
+                             uint32_t count);
 
     // A streamed sound of the wave file `name`: one buffer of notifyCount x
     // notifySize bytes whose block ends (byte (i + 1) x notifySize - 1)

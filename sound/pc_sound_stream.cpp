@@ -38,7 +38,10 @@ void StreamThreadProc(std::shared_ptr<StreamWorker> worker)
 
 } // namespace
 
-void SetCommentaryBase(int base) { s_CommentaryBase = base; }
+void SetCommentaryBase(int base)
+{
+    s_CommentaryBase = base;
+}
 
 void EndStreamWorker(SoundChannel& channel)
 {
@@ -83,8 +86,14 @@ void SOUND_SetStreamCount(int count)
     s_StreamCount = count < 0 ? 0 : (count > SOUND_MAX_STREAMS ? SOUND_MAX_STREAMS : count);
 }
 
-int SOUND_GetStreamCount() { return s_StreamCount; }
-int SOUND_GetCommentaryBase() { return s_CommentaryBase; }
+int SOUND_GetStreamCount()
+{
+    return s_StreamCount;
+}
+int SOUND_GetCommentaryBase()
+{
+    return s_CommentaryBase;
+}
 
 int SOUND_PlayStream(int entry, int, int channel, int left, int right, int pitch, bool playOnce, int, int)
 {
@@ -108,8 +117,8 @@ int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int p
 {
     if (name == nullptr || name[0] == '\0' || c < 0 || c >= SOUND_CHANNEL_COUNT)
         return 0;
-    Trace(-1, TRACE_SOUND, "SOUND_PlayStreamFromFile() - attempting to play stream %s, VL %d, VR %d\n", name, left,
-          right);
+    Trace(-1, TRACE_SOUND, "SOUND_PlayStreamFromFile() - attempting to play stream %s, VL %d, VR %d\n", name,
+          left, right);
     SoundChannel& channel = GetSoundChannel(c);
     if (channel.buffer)
     {
@@ -133,7 +142,8 @@ int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int p
         }
         // 3/16 s of sound, in whole frames.
         const uint64_t bytes = uint64_t{format->samplesPerSec} * format->blockAlign * 3 / 16;
-        notifySize = static_cast<uint32_t>(std::min<uint64_t>(bytes - bytes % format->blockAlign, UINT32_MAX / 16));
+        notifySize =
+            static_cast<uint32_t>(std::min<uint64_t>(bytes - bytes % format->blockAlign, UINT32_MAX / 16));
         if (notifySize == 0)
         {
             Trace(0, TRACE_SOUND, "Stream %s is an invalid wave file\n", name);

@@ -11,8 +11,8 @@ class CPCStreamBuffer final : public CPCSoundBuffer
 public:
     // `buffer` holds bufferSize = blocks x notifySize bytes; filled here from
     // the start of the wave.
-    CPCStreamBuffer(std::unique_ptr<audio::Buffer> buffer, uint32_t bufferSize, std::unique_ptr<CPCWaveReader> reader,
-                    uint32_t notifySize);
+    CPCStreamBuffer(std::unique_ptr<audio::Buffer> buffer, uint32_t bufferSize,
+                    std::unique_ptr<CPCWaveReader> reader, uint32_t notifySize);
 
     // Refills every block from the next write offset up to the block under
     // the play cursor. After the wave's end: with `loop` the wave starts

@@ -7,14 +7,20 @@ HRESULT CPCWaveReader::Opened(audio::WaveOpen result)
     return result == audio::WaveOpen::CannotOpen ? E_FAIL : S_OK;
 }
 
-HRESULT CPCWaveReader::Open(const char* fileName) { return Opened(m_File.OpenFile(fileName)); }
+HRESULT CPCWaveReader::Open(const char* fileName)
+{
+    return Opened(m_File.OpenFile(fileName));
+}
 
 HRESULT CPCWaveReader::OpenFromMemory(const uint8_t* data, uint32_t size)
 {
     return Opened(m_File.OpenMemory(data, size));
 }
 
-HRESULT CPCWaveReader::Reset() { return m_File.Reset() ? S_OK : CO_E_NOTINITIALIZED; }
+HRESULT CPCWaveReader::Reset()
+{
+    return m_File.Reset() ? S_OK : CO_E_NOTINITIALIZED;
+}
 
 HRESULT CPCWaveReader::Read(uint8_t* buffer, uint32_t bytes, uint32_t* bytesRead)
 {

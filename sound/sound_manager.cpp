@@ -17,12 +17,12 @@ constexpr int kCommentaryChannel = 7;
 constexpr int kSurroundTwin = 24;
 
 constexpr const char* kBankStreams[] = {
-    "voza\\crowds\\ambient.wav", "voza\\crowds\\nc1.wav",        "voza\\crowds\\nc2.wav",
-    "voza\\crowds\\nc3.wav",     "voza\\crowds\\nc4.wav",        "voza\\crowds\\nc5.wav",
-    "voza\\crowds\\nc6.wav",     "voza\\crowds\\nc7.wav",        "voza\\crowds\\nc8.wav",
-    "voza\\crowds\\nc9.wav",     "voza\\crowds\\nc10.wav",       "voza\\crowds\\nc11.wav",
-    "voza\\crowds\\nc12.wav",    "voza\\crowds\\nc13.wav",       "voza\\crowds\\nc14.wav",
-    "voza\\crowds\\nc15.wav",    "voza\\music\\end_qmc.wav",     "voza\\music\\end_ar1to4.wav",
+    "voza\\crowds\\ambient.wav",   "voza\\crowds\\nc1.wav",      "voza\\crowds\\nc2.wav",
+    "voza\\crowds\\nc3.wav",       "voza\\crowds\\nc4.wav",      "voza\\crowds\\nc5.wav",
+    "voza\\crowds\\nc6.wav",       "voza\\crowds\\nc7.wav",      "voza\\crowds\\nc8.wav",
+    "voza\\crowds\\nc9.wav",       "voza\\crowds\\nc10.wav",     "voza\\crowds\\nc11.wav",
+    "voza\\crowds\\nc12.wav",      "voza\\crowds\\nc13.wav",     "voza\\crowds\\nc14.wav",
+    "voza\\crowds\\nc15.wav",      "voza\\music\\end_qmc.wav",   "voza\\music\\end_ar1to4.wav",
     "voza\\music\\end_arlost.wav", "voza\\music\\end_tourn.wav",
 };
 constexpr int kFirstBankStream = 11;
@@ -35,9 +35,15 @@ struct MenuRemap
 };
 constexpr MenuRemap kMenuRemap[] = {{0, 4}, {1, 6}, {2, 0}, {5, 2}, {7, 1}, {8, 3}, {29, 7}, {30, 5}};
 
-int32_t Level(double volume) { return rt::TruncateToInt(volume * kLevelPerVolume); }
+int32_t ToLevel(double volume)
+{
+    return rt::TruncateToInt(volume * kLevelPerVolume);
+}
 
-bool IsChannel(int32_t channel) { return channel >= 0 && channel < SOUND_MANAGER_CHANNELS; }
+bool IsChannel(int32_t channel)
+{
+    return channel >= 0 && channel < SOUND_MANAGER_CHANNELS;
+}
 
 int32_t ChannelById(int32_t id)
 {
@@ -50,7 +56,10 @@ int32_t ChannelById(int32_t id)
     return 0;
 }
 
-double Degrees(double radians) { return radians * 180.0 / 3.14159265358979323846; }
+double Degrees(double radians)
+{
+    return radians * 180.0 / 3.14159265358979323846;
+}
 
 } // namespace
 
@@ -96,7 +105,10 @@ void SoundManager::LoadBanks()
 
 void SoundManager::LoadGameSounds() {}
 
-bool SoundManager::SetSpeechLanguage(int32_t) { return true; }
+bool SoundManager::SetSpeechLanguage(int32_t)
+{
+    return true;
+}
 
 SoundManager::Level SoundManager::GetCurrentLevel(int32_t channel) const
 {
@@ -133,14 +145,16 @@ int32_t SoundManager::ResolvePitch(int32_t id, int32_t pitch) const
     return static_cast<int32_t>(int64_t{pitch} * 4096 / 48000);
 }
 
-bool SoundManager::PlaySample(int32_t id, float delay, int32_t channel, int32_t volume, float pan, int32_t pitch)
+bool SoundManager::PlaySample(int32_t id, float delay, int32_t channel, int32_t volume, float pan,
+                              int32_t pitch)
 {
     m_AudioMode = 1;
     StartSample(id, delay, channel, volume, pan, pitch);
     return true;
 }
 
-void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t volume, float pan, int32_t pitch)
+void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t volume, float pan,
+                               int32_t pitch)
 {
     if (channel == -1)
         channel = ChannelById(id);
@@ -155,7 +169,8 @@ void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t
         {
             if (!slot.used)
             {
-                slot = DelayedSample{true, delay, static_cast<int16_t>(id), static_cast<int16_t>(channel), volume, pan};
+                slot = DelayedSample{true,   delay, static_cast<int16_t>(id), static_cast<int16_t>(channel),
+                                     volume, pan};
                 return;
             }
         }
@@ -167,7 +182,7 @@ void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t
     const int32_t v = volume == -1 ? static_cast<int32_t>(channelVolume)
                                    : static_cast<int32_t>(channelVolume * std::clamp(volume, 0, 255) / 255);
     pitch = ResolvePitch(id, pitch);
-    int32_t left = Level(v);
+    int32_t left = ToLevel(v);
     int32_t right = left;
     if (m_AudioMode == 2)
     {
@@ -178,15 +193,16 @@ void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t
     {
         const double p = std::clamp(static_cast<double>(pan), -1.0, 1.0);
         if (p >= 0.0)
-            left = Level((1.0 - p) * v);
+            left = ToLevel((1.0 - p) * v);
         else
-            right = Level((p + 1.0) * v);
+            right = ToLevel((p + 1.0) * v);
     }
     SetLevel(channel, left, right);
     SOUND_PlaySample(id, channel, left, right, pitch);
 }
 
-void SoundManager::PlaySampleSurround(int32_t id, int32_t angle, int32_t channel, int32_t volume, int32_t pitch)
+void SoundManager::PlaySampleSurround(int32_t id, int32_t angle, int32_t channel, int32_t volume,
+                                      int32_t pitch)
 {
     if (channel == -1)
         channel = ChannelById(id);
@@ -231,7 +247,8 @@ bool SoundManager::PlaySample3D(int32_t id, float x, float y, float z, int32_t c
     float fov = 0.5f;
     GetSoundContext().GetCamera(eye, at, &fov);
     const double k = 1.0 - std::min(2.0 * fov, 1.0);
-    const double listener[3] = {eye[0] + at[0] * 12.0 * k, eye[1] + at[1] * 12.0 * k, eye[2] + at[2] * 12.0 * k};
+    const double listener[3] = {eye[0] + at[0] * 12.0 * k, eye[1] + at[1] * 12.0 * k,
+                                eye[2] + at[2] * 12.0 * k};
     const double d[3] = {x - listener[0], y - listener[1], z - listener[2]};
     const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 
@@ -256,7 +273,7 @@ bool SoundManager::PlaySample3D(int32_t id, float x, float y, float z, int32_t c
     int32_t right = 0;
     if (m_AudioMode == 0)
     {
-        left = right = static_cast<int32_t>(int64_t{Level(gain * volume)} * m_SfxVolume / 255);
+        left = right = static_cast<int32_t>(int64_t{ToLevel(gain * volume)} * m_SfxVolume / 255);
     }
     else if (m_AudioMode == 2)
     {
@@ -295,7 +312,7 @@ bool SoundManager::PlayMenuSample(int32_t id, int32_t volumeChannel, int32_t pit
         volumeChannel = ChannelById(index);
     if (!IsChannel(volumeChannel))
         return true;
-    const int32_t level = Level(m_ChannelVolume[volumeChannel]);
+    const int32_t level = ToLevel(m_ChannelVolume[volumeChannel]);
     SetLevel(volumeChannel, level, level);
     SOUND_PlaySample(index, 0, level, level, pitch);
     return true;
@@ -307,19 +324,22 @@ bool SoundManager::PlayCommentary(int32_t line, int32_t level, int32_t, int32_t)
     double volume = m_ChannelVolume[kCommentaryChannel];
     if (level != -1)
         volume = volume * level / 255.0;
-    const int32_t value = Level(volume);
+    const int32_t value = ToLevel(volume);
     SetLevel(kCommentaryChannel, value, value);
     SOUND_PlayCommentaryLine(SOUND_GetCommentaryBase() + line, 0, kCommentaryChannel, value, value,
                              SOUND_DEFAULT_PITCH);
     return true;
 }
 
-void SoundManager::StopCommentary() { StopChannel(kCommentaryChannel); }
+void SoundManager::StopCommentary()
+{
+    StopChannel(kCommentaryChannel);
+}
 
 bool SoundManager::PlayMusic()
 {
     m_AudioMode = 1;
-    const int32_t level = Level(m_MusicVolume);
+    const int32_t level = ToLevel(m_MusicVolume);
     // Recorded so that a slide of the music starts from what plays.
     SetLevel(3, level, level);
     SetLevel(4, level, level);
@@ -344,7 +364,7 @@ bool SoundManager::playcrowdstream(int32_t stream, int32_t volume)
     m_AudioMode = 1;
     if (volume == -1)
         volume = m_ChannelVolume[9];
-    const int32_t level = Level(volume);
+    const int32_t level = ToLevel(volume);
     Trace(0, kTraceSound, "@#@#@#@# Playing Crowd Stream %d (%d)\n\n", stream, level);
     FreeSlideOf(9);
     FreeSlideOf(10);
@@ -404,7 +424,8 @@ void SoundManager::FreeSlideOf(int32_t channel)
     }
 }
 
-void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target, float seconds, bool stopAtEnd)
+void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target, float seconds,
+                               bool stopAtEnd)
 {
     if (!IsChannel(channel))
         return;
@@ -430,7 +451,7 @@ void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target,
     fresh.stopAtEnd = stopAtEnd;
     fresh.currentLeft = m_CurrentLevel[channel].left;
     fresh.currentRight = m_CurrentLevel[channel].right;
-    fresh.targetLeft = fresh.targetRight = Level(target);
+    fresh.targetLeft = fresh.targetRight = ToLevel(target);
     if (fresh.currentLeft == fresh.targetLeft && fresh.currentRight == fresh.targetRight)
     {
         slot->used = false;
@@ -451,7 +472,8 @@ void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target,
         }
         return;
     }
-    auto step = [seconds](int32_t current, int32_t goal) {
+    auto step = [seconds](int32_t current, int32_t goal)
+    {
         if (current < 0 || current == goal)
             return 0;
         double value = (goal - current) / (static_cast<double>(seconds) * 60.0);
@@ -467,7 +489,10 @@ void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target,
     *slot = fresh;
 }
 
-bool SoundManager::IsChannelPlaying(int32_t channel) { return SOUND_IsChannelPlaying(channel); }
+bool SoundManager::IsChannelPlaying(int32_t channel)
+{
+    return SOUND_IsChannelPlaying(channel);
+}
 
 void SoundManager::StopAllSounds()
 {
@@ -511,9 +536,15 @@ void SoundManager::ApplyPairVolume(int32_t first, int32_t second, int32_t level)
     }
 }
 
-void SoundManager::ApplyMusicVolume(int32_t level) { ApplyPairVolume(3, 4, level == -1 ? Level(m_MusicVolume) : level); }
+void SoundManager::ApplyMusicVolume(int32_t level)
+{
+    ApplyPairVolume(3, 4, level == -1 ? ToLevel(m_MusicVolume) : level);
+}
 
-void SoundManager::ApplyCrowdVolume(int32_t level) { ApplyPairVolume(9, 10, level == -1 ? Level(m_CrowdVolume) : level); }
+void SoundManager::ApplyCrowdVolume(int32_t level)
+{
+    ApplyPairVolume(9, 10, level == -1 ? ToLevel(m_CrowdVolume) : level);
+}
 
 void SoundManager::ApplySlide(const Slide& slide)
 {
@@ -568,7 +599,8 @@ void SoundManager::Update(float dt)
         if (!slide.used)
             continue;
         bool arrived = false;
-        auto advance = [&arrived](int32_t& current, int32_t target, int32_t step) {
+        auto advance = [&arrived](int32_t& current, int32_t target, int32_t step)
+        {
             current += step;
             if ((step < 0 && current < target) || (step > 0 && current > target))
             {
@@ -623,7 +655,7 @@ void SoundManager::SetSfxVolume(int32_t volume, bool mirror)
     {
         m_SfxVolume = volume;
         m_ChannelVolume[0] = m_ChannelVolume[1] = volume;
-        const int32_t level = Level(volume);
+        const int32_t level = ToLevel(volume);
         for (int channel : {0, 1})
         {
             SetLevel(channel, level, level);
@@ -663,7 +695,7 @@ void SoundManager::SetCrowdVolume(int32_t volume, bool mirror)
     {
         m_CrowdVolume = volume;
         m_ChannelVolume[9] = m_ChannelVolume[10] = volume;
-        ApplyCrowdVolume(Level(volume));
+        ApplyCrowdVolume(ToLevel(volume));
     }
     if (mirror)
         GetSoundContext().SetVariableInt("CROWDVOLUME", m_CrowdVolume);
@@ -675,7 +707,7 @@ void SoundManager::SetCommentaryVolume(int32_t volume, bool mirror)
     {
         m_CommentaryVolume = volume;
         m_ChannelVolume[kCommentaryChannel] = volume;
-        const int32_t level = Level(volume);
+        const int32_t level = ToLevel(volume);
         SetLevel(kCommentaryChannel, level, level);
         SOUND_SetVolume(kCommentaryChannel, level, level);
     }

@@ -39,7 +39,8 @@ public:
     bool PlaySample(int32_t id, float delay, int32_t channel, int32_t volume, float pan, int32_t pitch);
     // Plays a sample at a court position (metres), panned by its angle from
     // the listener and attenuated by distance / 40 (at most 0.85).
-    bool PlaySample3D(int32_t id, float x, float y, float z, int32_t channel, float volumeScale, int32_t pitch);
+    bool PlaySample3D(int32_t id, float x, float y, float z, int32_t channel, float volumeScale,
+                      int32_t pitch);
     bool PlayMenuSample(int32_t id, int32_t volumeChannel, int32_t pitch);
     // Commentary line `line` on the commentary channel; level -1 plays at the
     // commentary volume, otherwise at that volume x level / 255. `a` and `b`
