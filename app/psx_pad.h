@@ -117,7 +117,8 @@ public:
     // joystick centre, -1 when more than 50 below, else the out value is left
     // as it was. The 32 button states (non-zero when down) and, when asked,
     // those of the previous poll are copied out.
-    void GetJoystickDirections(int16_t* x, int16_t* y, int16_t* z, int16_t* buttons, int16_t* previous) const;
+    void GetJoystickDirections(int16_t* x, int16_t* y, int16_t* z, int16_t* buttons,
+                               int16_t* previous = nullptr) const;
     // The joystick's current x, y and z become the pad's joystick centre.
     void CalibrateJoystick();
 
