@@ -85,30 +85,19 @@ void FreeTree(RwFrame* frame)
     FreeFrame(frame);
 }
 
-RwFrame* CloneOne(const RwFrame* source)
+// Copies source's subtree without plug-in data; the children keep their
+// order and every source frame points at its copy.
+RwFrame* CloneStructure(RwFrame* source)
 {
     RwFrame* copy = RwFrameCreate();
     if (copy == nullptr)
         return nullptr;
     copy->modelling = source->modelling;
-    if (_rwPluginRegistryCopyObject(FrameRegistry(), copy, source) == nullptr)
-    {
-        FreeFrame(copy);
-        return nullptr;
-    }
-    return copy;
-}
-
-// Copies source's subtree; the children keep their order.
-RwFrame* CloneTree(const RwFrame* source)
-{
-    RwFrame* copy = CloneOne(source);
-    if (copy == nullptr)
-        return nullptr;
+    source->clone = copy;
     RwFrame** tail = &copy->child;
-    for (const RwFrame* child = source->child; child; child = child->next)
+    for (RwFrame* child = source->child; child; child = child->next)
     {
-        RwFrame* childCopy = CloneTree(child);
+        RwFrame* childCopy = CloneStructure(child);
         if (childCopy == nullptr)
         {
             FreeTree(copy);
@@ -119,6 +108,25 @@ RwFrame* CloneTree(const RwFrame* source)
         tail = &childCopy->next;
     }
     return copy;
+}
+
+bool CopyPluginData(const RwFrame* source)
+{
+    if (_rwPluginRegistryCopyObject(FrameRegistry(), source->clone, source) == nullptr)
+        return false;
+    for (const RwFrame* child = source->child; child; child = child->next)
+    {
+        if (!CopyPluginData(child))
+            return false;
+    }
+    return true;
+}
+
+void ForgetClones(RwFrame* source)
+{
+    source->clone = nullptr;
+    for (RwFrame* child = source->child; child; child = child->next)
+        ForgetClones(child);
 }
 
 RwInt32 CountTree(const RwFrame* frame)
@@ -248,21 +256,29 @@ RwMatrix* RwFrameGetLTM(RwFrame* frame)
 
 RwFrame* RwFrameTranslate(RwFrame* frame, const RwV3d* translation, RwOpCombineType combine)
 {
+    if (frame == nullptr)
+        return nullptr;
     return Moved(frame, RwMatrixTranslate(&frame->modelling, translation, combine));
 }
 
 RwFrame* RwFrameRotate(RwFrame* frame, const RwV3d* axis, RwReal angle, RwOpCombineType combine)
 {
+    if (frame == nullptr)
+        return nullptr;
     return Moved(frame, RwMatrixRotate(&frame->modelling, axis, angle, combine));
 }
 
 RwFrame* RwFrameScale(RwFrame* frame, const RwV3d* scale, RwOpCombineType combine)
 {
+    if (frame == nullptr)
+        return nullptr;
     return Moved(frame, RwMatrixScale(&frame->modelling, scale, combine));
 }
 
 RwFrame* RwFrameTransform(RwFrame* frame, const RwMatrix* matrix, RwOpCombineType combine)
 {
+    if (frame == nullptr)
+        return nullptr;
     return Moved(frame, RwMatrixTransform(&frame->modelling, matrix, combine));
 }
 
@@ -273,6 +289,8 @@ RwFrame* RwFrameSetIdentity(RwFrame* frame)
 
 RwFrame* RwFrameOrthoNormalize(RwFrame* frame)
 {
+    if (frame == nullptr)
+        return nullptr;
     return Moved(frame, RwMatrixOrthoNormalize(&frame->modelling, &frame->modelling));
 }
 
@@ -291,6 +309,8 @@ RwBool RwFrameDirty(const RwFrame* frame)
 
 RwFrame* RwFrameForAllChildren(RwFrame* frame, RwFrameCallBack callBack, void* data)
 {
+    if (frame == nullptr)
+        return nullptr;
     RwFrame* child = frame->child;
     while (child)
     {
@@ -304,6 +324,8 @@ RwFrame* RwFrameForAllChildren(RwFrame* frame, RwFrameCallBack callBack, void* d
 
 RwFrame* RwFrameForAllObjects(RwFrame* frame, RwObjectCallBack callBack, void* data)
 {
+    if (frame == nullptr)
+        return nullptr;
     RwLLLink* end = rwLinkListGetTerminator(&frame->objectList);
     for (RwLLLink* link = rwLinkListGetFirstLLLink(&frame->objectList); link != end;)
     {
@@ -325,7 +347,19 @@ RwFrame* RwFrameCloneHierarchy(RwFrame* root)
 {
     if (root == nullptr)
         return nullptr;
-    return CloneTree(root);
+    RwFrame* copy = CloneStructure(root);
+    if (copy && !CopyPluginData(root))
+    {
+        FreeTree(copy);
+        copy = nullptr;
+    }
+    ForgetClones(root);
+    return copy;
+}
+
+RwFrame* _rwFrameGetClone(const RwFrame* source)
+{
+    return source ? source->clone : nullptr;
 }
 
 RwInt32 RwFrameRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructCB,

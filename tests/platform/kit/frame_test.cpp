@@ -209,9 +209,14 @@ struct BoneTag
 RwInt32 g_TagOffset = -1;
 int g_Copies = 0;
 bool g_FailCopy = false;
+RwFrame* g_DeepestSource = nullptr;
+int g_ClonesFound = 0;
 
 void* CopyBoneTag(void* dst, const void* src, RwInt32 offset, RwInt32)
 {
+    // Every copy exists before the first callback runs.
+    if (_rwFrameGetClone(g_DeepestSource) != nullptr)
+        ++g_ClonesFound;
     if (g_FailCopy && ++g_Copies > 2)
         return nullptr;
     const BoneTag* from = RWPLUGINOFFSETCONST(BoneTag, src, offset);
@@ -247,8 +252,12 @@ TEST_F(KitFrameTest, CloneCopiesTheHierarchyAndItsPluginData)
     RwFrameTranslate(a, &move, rwCOMBINEREPLACE);
     RwFrameTranslate(root, &move, rwCOMBINEREPLACE);
 
+    g_DeepestSource = grandchild;
+    g_ClonesFound = 0;
     RwFrame* copy = RwFrameCloneHierarchy(root);
     ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(g_ClonesFound, 4);
+    EXPECT_EQ(_rwFrameGetClone(grandchild), nullptr);
     EXPECT_EQ(RwFrameGetParent(copy), nullptr);
     EXPECT_EQ(RwFrameCount(copy), 4);
     EXPECT_EQ(Tag(copy)->id, 1000);
@@ -263,6 +272,7 @@ TEST_F(KitFrameTest, CloneCopiesTheHierarchyAndItsPluginData)
     EXPECT_EQ(Tag(copyA->child)->id, 1005);
     ExpectV3d(RwFrameGetLTM(copyA->child)->pos, 0, 6, 0);
     EXPECT_NE(copyA->child, grandchild);
+    EXPECT_EQ(Tag(copyA->child)->copies, 1);
 
     // The copy is independent of the original.
     RwFrameTranslate(copy, &move, rwCOMBINEPOSTCONCAT);
@@ -273,6 +283,7 @@ TEST_F(KitFrameTest, CloneCopiesTheHierarchyAndItsPluginData)
     g_FailCopy = true;
     g_Copies = 0;
     EXPECT_EQ(RwFrameCloneHierarchy(root), nullptr);
+    EXPECT_EQ(_rwFrameGetClone(root), nullptr);
     g_FailCopy = false;
 
     RwFrameDestroyHierarchy(copy);
