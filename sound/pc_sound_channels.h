@@ -10,8 +10,6 @@
 #include "sound/pc_sound_buffer.h"
 #include "sound/pc_stream_buffer.h"
 
-inline constexpr uint32_t TRACE_SOUND = 0x80000000u;
-
 // The worker of one playing stream. It refills `m_Buffer` each time the
 // channel's event fires until `m_Stop` is set. The channel owns the buffer;
 // when the stop gives up waiting, ownership passes to `m_Orphan` and the

@@ -11,7 +11,6 @@
 namespace
 {
 
-constexpr uint32_t kTraceSound = 0x80000000u;
 constexpr double kLevelPerVolume = 64.247; // 0..255 volume to 0..16383 back-end level
 constexpr int kCommentaryChannel = 7;
 constexpr int kSurroundTwin = 24;
@@ -83,7 +82,7 @@ SoundManager::SoundManager()
 
 bool SoundManager::Initialize()
 {
-    Trace(0, kTraceSound, "Sound Initialize\n");
+    Trace(0, TRACE_SOUND, "Sound Initialize\n");
     SOUND_Init();
     SOUND_CreateChannelEvents();
     SOUND_SetCoreReverbOff(0);
@@ -95,7 +94,7 @@ bool SoundManager::Initialize()
 
 void SoundManager::LoadBanks()
 {
-    Trace(0, kTraceSound, "Loading Sound Banks\n");
+    Trace(0, TRACE_SOUND, "Loading Sound Banks\n");
     int entry = kFirstBankStream;
     for (const char* name : kBankStreams)
         SOUND_SetStreamName(entry++, name);
@@ -160,7 +159,7 @@ void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t
         channel = ChannelById(id);
     if (!IsChannel(channel))
     {
-        Trace(0, kTraceSound, "Sample %d asked for channel %d, which does not exist\n", id, channel);
+        Trace(0, TRACE_SOUND, "Sample %d asked for channel %d, which does not exist\n", id, channel);
         return;
     }
     if (delay > 0.0f)
@@ -174,7 +173,7 @@ void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t
                 return;
             }
         }
-        Trace(0, kTraceSound, "OUT OF FREE SAMPLE QUE SLOTS\n");
+        Trace(0, TRACE_SOUND, "OUT OF FREE SAMPLE QUE SLOTS\n");
         return;
     }
 
@@ -365,12 +364,12 @@ bool SoundManager::playcrowdstream(int32_t stream, int32_t volume)
     if (volume == -1)
         volume = m_ChannelVolume[9];
     const int32_t level = ToLevel(volume);
-    Trace(0, kTraceSound, "@#@#@#@# Playing Crowd Stream %d (%d)\n\n", stream, level);
+    Trace(0, TRACE_SOUND, "@#@#@#@# Playing Crowd Stream %d (%d)\n\n", stream, level);
     FreeSlideOf(9);
     FreeSlideOf(10);
     SOUND_StopChannel(9);
     SOUND_StopChannel(10);
-    Trace(-1, kTraceSound, "SoundManager::playcrowdstream() - playing sndID %d\n", stream);
+    Trace(-1, TRACE_SOUND, "SoundManager::playcrowdstream() - playing sndID %d\n", stream);
     // Recorded so that the fade-out at the next point starts from what plays.
     const int32_t played = level * 2 / 3;
     SetLevel(9, played, played);
