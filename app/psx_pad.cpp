@@ -70,15 +70,13 @@ constexpr CPadBinding Joy(int32_t code)
 // Binding order: left, right, up, down, normal shot, lob, slice, top spin,
 // change camera, pause.
 constexpr CPadBinding kPlayer1Keys[PAD_BINDING_COUNT] = {
-    Key(203) /* left arrow */, Key(205) /* right arrow */,
-    Key(200) /* up arrow */,   Key(208) /* down arrow */,
-    Key(28) /* Enter */,       Key(44) /* Z */,
-    Key(45) /* X */,           Key(46) /* C */,
-    Key(211) /* Delete */,     Key(1) /* Escape */,
+    Key(input::kKeyLeft),   Key(input::kKeyRight),  Key(input::kKeyUp), Key(input::kKeyDown),
+    Key(input::kKeyReturn), Key(input::kKeyZ),      Key(input::kKeyX),  Key(input::kKeyC),
+    Key(input::kKeyDelete), Key(input::kKeyEscape),
 };
 constexpr CPadBinding kPlayer2Keys[PAD_BINDING_COUNT] = {
-    Key(30) /* A */, Key(32) /* D */, Key(17) /* W */, Key(31) /* S */, Key(20) /* T */,
-    Key(21) /* Y */, Key(34) /* G */, Key(35) /* H */, Key(2) /* 1 */,  Key(3) /* 2 */,
+    Key(input::kKeyA), Key(input::kKeyD), Key(input::kKeyW), Key(input::kKeyS), Key(input::kKeyT),
+    Key(input::kKeyY), Key(input::kKeyG), Key(input::kKeyH), Key(input::kKey1), Key(input::kKey2),
 };
 constexpr CPadBinding kJoystickDefaults[PAD_BINDING_COUNT] = {
     Joy(PAD_JOYSTICK_LEFT),
@@ -89,8 +87,8 @@ constexpr CPadBinding kJoystickDefaults[PAD_BINDING_COUNT] = {
     Joy(1),
     Joy(2),
     Joy(3),
-    Key(211) /* Delete */,
-    Key(1) /* Escape */,
+    Key(input::kKeyDelete),
+    Key(input::kKeyEscape),
 };
 
 constexpr CPadBinding kUnbound = {PAD_DEVICE_NONE, PAD_CODE_NONE};
