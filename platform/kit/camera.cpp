@@ -12,7 +12,10 @@
 namespace
 {
 
-RwPluginRegistry* CameraRegistry() { return kit::PluginRegistryFor(rwPLUGINCLASSCAMERA, sizeof(RwCamera)); }
+RwPluginRegistry* CameraRegistry()
+{
+    return kit::PluginRegistryFor(rwPLUGINCLASSCAMERA, sizeof(RwCamera));
+}
 
 RwCamera* g_CurrentCamera = nullptr;
 
@@ -22,11 +25,20 @@ RwObjectHasFrame* SyncCamera(RwObjectHasFrame* object)
     return object;
 }
 
-RwV3d Scaled(const RwV3d& v, RwReal s) { return {v.x * s, v.y * s, v.z * s}; }
+RwV3d Scaled(const RwV3d& v, RwReal s)
+{
+    return {v.x * s, v.y * s, v.z * s};
+}
 
-RwV3d Sum(const RwV3d& a, const RwV3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+RwV3d Sum(const RwV3d& a, const RwV3d& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
 
-RwReal Dot(const RwV3d& a, const RwV3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+RwReal Dot(const RwV3d& a, const RwV3d& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // A plane through point with the (unnormalised) normal facing inwards.
 RwPlane PlaneThrough(const RwV3d& normal, const RwV3d& point)
@@ -128,7 +140,10 @@ RwCamera* RwCameraSetFrame(RwCamera* camera, RwFrame* frame)
     return camera;
 }
 
-RwFrame* RwCameraGetFrame(const RwCamera* camera) { return _rwObjectHasFrameGetFrame(&camera->object); }
+RwFrame* RwCameraGetFrame(const RwCamera* camera)
+{
+    return _rwObjectHasFrameGetFrame(&camera->object);
+}
 
 RwCamera* RwCameraSetRaster(RwCamera* camera, RwRaster* raster)
 {
@@ -136,7 +151,10 @@ RwCamera* RwCameraSetRaster(RwCamera* camera, RwRaster* raster)
     return camera;
 }
 
-RwRaster* RwCameraGetRaster(const RwCamera* camera) { return camera->frameBuffer; }
+RwRaster* RwCameraGetRaster(const RwCamera* camera)
+{
+    return camera->frameBuffer;
+}
 
 RwCamera* RwCameraSetZRaster(RwCamera* camera, RwRaster* zRaster)
 {
@@ -144,7 +162,10 @@ RwCamera* RwCameraSetZRaster(RwCamera* camera, RwRaster* zRaster)
     return camera;
 }
 
-RwRaster* RwCameraGetZRaster(const RwCamera* camera) { return camera->zBuffer; }
+RwRaster* RwCameraGetZRaster(const RwCamera* camera)
+{
+    return camera->zBuffer;
+}
 
 RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow)
 {
@@ -158,7 +179,10 @@ RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow)
     return camera;
 }
 
-const RwV2d* RwCameraGetViewWindow(const RwCamera* camera) { return &camera->viewWindow; }
+const RwV2d* RwCameraGetViewWindow(const RwCamera* camera)
+{
+    return &camera->viewWindow;
+}
 
 RwCamera* RwCameraSetViewOffset(RwCamera* camera, const RwV2d* offset)
 {
@@ -167,7 +191,10 @@ RwCamera* RwCameraSetViewOffset(RwCamera* camera, const RwV2d* offset)
     return camera;
 }
 
-const RwV2d* RwCameraGetViewOffset(const RwCamera* camera) { return &camera->viewOffset; }
+const RwV2d* RwCameraGetViewOffset(const RwCamera* camera)
+{
+    return &camera->viewOffset;
+}
 
 RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal nearClip)
 {
@@ -181,7 +208,10 @@ RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal nearClip)
     return camera;
 }
 
-RwReal RwCameraGetNearClipPlane(const RwCamera* camera) { return camera->nearPlane; }
+RwReal RwCameraGetNearClipPlane(const RwCamera* camera)
+{
+    return camera->nearPlane;
+}
 
 RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal farClip)
 {
@@ -190,7 +220,10 @@ RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal farClip)
     return camera;
 }
 
-RwReal RwCameraGetFarClipPlane(const RwCamera* camera) { return camera->farPlane; }
+RwReal RwCameraGetFarClipPlane(const RwCamera* camera)
+{
+    return camera->farPlane;
+}
 
 RwCamera* RwCameraSetFogDistance(RwCamera* camera, RwReal fogDistance)
 {
@@ -198,7 +231,10 @@ RwCamera* RwCameraSetFogDistance(RwCamera* camera, RwReal fogDistance)
     return camera;
 }
 
-RwReal RwCameraGetFogDistance(const RwCamera* camera) { return camera->fogPlane; }
+RwReal RwCameraGetFogDistance(const RwCamera* camera)
+{
+    return camera->fogPlane;
+}
 
 RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection)
 {
@@ -211,7 +247,10 @@ RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection)
     return camera;
 }
 
-RwCameraProjection RwCameraGetProjection(const RwCamera* camera) { return camera->projectionType; }
+RwCameraProjection RwCameraGetProjection(const RwCamera* camera)
+{
+    return camera->projectionType;
+}
 
 RwCamera* RwCameraBeginUpdate(RwCamera* camera)
 {
@@ -243,7 +282,10 @@ RwCamera* RwCameraEndUpdate(RwCamera* camera)
     return camera;
 }
 
-RwCamera* RwCameraGetCurrentCamera() { return g_CurrentCamera; }
+RwCamera* RwCameraGetCurrentCamera()
+{
+    return g_CurrentCamera;
+}
 
 RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
 {
@@ -252,7 +294,8 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
         return nullptr;
     }
     const RwRGBA black = {0, 0, 0, 255};
-    kit::draw::RecordDraw({kit::draw::DrawKind::Clear, rwPRIMTYPENAPRIMTYPE, 0, 0, nullptr, camera, clearMode});
+    kit::draw::RecordDraw(
+        {kit::draw::DrawKind::Clear, rwPRIMTYPENAPRIMTYPE, 0, 0, nullptr, camera, clearMode});
     if (!kit::GetDrawBackend().ClearCamera(camera, colour ? *colour : black, clearMode))
     {
         return nullptr;

@@ -102,7 +102,10 @@ bool Paint(RtCharset* charSet, const RwRGBA* foreGround, const RwRGBA* backGroun
 
 } // namespace
 
-RwBool RtCharsetOpen() { return 1; }
+RwBool RtCharsetOpen()
+{
+    return 1;
+}
 
 void RtCharsetClose() {}
 
@@ -127,7 +130,10 @@ RtCharset* RtCharsetSetColors(RtCharset* charSet, const RwRGBA* foreGround, cons
     return Paint(charSet, foreGround, backGround) ? charSet : nullptr;
 }
 
-RwBool RtCharsetDestroy(RtCharset* charSet) { return RwRasterDestroy(charSet); }
+RwBool RtCharsetDestroy(RtCharset* charSet)
+{
+    return RwRasterDestroy(charSet);
+}
 
 RtCharset* RtCharsetGetDesc(RtCharset* charSet, RtCharsetDesc* desc)
 {
@@ -203,7 +209,8 @@ RtCharset* RtCharsetPrint(RtCharset* charSet, const RwChar* string, RwInt32 x, R
 
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
     RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, reinterpret_cast<void*>(static_cast<intptr_t>(filter)));
-    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, reinterpret_cast<void*>(static_cast<intptr_t>(vertexAlpha)));
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE,
+                     reinterpret_cast<void*>(static_cast<intptr_t>(vertexAlpha)));
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<intptr_t>(zTest)));
     RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(static_cast<intptr_t>(zWrite)));
     return charSet;
@@ -214,4 +221,7 @@ RtCharset* RtCharsetPrintBuffered(RtCharset* charSet, const RwChar* string, RwIn
     return RtCharsetPrint(charSet, string, x, y);
 }
 
-RwBool RtCharsetBufferFlush() { return 1; }
+RwBool RtCharsetBufferFlush()
+{
+    return 1;
+}

@@ -88,7 +88,10 @@ DrawBackend& GetDrawBackend();
 DrawBackend& GetNullDrawBackend();
 
 // Raster internals shared by the kit's sources.
-inline RasterStore* OwnerStore(const RwRaster* raster) { return raster->parent->store; }
+inline RasterStore* OwnerStore(const RwRaster* raster)
+{
+    return raster->parent->store;
+}
 // Level size of an owning texture raster's level, 0 when it has none.
 size_t RasterLevelSize(const RwRaster* owner, int level);
 

@@ -456,7 +456,8 @@ bool GlDevice::MakePrograms()
 {
     for (int flat = 0; flat < 2; ++flat)
     {
-        const std::string shade = std::string(kVersion) + "#define SHADE " + (flat ? "flat" : "smooth") + "\n";
+        const std::string shade =
+            std::string(kVersion) + "#define SHADE " + (flat ? "flat" : "smooth") + "\n";
         const std::string fragment = shade + draw::kFragmentFinishGlsl + kFragmentBody;
         for (int kind = 0; kind < 2; ++kind)
         {
@@ -502,7 +503,8 @@ bool GlDevice::Start()
     SDL_GL_SetSwapInterval(0);
     if (epoxy_gl_version() < 33)
     {
-        rt::PlatformLog("GL device: OpenGL %d.%d is too old\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        rt::PlatformLog("GL device: OpenGL %d.%d is too old\n", epoxy_gl_version() / 10,
+                        epoxy_gl_version() % 10);
         SDL_GL_DeleteContext(m_Context);
         m_Context = nullptr;
         return false;
@@ -732,7 +734,8 @@ bool GlDevice::UploadLevel(RwRaster* owner, int level)
         }
         if (compressed != 0)
         {
-            glCompressedTexImage2D(GL_TEXTURE_2D, level, compressed, w, h, 0, static_cast<GLsizei>(size), data);
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, compressed, w, h, 0, static_cast<GLsizei>(size),
+                                   data);
             break;
         }
         // Palettes, and DXT without S3TC: decoded here.
@@ -814,8 +817,8 @@ bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
         return false;
     }
     glBindTexture(GL_TEXTURE_2D, owner->store->deviceTexture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, raster->nOffsetX, raster->nOffsetY, raster->width, raster->height, GL_BGRA,
-                    GL_UNSIGNED_BYTE, bgra);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, raster->nOffsetX, raster->nOffsetY, raster->width, raster->height,
+                    GL_BGRA, GL_UNSIGNED_BYTE, bgra);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -1069,10 +1072,10 @@ void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
     }
     if (found == nullptr)
     {
-        m_Finish.push_back({program, glGetUniformLocation(program, "u_AlphaFunc"),
-                            glGetUniformLocation(program, "u_AlphaRef"), glGetUniformLocation(program, "u_FogType"),
-                            glGetUniformLocation(program, "u_FogColour"),
-                            glGetUniformLocation(program, "u_FogParams")});
+        m_Finish.push_back(
+            {program, glGetUniformLocation(program, "u_AlphaFunc"),
+             glGetUniformLocation(program, "u_AlphaRef"), glGetUniformLocation(program, "u_FogType"),
+             glGetUniformLocation(program, "u_FogColour"), glGetUniformLocation(program, "u_FogParams")});
         found = &m_Finish.back();
     }
     const draw::RenderStates& states = draw::GetRenderStates();
@@ -1092,7 +1095,8 @@ void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
 
 // ---- Immediate drawing --------------------------------------------------------
 
-bool GlDevice::Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVertexIndex* indices, int numIndices)
+bool GlDevice::Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVertexIndex* indices,
+                    int numIndices)
 {
     glBindVertexArray(vao);
     if (indices != nullptr)
@@ -1129,8 +1133,8 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     return Draw(m_Vao2D, GlPrimitive(primitive), numVertices, indices, numIndices);
 }
 
-bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices, int numVertices, RwUInt32 flags,
-                        const RwImVertexIndex* indices, int numIndices)
+bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices, int numVertices,
+                        RwUInt32 flags, const RwImVertexIndex* indices, int numIndices)
 {
     if (m_Camera == nullptr)
     {
@@ -1166,7 +1170,10 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
 
 } // namespace
 
-std::unique_ptr<Device> CreateGlDevice() { return std::make_unique<GlDevice>(); }
+std::unique_ptr<Device> CreateGlDevice()
+{
+    return std::make_unique<GlDevice>();
+}
 
 namespace draw
 {
@@ -1205,16 +1212,25 @@ vec4 kitFinish(vec4 colour, float viewDepth)
 }
 )";
 
-bool IsGl() { return g_Active != nullptr; }
+bool IsGl()
+{
+    return g_Active != nullptr;
+}
 
-RwCamera* CurrentCamera() { return RwCameraGetCurrentCamera(); }
+RwCamera* CurrentCamera()
+{
+    return RwCameraGetCurrentCamera();
+}
 
 unsigned CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource)
 {
     return g_Active != nullptr ? g_Active->Compile(name, vertexSource, fragmentSource) : 0;
 }
 
-bool ApplyRenderStates() { return g_Active != nullptr && g_Active->ApplyRenderStates(); }
+bool ApplyRenderStates()
+{
+    return g_Active != nullptr && g_Active->ApplyRenderStates();
+}
 
 void SetFinishUniforms(unsigned program)
 {

@@ -39,7 +39,10 @@ RwInt32 StrideFor(RwInt32 width, RwInt32 depth)
     return (width * bytes + 3) & ~3;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 const char* FindExtension(const char* name)
 {
@@ -208,8 +211,8 @@ const ImageFormat* FindFormat(const char* extension)
 
 RwImage* RwImageCreate(RwInt32 width, RwInt32 height, RwInt32 depth)
 {
-    if (width < 1 || height < 1 || width > kit::codecs::kMaxImageExtent || height > kit::codecs::kMaxImageExtent ||
-        (depth != 4 && depth != 8 && depth != 32))
+    if (width < 1 || height < 1 || width > kit::codecs::kMaxImageExtent ||
+        height > kit::codecs::kMaxImageExtent || (depth != 4 && depth != 8 && depth != 32))
     {
         _rwErrorReport("RwImageCreate", 0, E_RW_INVIMAGESIZE, "%d x %d x %d", width, height, depth);
         return nullptr;
@@ -284,17 +287,35 @@ RwImage* RwImageFreePixels(RwImage* image)
     return image;
 }
 
-RwInt32 RwImageGetWidth(const RwImage* image) { return image->width; }
+RwInt32 RwImageGetWidth(const RwImage* image)
+{
+    return image->width;
+}
 
-RwInt32 RwImageGetHeight(const RwImage* image) { return image->height; }
+RwInt32 RwImageGetHeight(const RwImage* image)
+{
+    return image->height;
+}
 
-RwInt32 RwImageGetDepth(const RwImage* image) { return image->depth; }
+RwInt32 RwImageGetDepth(const RwImage* image)
+{
+    return image->depth;
+}
 
-RwInt32 RwImageGetStride(const RwImage* image) { return image->stride; }
+RwInt32 RwImageGetStride(const RwImage* image)
+{
+    return image->stride;
+}
 
-RwUInt8* RwImageGetPixels(const RwImage* image) { return image->cpPixels; }
+RwUInt8* RwImageGetPixels(const RwImage* image)
+{
+    return image->cpPixels;
+}
 
-RwRGBA* RwImageGetPalette(const RwImage* image) { return image->palette; }
+RwRGBA* RwImageGetPalette(const RwImage* image)
+{
+    return image->palette;
+}
 
 RwImage* RwImageSetPixels(RwImage* image, RwUInt8* pixels)
 {
@@ -371,7 +392,8 @@ RwImage* RwImageResize(RwImage* image, RwInt32 width, RwInt32 height)
         {
             const int sx = static_cast<int>((static_cast<int64_t>(x) * image->width) / width);
             memcpy(scaled + static_cast<size_t>(y) * stride + x * bytes,
-                   image->cpPixels + static_cast<size_t>(sy) * image->stride + sx * bytes, static_cast<size_t>(bytes));
+                   image->cpPixels + static_cast<size_t>(sy) * image->stride + sx * bytes,
+                   static_cast<size_t>(bytes));
         }
     }
     if (image->flags & kOwnsPixels)
@@ -454,7 +476,8 @@ RwImage* RwImageSetFromRaster(RwImage* image, RwRaster* raster)
         return nullptr;
     }
     RwImage* result = image;
-    if (!pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], ow, oh, store->palette, rgba))
+    if (!pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], ow, oh, store->palette,
+                              rgba))
     {
         result = nullptr;
     }
@@ -482,7 +505,8 @@ RwImage* RwImageApplyMask(RwImage* image, const RwImage* mask)
     }
     const int w = image->width;
     const int h = image->height;
-    auto intensity = [&](int x, int y) -> RwUInt8 {
+    auto intensity = [&](int x, int y) -> RwUInt8
+    {
         const RwUInt8* p = mask->cpPixels + static_cast<size_t>(y) * mask->stride;
         if (mask->depth == 32)
         {
@@ -498,8 +522,9 @@ RwImage* RwImageApplyMask(RwImage* image, const RwImage* mask)
         bool sameIndices = mask->depth == image->depth;
         for (int y = 0; y < h && sameIndices; ++y)
         {
-            sameIndices = memcmp(image->cpPixels + static_cast<size_t>(y) * image->stride,
-                                 mask->cpPixels + static_cast<size_t>(y) * mask->stride, static_cast<size_t>(w)) == 0;
+            sameIndices =
+                memcmp(image->cpPixels + static_cast<size_t>(y) * image->stride,
+                       mask->cpPixels + static_cast<size_t>(y) * mask->stride, static_cast<size_t>(w)) == 0;
         }
         if (sameIndices)
         {
@@ -565,12 +590,16 @@ const RwChar* RwImageSetPath(const RwChar* path)
     return g_ImagePath;
 }
 
-const RwChar* RwImageGetPath() { return g_ImagePath; }
+const RwChar* RwImageGetPath()
+{
+    return g_ImagePath;
+}
 
 RwBool RwImageRegisterImageFormat(const RwChar* imageFormat, RwImageCallBackRead imageRead,
                                   RwImageCallBackWrite imageWrite)
 {
-    if (imageFormat == nullptr || imageFormat[0] == '\0' || strlen(imageFormat) >= sizeof g_Formats[0].extension)
+    if (imageFormat == nullptr || imageFormat[0] == '\0' ||
+        strlen(imageFormat) >= sizeof g_Formats[0].extension)
     {
         return 0;
     }
@@ -646,8 +675,17 @@ RwImage* RwImageReadMaskedImage(const RwChar* imageName, const RwChar* maskName)
     return image;
 }
 
-RwImage* RtBMPImageRead(const RwChar* imageName) { return ReadWith(imageName, kit::codecs::DecodeBmp); }
+RwImage* RtBMPImageRead(const RwChar* imageName)
+{
+    return ReadWith(imageName, kit::codecs::DecodeBmp);
+}
 
-RwImage* RtPNGImageRead(const RwChar* imageName) { return ReadWith(imageName, kit::codecs::DecodePng); }
+RwImage* RtPNGImageRead(const RwChar* imageName)
+{
+    return ReadWith(imageName, kit::codecs::DecodePng);
+}
 
-RwImage* RtTIFFImageRead(const RwChar* imageName) { return ReadWith(imageName, kit::codecs::DecodeTiff); }
+RwImage* RtTIFFImageRead(const RwChar* imageName)
+{
+    return ReadWith(imageName, kit::codecs::DecodeTiff);
+}

@@ -45,13 +45,20 @@ bool PrimitiveKnown(RwPrimitiveType primitive)
 
 } // namespace
 
-RwReal RwIm2DGetNearScreenZ() { return 0.0f; }
+RwReal RwIm2DGetNearScreenZ()
+{
+    return 0.0f;
+}
 
-RwReal RwIm2DGetFarScreenZ() { return 1.0f; }
+RwReal RwIm2DGetFarScreenZ()
+{
+    return 1.0f;
+}
 
 RwBool RwIm2DRenderPrimitive(RwPrimitiveType primType, RwIm2DVertex* vertices, RwInt32 numVertices)
 {
-    if (!PrimitiveKnown(primType) || vertices == nullptr || numVertices <= 0 || RwCameraGetCurrentCamera() == nullptr)
+    if (!PrimitiveKnown(primType) || vertices == nullptr || numVertices <= 0 ||
+        RwCameraGetCurrentCamera() == nullptr)
     {
         return 0;
     }
@@ -63,7 +70,8 @@ RwBool RwIm2DRenderIndexedPrimitive(RwPrimitiveType primType, RwIm2DVertex* vert
                                     RwImVertexIndex* indices, RwInt32 numIndices)
 {
     if (!PrimitiveKnown(primType) || vertices == nullptr || indices == nullptr || numVertices <= 0 ||
-        numIndices <= 0 || RwCameraGetCurrentCamera() == nullptr || !IndicesFit(indices, numIndices, numVertices))
+        numIndices <= 0 || RwCameraGetCurrentCamera() == nullptr ||
+        !IndicesFit(indices, numIndices, numVertices))
     {
         return 0;
     }
@@ -134,8 +142,8 @@ RwBool RwIm3DRenderPrimitive(RwPrimitiveType primType)
         return 0;
     }
     Record(kit::draw::DrawKind::Im3D, primType, static_cast<RwInt32>(g_Im3DCount), 0);
-    return kit::GetDrawBackend().DrawIm3D(primType, g_Im3DVertices, static_cast<int>(g_Im3DCount), g_Im3DFlags,
-                                          nullptr, 0)
+    return kit::GetDrawBackend().DrawIm3D(primType, g_Im3DVertices, static_cast<int>(g_Im3DCount),
+                                          g_Im3DFlags, nullptr, 0)
                ? 1
                : 0;
 }
@@ -148,8 +156,8 @@ RwBool RwIm3DRenderIndexedPrimitive(RwPrimitiveType primType, RwImVertexIndex* i
         return 0;
     }
     Record(kit::draw::DrawKind::Im3D, primType, static_cast<RwInt32>(g_Im3DCount), numIndices);
-    return kit::GetDrawBackend().DrawIm3D(primType, g_Im3DVertices, static_cast<int>(g_Im3DCount), g_Im3DFlags,
-                                          indices, numIndices)
+    return kit::GetDrawBackend().DrawIm3D(primType, g_Im3DVertices, static_cast<int>(g_Im3DCount),
+                                          g_Im3DFlags, indices, numIndices)
                ? 1
                : 0;
 }

@@ -26,7 +26,10 @@ public:
     void EndCamera(RwCamera*) override {}
     bool ClearCamera(RwCamera*, const RwRGBA&, RwInt32) override { return true; }
     bool ShowCamera(RwCamera*) override { return true; }
-    bool DrawIm2D(RwPrimitiveType, const RwIm2DVertex*, int, const RwImVertexIndex*, int) override { return true; }
+    bool DrawIm2D(RwPrimitiveType, const RwIm2DVertex*, int, const RwImVertexIndex*, int) override
+    {
+        return true;
+    }
     bool DrawIm3D(RwPrimitiveType, const RwIm3DVertex*, int, RwUInt32, const RwImVertexIndex*, int) override
     {
         return true;
@@ -72,4 +75,7 @@ const kit::draw::DrawRecord* kit::draw::GetDrawRecord(int* count)
     return g_Records;
 }
 
-void kit::draw::ClearDrawRecord() { g_RecordCount = 0; }
+void kit::draw::ClearDrawRecord()
+{
+    g_RecordCount = 0;
+}

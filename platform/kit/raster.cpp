@@ -28,7 +28,10 @@ int FullChainLevels(int width, int height)
     return levels;
 }
 
-bool IsCameraType(int type) { return type == rwRASTERTYPECAMERA || type == rwRASTERTYPECAMERATEXTURE; }
+bool IsCameraType(int type)
+{
+    return type == rwRASTERTYPECAMERA || type == rwRASTERTYPECAMERATEXTURE;
+}
 
 // The stored layout a texture raster of this format and depth holds, and the
 // format word's pixel format when it names none.
@@ -137,13 +140,14 @@ bool MakeStore(RwRaster* raster, pixels::Layout layout, int numLevels, int compr
         ok = AllocateLevels(raster, store);
         if (!ok)
         {
-            _rwErrorReport("RwRasterCreate", 0, E_RW_NOMEM, "pixels of %d x %d", raster->width, raster->height);
+            _rwErrorReport("RwRasterCreate", 0, E_RW_NOMEM, "pixels of %d x %d", raster->width,
+                           raster->height);
         }
     }
     if (ok && !kit::GetDrawBackend().CreateRaster(raster))
     {
-        _rwErrorReport("RwRasterCreate", 0, E_RW_DEVICEERROR, "%d x %d type %d", raster->width, raster->height,
-                       type);
+        _rwErrorReport("RwRasterCreate", 0, E_RW_DEVICEERROR, "%d x %d type %d", raster->width,
+                       raster->height, type);
         ok = false;
     }
     if (!ok)
@@ -216,7 +220,8 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
         layout = TextureLayout(&format, depth);
         if (layout == pixels::Layout::Invalid)
         {
-            _rwErrorReport("RwRasterCreate", 0, E_RW_INVRASTERFORMAT, "format 0x%x", static_cast<unsigned>(format));
+            _rwErrorReport("RwRasterCreate", 0, E_RW_INVRASTERFORMAT, "format 0x%x",
+                           static_cast<unsigned>(format));
             return nullptr;
         }
         depth = pixels::BitsPerPixel(layout);
@@ -238,10 +243,10 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
     raster->refCount = 1;
     if (allocate)
     {
-        const int levels = (type == rwRASTERTYPETEXTURE || type == rwRASTERTYPENORMAL) &&
-                                   (format & rwRASTERFORMATMIPMAP)
-                               ? FullChainLevels(width, height)
-                               : 1;
+        const int levels =
+            (type == rwRASTERTYPETEXTURE || type == rwRASTERTYPENORMAL) && (format & rwRASTERFORMATMIPMAP)
+                ? FullChainLevels(width, height)
+                : 1;
         if (!MakeStore(raster, layout, levels, 0))
         {
             RwFree(raster);
@@ -283,7 +288,8 @@ RwBool RwRasterDestroy(RwRaster* raster)
 
 RwRaster* RwRasterSubRaster(RwRaster* raster, RwRaster* parent, RwRect* rect)
 {
-    if (raster == nullptr || parent == nullptr || rect == nullptr || raster->store != nullptr || raster == parent)
+    if (raster == nullptr || parent == nullptr || rect == nullptr || raster->store != nullptr ||
+        raster == parent)
     {
         _rwErrorReport("RwRasterSubRaster", 0, E_RW_BADPARAM, nullptr);
         return nullptr;
@@ -317,19 +323,40 @@ RwRaster* RwRasterSubRaster(RwRaster* raster, RwRaster* parent, RwRect* rect)
     return raster;
 }
 
-RwRaster* RwRasterGetParent(const RwRaster* raster) { return raster->parent; }
+RwRaster* RwRasterGetParent(const RwRaster* raster)
+{
+    return raster->parent;
+}
 
-RwInt32 RwRasterGetWidth(const RwRaster* raster) { return raster->width; }
+RwInt32 RwRasterGetWidth(const RwRaster* raster)
+{
+    return raster->width;
+}
 
-RwInt32 RwRasterGetHeight(const RwRaster* raster) { return raster->height; }
+RwInt32 RwRasterGetHeight(const RwRaster* raster)
+{
+    return raster->height;
+}
 
-RwInt32 RwRasterGetDepth(const RwRaster* raster) { return raster->depth; }
+RwInt32 RwRasterGetDepth(const RwRaster* raster)
+{
+    return raster->depth;
+}
 
-RwInt32 RwRasterGetStride(const RwRaster* raster) { return raster->stride; }
+RwInt32 RwRasterGetStride(const RwRaster* raster)
+{
+    return raster->stride;
+}
 
-RwInt32 RwRasterGetType(const RwRaster* raster) { return raster->cType; }
+RwInt32 RwRasterGetType(const RwRaster* raster)
+{
+    return raster->cType;
+}
 
-RwInt32 RwRasterGetFormat(const RwRaster* raster) { return static_cast<RwInt32>(raster->cFormat) << 8; }
+RwInt32 RwRasterGetFormat(const RwRaster* raster)
+{
+    return static_cast<RwInt32>(raster->cFormat) << 8;
+}
 
 RwInt32 RwRasterGetNumLevels(RwRaster* raster)
 {
@@ -338,7 +365,8 @@ RwInt32 RwRasterGetNumLevels(RwRaster* raster)
     {
         return raster->parent == raster ? store->numLevels : 1;
     }
-    return (RwRasterGetFormat(raster) & rwRASTERFORMATMIPMAP) ? FullChainLevels(raster->width, raster->height) : 1;
+    return (RwRasterGetFormat(raster) & rwRASTERFORMATMIPMAP) ? FullChainLevels(raster->width, raster->height)
+                                                              : 1;
 }
 
 RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode)
@@ -365,7 +393,8 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode)
             _rwErrorReport("RwRasterLock", 0, E_RW_NOMEM, "%zu bytes", bytes);
             return nullptr;
         }
-        if (!(lockMode & rwRASTERLOCKNOFETCH) && !kit::GetDrawBackend().ReadCameraRaster(raster, store->readBack))
+        if (!(lockMode & rwRASTERLOCKNOFETCH) &&
+            !kit::GetDrawBackend().ReadCameraRaster(raster, store->readBack))
         {
             RwFree(store->readBack);
             store->readBack = nullptr;
@@ -401,7 +430,8 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode)
             return nullptr;
         }
         raster->cpPixels = store->levels[level];
-        raster->stride = static_cast<RwInt32>(pixels::RowSize(store->layout, pixels::LevelExtent(owner->width, level)));
+        raster->stride =
+            static_cast<RwInt32>(pixels::RowSize(store->layout, pixels::LevelExtent(owner->width, level)));
     }
     store->lockedLevel = level;
     store->lockMode = lockMode;
@@ -498,8 +528,8 @@ RwRaster* RwRasterSetFromImage(RwRaster* raster, RwImage* image)
     {
         if (!imagePalettised)
         {
-            _rwErrorReport("RwRasterSetFromImage", 0, E_RW_INVIMAGEDEPTH, "%d-bit image into a palettised raster",
-                           image->depth);
+            _rwErrorReport("RwRasterSetFromImage", 0, E_RW_INVIMAGEDEPTH,
+                           "%d-bit image into a palettised raster", image->depth);
             return nullptr;
         }
         const int entries = pixels::PaletteEntries(store->layout);
@@ -624,8 +654,9 @@ RwBool _rwD3D8RasterMakeCompressed(RwRaster* raster, RwInt32 dxtNumber, RwBool a
         return 0;
     }
     const pixels::Layout layout = pixels::LayoutFromFormat(0, dxtNumber);
-    const int levels = (RwRasterGetFormat(raster) & rwRASTERFORMATMIPMAP) ? FullChainLevels(raster->width, raster->height)
-                                                                           : 1;
+    const int levels = (RwRasterGetFormat(raster) & rwRASTERFORMATMIPMAP)
+                           ? FullChainLevels(raster->width, raster->height)
+                           : 1;
     if (!MakeStore(raster, layout, levels, dxtNumber))
     {
         return 0;

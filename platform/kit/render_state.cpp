@@ -10,13 +10,22 @@ namespace
 
 kit::draw::RenderStates g_States;
 
-RwInt32 AsInt(void* value) { return static_cast<RwInt32>(reinterpret_cast<intptr_t>(value)); }
+RwInt32 AsInt(void* value)
+{
+    return static_cast<RwInt32>(reinterpret_cast<intptr_t>(value));
+}
 
-bool InRange(RwInt32 v, RwInt32 lo, RwInt32 hi) { return v >= lo && v <= hi; }
+bool InRange(RwInt32 v, RwInt32 lo, RwInt32 hi)
+{
+    return v >= lo && v <= hi;
+}
 
 } // namespace
 
-const kit::draw::RenderStates& kit::draw::GetRenderStates() { return g_States; }
+const kit::draw::RenderStates& kit::draw::GetRenderStates()
+{
+    return g_States;
+}
 
 RwBool RwRenderStateSet(RwRenderState state, void* value)
 {

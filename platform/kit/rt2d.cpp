@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/kit/rw_core.h"
 #include "platform/kit/rw_im.h"
@@ -47,18 +48,24 @@ struct Device
 
 Device g_Device;
 
-Affine& Ctm() { return g_Device.stack[g_Device.top]; }
+Affine& Ctm()
+{
+    return g_Device.stack[g_Device.top];
+}
 
 // m = m * t (t applied first)
 void Concat(const Affine& t)
 {
     Affine& m = Ctm();
-    const Affine r = {m.a * t.a + m.c * t.b,       m.b * t.a + m.d * t.b,       m.a * t.c + m.c * t.d,
-                      m.b * t.c + m.d * t.d,       m.a * t.e + m.c * t.f + m.e, m.b * t.e + m.d * t.f + m.f};
+    const Affine r = {m.a * t.a + m.c * t.b, m.b * t.a + m.d * t.b,       m.a * t.c + m.c * t.d,
+                      m.b * t.c + m.d * t.d, m.a * t.e + m.c * t.f + m.e, m.b * t.e + m.d * t.f + m.f};
     m = r;
 }
 
-RwV2d Apply(const Affine& m, RwV2d p) { return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f}; }
+RwV2d Apply(const Affine& m, RwV2d p)
+{
+    return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
+}
 
 bool Invert(const Affine& m, Affine* out)
 {
@@ -68,7 +75,12 @@ bool Invert(const Affine& m, Affine* out)
         return false;
     }
     const RwReal inv = 1.0f / det;
-    *out = {m.d * inv, -m.b * inv, -m.c * inv, m.a * inv, (m.c * m.f - m.d * m.e) * inv, (m.b * m.e - m.a * m.f) * inv};
+    *out = {m.d * inv,
+            -m.b * inv,
+            -m.c * inv,
+            m.a * inv,
+            (m.c * m.f - m.d * m.e) * inv,
+            (m.b * m.e - m.a * m.f) * inv};
     return true;
 }
 
@@ -108,7 +120,8 @@ RwUInt32 Lerp4(const Rt2dBrush* brush, RwReal s, RwReal t)
     s = s < 0 ? 0 : s > 1 ? 1 : s;
     t = t < 0 ? 0 : t > 1 ? 1 : t;
     const RwRGBA* c = brush->colours;
-    auto mix = [&](RwUInt8 RwRGBA::*channel) {
+    auto mix = [&](RwUInt8 RwRGBA::*channel)
+    {
         const RwReal bottom = c[0].*channel * (1 - s) + c[2].*channel * s;
         const RwReal topRow = c[1].*channel * (1 - s) + c[3].*channel * s;
         return bottom * (1 - t) + topRow * t;
@@ -116,7 +129,10 @@ RwUInt32 Lerp4(const Rt2dBrush* brush, RwReal s, RwReal t)
     return Argb(mix(&RwRGBA::red), mix(&RwRGBA::green), mix(&RwRGBA::blue), mix(&RwRGBA::alpha));
 }
 
-RwUInt32 Colour(const RwRGBA& c) { return Argb(c.red, c.green, c.blue, c.alpha); }
+RwUInt32 Colour(const RwRGBA& c)
+{
+    return Argb(c.red, c.green, c.blue, c.alpha);
+}
 
 // Draws device-space triangles as raster pixels, with vertex alpha and no
 // texture, restoring those two states afterwards.
@@ -194,7 +210,10 @@ RwBool Rt2dDeviceSetCamera(RwCamera* camera)
     return 1;
 }
 
-RwCamera* Rt2dDeviceGetCamera() { return g_Device.camera; }
+RwCamera* Rt2dDeviceGetCamera()
+{
+    return g_Device.camera;
+}
 
 RwBool Rt2dDeviceGetMetric(RwReal* x, RwReal* y, RwReal* w, RwReal* h)
 {
@@ -289,7 +308,10 @@ RwBool Rt2dCTMRotate(RwReal degrees)
     return 1;
 }
 
-Rt2dPath* Rt2dPathCreate() { return static_cast<Rt2dPath*>(RwCalloc(1, sizeof(Rt2dPath))); }
+Rt2dPath* Rt2dPathCreate()
+{
+    return static_cast<Rt2dPath*>(RwCalloc(1, sizeof(Rt2dPath)));
+}
 
 RwBool Rt2dPathDestroy(Rt2dPath* path)
 {
@@ -309,7 +331,10 @@ Rt2dPath* Rt2dPathEmpty(Rt2dPath* path)
     return path;
 }
 
-Rt2dPath* Rt2dPathMoveto(Rt2dPath* path, RwReal x, RwReal y) { return AddPoint(path, x, y, true) ? path : nullptr; }
+Rt2dPath* Rt2dPathMoveto(Rt2dPath* path, RwReal x, RwReal y)
+{
+    return AddPoint(path, x, y, true) ? path : nullptr;
+}
 
 Rt2dPath* Rt2dPathLineto(Rt2dPath* path, RwReal x, RwReal y)
 {
@@ -357,7 +382,10 @@ Rt2dPath* Rt2dPathOval(Rt2dPath* path, RwReal x, RwReal y, RwReal w, RwReal h)
     return Rt2dPathClose(path);
 }
 
-Rt2dPath* Rt2dPathFlatten(Rt2dPath* path) { return path; }
+Rt2dPath* Rt2dPathFlatten(Rt2dPath* path)
+{
+    return path;
+}
 
 const Rt2dPath* Rt2dPathGetBBox(const Rt2dPath* path, Rt2dBBox* bbox)
 {
@@ -493,4 +521,7 @@ Rt2dBrush* Rt2dBrushSetWidth(Rt2dBrush* brush, RwReal width)
     return brush;
 }
 
-RwReal Rt2dBrushGetWidth(const Rt2dBrush* brush) { return brush->width; }
+RwReal Rt2dBrushGetWidth(const Rt2dBrush* brush)
+{
+    return brush->width;
+}

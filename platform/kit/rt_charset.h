@@ -10,13 +10,13 @@ typedef RwRaster RtCharset;
 
 struct RtCharsetDesc
 {
-    RwInt32 width;  // glyph cell width in pixels
-    RwInt32 height; // glyph cell height in pixels
+    RwInt32 width;           // glyph cell width in pixels
+    RwInt32 height;          // glyph cell height in pixels
     RwInt32 width_internal;  // glyphs per row of the raster
     RwInt32 height_internal; // rows of glyphs in the raster
-    RwInt32 count;  // glyphs (codes 32..127)
-    RwInt32 tileWidth;  // raster width in pixels
-    RwInt32 tileHeight; // raster height in pixels
+    RwInt32 count;           // glyphs (codes 32..127)
+    RwInt32 tileWidth;       // raster width in pixels
+    RwInt32 tileHeight;      // raster height in pixels
 };
 
 // No set-up is needed; both return true.

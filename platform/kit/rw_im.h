@@ -33,12 +33,30 @@ struct RwIm2DVertex
     RwReal v;
 };
 
-inline void RwIm2DVertexSetScreenX(RwIm2DVertex* v, RwReal x) { v->x = x; }
-inline void RwIm2DVertexSetScreenY(RwIm2DVertex* v, RwReal y) { v->y = y; }
-inline void RwIm2DVertexSetScreenZ(RwIm2DVertex* v, RwReal z) { v->z = z; }
-inline void RwIm2DVertexSetRecipCameraZ(RwIm2DVertex* v, RwReal rhw) { v->rhw = rhw; }
-inline void RwIm2DVertexSetU(RwIm2DVertex* v, RwReal u, RwReal) { v->u = u; }
-inline void RwIm2DVertexSetV(RwIm2DVertex* v, RwReal vv, RwReal) { v->v = vv; }
+inline void RwIm2DVertexSetScreenX(RwIm2DVertex* v, RwReal x)
+{
+    v->x = x;
+}
+inline void RwIm2DVertexSetScreenY(RwIm2DVertex* v, RwReal y)
+{
+    v->y = y;
+}
+inline void RwIm2DVertexSetScreenZ(RwIm2DVertex* v, RwReal z)
+{
+    v->z = z;
+}
+inline void RwIm2DVertexSetRecipCameraZ(RwIm2DVertex* v, RwReal rhw)
+{
+    v->rhw = rhw;
+}
+inline void RwIm2DVertexSetU(RwIm2DVertex* v, RwReal u, RwReal)
+{
+    v->u = u;
+}
+inline void RwIm2DVertexSetV(RwIm2DVertex* v, RwReal vv, RwReal)
+{
+    v->v = vv;
+}
 inline void RwIm2DVertexSetIntRGBA(RwIm2DVertex* v, RwUInt8 r, RwUInt8 g, RwUInt8 b, RwUInt8 a)
 {
     v->emissiveColor = (RwUInt32{a} << 24) | (RwUInt32{r} << 16) | (RwUInt32{g} << 8) | b;
@@ -65,10 +83,22 @@ struct RwIm3DVertex
     RwReal v;
 };
 
-inline void RwIm3DVertexSetPos(RwIm3DVertex* v, RwReal x, RwReal y, RwReal z) { v->objVertex = {x, y, z}; }
-inline void RwIm3DVertexSetNormal(RwIm3DVertex* v, RwReal x, RwReal y, RwReal z) { v->objNormal = {x, y, z}; }
-inline void RwIm3DVertexSetU(RwIm3DVertex* v, RwReal u) { v->u = u; }
-inline void RwIm3DVertexSetV(RwIm3DVertex* v, RwReal vv) { v->v = vv; }
+inline void RwIm3DVertexSetPos(RwIm3DVertex* v, RwReal x, RwReal y, RwReal z)
+{
+    v->objVertex = {x, y, z};
+}
+inline void RwIm3DVertexSetNormal(RwIm3DVertex* v, RwReal x, RwReal y, RwReal z)
+{
+    v->objNormal = {x, y, z};
+}
+inline void RwIm3DVertexSetU(RwIm3DVertex* v, RwReal u)
+{
+    v->u = u;
+}
+inline void RwIm3DVertexSetV(RwIm3DVertex* v, RwReal vv)
+{
+    v->v = vv;
+}
 inline void RwIm3DVertexSetRGBA(RwIm3DVertex* v, RwUInt8 r, RwUInt8 g, RwUInt8 b, RwUInt8 a)
 {
     v->color = (RwUInt32{a} << 24) | (RwUInt32{r} << 16) | (RwUInt32{g} << 8) | b;

@@ -10,13 +10,13 @@ struct RwRaster;
 
 struct RwImage
 {
-    RwInt32 flags;      // bit 0: the image owns its pixels; bit 1: it owns its palette
-    RwInt32 width;      // pixels
-    RwInt32 height;     // pixels
-    RwInt32 depth;      // 4, 8 or 32 bits per pixel (4-bit images hold one index per byte)
-    RwInt32 stride;     // bytes per row
-    RwUInt8* cpPixels;  // null until allocated or set
-    RwRGBA* palette;    // 16 or 256 entries for depth 4 or 8, else null
+    RwInt32 flags;     // bit 0: the image owns its pixels; bit 1: it owns its palette
+    RwInt32 width;     // pixels
+    RwInt32 height;    // pixels
+    RwInt32 depth;     // 4, 8 or 32 bits per pixel (4-bit images hold one index per byte)
+    RwInt32 stride;    // bytes per row
+    RwUInt8* cpPixels; // null until allocated or set
+    RwRGBA* palette;   // 16 or 256 entries for depth 4 or 8, else null
 };
 
 // An image without pixels; null for a size below 1 or a depth other than 4, 8

@@ -20,50 +20,41 @@
 struct RwImage;
 
 // Raster types (bits 0..2 of the create flags).
-enum RwRasterType : RwInt32
-{
-    rwRASTERTYPENORMAL = 0x00,
-    rwRASTERTYPEZBUFFER = 0x01,
-    rwRASTERTYPECAMERA = 0x02,
-    rwRASTERTYPETEXTURE = 0x04,
-    rwRASTERTYPECAMERATEXTURE = 0x05,
-    rwRASTERTYPEMASK = 0x07,
-    // Flag: create the raster without pixels (for a sub-raster).
-    rwRASTERDONTALLOCATE = 0x80,
-};
+inline constexpr RwInt32 rwRASTERTYPENORMAL = 0x00;
+inline constexpr RwInt32 rwRASTERTYPEZBUFFER = 0x01;
+inline constexpr RwInt32 rwRASTERTYPECAMERA = 0x02;
+inline constexpr RwInt32 rwRASTERTYPETEXTURE = 0x04;
+inline constexpr RwInt32 rwRASTERTYPECAMERATEXTURE = 0x05;
+inline constexpr RwInt32 rwRASTERTYPEMASK = 0x07;
+// Flag: create the raster without pixels (for a sub-raster).
+inline constexpr RwInt32 rwRASTERDONTALLOCATE = 0x80;
 
 // Raster formats (bits 8..15 of the create flags). Bits 8..11 name the pixel
 // format; the others are flags.
-enum RwRasterFormat : RwInt32
-{
-    rwRASTERFORMATDEFAULT = 0x0000,
-    rwRASTERFORMAT1555 = 0x0100, // A1R5G5B5
-    rwRASTERFORMAT565 = 0x0200,  // R5G6B5
-    rwRASTERFORMAT4444 = 0x0300, // A4R4G4B4
-    rwRASTERFORMATLUM8 = 0x0400, // L8
-    rwRASTERFORMAT8888 = 0x0500, // A8R8G8B8
-    rwRASTERFORMAT888 = 0x0600,  // X8R8G8B8
-    rwRASTERFORMAT16 = 0x0700,
-    rwRASTERFORMAT24 = 0x0800,
-    rwRASTERFORMAT32 = 0x0900,
-    rwRASTERFORMAT555 = 0x0A00, // X1R5G5B5
-    rwRASTERFORMATAUTOMIPMAP = 0x1000,
-    rwRASTERFORMATPAL8 = 0x2000,
-    rwRASTERFORMATPAL4 = 0x4000,
-    rwRASTERFORMATMIPMAP = 0x8000,
-    rwRASTERFORMATPIXELFORMATMASK = 0x0F00,
-    rwRASTERFORMATMASK = 0xFF00,
-};
+inline constexpr RwInt32 rwRASTERFORMATDEFAULT = 0x0000;
+inline constexpr RwInt32 rwRASTERFORMAT1555 = 0x0100; // A1R5G5B5
+inline constexpr RwInt32 rwRASTERFORMAT565 = 0x0200;  // R5G6B5
+inline constexpr RwInt32 rwRASTERFORMAT4444 = 0x0300; // A4R4G4B4
+inline constexpr RwInt32 rwRASTERFORMATLUM8 = 0x0400; // L8
+inline constexpr RwInt32 rwRASTERFORMAT8888 = 0x0500; // A8R8G8B8
+inline constexpr RwInt32 rwRASTERFORMAT888 = 0x0600;  // X8R8G8B8
+inline constexpr RwInt32 rwRASTERFORMAT16 = 0x0700;
+inline constexpr RwInt32 rwRASTERFORMAT24 = 0x0800;
+inline constexpr RwInt32 rwRASTERFORMAT32 = 0x0900;
+inline constexpr RwInt32 rwRASTERFORMAT555 = 0x0A00; // X1R5G5B5
+inline constexpr RwInt32 rwRASTERFORMATAUTOMIPMAP = 0x1000;
+inline constexpr RwInt32 rwRASTERFORMATPAL8 = 0x2000;
+inline constexpr RwInt32 rwRASTERFORMATPAL4 = 0x4000;
+inline constexpr RwInt32 rwRASTERFORMATMIPMAP = 0x8000;
+inline constexpr RwInt32 rwRASTERFORMATPIXELFORMATMASK = 0x0F00;
+inline constexpr RwInt32 rwRASTERFORMATMASK = 0xFF00;
 
 // Lock modes; a lock is for reading, writing or both.
-enum RwRasterLockMode : RwInt32
-{
-    rwRASTERLOCKWRITE = 0x01,
-    rwRASTERLOCKREAD = 0x02,
-    rwRASTERLOCKNOFETCH = 0x04, // a write lock that need not fetch the current pixels
-    rwRASTERLOCKRAW = 0x08,
-    rwRASTERLOCKREADWRITE = 0x03,
-};
+inline constexpr RwInt32 rwRASTERLOCKWRITE = 0x01;
+inline constexpr RwInt32 rwRASTERLOCKREAD = 0x02;
+inline constexpr RwInt32 rwRASTERLOCKNOFETCH = 0x04; // a write lock that need not fetch the current pixels
+inline constexpr RwInt32 rwRASTERLOCKRAW = 0x08;
+inline constexpr RwInt32 rwRASTERLOCKREADWRITE = 0x03;
 
 // Pixel rectangle: x, y of the top-left corner, width and height.
 struct RwRect
@@ -82,14 +73,14 @@ struct RasterStore;
 // A raster. Read its fields through the functions below.
 struct RwRaster
 {
-    RwRaster* parent;     // the raster that owns the pixels: itself for a raster with its own
-    RwUInt8* cpPixels;    // while locked: the locked level's pixels
-    RwUInt8* palette;     // while the palette is locked: its RGBA entries
-    RwInt32 width;        // pixels (of level 0)
-    RwInt32 height;       // pixels
-    RwInt32 depth;        // bits per pixel
-    RwInt32 stride;       // bytes per row of the locked level
-    RwInt16 nOffsetX;     // position in the owning raster (sub-rasters)
+    RwRaster* parent;  // the raster that owns the pixels: itself for a raster with its own
+    RwUInt8* cpPixels; // while locked: the locked level's pixels
+    RwUInt8* palette;  // while the palette is locked: its RGBA entries
+    RwInt32 width;     // pixels (of level 0)
+    RwInt32 height;    // pixels
+    RwInt32 depth;     // bits per pixel
+    RwInt32 stride;    // bytes per row of the locked level
+    RwInt16 nOffsetX;  // position in the owning raster (sub-rasters)
     RwInt16 nOffsetY;
     RwUInt8 cType;        // RwRasterType without flags
     RwUInt8 cFlags;       // the create flags' low byte (type and rwRASTERDONTALLOCATE)

@@ -127,8 +127,8 @@ RwTexture* RwTexDictionaryRemoveTexture(RwTexture* texture);
 RwTexture* RwTexDictionaryFindNamedTexture(RwTexDictionary* dict, const RwChar* name);
 // Calls the callback for each texture, newest first, until it returns null;
 // the callback may remove or destroy the texture it gets.
-const RwTexDictionary* RwTexDictionaryForAllTextures(const RwTexDictionary* dict, RwTextureCallBack fpCallBack,
-                                                      void* data);
+const RwTexDictionary* RwTexDictionaryForAllTextures(const RwTexDictionary* dict,
+                                                     RwTextureCallBack fpCallBack, void* data);
 // The current dictionary (null allowed) that RwTextureRead searches and fills.
 RwTexDictionary* RwTexDictionarySetCurrent(RwTexDictionary* dict);
 RwTexDictionary* RwTexDictionaryGetCurrent();

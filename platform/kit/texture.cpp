@@ -13,7 +13,10 @@
 namespace
 {
 
-RwPluginRegistry* TextureRegistry() { return kit::PluginRegistryFor(rwPLUGINCLASSTEXTURE, sizeof(RwTexture)); }
+RwPluginRegistry* TextureRegistry()
+{
+    return kit::PluginRegistryFor(rwPLUGINCLASSTEXTURE, sizeof(RwTexture));
+}
 
 RwPluginRegistry* DictionaryRegistry()
 {
@@ -79,7 +82,8 @@ RwRaster* RasterForImage(RwImage* image)
             format |= rwRASTERFORMATAUTOMIPMAP;
         }
     }
-    RwRaster* raster = RwRasterCreate(image->width, image->height, image->depth, rwRASTERTYPETEXTURE | format);
+    RwRaster* raster =
+        RwRasterCreate(image->width, image->height, image->depth, rwRASTERTYPETEXTURE | format);
     if (raster == nullptr)
     {
         return nullptr;
@@ -133,7 +137,10 @@ RwTexture* RwTextureAddRef(RwTexture* texture)
     return texture;
 }
 
-RwInt32 RwTextureGetRefCount(const RwTexture* texture) { return texture->refCount; }
+RwInt32 RwTextureGetRefCount(const RwTexture* texture)
+{
+    return texture->refCount;
+}
 
 RwTexture* RwTextureSetName(RwTexture* texture, const RwChar* name)
 {
@@ -147,9 +154,15 @@ RwTexture* RwTextureSetMaskName(RwTexture* texture, const RwChar* maskName)
     return texture;
 }
 
-const RwChar* RwTextureGetName(const RwTexture* texture) { return texture->name; }
+const RwChar* RwTextureGetName(const RwTexture* texture)
+{
+    return texture->name;
+}
 
-const RwChar* RwTextureGetMaskName(const RwTexture* texture) { return texture->mask; }
+const RwChar* RwTextureGetMaskName(const RwTexture* texture)
+{
+    return texture->mask;
+}
 
 RwTexture* RwTextureSetRaster(RwTexture* texture, RwRaster* raster)
 {
@@ -163,13 +176,20 @@ RwTexture* RwTextureSetRaster(RwTexture* texture, RwRaster* raster)
     return texture;
 }
 
-RwRaster* RwTextureGetRaster(const RwTexture* texture) { return texture->raster; }
+RwRaster* RwTextureGetRaster(const RwTexture* texture)
+{
+    return texture->raster;
+}
 
-RwTexDictionary* RwTextureGetDictionary(const RwTexture* texture) { return texture->dict; }
+RwTexDictionary* RwTextureGetDictionary(const RwTexture* texture)
+{
+    return texture->dict;
+}
 
 RwTexture* RwTextureSetFilterMode(RwTexture* texture, RwTextureFilterMode filtering)
 {
-    texture->filterAddressing = (texture->filterAddressing & ~0xFFu) | (static_cast<RwUInt32>(filtering) & 0xFF);
+    texture->filterAddressing =
+        (texture->filterAddressing & ~0xFFu) | (static_cast<RwUInt32>(filtering) & 0xFF);
     return texture;
 }
 
@@ -186,7 +206,8 @@ RwTexture* RwTextureSetAddressing(RwTexture* texture, RwTextureAddressMode addre
 
 RwTexture* RwTextureSetAddressingU(RwTexture* texture, RwTextureAddressMode addressing)
 {
-    texture->filterAddressing = (texture->filterAddressing & ~0xF00u) | ((static_cast<RwUInt32>(addressing) & 15) << 8);
+    texture->filterAddressing =
+        (texture->filterAddressing & ~0xF00u) | ((static_cast<RwUInt32>(addressing) & 15) << 8);
     return texture;
 }
 
@@ -197,7 +218,10 @@ RwTexture* RwTextureSetAddressingV(RwTexture* texture, RwTextureAddressMode addr
     return texture;
 }
 
-RwTextureAddressMode RwTextureGetAddressing(const RwTexture* texture) { return RwTextureGetAddressingU(texture); }
+RwTextureAddressMode RwTextureGetAddressing(const RwTexture* texture)
+{
+    return RwTextureGetAddressingU(texture);
+}
 
 RwTextureAddressMode RwTextureGetAddressingU(const RwTexture* texture)
 {
@@ -255,7 +279,10 @@ RwBool RwTextureSetMipmapping(RwBool enable)
     return 1;
 }
 
-RwBool RwTextureGetMipmapping() { return g_Mipmapping ? 1 : 0; }
+RwBool RwTextureGetMipmapping()
+{
+    return g_Mipmapping ? 1 : 0;
+}
 
 RwBool RwTextureSetAutoMipmapping(RwBool enable)
 {
@@ -263,7 +290,10 @@ RwBool RwTextureSetAutoMipmapping(RwBool enable)
     return 1;
 }
 
-RwBool RwTextureGetAutoMipmapping() { return g_AutoMipmapping ? 1 : 0; }
+RwBool RwTextureGetAutoMipmapping()
+{
+    return g_AutoMipmapping ? 1 : 0;
+}
 
 RwInt32 RwTextureRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructCB,
                                 RwPluginObjectDestructor destructCB, RwPluginObjectCopy copyCB)
@@ -309,7 +339,8 @@ RwBool RwTexDictionaryDestroy(RwTexDictionary* dict)
     }
     while (!rwLinkListEmpty(&dict->texturesInDict))
     {
-        RwTexture* texture = rwLLLinkGetData(rwLinkListGetFirstLLLink(&dict->texturesInDict), RwTexture, lInDictionary);
+        RwTexture* texture =
+            rwLLLinkGetData(rwLinkListGetFirstLLLink(&dict->texturesInDict), RwTexture, lInDictionary);
         RwTexDictionaryRemoveTexture(texture);
         RwTextureDestroy(texture);
     }
@@ -363,8 +394,8 @@ RwTexture* RwTexDictionaryFindNamedTexture(RwTexDictionary* dict, const RwChar* 
     return nullptr;
 }
 
-const RwTexDictionary* RwTexDictionaryForAllTextures(const RwTexDictionary* dict, RwTextureCallBack fpCallBack,
-                                                      void* data)
+const RwTexDictionary* RwTexDictionaryForAllTextures(const RwTexDictionary* dict,
+                                                     RwTextureCallBack fpCallBack, void* data)
 {
     auto* list = const_cast<RwLinkList*>(&dict->texturesInDict);
     RwLLLink* end = rwLinkListGetTerminator(list);
@@ -386,7 +417,10 @@ RwTexDictionary* RwTexDictionarySetCurrent(RwTexDictionary* dict)
     return dict;
 }
 
-RwTexDictionary* RwTexDictionaryGetCurrent() { return g_CurrentDictionary; }
+RwTexDictionary* RwTexDictionaryGetCurrent()
+{
+    return g_CurrentDictionary;
+}
 
 RwBool RwTexDictionaryForAllTexDictionaries(RwTexDictionaryCallBack fpCallBack, void* data)
 {

@@ -61,7 +61,8 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length)
 void PngFlush(png_structp) {}
 
 std::vector<uint8_t> MakePng(int width, int height, int colourType, const std::vector<uint8_t>& rows,
-                             const std::vector<png_color>& palette = {}, const std::vector<uint8_t>& alpha = {})
+                             const std::vector<png_color>& palette = {},
+                             const std::vector<uint8_t>& alpha = {})
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -127,8 +128,8 @@ std::vector<uint8_t> Pixel(const DecodedImage& image, int x, int y)
 TEST(KitImageCodecsTest, BmpTrueColourAndPalettisedImagesDecode)
 {
     // 2 x 2, 24 bits, rows bottom-up and padded to 4 bytes, pixels B, G, R.
-    const std::vector<uint8_t> rows = {0, 0, 255, 0, 255, 0, 0, 0,        // bottom: red, green
-                                       255, 0, 0, 255, 255, 255, 0, 0}; // top: blue, white
+    const std::vector<uint8_t> rows = {0,   0, 255, 0,   255, 0,   0, 0,  // bottom: red, green
+                                       255, 0, 0,   255, 255, 255, 0, 0}; // top: blue, white
     DecodedImage image;
     const auto bmp = MakeBmp(2, 2, 24, {}, rows);
     ASSERT_TRUE(kit::codecs::DecodeBmp(bmp.data(), bmp.size(), "rgb.bmp", &image));

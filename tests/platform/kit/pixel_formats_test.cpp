@@ -15,7 +15,10 @@ struct Rgba
     uint8_t r, g, b, a;
 };
 
-Rgba At(const std::vector<uint8_t>& rgba, int i) { return {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]}; }
+Rgba At(const std::vector<uint8_t>& rgba, int i)
+{
+    return {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+}
 
 void ExpectNear(Rgba got, Rgba want, int tolerance = 0)
 {
@@ -36,11 +39,13 @@ TEST(KitPixelFormatsTest, FormatWordsNameTheStoredLayouts)
         Layout layout;
         int bits;
     } cases[] = {
-        {0x100, 0, Layout::A1R5G5B5, 16}, {0x200, 0, Layout::R5G6B5, 16},   {0x300, 0, Layout::A4R4G4B4, 16},
-        {0x400, 0, Layout::L8, 8},        {0x8500, 0, Layout::A8R8G8B8, 32}, {0x1600, 0, Layout::X8R8G8B8, 32},
-        {0xA00, 0, Layout::X1R5G5B5, 16}, {0x2500, 0, Layout::P8, 8},       {0x4600, 0, Layout::P4, 4},
-        {0x100, 1, Layout::Dxt1, 4},      {0x300, 2, Layout::Dxt2, 8},      {0x300, 5, Layout::Dxt5, 8},
-        {0x700, 0, Layout::Invalid, 0},   {0x500, 6, Layout::Invalid, 0},
+        {0x100, 0, Layout::A1R5G5B5, 16},  {0x200, 0, Layout::R5G6B5, 16},
+        {0x300, 0, Layout::A4R4G4B4, 16},  {0x400, 0, Layout::L8, 8},
+        {0x8500, 0, Layout::A8R8G8B8, 32}, {0x1600, 0, Layout::X8R8G8B8, 32},
+        {0xA00, 0, Layout::X1R5G5B5, 16},  {0x2500, 0, Layout::P8, 8},
+        {0x4600, 0, Layout::P4, 4},        {0x100, 1, Layout::Dxt1, 4},
+        {0x300, 2, Layout::Dxt2, 8},       {0x300, 5, Layout::Dxt5, 8},
+        {0x700, 0, Layout::Invalid, 0},    {0x500, 6, Layout::Invalid, 0},
     };
     for (const Case& c : cases)
     {
@@ -76,7 +81,8 @@ TEST(KitPixelFormatsTest, UncompressedLayoutsDecodeTheirBitFields)
     };
     for (const Case& c : cases)
     {
-        ASSERT_TRUE(kit::pixels::DecodeToRgba(c.layout, c.bytes.data(), c.bytes.size(), 1, 1, nullptr, out.data()));
+        ASSERT_TRUE(
+            kit::pixels::DecodeToRgba(c.layout, c.bytes.data(), c.bytes.size(), 1, 1, nullptr, out.data()));
         ExpectNear(At(out, 0), c.want);
 
         // Encoding the decoded colour gives the stored bits back.
@@ -157,10 +163,13 @@ TEST(KitPixelFormatsTest, DecodersRefuseShortInputAndCropPartialBlocks)
 {
     std::vector<uint8_t> out(64 * 4);
     const std::vector<uint8_t> bytes(31);
-    EXPECT_FALSE(kit::pixels::DecodeToRgba(Layout::A8R8G8B8, bytes.data(), bytes.size(), 2, 4, nullptr, out.data()));
+    EXPECT_FALSE(
+        kit::pixels::DecodeToRgba(Layout::A8R8G8B8, bytes.data(), bytes.size(), 2, 4, nullptr, out.data()));
     EXPECT_FALSE(kit::pixels::DecodeToRgba(Layout::Dxt5, bytes.data(), 15, 4, 4, nullptr, out.data()));
-    EXPECT_FALSE(kit::pixels::DecodeToRgba(Layout::Invalid, bytes.data(), bytes.size(), 1, 1, nullptr, out.data()));
-    EXPECT_FALSE(kit::pixels::DecodeToRgba(Layout::L8, bytes.data(), bytes.size(), 0, 1, nullptr, out.data()));
+    EXPECT_FALSE(
+        kit::pixels::DecodeToRgba(Layout::Invalid, bytes.data(), bytes.size(), 1, 1, nullptr, out.data()));
+    EXPECT_FALSE(
+        kit::pixels::DecodeToRgba(Layout::L8, bytes.data(), bytes.size(), 0, 1, nullptr, out.data()));
 
     // A 2 x 2 DXT1 level is one block; only its top-left 2 x 2 texels land.
     std::vector<uint8_t> small(2 * 2 * 4 + 4, 0xEE);
