@@ -17,6 +17,7 @@
 #include "platform/kit/kit.h"
 
 class CBall;
+class CPSXPad;
 class CPlayer;
 class CTeam;
 
@@ -126,6 +127,9 @@ public:
     void ChangeEnds();
     int32_t ShotPlayed();
     void SkipToGame();
+    // A press of the pad's button 0x80 between points skips to the next
+    // point; true when it did.
+    bool CheckSkipToGamePad(CPSXPad* pad);
     void HushCrowd();
     void AnnouncePoint();
     void AnnounceTeamName(int32_t team, float delay);

@@ -6,6 +6,7 @@
 
 #include "platform/rt/rt.h"
 
+#include "app/psx_pad.h"
 #include "app/tennis_app.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
@@ -632,4 +633,20 @@ TEST_F(MatchGameStateTest, TeamsAndPlayersAreLookedUpBySlot)
     CPlayer stranger(3);
     EXPECT_EQ(gc_GameState.GetPlayerIndex(&stranger), -1);
     EXPECT_FALSE(gc_GameState.IsPlayerReady(&stranger));
+}
+
+TEST_F(MatchGameStateTest, ThePadSkipsToTheNextPointOnlyBetweenPoints)
+{
+    StartMatch(2);
+    CPSXPad pad;
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "no press";
+    pad.PressButtons(0x80);
+    EXPECT_TRUE(gc_GameState.CheckSkipToGamePad(&pad));
+    gc_GameState.Process(FRAME);
+    EXPECT_TRUE(gc_GameState.IsPointRunning());
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "the press was consumed";
+    pad.ReleaseButtons(0x80);
+    pad.PressButtons(0x80);
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "a point is running";
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(nullptr));
 }
