@@ -276,7 +276,6 @@ private:
     std::unique_ptr<CTeam> m_pTeams[2];
     bool m_PointRunning = false;
     bool m_InMatch = false;
-    bool m_MenuUp = true;
     bool m_PlayerReady[4] = {};
     CBall* m_pBalls[1] = {};
     int32_t m_BallCount = 0;
