@@ -1,5 +1,17 @@
 // The game's global objects, defined here in the order they must be built;
 // C++ constructs them in this order and destroys them in reverse.
+#include "app/key_names.h"
+#include "app/pak_file.h"
 #include "app/trace.h"
+#include "frontend/menu_script_handler.h"
+#include "sound/pc_sound.h"
+#include "sound/sound_manager.h"
+
+CMenuScriptHandler gc_Frontend;
+SoundManager gc_Sound;
+CPakFile gc_PakFile;
 
 constinit CTraceSettings gc_TraceSettings;
+CPakFile gc_SpeechPak;
+CPakFile gc_SfxPak;
+constinit int32_t g_LanguageIndex = 0;

@@ -6,8 +6,14 @@
 #include "platform/os/os.h"
 #include "platform/rt/rt.h"
 
+namespace
+{
+void PlatformLogToTrace(const char* text) { Trace(0, TRACE_GENERAL, "%s", text); }
+} // namespace
+
 int WinMain(int argc, char** argv)
 {
+    rt::SetLogSink(PlatformLogToTrace);
     TraceOpenLogFile();
 
     std::string commandLine;

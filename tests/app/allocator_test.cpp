@@ -40,25 +40,27 @@ TEST(AppAllocatorTest, HeapFunctionsUnderSeveralThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {
-        threads.emplace_back([t] {
-            std::vector<void*> blocks;
-            for (int i = 0; i < 2000; ++i)
+        threads.emplace_back(
+            [t]
             {
-                void* p = (i % 3 == 0) ? GameCalloc(1, 32 + i % 64) : GameMalloc(16 + i % 128);
-                ASSERT_NE(p, nullptr);
-                memset(p, t, 16);
-                p = GameRealloc(p, 256);
-                ASSERT_NE(p, nullptr);
-                blocks.push_back(p);
-                if (blocks.size() > 50)
+                std::vector<void*> blocks;
+                for (int i = 0; i < 2000; ++i)
                 {
-                    GameFree(blocks.front());
-                    blocks.erase(blocks.begin());
+                    void* p = (i % 3 == 0) ? GameCalloc(1, 32 + i % 64) : GameMalloc(16 + i % 128);
+                    ASSERT_NE(p, nullptr);
+                    memset(p, t, 16);
+                    p = GameRealloc(p, 256);
+                    ASSERT_NE(p, nullptr);
+                    blocks.push_back(p);
+                    if (blocks.size() > 50)
+                    {
+                        GameFree(blocks.front());
+                        blocks.erase(blocks.begin());
+                    }
                 }
-            }
-            for (void* p : blocks)
-                GameFree(p);
-        });
+                for (void* p : blocks)
+                    GameFree(p);
+            });
     }
     for (std::thread& th : threads)
         th.join();

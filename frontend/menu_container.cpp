@@ -1,0 +1,214 @@
+#include "frontend/menu_container.h"
+
+#include <cstring>
+
+#include "platform/rt/rt.h"
+
+#include "frontend/menu_keywords.h"
+#include "frontend/menu_script_handler.h"
+#include "frontend/menu_text.h"
+
+CMenuContainer::CMenuContainer(MenuNodeType type) : CMenuObject(type) {}
+
+CMenuContainer::~CMenuContainer() = default;
+
+void CMenuContainer::Free()
+{
+    FreeChildren();
+    CMenuObject::Free();
+}
+
+void CMenuContainer::FreeChildren()
+{
+    m_ChildBeingDefined = nullptr;
+    m_CurrentObject = nullptr;
+    m_BlockBeingRecorded = nullptr;
+    m_Children.Clear();
+    m_ProcessBlock.reset();
+}
+
+void CMenuContainer::AllocateResources()
+{
+    for (CMenuObject* child : m_Children)
+    {
+        child->AllocateResources();
+    }
+}
+
+void CMenuContainer::FreeResources()
+{
+    for (CMenuObject* child : m_Children)
+    {
+        child->FreeResources();
+    }
+}
+
+void CMenuContainer::Render()
+{
+    for (CMenuObject* child : m_Children)
+    {
+        child->Render();
+    }
+}
+
+bool CMenuContainer::Update(float dt)
+{
+    const bool leaving = dt < 0.0f;
+    if (leaving)
+    {
+        dt = -dt;
+    }
+    bool moving = false;
+    for (CMenuObject* child : m_Children)
+    {
+        if (leaving && child->GetType() == MenuNodeType::Custom)
+        {
+            continue;
+        }
+        if (child->Update(dt))
+        {
+            moving = true;
+        }
+    }
+    RunProcessBlock();
+    return moving;
+}
+
+void CMenuContainer::RunProcessBlock()
+{
+    if (m_ProcessEnabled && m_ProcessBlock)
+    {
+        m_ProcessBlock->RunBlock();
+    }
+}
+
+CMenuScriptBlock* CMenuContainer::GetProcessBlock()
+{
+    if (!m_ProcessBlock)
+    {
+        m_ProcessBlock = std::make_unique<CMenuScriptBlock>(this);
+    }
+    return m_ProcessBlock.get();
+}
+
+int32_t CMenuContainer::ProcessCommand(int32_t code, const char* text, int32_t* position)
+{
+    if (m_ChildBeingDefined)
+    {
+        if (m_ChildBeingDefined->ProcessCommand(code, text, position) == -1)
+        {
+            m_ChildBeingDefined = nullptr;
+        }
+        return 1;
+    }
+    if (m_BlockBeingRecorded)
+    {
+        if (code == CMD_END)
+        {
+            m_BlockBeingRecorded = nullptr;
+            return 1;
+        }
+        char line[MENU_LINE_SIZE];
+        ReadLine(text, position, line, sizeof(line));
+        m_BlockBeingRecorded->AddStatement(code, line);
+        return 1;
+    }
+    switch (code)
+    {
+    case CMD_OBJECT:
+        MakeObject(text, position);
+        return 1;
+    case CMD_END:
+        return -1;
+    case CMD_ONPROCESS:
+        RecordInto(GetProcessBlock());
+        return 1;
+    default:
+        return CMenuObject::ProcessCommand(code, text, position) == 1 ? 1 : 0;
+    }
+}
+
+void CMenuContainer::MakeObject(const char* text, int32_t* position)
+{
+    char typeName[MENU_WORD_SIZE];
+    char name[MENU_WORD_SIZE];
+    char rest[MENU_LINE_SIZE];
+    ReadWord(text, position, typeName, sizeof(typeName));
+    ReadWord(text, position, name, sizeof(name));
+    ReadLine(text, position, rest, sizeof(rest));
+
+    std::unique_ptr<CMenuObject> object;
+    CMenuScriptHandler* handler = GetHandler();
+    if (CMenuComponent* component = handler ? handler->FindComponent(typeName) : nullptr)
+    {
+        object = std::make_unique<CMenuObject>(MenuNodeType::Component);
+        object->SetKind(MENU_KIND_COMPONENT);
+        object->SetComponent(component);
+    }
+    else
+    {
+        // The custom screens, models, players, selectors and flags get
+        // classes of their own; until then they are plain objects that keep
+        // their type number.
+        object = std::make_unique<CMenuObject>(MenuNodeType::Object);
+        object->SetKind(FindObjectKind(typeName));
+    }
+    object->SetName(name);
+    object->SetParent(this);
+    object->SetOwner(this);
+    m_ChildBeingDefined = m_Children.Append(std::move(object));
+}
+
+CMenuObject* CMenuContainer::FindChild(const char* reference)
+{
+    if (!reference)
+    {
+        return nullptr;
+    }
+    char name[MENU_REFERENCE_SIZE];
+    char indexText[MENU_REFERENCE_SIZE];
+    const char* rest = CopyUntil(reference, '[', name, sizeof(name));
+    rt::StrUpr(name);
+    int32_t steps = 0;
+    if (*rest == '[')
+    {
+        CopyUntil(rest + 1, ']', indexText, sizeof(indexText));
+        if (CMenuVariable* variable = FindVariable(indexText))
+        {
+            variable->GetInt(&steps);
+        }
+        else
+        {
+            steps = LeadingInt(indexText);
+        }
+    }
+    CMenuObject* child = m_Children.First();
+    while (child && !(child->GetName() && std::strcmp(child->GetName(), name) == 0))
+    {
+        child = CMenuList<CMenuObject>::Next(child);
+    }
+    for (int32_t step = 0; child && step < steps; ++step)
+    {
+        child = CMenuList<CMenuObject>::Next(child);
+    }
+    return child;
+}
+
+void CMenuContainer::SetCurrentObject(CMenuObject* object)
+{
+    if (m_CurrentObject && m_CurrentObject != object)
+    {
+        m_CurrentObject->OnDeactivate();
+    }
+    m_CurrentObject = object;
+}
+
+void CMenuContainer::SetPreviousName(const char* text)
+{
+    rt::CopyBounded(m_PreviousName, sizeof(m_PreviousName), text ? text : "");
+}
+
+void CMenuContainer::SetNextName(const char* text)
+{
+    rt::CopyBounded(m_NextName, sizeof(m_NextName), text ? text : "");
+}

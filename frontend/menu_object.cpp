@@ -1,0 +1,304 @@
+#include "frontend/menu_object.h"
+
+#include <cstring>
+
+#include "platform/rt/rt.h"
+
+#include "app/trace.h"
+#include "frontend/menu_container.h"
+#include "frontend/menu_script_handler.h"
+#include "frontend/menu_text.h"
+#include "frontend/menu_trace.h"
+
+namespace
+{
+
+struct CObjectKindRow
+{
+    char m_Name[32];
+    uint32_t m_Number;
+};
+
+constexpr CObjectKindRow kObjectKinds[] = {
+    {"TEXT", MENU_KIND_TEXT},
+    {"IMAGE3D", MENU_KIND_IMAGE3D},
+    {"CUSTOM1", 3},
+    {"CUSTOM2", 4},
+    {"CUSTOM3", 5},
+    {"CUSTOM4", 6},
+    {"CUSTOM5", 7},
+    {"CUSTOM6", 8},
+    {"CUSTOM7", 9},
+    {"CUSTOM8", 10},
+    {"CUSTOM9", 11},
+    {"CUSTOM10", 12},
+    {"CUSTOM11", 13},
+    {"CUSTOM12", 14},
+    {"CUSTOM13", 15},
+    {"CUSTOM14", 16},
+    {"CUSTOM15", 17},
+    {"CUSTOM16", 18},
+    {"CUSTOMPAUSEINFO", 19},
+    {"ZULPLAYER", MENU_KIND_ZULPLAYER},
+    {"ZULPLAYERLOW", MENU_KIND_ZULPLAYERLOW},
+    {"SELECTOR", MENU_KIND_SELECTOR},
+    {"ANIMATEDFLAG", MENU_KIND_ANIMATEDFLAG},
+    {"", 0},
+};
+
+} // namespace
+
+uint32_t FindObjectKind(const char* typeName)
+{
+    for (const CObjectKindRow* row = kObjectKinds; row->m_Name[0] != '\0'; ++row)
+    {
+        if (std::strcmp(row->m_Name, typeName) == 0)
+        {
+            return row->m_Number;
+        }
+    }
+    Trace(0, TRACE_FRONTEND, "UNKNOWN OBJECT %s\n", typeName);
+    return 0;
+}
+
+CMenuObject::CMenuObject(MenuNodeType type) : CMenuNode(type) {}
+
+CMenuObject::~CMenuObject() = default;
+
+void CMenuObject::Render()
+{
+    if (m_Kind == MENU_KIND_NONE || !(m_Flags & MENU_FLAG_VISIBLE))
+    {
+        return;
+    }
+    if (CMenuScriptHandler* handler = GetHandler())
+    {
+        handler->UseTexDictionary(m_TexSlot, false);
+    }
+    OnRenderBegin();
+    OnRenderEnd();
+}
+
+bool CMenuObject::Update(float /*dt*/)
+{
+    m_ShownX = m_X + m_EffectOffsetX;
+    m_ShownY = m_Y + m_EffectOffsetY;
+    return false;
+}
+
+void CMenuObject::SetImage(const char* name)
+{
+    m_ImageName = CopyMenuText(name);
+}
+
+void CMenuObject::SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        m_Red[corner] = r;
+        m_Green[corner] = g;
+        m_Blue[corner] = b;
+        m_Alpha[corner] = a;
+    }
+}
+
+void CMenuObject::SetPosition(float x, float y, float /*z*/)
+{
+    m_X = x;
+    m_Y = y;
+    m_ShownX = x + m_EffectOffsetX;
+    m_ShownY = y + m_EffectOffsetY;
+}
+
+void CMenuObject::SetRotation3D(float /*x*/, float /*y*/, float /*z*/) {}
+
+void CMenuObject::MoveBy(float dx, float dy, float /*dz*/)
+{
+    m_X += dx;
+    m_Y += dy;
+}
+
+void CMenuObject::RunEvent(MenuEvent event)
+{
+    if (CMenuScriptBlock* block = GetBlock(event))
+    {
+        block->RunBlock();
+    }
+}
+
+void CMenuObject::OnSelect()
+{
+    if (m_Flags & MENU_FLAG_ENABLED)
+    {
+        RunEvent(MenuEvent::Select);
+    }
+}
+
+void CMenuObject::OnActivate()
+{
+    if (m_Parent)
+    {
+        m_Parent->SetCurrentObject(this);
+    }
+    RunEvent(MenuEvent::Activate);
+}
+
+void CMenuObject::OnDeactivate()
+{
+    RunEvent(MenuEvent::Deactivate);
+}
+void CMenuObject::OnUp()
+{
+    RunEvent(MenuEvent::Up);
+}
+void CMenuObject::OnDown()
+{
+    RunEvent(MenuEvent::Down);
+}
+void CMenuObject::OnLeft()
+{
+    RunEvent(MenuEvent::Left);
+}
+void CMenuObject::OnRight()
+{
+    RunEvent(MenuEvent::Right);
+}
+void CMenuObject::OnCircle()
+{
+    RunEvent(MenuEvent::Circle);
+}
+void CMenuObject::OnSquare()
+{
+    RunEvent(MenuEvent::Square);
+}
+void CMenuObject::OnRenderBegin()
+{
+    RunEvent(MenuEvent::RenderBegin);
+}
+void CMenuObject::OnRenderEnd()
+{
+    RunEvent(MenuEvent::RenderEnd);
+}
+
+CMenuScriptBlock* CMenuObject::GetOrMakeBlock(MenuEvent event)
+{
+    std::unique_ptr<CMenuScriptBlock>& block = m_Blocks[static_cast<int>(event)];
+    if (!block)
+    {
+        block = std::make_unique<CMenuScriptBlock>(this);
+    }
+    return block.get();
+}
+
+void CMenuObject::SetText(const char* text)
+{
+    m_Text = CopyMenuText(text);
+}
+
+const char* CMenuObject::GetText() const
+{
+    return m_TextVariable ? m_TextVariable->GetString() : m_Text.get();
+}
+
+void CMenuObject::SetClipRect(float x, float y, float w, float h)
+{
+    m_TexLeft = rt::TruncateToInt(x);
+    m_TexTop = rt::TruncateToInt(y);
+    m_TexRight = rt::TruncateToInt(static_cast<double>(x) + w - 1.0);
+    m_TexBottom = rt::TruncateToInt(static_cast<double>(y) + h - 1.0);
+}
+
+void CMenuObject::SetAlpha(uint8_t a)
+{
+    for (uint8_t& alpha : m_Alpha)
+    {
+        alpha = a;
+    }
+}
+
+int32_t CMenuObject::GetParentX() const
+{
+    return m_Parent ? rt::TruncateToInt(m_Parent->m_X) : 0;
+}
+
+int32_t CMenuObject::GetParentY() const
+{
+    return m_Parent ? rt::TruncateToInt(m_Parent->m_Y) : 0;
+}
+
+CMenuObject* CMenuObject::GetRoot()
+{
+    CMenuObject* root = this;
+    while (root->m_Owner && root->m_Owner != root)
+    {
+        root = root->m_Owner;
+    }
+    return root;
+}
+
+CMenuScriptHandler* CMenuObject::GetHandler()
+{
+    CMenuObject* root = GetRoot();
+    return root->GetType() == MenuNodeType::Handler ? static_cast<CMenuScriptHandler*>(root) : nullptr;
+}
+
+CMenuVariable* CMenuObject::DeclareVariable(const char* name, MenuValueType type, int32_t cellCount)
+{
+    return m_Variables.Register(std::make_unique<CMenuVariable>(name, type, cellCount));
+}
+
+CMenuVariable* CMenuObject::FindOwnVariable(const char* name)
+{
+    for (CMenuVariable* variable : m_Variables)
+    {
+        const char* variableName = variable->GetName();
+        if (!variableName)
+        {
+            return nullptr;
+        }
+        if (std::strcmp(variableName, name) == 0)
+        {
+            return variable;
+        }
+    }
+    return nullptr;
+}
+
+CMenuVariable* CMenuObject::FindVariable(const char* reference)
+{
+    if (!reference)
+    {
+        return nullptr;
+    }
+    char name[MENU_REFERENCE_SIZE];
+    char indexText[MENU_REFERENCE_SIZE];
+    const char* rest = CopyUntil(reference, '[', name, sizeof(name));
+    int32_t index = 0;
+    if (*rest == '[')
+    {
+        CopyUntil(rest + 1, ']', indexText, sizeof(indexText));
+        if (CMenuVariable* indexVariable = FindVariable(indexText))
+        {
+            indexVariable->GetInt(&index);
+        }
+        else
+        {
+            index = LeadingInt(indexText);
+        }
+    }
+    for (CMenuObject* scope = this; scope; scope = (scope->m_Owner == scope) ? nullptr : scope->m_Owner)
+    {
+        if (CMenuVariable* variable = scope->FindOwnVariable(name))
+        {
+            variable->SetIndex(index);
+            return variable;
+        }
+    }
+    return nullptr;
+}
+
+const char* CMenuObject::FindVariableText(const char* reference)
+{
+    CMenuVariable* variable = FindVariable(reference);
+    return variable ? variable->GetString() : nullptr;
+}

@@ -1,0 +1,495 @@
+#include "frontend/menu_script_block.h"
+
+#include <cstring>
+
+#include "platform/rt/rt.h"
+
+#include "app/trace.h"
+#include "frontend/menu_keywords.h"
+#include "frontend/menu_object.h"
+#include "frontend/menu_script_handler.h"
+#include "frontend/menu_text.h"
+#include "frontend/menu_trace.h"
+
+namespace
+{
+
+CMenuStatement* NextStatement(const CMenuStatement* statement)
+{
+    return CMenuList<CMenuStatement>::Next(statement);
+}
+
+enum class Comparison
+{
+    Invalid,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    NoCommonBit,
+};
+
+bool IsOperatorChar(char c)
+{
+    return c == '<' || c == '>' || c == '=' || c == '!' || c == '&';
+}
+
+Comparison ParseOperator(const char* op)
+{
+    struct COperatorRow
+    {
+        const char* m_Text;
+        Comparison m_Comparison;
+    };
+    static constexpr COperatorRow kOperators[] = {
+        {"==", Comparison::Equal},        {"=", Comparison::Equal},       {"!=", Comparison::NotEqual},
+        {"<", Comparison::Less},          {">", Comparison::Greater},     {"<=", Comparison::LessEqual},
+        {">=", Comparison::GreaterEqual}, {"&", Comparison::NoCommonBit},
+    };
+    for (const COperatorRow& row : kOperators)
+    {
+        if (std::strcmp(row.m_Text, op) == 0)
+        {
+            return row.m_Comparison;
+        }
+    }
+    return Comparison::Invalid;
+}
+
+float OperandValue(CMenuObject* owner, const char* word)
+{
+    if (CMenuVariable* variable = owner->FindVariable(word))
+    {
+        float value = 0.0f;
+        variable->GetReal(&value);
+        return value;
+    }
+    return LeadingReal(word);
+}
+
+// MENU_RUN_TRUE or MENU_RUN_FALSE; MENU_RUN_DONE when the text holds no
+// known operator (the statement is then an ordinary command).
+int32_t EvaluateCondition(const char* text, CMenuObject* owner)
+{
+    int32_t position = 0;
+    char left[MENU_WORD_SIZE];
+    char right[MENU_WORD_SIZE];
+    char op[MENU_WORD_SIZE];
+    CMenuObject::ReadWord(text, &position, left, sizeof(left));
+    while (text[position] != '\0' && !IsOperatorChar(text[position]))
+    {
+        ++position;
+    }
+    size_t length = 0;
+    while (IsOperatorChar(text[position]))
+    {
+        if (length + 1 < sizeof(op))
+        {
+            op[length++] = text[position];
+        }
+        ++position;
+    }
+    op[length] = '\0';
+    const Comparison comparison = ParseOperator(op);
+    if (comparison == Comparison::Invalid)
+    {
+        return MENU_RUN_DONE;
+    }
+    CMenuObject::ReadWord(text, &position, right, sizeof(right));
+    const float a = OperandValue(owner, left);
+    const float b = OperandValue(owner, right);
+    bool holds = false;
+    switch (comparison)
+    {
+    case Comparison::Equal:
+        holds = a == b;
+        break;
+    case Comparison::NotEqual:
+        holds = a != b;
+        break;
+    case Comparison::Less:
+        holds = a < b;
+        break;
+    case Comparison::Greater:
+        holds = a > b;
+        break;
+    case Comparison::LessEqual:
+        holds = a <= b;
+        break;
+    case Comparison::GreaterEqual:
+        holds = a >= b;
+        break;
+    // Holds when the values share no bit: the scripts are written for this.
+    case Comparison::NoCommonBit:
+        holds = (rt::TruncateToInt(a) & rt::TruncateToInt(b)) == 0;
+        break;
+    case Comparison::Invalid:
+        break;
+    }
+    return holds ? MENU_RUN_TRUE : MENU_RUN_FALSE;
+}
+
+// Hands a statement to its owner's interpreter, then to the handler's.
+void RunCommand(CMenuStatement* statement, CMenuObject* owner)
+{
+    const char* text = statement->GetText();
+    int32_t position = 0;
+    if (owner->ProcessCommand(statement->GetCode(), text, &position) != 0)
+    {
+        return;
+    }
+    CMenuScriptHandler* handler = owner->GetHandler();
+    if (handler && handler != owner)
+    {
+        position = 0;
+        handler->ProcessCommand(statement->GetCode(), text, &position);
+    }
+}
+
+} // namespace
+
+void CMenuScriptBlock::AddStatement(int32_t code, const char* text)
+{
+    auto statement = std::make_unique<CMenuStatement>();
+    statement->SetCode(code);
+    statement->SetText(text);
+    m_Statements.Append(std::move(statement));
+}
+
+int32_t RunStatement(CMenuStatement* statement, CMenuObject* owner)
+{
+    const char* text = statement->GetText();
+    int32_t position = 0;
+    switch (statement->GetCode())
+    {
+    case CMD_END:
+        return MENU_RUN_END;
+    case CMD_SWITCH:
+    {
+        const float value = owner->ReadNumber(text, &position);
+        if (CMenuScriptHandler* handler = owner->GetHandler())
+        {
+            handler->m_SwitchValue = value;
+        }
+        return MENU_RUN_CASE_OTHER;
+    }
+    case CMD_CASE:
+    {
+        const float value = owner->ReadNumber(text, &position);
+        CMenuScriptHandler* handler = owner->GetHandler();
+        const float switchValue = handler ? handler->m_SwitchValue : 0.0f;
+        return value == switchValue ? MENU_RUN_CASE_MATCH : MENU_RUN_CASE_OTHER;
+    }
+    case CMD_ENDCASE:
+        return MENU_RUN_ENDCASE;
+    case CMD_IF:
+    case CMD_ELSEIF:
+    {
+        const int32_t result = EvaluateCondition(text, owner);
+        if (result != MENU_RUN_DONE)
+        {
+            return result;
+        }
+        RunCommand(statement, owner);
+        return MENU_RUN_DONE;
+    }
+    case CMD_BREAK:
+        return MENU_RUN_BREAK;
+    case CMD_ELSE:
+    case CMD_ENDIF:
+    case CMD_ENDSWITCH:
+    case CMD_BREAKPOINT:
+        return MENU_RUN_DONE;
+    case CMD_PLAYEFFECTON:
+    case CMD_PLAYEFFECTOFF:
+        // Starts the named child's transition effect; no object has one yet.
+        return MENU_RUN_DONE;
+    default:
+        RunCommand(statement, owner);
+        return MENU_RUN_DONE;
+    }
+}
+
+void CMenuScriptBlock::RunBlock()
+{
+    for (CMenuStatement* statement = m_Statements.First(); statement; statement = NextStatement(statement))
+    {
+        switch (statement->GetCode())
+        {
+        case CMD_FOR:
+            statement = RunFor(statement);
+            break;
+        case CMD_SWITCH:
+            statement = RunSwitch(statement, false);
+            break;
+        case CMD_IF:
+            statement = RunIf(statement, false);
+            break;
+        default:
+            RunStatement(statement, m_Owner);
+            break;
+        }
+        if (!statement)
+        {
+            return;
+        }
+    }
+}
+
+CMenuStatement* CMenuScriptBlock::RunIf(CMenuStatement* first, bool skip)
+{
+    bool running = false;
+    bool done = skip;
+    bool searching = false;
+    for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
+    {
+        const int32_t code = statement->GetCode();
+        if (code == CMD_IF && statement != first)
+        {
+            statement = RunIf(statement, done || searching);
+            if (!statement)
+            {
+                return nullptr;
+            }
+            continue;
+        }
+        int32_t result = 0;
+        if (running)
+        {
+            if (code == CMD_ELSE || code == CMD_ELSEIF)
+            {
+                running = false;
+                done = true;
+                continue;
+            }
+            if (code == CMD_ENDIF)
+            {
+                return statement;
+            }
+            result = RunStatement(statement, m_Owner);
+        }
+        else if (done)
+        {
+            if (code == CMD_ENDIF)
+            {
+                return statement;
+            }
+            continue;
+        }
+        else if (searching)
+        {
+            if (code == CMD_ENDIF)
+            {
+                return statement;
+            }
+            if (code != CMD_ELSE && code != CMD_ELSEIF)
+            {
+                continue;
+            }
+            searching = false;
+            result = RunStatement(statement, m_Owner);
+        }
+        else
+        {
+            if (code == CMD_ENDIF)
+            {
+                return statement;
+            }
+            result = RunStatement(statement, m_Owner);
+        }
+        if (result == MENU_RUN_TRUE)
+        {
+            running = true;
+            done = searching = false;
+        }
+        else if (result == MENU_RUN_FALSE)
+        {
+            searching = true;
+            running = done = false;
+        }
+        else if (result == MENU_RUN_BREAK)
+        {
+            done = true;
+            running = searching = false;
+        }
+    }
+    return nullptr;
+}
+
+CMenuStatement* CMenuScriptBlock::RunSwitch(CMenuStatement* first, bool skip)
+{
+    bool running = false;
+    bool done = skip;
+    bool searching = false;
+    for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
+    {
+        const int32_t code = statement->GetCode();
+        if ((code == CMD_IF || code == CMD_SWITCH) && statement != first)
+        {
+            statement = code == CMD_IF ? RunIf(statement, done || searching)
+                                       : RunSwitch(statement, done || searching);
+            if (!statement)
+            {
+                return nullptr;
+            }
+            continue;
+        }
+        int32_t result = 0;
+        if (running)
+        {
+            if (code == CMD_ENDCASE)
+            {
+                running = false;
+                done = true;
+                continue;
+            }
+            if (code == CMD_ENDSWITCH)
+            {
+                return statement;
+            }
+            result = RunStatement(statement, m_Owner);
+        }
+        else if (done)
+        {
+            if (code == CMD_ENDSWITCH)
+            {
+                return statement;
+            }
+            continue;
+        }
+        else if (searching)
+        {
+            if (code == CMD_ENDSWITCH)
+            {
+                return statement;
+            }
+            if (code != CMD_CASE)
+            {
+                continue;
+            }
+            searching = false;
+            result = RunStatement(statement, m_Owner);
+        }
+        else
+        {
+            if (code == CMD_ENDSWITCH)
+            {
+                return statement;
+            }
+            result = RunStatement(statement, m_Owner);
+        }
+        if (result == MENU_RUN_CASE_MATCH)
+        {
+            running = true;
+            done = searching = false;
+        }
+        else if (result == MENU_RUN_CASE_OTHER)
+        {
+            searching = true;
+            running = done = false;
+        }
+        else if (result == MENU_RUN_ENDCASE)
+        {
+            done = true;
+            running = searching = false;
+        }
+    }
+    return nullptr;
+}
+
+CMenuStatement* CMenuScriptBlock::RunForBody(CMenuStatement* first)
+{
+    for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
+    {
+        switch (statement->GetCode())
+        {
+        case CMD_NEXT:
+            return statement;
+        case CMD_FOR:
+            statement = RunFor(statement);
+            break;
+        case CMD_SWITCH:
+            statement = RunSwitch(statement, false);
+            break;
+        case CMD_IF:
+            statement = RunIf(statement, false);
+            break;
+        default:
+            RunStatement(statement, m_Owner);
+            break;
+        }
+        if (!statement)
+        {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+CMenuStatement* CMenuScriptBlock::RunFor(CMenuStatement* first)
+{
+    const char* text = first->GetText();
+    int32_t position = 0;
+    char name[MENU_WORD_SIZE];
+    CMenuObject::ReadWord(text, &position, name, sizeof(name));
+    const float start = m_Owner->ReadNumber(text, &position);
+    const float end = m_Owner->ReadNumber(text, &position);
+    const float step = m_Owner->ReadNumber(text, &position);
+
+    CMenuVariable* variable = m_Owner->FindVariable(name);
+    if (!variable)
+    {
+        DebugPrintf("FOR: Variable %s NOT FOUND\n", name);
+    }
+
+    float counter = start;
+    if (!(counter <= end))
+    {
+        // Pass over the body, nested FOR ... NEXT pairs included.
+        int32_t depth = 0;
+        for (CMenuStatement* statement = NextStatement(first); statement;
+             statement = NextStatement(statement))
+        {
+            if (statement->GetCode() == CMD_FOR)
+            {
+                ++depth;
+            }
+            else if (statement->GetCode() == CMD_NEXT)
+            {
+                if (depth == 0)
+                {
+                    return statement;
+                }
+                --depth;
+            }
+        }
+        return nullptr;
+    }
+
+    CMenuStatement* next = nullptr;
+    for (int32_t pass = 0; counter <= end; ++pass)
+    {
+        if (pass == MENU_FOR_PASS_LIMIT)
+        {
+            Trace(0, TRACE_FRONTEND, "FOR: loop over %s stopped after %d passes\n", name, pass);
+            break;
+        }
+        if (variable)
+        {
+            variable->SetReal(counter);
+        }
+        next = RunForBody(NextStatement(first));
+        if (!next)
+        {
+            return nullptr;
+        }
+        if (variable)
+        {
+            variable->GetReal(&counter);
+        }
+        counter += step;
+    }
+    return next;
+}

@@ -1,0 +1,554 @@
+#include "frontend/menu_script_handler.h"
+
+#include <cstring>
+
+#include "platform/rt/rt.h"
+
+#include "app/pak_file.h"
+#include "app/trace.h"
+#include "frontend/menu_keywords.h"
+#include "frontend/menu_trace.h"
+
+namespace
+{
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Full-length, case-blind name match; an empty or missing name matches nothing.
+bool SameName(const char* a, const char* b)
+{
+    return a && b && a[0] != '\0' && rt::StrICmp(a, b) == 0;
+}
+
+template <typename T> T* FindNamed(const CMenuList<T>& list, const char* name)
+{
+    for (T* node : list)
+    {
+        if (SameName(node->GetName(), name))
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ReadScriptWord(const char* text, int32_t* position, char* word, size_t size)
+{
+    int32_t p = *position;
+    while (text[p] != '\0' && !IsLetter(text[p]))
+    {
+        if (text[p] == '/' && text[p + 1] == '/')
+        {
+            const char* lineEnd = std::strchr(text + p, '\n');
+            p = lineEnd ? static_cast<int32_t>(lineEnd - text)
+                        : p + static_cast<int32_t>(std::strlen(text + p));
+            continue;
+        }
+        if (text[p] == '/' && text[p + 1] == '*')
+        {
+            const char* close = std::strstr(text + p + 2, "*/");
+            // Unclosed: the reading goes on after the "*", through the comment.
+            p = close ? static_cast<int32_t>(close - text) + 2 : p + 2;
+            continue;
+        }
+        ++p;
+    }
+    size_t length = 0;
+    while (IsLetter(text[p]) || IsDigit(text[p]))
+    {
+        if (length + 1 < size)
+        {
+            word[length++] = rt::ToUpper(text[p]);
+        }
+        ++p;
+    }
+    if (size > 0)
+    {
+        word[length] = '\0';
+    }
+    *position = p;
+    return length > 0;
+}
+
+CMenuScriptHandler::CMenuScriptHandler() : CMenuObject(MenuNodeType::Handler) {}
+
+CMenuScriptHandler::~CMenuScriptHandler()
+{
+    Trace(0, TRACE_FRONTEND, "CMenuScriptHandler destructor!\n");
+}
+
+void CMenuScriptHandler::Free()
+{
+    TrashResources(true);
+    m_Text.reset();
+    m_TextLength = 0;
+    m_Position = 0;
+    m_Section = nullptr;
+    m_Pages.Clear();
+    m_Dialogs.Clear();
+    m_StringDefines.Clear();
+    m_Components.Clear();
+    FreeVariables();
+}
+
+void CMenuScriptHandler::SetScriptsFolder(const char* folder)
+{
+    rt::CopyBounded(m_ScriptsFolder, sizeof(m_ScriptsFolder), folder ? folder : "");
+}
+
+bool CMenuScriptHandler::LoadScript(const char* name)
+{
+    return LoadFile(name, ScriptKind::Script);
+}
+
+bool CMenuScriptHandler::LoadObjects(const char* name)
+{
+    return LoadFile(name, ScriptKind::Objects);
+}
+
+bool CMenuScriptHandler::LoadDefines(const char* name)
+{
+    return LoadFile(name, ScriptKind::Defines);
+}
+
+bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
+{
+    if (!name)
+    {
+        name = "";
+    }
+    if (m_ScriptDepth >= MENU_MAX_SCRIPT_DEPTH)
+    {
+        Trace(0, TRACE_FRONTEND, "Script %s not loaded: script files nest deeper than %d\n", name,
+              MENU_MAX_SCRIPT_DEPTH);
+        return false;
+    }
+    char path[260];
+    rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", m_ScriptsFolder, "\\", name);
+    const int32_t handle = gc_PakFile.OpenFile(path, "rb");
+    if (handle == 0)
+    {
+        switch (kind)
+        {
+        case ScriptKind::Script:
+            Trace(0, TRACE_FRONTEND, "Failed to open text script %s. Error = %d\n", name, handle);
+            break;
+        case ScriptKind::Objects:
+            Trace(0, TRACE_FRONTEND, "Failed to open component file %s. Error = %d\n", name, handle);
+            break;
+        case ScriptKind::Defines:
+            Trace(0, TRACE_FRONTEND, "Failed to open string define file %s. Error = %d\n", name, handle);
+            break;
+        }
+        return false;
+    }
+    const uint32_t size = gc_PakFile.GetSize(handle);
+    if (size > MENU_MAX_SCRIPT_SIZE)
+    {
+        gc_PakFile.CloseFile(handle);
+        Trace(0, TRACE_FRONTEND, "Script %s of %u bytes is too large\n", name, size);
+        return false;
+    }
+    MenuText buffer(new char[size + 1]());
+    const uint32_t read = size > 0 ? gc_PakFile.Read(buffer.get(), size, handle) : 0;
+    gc_PakFile.CloseFile(handle);
+    if (read != size)
+    {
+        Trace(0, TRACE_FRONTEND, "Script %s: read %u of %u bytes\n", name, read, size);
+    }
+    buffer[read] = '\0';
+    const int32_t used = static_cast<int32_t>(read);
+    RunText(std::move(buffer), used, kind == ScriptKind::Script);
+    return true;
+}
+
+void CMenuScriptHandler::RunScript(const char* text)
+{
+    MenuText copy = CopyMenuText(text ? text : "");
+    const int32_t length = static_cast<int32_t>(std::strlen(copy.get()));
+    RunText(std::move(copy), length, true);
+}
+
+void CMenuScriptHandler::RunText(MenuText text, int32_t length, bool endsSection)
+{
+    MenuText savedText = std::move(m_Text);
+    const int32_t savedLength = m_TextLength;
+    const int32_t savedPosition = m_Position;
+    if (endsSection)
+    {
+        m_Section = nullptr;
+    }
+    m_Text = std::move(text);
+    m_TextLength = length;
+    m_Position = 0;
+    ++m_ScriptDepth;
+    while (m_Position < m_TextLength && TokenizeLine())
+    {
+    }
+    --m_ScriptDepth;
+    m_Text = std::move(savedText);
+    m_TextLength = savedLength;
+    m_Position = savedPosition;
+    if (endsSection)
+    {
+        m_Section = nullptr;
+    }
+}
+
+bool CMenuScriptHandler::TokenizeLine()
+{
+    if (!m_Text || m_Position >= m_TextLength)
+    {
+        return false;
+    }
+    char word[MENU_KEYWORD_SIZE];
+    int32_t position = m_Position;
+    const bool found = ReadScriptWord(m_Text.get(), &position, word, sizeof(word));
+    m_Position = position;
+    if (!found)
+    {
+        return false;
+    }
+    const int32_t code = FindMenuKeyword(word);
+    if (code == CMD_STOP)
+    {
+        return false;
+    }
+    if (code == -1)
+    {
+        Trace(0, TRACE_FRONTEND, "*** COMMAND %s UNKNOWN ***\n", word);
+        const char* lineEnd = std::strchr(m_Text.get() + m_Position, '\n');
+        m_Position = lineEnd ? static_cast<int32_t>(lineEnd - m_Text.get()) : m_TextLength;
+        return true;
+    }
+    // The command may load another file, which saves and restores the
+    // reading state around it; the text stays alive while it runs.
+    const char* text = m_Text.get();
+    ProcessCommand(code, text, &position);
+    m_Position = position;
+    return true;
+}
+
+int32_t CMenuScriptHandler::FindText(const char* pattern) const
+{
+    if (!m_Text || !pattern || m_Position >= m_TextLength)
+    {
+        return -1;
+    }
+    const char* found = std::strstr(m_Text.get() + m_Position, pattern);
+    return found ? static_cast<int32_t>(found - m_Text.get()) : -1;
+}
+
+int32_t CMenuScriptHandler::ProcessCommand(int32_t code, const char* text, int32_t* position)
+{
+    if (m_Section)
+    {
+        const int32_t result = m_Section->ProcessCommand(code, text, position);
+        if (result == -1)
+        {
+            m_Section = nullptr;
+            return 1;
+        }
+        if (result != 0)
+        {
+            return 1;
+        }
+    }
+    const int32_t own = ProcessOwnCommand(code, text, position);
+    if (own != 0)
+    {
+        return own;
+    }
+    return CMenuObject::ProcessCommand(code, text, position) == 1 ? 1 : 0;
+}
+
+int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, int32_t* position)
+{
+    char name[MENU_WORD_SIZE];
+    switch (code)
+    {
+    case CMD_SDEFINE:
+    {
+        char value[MENU_DEFINE_VALUE_SIZE];
+        ReadWord(text, position, name, sizeof(name));
+        ReadWord(text, position, value, sizeof(value));
+        auto define = std::make_unique<CMenuStringDefine>();
+        define->SetName(name);
+        define->SetValue(value);
+        m_StringDefines.Register(std::move(define));
+        return 1;
+    }
+    case CMD_COMPONENT:
+    {
+        ReadWord(text, position, name, sizeof(name));
+        auto component = std::make_unique<CMenuComponent>();
+        component->SetName(name);
+        m_Components.Register(std::move(component))->Parse(text, position);
+        return 1;
+    }
+    case CMD_MENU:
+    case CMD_DIALOG:
+    {
+        ReadWord(text, position, name, sizeof(name));
+        CMenuContainer* section = nullptr;
+        if (code == CMD_MENU)
+        {
+            section = m_Pages.Register(std::make_unique<CMenuPage>());
+        }
+        else
+        {
+            section = m_Dialogs.Register(std::make_unique<CMenuDialog>());
+        }
+        section->SetName(name);
+        section->SetParent(section);
+        section->SetOwner(this);
+        m_Section = section;
+        return 1;
+    }
+    case CMD_END:
+        return -1;
+    case CMD_LOADSCRIPT:
+    case CMD_LOADOBJECTS:
+    case CMD_LOADDEFINES:
+        ReadWord(text, position, name, sizeof(name));
+        if (code == CMD_LOADSCRIPT)
+        {
+            if (m_Section)
+            {
+                Trace(0, TRACE_FRONTEND, "LOADSCRIPT %s ends the section %s\n", name,
+                      m_Section->GetName() ? m_Section->GetName() : "");
+            }
+            LoadScript(name);
+        }
+        else if (code == CMD_LOADOBJECTS)
+        {
+            LoadObjects(name);
+        }
+        else
+        {
+            LoadDefines(name);
+        }
+        return 1;
+    case CMD_INITIALIZEGAME:
+        // The application prepares the game for the chosen language here.
+        ReadNumber(text, position);
+        return 1;
+    case CMD_ENABLEBACKDROP:
+    case CMD_ENABLEBACKDROPANIM:
+        m_BackdropAnimated = true;
+        m_BackdropEnabled = true;
+        return 1;
+    case CMD_DISABLEBACKDROP:
+        m_BackdropEnabled = false;
+        return 1;
+    case CMD_DISABLEBACKDROPANIM:
+        m_BackdropAnimated = false;
+        return 1;
+    case CMD_ENABLEMENUPAD:
+        m_PadsEnabled = true;
+        Trace(0, TRACE_FRONTEND, "\n\n\nEnabling Pads!\n");
+        return 1;
+    case CMD_DISABLEMENUPAD:
+        m_PadsEnabled = false;
+        Trace(0, TRACE_FRONTEND, "\n\n\nDisabling Pads!\n");
+        return 1;
+    case CMD_SETMENUPREVIOUS:
+    case CMD_SETMENUNEXT:
+    {
+        char other[MENU_WORD_SIZE];
+        ReadWord(text, position, name, sizeof(name));
+        ReadWord(text, position, other, sizeof(other));
+        if (CMenuPage* page = FindPage(name))
+        {
+            if (code == CMD_SETMENUPREVIOUS)
+            {
+                page->SetPreviousName(other);
+            }
+            else
+            {
+                page->SetNextName(other);
+            }
+        }
+        return 1;
+    }
+    case CMD_LOADWORLD:
+        ReadWord(text, position, name, sizeof(name));
+        Trace(0, TRACE_FRONTEND, "LOADWORLD %s\n", name);
+        return 1;
+    case CMD_RESETWORLDCAMERA:
+        return 1;
+    case CMD_SETWORLDCAMERA:
+        for (int i = 0; i < 6; ++i)
+        {
+            ReadNumber(text, position);
+        }
+        return 1;
+    case CMD_SETNEARFARCLIP:
+        ReadNumber(text, position);
+        ReadNumber(text, position);
+        return 1;
+    case CMD_SETWORLDCAMERAFOV:
+        ReadNumber(text, position);
+        return 1;
+    case CMD_SPLINELOAD:
+    case CMD_SPLINEDELETE:
+    case CMD_SPLINESTOP:
+        ReadWord(text, position, name, sizeof(name));
+        return 1;
+    case CMD_SPLINESTART:
+        ReadWord(text, position, name, sizeof(name));
+        ReadNumber(text, position);
+        ReadNumber(text, position);
+        return 1;
+    case CMD_SPLINEATTACH:
+    {
+        char other[MENU_WORD_SIZE];
+        ReadWord(text, position, name, sizeof(name));
+        ReadWord(text, position, other, sizeof(other));
+        return 1;
+    }
+    case CMD_UPDATESCORES:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CMenuScriptHandler::ReloadResources(bool skipObjects)
+{
+    UseTexDictionary(0, false);
+    if (skipObjects)
+    {
+        return;
+    }
+    for (CMenuPage* page : m_Pages)
+    {
+        page->AllocateResources();
+    }
+    for (CMenuDialog* dialog : m_Dialogs)
+    {
+        dialog->AllocateResources();
+    }
+}
+
+void CMenuScriptHandler::TrashResources(bool /*clearPage*/)
+{
+    WriteTexDictionary(0);
+    for (CMenuPage* page : m_Pages)
+    {
+        page->FreeResources();
+    }
+    for (CMenuDialog* dialog : m_Dialogs)
+    {
+        dialog->FreeResources();
+    }
+    DebugPrintf("TRASHED RESOURCES\n");
+}
+
+void CMenuScriptHandler::WriteTexDictionary(int32_t slot)
+{
+    if (slot >= 0 && slot < MENU_TEX_SLOTS)
+    {
+        Trace(-1, TRACE_FRONTEND, "Write Texture Dictionary %d requested. QUAD DENIED.\n", slot);
+    }
+}
+
+void CMenuScriptHandler::UseTexDictionary(int32_t slot, bool /*list*/)
+{
+    if (slot >= 0 && slot < MENU_TEX_SLOTS)
+    {
+        m_CurrentTexSlot = slot;
+    }
+}
+
+CMenuComponent* CMenuScriptHandler::FindComponent(const char* name) const
+{
+    return FindNamed(m_Components, name);
+}
+
+CMenuPage* CMenuScriptHandler::FindPage(const char* name) const
+{
+    return FindNamed(m_Pages, name);
+}
+
+CMenuDialog* CMenuScriptHandler::FindDialog(const char* name) const
+{
+    return FindNamed(m_Dialogs, name);
+}
+
+CMenuStringDefine* CMenuScriptHandler::FindStringDefineNode(const char* name) const
+{
+    if (!name)
+    {
+        return nullptr;
+    }
+    for (CMenuStringDefine* define : m_StringDefines)
+    {
+        if (define->GetName() && rt::StrICmp(define->GetName(), name) == 0)
+        {
+            return define;
+        }
+    }
+    return nullptr;
+}
+
+CMenuStringDefine* CMenuScriptHandler::FindStringDefine(const char* name)
+{
+    if (!name)
+    {
+        return nullptr;
+    }
+    if (CMenuStringDefine* define = FindStringDefineNode(name))
+    {
+        return define;
+    }
+    if (!m_MissingDefine)
+    {
+        m_MissingDefine = std::make_unique<CMenuStringDefine>();
+    }
+    m_MissingDefine->SetValue("MISSING");
+    return m_MissingDefine.get();
+}
+
+const char* CMenuScriptHandler::GetStringDefine(const char* name) const
+{
+    const CMenuStringDefine* define = FindStringDefineNode(name);
+    return define && define->GetValue() ? define->GetValue() : " ";
+}
+
+CMenuStringDefine* CMenuScriptHandler::AddStringDefine(const char* name)
+{
+    auto define = std::make_unique<CMenuStringDefine>();
+    define->SetName(name);
+    return m_StringDefines.Register(std::move(define));
+}
+
+CMenuStringDefine* FindStringDefine(const char* name)
+{
+    return gc_Frontend.FindStringDefine(name);
+}
+
+CMenuStringDefine* FindStringDefineNode(const char* name)
+{
+    return gc_Frontend.FindStringDefineNode(name);
+}
+
+const char* GetStringDefine(const char* name)
+{
+    return gc_Frontend.GetStringDefine(name);
+}
+
+CMenuStringDefine* AddStringDefine(const char* name)
+{
+    return gc_Frontend.AddStringDefine(name);
+}

@@ -1,0 +1,149 @@
+// The front end's interpreter and top-level menu object (the one instance is
+// gc_Frontend). It reads the menu script files from the main archive into
+// pages, dialogs, objects, components, string defines and global variables,
+// and it is the store of the named script variables through which the menus
+// and the game share the match set-up and the options.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "frontend/menu_component.h"
+#include "frontend/menu_dialog.h"
+#include "frontend/menu_object.h"
+#include "frontend/menu_page.h"
+
+inline constexpr size_t MENU_KEYWORD_SIZE = 32;          // a command word, terminator included
+inline constexpr size_t MENU_DEFINE_VALUE_SIZE = 512;    // an SDEFINE value
+inline constexpr size_t MENU_VARIABLE_STRING_SIZE = 512; // GetVariableString's result
+inline constexpr size_t MENU_SCRIPTS_FOLDER_SIZE = 104;
+inline constexpr int32_t MENU_TEX_SLOTS = 8;
+// Script files loading script files nest at most this deep.
+inline constexpr int32_t MENU_MAX_SCRIPT_DEPTH = 16;
+// Larger script files are refused.
+inline constexpr uint32_t MENU_MAX_SCRIPT_SIZE = 16u << 20;
+
+// Reads the next command word of a script: skips to the next ASCII letter
+// (passing over "//" line comments and "/* */" block comments; an unclosed
+// "/*" is read as text from after its "*"), then takes letters and digits,
+// upper-cased and cut to size - 1. False at the end of the text.
+bool ReadScriptWord(const char* text, int32_t* position, char* word, size_t size);
+
+class CMenuScriptHandler : public CMenuObject
+{
+public:
+    CMenuScriptHandler();
+    ~CMenuScriptHandler() override;
+
+    // Frees everything the scripts made: pages, dialogs, string defines,
+    // components and the global variables.
+    void Free() override;
+    // The section being defined gets the command first; then the handler's
+    // own commands; then its object interpreter, which makes variables and
+    // images declared outside every section global.
+    int32_t ProcessCommand(int32_t code, const char* text, int32_t* position) override;
+
+    // The folder the scripts are read from ("SCRIPTS" unless the command line
+    // names another); the application hands it over at start-up.
+    void SetScriptsFolder(const char* folder);
+    const char* GetScriptsFolder() const { return m_ScriptsFolder; }
+
+    // Read "<scripts folder>\<name>.scr" from the main archive and run it; false
+    // (logged) when it cannot be opened. The reading state of a script that
+    // runs the command is kept and its reading goes on after the load.
+    // LoadScript also ends the section being defined.
+    bool LoadScript(const char* name);
+    bool LoadObjects(const char* name);
+    bool LoadDefines(const char* name);
+    // Runs script text as LoadScript runs a file's text.
+    void RunScript(const char* text);
+    // Reads one command from the text being read and runs it; false at the
+    // end of the text or at STOP.
+    bool TokenizeLine();
+    // The index of the first occurrence of the pattern in the text being read
+    // at or after the reading position, or -1.
+    int32_t FindText(const char* pattern) const;
+
+    // Acquire and release the resources of every page and dialog.
+    void ReloadResources(bool skipObjects);
+    void TrashResources(bool clearPage);
+    void OnGameStart() {}
+    // Only logs: dictionaries are never written.
+    void WriteTexDictionary(int32_t slot);
+    // Makes the slot (0..7) current; other numbers do nothing.
+    void UseTexDictionary(int32_t slot, bool list);
+    int32_t GetCurrentTexSlot() const { return m_CurrentTexSlot; }
+
+    CMenuComponent* FindComponent(const char* name) const;
+    // Full-length, case-blind; an empty name matches nothing.
+    CMenuPage* FindPage(const char* name) const;
+    CMenuDialog* FindDialog(const char* name) const;
+    CMenuContainer* GetSection() const { return m_Section; }
+
+    int32_t GetStartParameter() const { return m_StartParameter; }
+    bool ArePadsEnabled() const { return m_PadsEnabled; }
+    bool IsBackdropEnabled() const { return m_BackdropEnabled; }
+    bool IsBackdropAnimated() const { return m_BackdropAnimated; }
+
+    // The variable store, over the global variables (NAME or NAME[INDEX]).
+    // Writes to an undeclared name are dropped with "VARIABLE %s NOT FOUND\n"
+    // on the debugger output, and writes to a variable of another type change
+    // nothing. A missing integer or real reads as 0.
+    void SetVariableInt(const char* name, int32_t value);
+    void SetVariable(const char* name, int32_t value) { SetVariableInt(name, value); }
+    void SetVariableString(const char* name, const char* text);
+    int32_t GetVariableInt(const char* name);
+    float GetVariableReal(const char* name);
+    // A STRING variable's text in one buffer that the next call overwrites
+    // (cut to 511 characters); "" when the variable is missing, not a STRING
+    // or without text.
+    const char* GetVariableString(const char* name);
+    void ReadVariableInt(const char* name, int32_t* out);
+    void ReadVariableReal(const char* name, float* out);
+    // Copies a STRING variable's text into the buffer (cut to size - 1);
+    // otherwise the buffer is left as it was.
+    void ReadVariableString(const char* name, char* buffer, size_t size);
+
+    // The string defines (SDEFINE); see FindStringDefine and its siblings.
+    // FindStringDefine gives null for a null name.
+    CMenuStringDefine* FindStringDefineNode(const char* name) const;
+    CMenuStringDefine* FindStringDefine(const char* name);
+    const char* GetStringDefine(const char* name) const;
+    CMenuStringDefine* AddStringDefine(const char* name);
+
+    float m_SwitchValue = 0.0f; // set by every SWITCH that runs, compared by CASE
+
+private:
+    enum class ScriptKind
+    {
+        Script,
+        Objects,
+        Defines,
+    };
+    bool LoadFile(const char* name, ScriptKind kind);
+    // Runs a text (terminated at `length`), keeping the reading state of the
+    // text being read.
+    void RunText(MenuText text, int32_t length, bool endsSection);
+    int32_t ProcessOwnCommand(int32_t code, const char* text, int32_t* position);
+
+    int32_t m_StartParameter = 0;
+    MenuText m_Text;
+    int32_t m_TextLength = 0;
+    int32_t m_Position = 0;
+    int32_t m_ScriptDepth = 0;
+    CMenuContainer* m_Section = nullptr;
+    CMenuList<CMenuComponent> m_Components;
+    bool m_PadsEnabled = true;
+    CMenuList<CMenuPage> m_Pages;
+    CMenuList<CMenuDialog> m_Dialogs;
+    bool m_BackdropEnabled = true;
+    bool m_BackdropAnimated = false;
+    int32_t m_CurrentTexSlot = 0;
+    CMenuList<CMenuStringDefine> m_StringDefines;
+    std::unique_ptr<CMenuStringDefine> m_MissingDefine;
+    char m_VariableString[MENU_VARIABLE_STRING_SIZE] = {};
+    char m_ScriptsFolder[MENU_SCRIPTS_FOLDER_SIZE] = "SCRIPTS";
+};
+
+extern CMenuScriptHandler gc_Frontend;

@@ -1,0 +1,334 @@
+#include "platform/input/input.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/input/axis_map.h"
+#include "platform/rt/rt.h"
+
+namespace input
+{
+namespace
+{
+
+// The window's focus as the devices see it: every loss starts a new epoch,
+// and a device acquired in an older epoch has lost its input.
+struct Focus
+{
+    bool foreground = true;
+    uint32_t epoch = 0;
+};
+
+class SdlKeyboard final : public Keyboard
+{
+public:
+    explicit SdlKeyboard(std::shared_ptr<Focus> focus) : m_Focus(std::move(focus)) {}
+
+    Result Acquire() override
+    {
+        if (!m_Focus->foreground)
+            return Result::Failed;
+        m_Acquired = true;
+        m_Epoch = m_Focus->epoch;
+        return Result::Ok;
+    }
+
+    void Unacquire() override { m_Acquired = false; }
+
+    Result Read(uint8_t (&keys)[kKeyCount]) override
+    {
+        if (!m_Acquired)
+            return Result::NotAcquired;
+        if (m_Epoch != m_Focus->epoch)
+        {
+            m_Acquired = false;
+            return Result::InputLost;
+        }
+        SDL_PumpEvents();
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        std::memset(keys, 0, sizeof keys);
+        for (int scancode = 0; state && scancode < count; ++scancode)
+        {
+            if (!state[scancode])
+                continue;
+            if (const uint8_t code = KeyCodeFromSdlScancode(scancode))
+                keys[code] = kDown;
+        }
+        return Result::Ok;
+    }
+
+private:
+    std::shared_ptr<Focus> m_Focus;
+    bool m_Acquired = false;
+    uint32_t m_Epoch = 0;
+};
+
+class SdlJoystick final : public Joystick
+{
+public:
+    SdlJoystick(std::shared_ptr<Focus> focus, SDL_Joystick* joystick, bool haptics)
+        : m_Focus(std::move(focus)), m_Joystick(joystick), m_Guid(SDL_JoystickGetGUID(joystick)),
+          m_Haptics(haptics)
+    {
+        OpenHaptic();
+    }
+
+    ~SdlJoystick() override { Close(); }
+
+    Result Acquire() override
+    {
+        if (!m_Focus->foreground)
+            return Result::Failed;
+        if (!m_Joystick || !SDL_JoystickGetAttached(m_Joystick))
+        {
+            if (!Reopen())
+                return Result::Failed;
+        }
+        if (!m_Acquired || m_Epoch != m_Focus->epoch)
+        {
+            m_Acquired = true;
+            m_Epoch = m_Focus->epoch;
+        }
+        return Result::Ok;
+    }
+
+    void Unacquire() override { m_Acquired = false; }
+
+    Result Read(JoystickState* state) override
+    {
+        if (!m_Acquired)
+            return Result::NotAcquired;
+        SDL_JoystickUpdate();
+        if (m_Epoch != m_Focus->epoch || !m_Joystick || !SDL_JoystickGetAttached(m_Joystick))
+        {
+            m_Acquired = false;
+            return Result::InputLost;
+        }
+        int32_t* const axes[kAxisCount] = {&state->x,  &state->y,  &state->z,          &state->rx,
+                                           &state->ry, &state->rz, &state->sliders[0], &state->sliders[1]};
+        const int axisCount = SDL_JoystickNumAxes(m_Joystick);
+        for (int i = 0; i < kAxisCount; ++i)
+            *axes[i] = i < axisCount ? detail::MapAxis(m_Maps[i], SDL_JoystickGetAxis(m_Joystick, i)) : 0;
+        const int hatCount = SDL_JoystickNumHats(m_Joystick);
+        for (int i = 0; i < 4; ++i)
+            state->hats[i] =
+                i < hatCount ? detail::HatFromSdlBits(SDL_JoystickGetHat(m_Joystick, i)) : kHatCentred;
+        const int buttonCount = SDL_JoystickNumButtons(m_Joystick);
+        for (int i = 0; i < kJoystickButtonCount; ++i)
+            state->buttons[i] = (i < buttonCount && SDL_JoystickGetButton(m_Joystick, i)) ? kDown : 0;
+        return Result::Ok;
+    }
+
+    bool SetRange(Axis axis, int32_t min, int32_t max) override
+    {
+        if (min >= max)
+            return false;
+        m_Maps[static_cast<int>(axis)].min = min;
+        m_Maps[static_cast<int>(axis)].max = max;
+        return true;
+    }
+
+    bool SetDeadZone(Axis axis, uint32_t zone) override
+    {
+        if (zone > 10000)
+            return false;
+        m_Maps[static_cast<int>(axis)].deadZone = zone;
+        return true;
+    }
+
+    int GetForceFeedbackAxes() override
+    {
+        if (!m_Haptic || !(SDL_HapticQuery(m_Haptic) & SDL_HAPTIC_CONSTANT))
+            return 0;
+        return std::max(0, SDL_HapticNumAxes(m_Haptic));
+    }
+
+    bool CreateConstantForce(int axes) override
+    {
+        ReleaseConstantForce();
+        if (!m_Haptic || axes < 1)
+            return false;
+        SDL_HapticEffect effect = MakeEffect(0, 0, 0);
+        m_Effect = SDL_HapticNewEffect(m_Haptic, &effect);
+        if (m_Effect < 0)
+        {
+            rt::PlatformLog("input: no constant-force effect: %s\n", SDL_GetError());
+            return false;
+        }
+        if (SDL_HapticQuery(m_Haptic) & SDL_HAPTIC_GAIN)
+            SDL_HapticSetGain(m_Haptic, 100);
+        m_EffectAxes = axes;
+        return true;
+    }
+
+    bool StartConstantForce(int32_t magnitude, int32_t directionX, int32_t directionY) override
+    {
+        if (!m_Haptic || m_Effect < 0)
+            return false;
+        SDL_HapticEffect effect = MakeEffect(magnitude, directionX, directionY);
+        return SDL_HapticUpdateEffect(m_Haptic, m_Effect, &effect) == 0 &&
+               SDL_HapticRunEffect(m_Haptic, m_Effect, 1) == 0;
+    }
+
+    void StopConstantForce() override
+    {
+        if (m_Haptic && m_Effect >= 0)
+            SDL_HapticStopEffect(m_Haptic, m_Effect);
+    }
+
+    void ReleaseConstantForce() override
+    {
+        if (m_Haptic && m_Effect >= 0)
+            SDL_HapticDestroyEffect(m_Haptic, m_Effect);
+        m_Effect = -1;
+        m_EffectAxes = 0;
+    }
+
+private:
+    // An endless constant force; SDL's level is -32767..32767 where ours is
+    // -10000..10000. A zero direction points along +x.
+    static SDL_HapticEffect MakeEffect(int32_t magnitude, int32_t directionX, int32_t directionY)
+    {
+        SDL_HapticEffect effect;
+        std::memset(&effect, 0, sizeof effect);
+        effect.type = SDL_HAPTIC_CONSTANT;
+        effect.constant.type = SDL_HAPTIC_CONSTANT;
+        effect.constant.direction.type = SDL_HAPTIC_CARTESIAN;
+        effect.constant.direction.dir[0] = (directionX == 0 && directionY == 0) ? 1 : directionX;
+        effect.constant.direction.dir[1] = directionY;
+        effect.constant.length = SDL_HAPTIC_INFINITY;
+        const int32_t clamped = std::clamp(magnitude, -kMaxForce, kMaxForce);
+        effect.constant.level = static_cast<Sint16>(clamped * 32767 / kMaxForce);
+        return effect;
+    }
+
+    void OpenHaptic()
+    {
+        if (m_Haptics && m_Joystick && SDL_JoystickIsHaptic(m_Joystick) == 1)
+            m_Haptic = SDL_HapticOpenFromJoystick(m_Joystick);
+    }
+
+    void Close()
+    {
+        ReleaseConstantForce();
+        if (m_Haptic)
+            SDL_HapticClose(m_Haptic);
+        m_Haptic = nullptr;
+        if (m_Joystick)
+            SDL_JoystickClose(m_Joystick);
+        m_Joystick = nullptr;
+    }
+
+    // Finds the controller again by its GUID after it was unplugged; the
+    // rumble effect is made again on the new handle.
+    bool Reopen()
+    {
+        const int axes = m_EffectAxes;
+        Close();
+        SDL_JoystickUpdate();
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        {
+            const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(i);
+            if (std::memcmp(guid.data, m_Guid.data, sizeof guid.data) != 0)
+                continue;
+            m_Joystick = SDL_JoystickOpen(i);
+            if (!m_Joystick)
+                continue;
+            OpenHaptic();
+            if (axes > 0)
+                CreateConstantForce(axes);
+            rt::PlatformLog("input: joystick \"%s\" is back\n", SDL_JoystickName(m_Joystick));
+            return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<Focus> m_Focus;
+    SDL_Joystick* m_Joystick = nullptr;
+    SDL_JoystickGUID m_Guid;
+    bool m_Haptics = false; // the haptic subsystem is up
+    SDL_Haptic* m_Haptic = nullptr;
+    int m_Effect = -1;
+    int m_EffectAxes = 0;
+    bool m_Acquired = false;
+    uint32_t m_Epoch = 0;
+    detail::AxisMap m_Maps[kAxisCount];
+};
+
+class SdlSystem final : public System
+{
+public:
+    SdlSystem() : m_Focus(std::make_shared<Focus>()) {}
+
+    ~SdlSystem() override
+    {
+        if (m_Haptics)
+            SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+        if (m_Joysticks)
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        if (m_Events)
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+    bool Start()
+    {
+        m_Events = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+        if (!m_Events)
+        {
+            rt::PlatformLog("input: SDL events failed to start: %s\n", SDL_GetError());
+            return false;
+        }
+        m_Joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        if (!m_Joysticks)
+            rt::PlatformLog("input: no joysticks: %s\n", SDL_GetError());
+        m_Haptics = m_Joysticks && SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+        if (m_Joysticks && !m_Haptics)
+            rt::PlatformLog("input: no force feedback: %s\n", SDL_GetError());
+        return true;
+    }
+
+    std::unique_ptr<Keyboard> CreateKeyboard() override { return std::make_unique<SdlKeyboard>(m_Focus); }
+
+    int GetJoystickCount() override { return m_Joysticks ? std::max(0, SDL_NumJoysticks()) : 0; }
+
+    std::unique_ptr<Joystick> CreateJoystick(int index) override
+    {
+        if (!m_Joysticks || index < 0 || index >= GetJoystickCount())
+            return nullptr;
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        if (!joystick)
+        {
+            rt::PlatformLog("input: joystick %d failed to open: %s\n", index, SDL_GetError());
+            return nullptr;
+        }
+        return std::make_unique<SdlJoystick>(m_Focus, joystick, m_Haptics);
+    }
+
+    void SetForeground(bool active) override
+    {
+        if (!active && m_Focus->foreground)
+            ++m_Focus->epoch;
+        m_Focus->foreground = active;
+    }
+
+private:
+    std::shared_ptr<Focus> m_Focus;
+    bool m_Events = false;
+    bool m_Joysticks = false;
+    bool m_Haptics = false;
+};
+
+} // namespace
+
+std::unique_ptr<System> CreateSdlSystem()
+{
+    auto system = std::make_unique<SdlSystem>();
+    if (!system->Start())
+        return nullptr;
+    return system;
+}
+
+} // namespace input

@@ -1,0 +1,42 @@
+#include "sound/sound_context.h"
+
+#include "frontend/menu_script_handler.h"
+
+namespace
+{
+
+// The game's context. The court, the camera, the commentator and the main
+// loop reach the sound through it as they come; until then it answers with
+// their defaults: arena size 2, English, no camera, an empty speech table,
+// and a frame counter of 0 (the audio variables are then read every frame).
+class GameSoundContext final : public SoundContext
+{
+public:
+    std::unique_ptr<audio::Device> OpenDevice(uint32_t rate, uint16_t channels) override
+    {
+        return audio::OpenDevice(rate, channels);
+    }
+    int32_t GetArenaSize() override { return 2; }
+    int32_t GetLanguageIndex() override { return 0; }
+    uint32_t GetFrameCount() override { return 0; }
+    bool GetCamera(float[3], float[3], float*) override { return false; }
+    size_t GetSpeechEntryCount() override { return 0; }
+    const char* GetSpeechEntryName(size_t) override { return nullptr; }
+    int32_t GetVariableInt(const char* name) override { return gc_Frontend.GetVariableInt(name); }
+    void SetVariableInt(const char* name, int32_t value) override { gc_Frontend.SetVariableInt(name, value); }
+};
+
+GameSoundContext s_GameContext;
+SoundContext* s_Context = nullptr;
+
+} // namespace
+
+SoundContext& GetSoundContext()
+{
+    return s_Context != nullptr ? *s_Context : s_GameContext;
+}
+
+void SetSoundContext(SoundContext* context)
+{
+    s_Context = context;
+}

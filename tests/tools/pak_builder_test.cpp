@@ -1,0 +1,98 @@
+#include "tools/pak/pak_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/pak_file.h"
+#include "tests/app/pak_fixture.h"
+
+namespace
+{
+std::vector<std::string> Paths(const std::vector<pak::PakEntry>& entries)
+{
+    std::vector<std::string> paths;
+    for (const pak::PakEntry& entry : entries)
+        paths.push_back(entry.m_Path);
+    return paths;
+}
+
+TEST(ToolsPakBuilderTest, TheSameFilesInAnyOrderGiveTheSameBytes)
+{
+    pak::PakBuilder a, b;
+    ASSERT_TRUE(a.AddFile("models/ball.dff", std::string_view("1")));
+    ASSERT_TRUE(a.AddFile("Chars\\Face.txd", std::string_view("22")));
+    ASSERT_TRUE(a.AddFile("ROOT", std::string_view("333")));
+    ASSERT_TRUE(b.AddFile("ROOT", std::string_view("333")));
+    ASSERT_TRUE(b.AddFile("CHARS/FACE.TXD", std::string_view("22")));
+    ASSERT_TRUE(b.AddFile("MODELS\\BALL.DFF", std::string_view("1")));
+    EXPECT_EQ(a.Build(), b.Build());
+}
+
+TEST(ToolsPakBuilderTest, TheListerReadsBackPathsOffsetsAndSizes)
+{
+    pak::PakBuilder builder;
+    ASSERT_TRUE(builder.AddFile("b/z.txt", std::string_view("zz")));
+    ASSERT_TRUE(builder.AddFile("a/deep/er/x.bin", std::string_view("xxxx")));
+    ASSERT_TRUE(builder.AddFile("top.inf", std::string_view("")));
+    ASSERT_TRUE(builder.AddDirectory("empty/folder"));
+    const std::vector<uint8_t> image = builder.Build();
+    std::vector<pak::PakEntry> entries;
+    std::string error;
+    ASSERT_TRUE(pak::ListArchive(image, &entries, &error)) << error;
+    EXPECT_EQ(Paths(entries), (std::vector<std::string>{"TOP.INF", "A\\DEEP\\ER\\X.BIN", "B\\Z.TXT"}));
+    for (const pak::PakEntry& entry : entries)
+    {
+        ASSERT_LE(entry.m_Offset + entry.m_Size, image.size());
+        const std::string contents(image.begin() + entry.m_Offset,
+                                   image.begin() + entry.m_Offset + entry.m_Size);
+        EXPECT_EQ(contents, std::string(entry.m_Size, entry.m_Path.back() == 'N' ? 'x' : 'z'))
+            << entry.m_Path;
+    }
+    // Directories: root, A, DEEP, ER, B, EMPTY, FOLDER.
+    EXPECT_EQ(image[4], 7);
+
+    std::vector<uint8_t> cyclic = image;
+    cyclic[PAK_HEADER_SIZE + 36] = 0; // the root is its own child
+    cyclic[PAK_HEADER_SIZE + 37] = cyclic[PAK_HEADER_SIZE + 38] = cyclic[PAK_HEADER_SIZE + 39] = 0;
+    EXPECT_FALSE(pak::ListArchive(cyclic, &entries, &error));
+    EXPECT_FALSE(
+        pak::ListArchive(std::vector<uint8_t>(image.begin(), image.begin() + 100), &entries, &error));
+}
+
+TEST(ToolsPakBuilderTest, NamesThatDoNotFitAreRefused)
+{
+    pak::PakBuilder builder;
+    std::string error;
+    for (const char* path : {"", "A\\", "\\A", "A//B", "FOLDER\\ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"})
+    {
+        EXPECT_FALSE(builder.AddFile(path, std::string_view("x"), &error)) << path;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(builder.AddFile("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", std::string_view("x")));
+    EXPECT_TRUE(builder.AddFile("a\\b", std::string_view("x")));
+    EXPECT_FALSE(builder.AddFile("A/B", std::string_view("y"), &error));
+}
+
+TEST(ToolsPakBuilderTest, AFolderOnDiskBecomesTheArchiveTree)
+{
+    CTempFolder temp;
+    std::filesystem::create_directories(temp.Path() / "in" / "Models" / "Sub");
+    std::ofstream(temp.Path() / "in" / "Models" / "ball.dff") << "ball";
+    std::ofstream(temp.Path() / "in" / "Models" / "Sub" / "x.txt") << "x";
+    std::ofstream(temp.Path() / "in" / "readme") << "r";
+    pak::PakBuilder builder;
+    std::string error;
+    ASSERT_TRUE(builder.AddFolder(temp.Path() / "in", &error)) << error;
+    ASSERT_TRUE(builder.Write(temp.Path() / "OUT.PAK", &error)) << error;
+    EXPECT_FALSE(builder.AddFolder(temp.Path() / "missing", &error));
+
+    CPakFile pak;
+    ASSERT_TRUE(pak.Open((temp.Path() / "OUT.PAK").c_str()));
+    EXPECT_EQ(pak.GetFileSize("models\\sub\\x.txt"), 1u);
+    EXPECT_EQ(pak.GetFileSize("MODELS/BALL.DFF"), 4u);
+    EXPECT_EQ(pak.GetFileSize("README"), 1u);
+}
+} // namespace
