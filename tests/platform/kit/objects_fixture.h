@@ -132,4 +132,62 @@ inline RpGeometry* MakeCube(RwUInt32 extraFlags, bool oneMaterial = true)
     return RpGeometryUnlock(g);
 }
 
+// A world of two sectors split at x = 0 built as the world reader builds
+// one: a quad on each side, polygons naming materials relative to each
+// sector's window base; pre-lit colours `left` (x < 0) and `right`.
+inline RpWorld* MakeTwoSectorWorld(RwUInt32 flags, RwRGBA left = {200, 100, 50, 255},
+                                   RwRGBA right = {200, 100, 50, 255})
+{
+    const RwUInt32 sector = _rpWorldBlockSectorSize();
+    const RwUInt32 arrays = _rpWorldBlockPieceSize(sizeof(RwV3d) * 4) + _rpWorldBlockPieceSize(sizeof(RwRGBA) * 4) +
+                            _rpWorldBlockPieceSize(sizeof(RpPolygon) * 2);
+    RpWorld* world = _rpWorldCreateBlock(_rpWorldBlockWorldSize() + _rpWorldBlockPlaneSize() + 2 * (sector + arrays));
+    if (!world)
+    {
+        return nullptr;
+    }
+    RpWorldSetFlags(world, flags | rpWORLDPRELIT);
+    for (int m = 0; m < 2; ++m)
+    {
+        RpMaterial* material = RpMaterialCreate();
+        _rpMaterialListAppendMaterial(&world->matList, material);
+        RpMaterialDestroy(material);
+    }
+    RpPlaneSector* plane = _rpWorldTakePlaneSector(world);
+    plane->type = rpSECTORSPLITX;
+    plane->leftValue = plane->rightValue = plane->value = 0.0f;
+    world->rootSector = reinterpret_cast<RpSector*>(plane);
+    for (int side = 0; side < 2; ++side)
+    {
+        RpWorldSector* s = _rpWorldTakeWorldSector(world);
+        s->numVertices = 4;
+        s->numPolygons = 2;
+        s->matListWindowBase = static_cast<RwUInt16>(side);
+        s->vertices = static_cast<RwV3d*>(_rpWorldBlockTake(world, sizeof(RwV3d) * 4));
+        s->preLitLum = static_cast<RwRGBA*>(_rpWorldBlockTake(world, sizeof(RwRGBA) * 4));
+        s->polygons = static_cast<RpPolygon*>(_rpWorldBlockTake(world, sizeof(RpPolygon) * 2));
+        const float x0 = side == 0 ? -2.0f : 0.0f;
+        const RwV3d corners[4] = {{x0, 0, -1}, {x0 + 2, 0, -1}, {x0 + 2, 0, 1}, {x0, 0, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            s->vertices[i] = corners[i];
+            s->preLitLum[i] = side == 0 ? left : right;
+        }
+        // Facing up (+y): counter-clockwise seen from above.
+        s->polygons[0] = RpPolygon{0, {0, 3, 2}};
+        s->polygons[1] = RpPolygon{0, {0, 2, 1}};
+        RwBBoxCalculate(&s->tightBoundingBox, s->vertices, 4);
+        (side == 0 ? plane->leftSubTree : plane->rightSubTree) = reinterpret_cast<RpSector*>(s);
+    }
+    _rpWorldRegisterWorld(world);
+    _rpWorldFindBBox(world);
+    _rpWorldSetupSectorBoundingBoxes(world);
+    if (!RpWorldUnlock(world))
+    {
+        RpWorldDestroy(world);
+        return nullptr;
+    }
+    return world;
+}
+
 } // namespace objtest

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/kit/rw_draw.h"
 #include "tests/platform/kit/objects_fixture.h"
 
 namespace
@@ -19,6 +20,48 @@ using KitObjectsClumpTest = ObjectsTest;
 using KitObjectsLightTest = ObjectsTest;
 using KitObjectsWorldTest = ObjectsTest;
 using KitObjectsCollisionTest = ObjectsTest;
+
+// Draws through the null device into a camera at `eye` looking along +z
+// (turned half a turn when `backwards`).
+class KitObjectsDrawTest : public ObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        m_Raster = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
+        m_Frame = RwFrameCreate();
+        m_Camera = RwCameraCreate();
+        RwCameraSetRaster(m_Camera, m_Raster);
+        RwCameraSetFrame(m_Camera, m_Frame);
+        RwCameraSetFarClipPlane(m_Camera, 100.0f);
+    }
+    void TearDown() override
+    {
+        RwCameraDestroy(m_Camera);
+        RwFrameDestroy(m_Frame);
+        RwRasterDestroy(m_Raster);
+        ObjectsTest::TearDown();
+    }
+    void Place(RwV3d eye, bool backwards = false)
+    {
+        const RwV3d up{0, 1, 0};
+        RwFrameRotate(m_Frame, &up, backwards ? 180.0f : 0.0f, rwCOMBINEREPLACE);
+        RwFrameTranslate(m_Frame, &eye, rwCOMBINEPOSTCONCAT);
+    }
+    int MeshDraws()
+    {
+        int count = 0;
+        const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
+        return static_cast<int>(std::count_if(records, records + count, [](const kit::draw::DrawRecord& r) {
+            return r.kind == kit::draw::DrawKind::Mesh;
+        }));
+    }
+
+    RwRaster* m_Raster = nullptr;
+    RwFrame* m_Frame = nullptr;
+    RwCamera* m_Camera = nullptr;
+};
 
 using Tri = std::array<RwUInt16, 3>;
 
@@ -386,63 +429,6 @@ TEST_F(KitObjectsLightTest, ColourConeAndGreyFlag)
     RpLightDestroy(light);
 }
 
-// A world of two sectors split at x = 0 built as the world reader builds
-// one: a quad on each side, polygons naming materials relative to each
-// sector's window base.
-RpWorld* MakeTwoSectorWorld(RwUInt32 flags)
-{
-    const RwUInt32 sector = _rpWorldBlockSectorSize();
-    const RwUInt32 arrays = _rpWorldBlockPieceSize(sizeof(RwV3d) * 4) + _rpWorldBlockPieceSize(sizeof(RwRGBA) * 4) +
-                            _rpWorldBlockPieceSize(sizeof(RpPolygon) * 2);
-    RpWorld* world = _rpWorldCreateBlock(_rpWorldBlockWorldSize() + _rpWorldBlockPlaneSize() + 2 * (sector + arrays));
-    if (!world)
-    {
-        return nullptr;
-    }
-    RpWorldSetFlags(world, flags | rpWORLDPRELIT);
-    for (int m = 0; m < 2; ++m)
-    {
-        RpMaterial* material = RpMaterialCreate();
-        _rpMaterialListAppendMaterial(&world->matList, material);
-        RpMaterialDestroy(material);
-    }
-    RpPlaneSector* plane = _rpWorldTakePlaneSector(world);
-    plane->type = rpSECTORSPLITX;
-    plane->leftValue = plane->rightValue = plane->value = 0.0f;
-    world->rootSector = reinterpret_cast<RpSector*>(plane);
-    for (int side = 0; side < 2; ++side)
-    {
-        RpWorldSector* s = _rpWorldTakeWorldSector(world);
-        s->numVertices = 4;
-        s->numPolygons = 2;
-        s->matListWindowBase = static_cast<RwUInt16>(side);
-        s->vertices = static_cast<RwV3d*>(_rpWorldBlockTake(world, sizeof(RwV3d) * 4));
-        s->preLitLum = static_cast<RwRGBA*>(_rpWorldBlockTake(world, sizeof(RwRGBA) * 4));
-        s->polygons = static_cast<RpPolygon*>(_rpWorldBlockTake(world, sizeof(RpPolygon) * 2));
-        const float x0 = side == 0 ? -2.0f : 0.0f;
-        const RwV3d corners[4] = {{x0, 0, -1}, {x0 + 2, 0, -1}, {x0 + 2, 0, 1}, {x0, 0, 1}};
-        for (int i = 0; i < 4; ++i)
-        {
-            s->vertices[i] = corners[i];
-            s->preLitLum[i] = RwRGBA{200, 100, 50, 255};
-        }
-        // Facing up (+y): counter-clockwise seen from above.
-        s->polygons[0] = RpPolygon{0, {0, 3, 2}};
-        s->polygons[1] = RpPolygon{0, {0, 2, 1}};
-        RwBBoxCalculate(&s->tightBoundingBox, s->vertices, 4);
-        (side == 0 ? plane->leftSubTree : plane->rightSubTree) = reinterpret_cast<RpSector*>(s);
-    }
-    _rpWorldRegisterWorld(world);
-    _rpWorldFindBBox(world);
-    _rpWorldSetupSectorBoundingBoxes(world);
-    if (!RpWorldUnlock(world))
-    {
-        RpWorldDestroy(world);
-        return nullptr;
-    }
-    return world;
-}
-
 TEST_F(KitObjectsWorldTest, EmptyWorldHasOneSectorWithTheGivenBox)
 {
     RwBBox box{{10, 10, 10}, {-10, -10, -10}};
@@ -461,7 +447,7 @@ TEST_F(KitObjectsWorldTest, EmptyWorldHasOneSectorWithTheGivenBox)
 
 TEST_F(KitObjectsWorldTest, SectorsGetMeshesBoxesAndTreeOrder)
 {
-    RpWorld* world = MakeTwoSectorWorld(0);
+    RpWorld* world = objtest::MakeTwoSectorWorld(0);
     ASSERT_NE(world, nullptr);
     std::vector<RpWorldSector*> order;
     RpWorldForAllWorldSectors(
@@ -593,7 +579,7 @@ TEST_F(KitObjectsCollisionTest, LineAndSphereQueriesMatchWithAndWithoutTheTree)
 
 TEST_F(KitObjectsCollisionTest, WorldQueriesVisitTheSectorsTheLineReaches)
 {
-    RpWorld* world = MakeTwoSectorWorld(0);
+    RpWorld* world = objtest::MakeTwoSectorWorld(0);
     struct Found
     {
         std::vector<RpWorldSector*> sectors;
@@ -614,6 +600,85 @@ TEST_F(KitObjectsCollisionTest, WorldQueriesVisitTheSectorsTheLineReaches)
     ASSERT_EQ(found.sectors.size(), 1u);
     EXPECT_EQ(found.sectors[0]->vertices[0].x, 0.0f); // the right-hand sector
     EXPECT_NEAR(found.distances[0], 0.5f, 1e-5f);
+    RpWorldDestroy(world);
+}
+
+TEST_F(KitObjectsDrawTest, AtomicsDrawEachMeshUnlessOutsideTheView)
+{
+    RpClump* clump = RpClumpCreate();
+    RwFrame* frame = RwFrameCreate();
+    RpClumpSetFrame(clump, frame);
+    RpAtomic* atomic = RpAtomicCreate();
+    RpGeometry* cube = MakeCube(0, false);
+    RpAtomicSetGeometry(atomic, cube, 0);
+    RpGeometryDestroy(cube);
+    RpAtomicSetFrame(atomic, frame);
+    RpClumpAddAtomic(clump, atomic);
+
+    struct Case
+    {
+        RwV3d eye;
+        bool backwards;
+        RwUInt32 flags;
+        int draws;
+    };
+    const Case cases[] = {
+        {{0, 0, -5}, false, rpATOMICRENDER, 3},          // one draw per material
+        {{0, 0, -5}, true, rpATOMICRENDER, 0},           // looking away
+        {{0, 0, -5}, false, rpATOMICCOLLISIONTEST, 0},   // not flagged for drawing
+        {{0, 0, -150}, false, rpATOMICRENDER, 0},        // beyond the far plane
+    };
+    for (const Case& c : cases)
+    {
+        Place(c.eye, c.backwards);
+        RpAtomicSetFlags(atomic, c.flags);
+        kit::draw::ClearDrawRecord();
+        ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        EXPECT_NE(RpClumpRender(clump), nullptr);
+        RwCameraEndUpdate(m_Camera);
+        EXPECT_EQ(MeshDraws(), c.draws) << c.eye.z << (c.backwards ? " backwards" : "");
+    }
+    RpClumpDestroy(clump);
+}
+
+TEST_F(KitObjectsDrawTest, WorldRenderHandsVisibleSectorsToTheCallbackBackToFront)
+{
+    RpWorld* world = objtest::MakeTwoSectorWorld(0);
+    static std::vector<RpWorldSector*> s_Visited;
+    RpWorldSetSectorRenderCallBack(world, [](RpWorldSector* sector) {
+        s_Visited.push_back(sector);
+        // Draws only the sector on the low side of the split.
+        return sector->vertices[0].x < 0.0f ? _rpWorldSectorDefaultRenderCallBack(sector) : sector;
+    });
+    std::vector<RpWorldSector*> sectors;
+    RpWorldForAllWorldSectors(
+        world, [](RpWorldSector* s, void* d) { static_cast<std::vector<RpWorldSector*>*>(d)->push_back(s); return s; },
+        &sectors);
+
+    Place(RwV3d{5, 1, -10});
+    s_Visited.clear();
+    kit::draw::ClearDrawRecord();
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    EXPECT_EQ(RpWorldRender(world), world);
+    RwCameraEndUpdate(m_Camera);
+    ASSERT_EQ(s_Visited.size(), 2u);
+    EXPECT_EQ(s_Visited[0], sectors[0]); // the far (low x) sector first
+    EXPECT_EQ(MeshDraws(), 1);
+
+    Place(RwV3d{-5, 1, -10});
+    s_Visited.clear();
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RpWorldRender(world);
+    RwCameraEndUpdate(m_Camera);
+    ASSERT_EQ(s_Visited.size(), 2u);
+    EXPECT_EQ(s_Visited[0], sectors[1]);
+
+    Place(RwV3d{0, 1, -10}, true); // looking away: no sector reaches the callback
+    s_Visited.clear();
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RpWorldRender(world);
+    RwCameraEndUpdate(m_Camera);
+    EXPECT_TRUE(s_Visited.empty());
     RpWorldDestroy(world);
 }
 
