@@ -9,7 +9,10 @@
 namespace
 {
 
-RwObjectHasFrame* AtomicSync(RwObjectHasFrame* object) { return object; }
+RwObjectHasFrame* AtomicSync(RwObjectHasFrame* object)
+{
+    return object;
+}
 
 RpAtomic* AllocAtomic()
 {
@@ -111,7 +114,10 @@ RpAtomic* RpAtomicSetFrame(RpAtomic* atomic, RwFrame* frame)
     return atomic;
 }
 
-RwFrame* RpAtomicGetFrame(const RpAtomic* atomic) { return _rwObjectHasFrameGetFrame(&atomic->object); }
+RwFrame* RpAtomicGetFrame(const RpAtomic* atomic)
+{
+    return _rwObjectHasFrameGetFrame(&atomic->object);
+}
 
 RpAtomic* RpAtomicSetGeometry(RpAtomic* atomic, RpGeometry* geometry, RwUInt32 flags)
 {
@@ -126,7 +132,7 @@ RpAtomic* RpAtomicSetGeometry(RpAtomic* atomic, RpGeometry* geometry, RwUInt32 f
             RpGeometryDestroy(atomic->geometry);
         }
         atomic->geometry = geometry;
-            RpInterpolator& in = atomic->interpolator;
+        RpInterpolator& in = atomic->interpolator;
         if (geometry && (in.startMorphTarget >= geometry->numMorphTargets ||
                          in.endMorphTarget >= geometry->numMorphTargets))
         {
@@ -142,7 +148,10 @@ RpAtomic* RpAtomicSetGeometry(RpAtomic* atomic, RpGeometry* geometry, RwUInt32 f
     return atomic;
 }
 
-RpGeometry* RpAtomicGetGeometry(const RpAtomic* atomic) { return atomic->geometry; }
+RpGeometry* RpAtomicGetGeometry(const RpAtomic* atomic)
+{
+    return atomic->geometry;
+}
 
 RpAtomic* RpAtomicSetFlags(RpAtomic* atomic, RwUInt32 flags)
 {
@@ -150,8 +159,14 @@ RpAtomic* RpAtomicSetFlags(RpAtomic* atomic, RwUInt32 flags)
     return atomic;
 }
 
-RwUInt32 RpAtomicGetFlags(const RpAtomic* atomic) { return atomic->object.object.flags; }
-RpClump* RpAtomicGetClump(const RpAtomic* atomic) { return atomic->clump; }
+RwUInt32 RpAtomicGetFlags(const RpAtomic* atomic)
+{
+    return atomic->object.object.flags;
+}
+RpClump* RpAtomicGetClump(const RpAtomic* atomic)
+{
+    return atomic->clump;
+}
 
 RpWorld* RpAtomicGetWorld(const RpAtomic* atomic)
 {
@@ -162,9 +177,15 @@ RpWorld* RpAtomicGetWorld(const RpAtomic* atomic)
     return atomic->clump ? atomic->clump->world : nullptr;
 }
 
-RpInterpolator* RpAtomicGetInterpolator(RpAtomic* atomic) { return &atomic->interpolator; }
+RpInterpolator* RpAtomicGetInterpolator(RpAtomic* atomic)
+{
+    return &atomic->interpolator;
+}
 
-RpAtomic* RpAtomicRender(RpAtomic* atomic) { return atomic->renderCallBack(atomic); }
+RpAtomic* RpAtomicRender(RpAtomic* atomic)
+{
+    return atomic->renderCallBack(atomic);
+}
 
 RpAtomic* RpAtomicSetRenderCallBack(RpAtomic* atomic, RpAtomicCallBackRender callBack)
 {
@@ -172,9 +193,15 @@ RpAtomic* RpAtomicSetRenderCallBack(RpAtomic* atomic, RpAtomicCallBackRender cal
     return atomic;
 }
 
-RpAtomicCallBackRender RpAtomicGetRenderCallBack(const RpAtomic* atomic) { return atomic->renderCallBack; }
+RpAtomicCallBackRender RpAtomicGetRenderCallBack(const RpAtomic* atomic)
+{
+    return atomic->renderCallBack;
+}
 
-RpAtomic* AtomicDefaultRenderCallBack(RpAtomic* atomic) { return kitobj::DrawAtomic(atomic); }
+RpAtomic* AtomicDefaultRenderCallBack(RpAtomic* atomic)
+{
+    return kitobj::DrawAtomic(atomic);
+}
 
 RpAtomic* RpAtomicSetPipeline(RpAtomic* atomic, void* pipeline)
 {
@@ -182,7 +209,10 @@ RpAtomic* RpAtomicSetPipeline(RpAtomic* atomic, void* pipeline)
     return atomic;
 }
 
-void* RpAtomicGetPipeline(const RpAtomic* atomic) { return atomic->pipeline; }
+void* RpAtomicGetPipeline(const RpAtomic* atomic)
+{
+    return atomic->pipeline;
+}
 
 RwSphere* RpAtomicGetBoundingSphere(RpAtomic* atomic)
 {
@@ -242,7 +272,10 @@ RwInt32 RpInterpolatorGetStartMorphTarget(const RpInterpolator* interpolator)
     return interpolator->startMorphTarget;
 }
 
-RwInt32 RpInterpolatorGetEndMorphTarget(const RpInterpolator* interpolator) { return interpolator->endMorphTarget; }
+RwInt32 RpInterpolatorGetEndMorphTarget(const RpInterpolator* interpolator)
+{
+    return interpolator->endMorphTarget;
+}
 
 RpInterpolator* RpInterpolatorSetValue(RpInterpolator* interpolator, RwReal value)
 {
@@ -250,7 +283,10 @@ RpInterpolator* RpInterpolatorSetValue(RpInterpolator* interpolator, RwReal valu
     return interpolator;
 }
 
-RwReal RpInterpolatorGetValue(const RpInterpolator* interpolator) { return interpolator->position; }
+RwReal RpInterpolatorGetValue(const RpInterpolator* interpolator)
+{
+    return interpolator->position;
+}
 
 RpInterpolator* RpInterpolatorSetScale(RpInterpolator* interpolator, RwReal scale)
 {
@@ -263,7 +299,10 @@ RpInterpolator* RpInterpolatorSetScale(RpInterpolator* interpolator, RwReal scal
     return interpolator;
 }
 
-RwReal RpInterpolatorGetScale(const RpInterpolator* interpolator) { return interpolator->time; }
+RwReal RpInterpolatorGetScale(const RpInterpolator* interpolator)
+{
+    return interpolator->time;
+}
 
 RwInt32 RpAtomicRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                RwPluginObjectDestructor destructor, RwPluginObjectCopy copy)

@@ -44,8 +44,8 @@ using RpClumpCallBack = RpClump* (*)(RpClump* clump, void* data);
 
 struct RpAtomic
 {
-    RwObjectHasFrame object; // type rpATOMIC; flags (RpAtomicFlag) in object.flags
-    RpGeometry* geometry; // one reference held
+    RwObjectHasFrame object;      // type rpATOMIC; flags (RpAtomicFlag) in object.flags
+    RpGeometry* geometry;         // one reference held
     RwSphere boundingSphere;      // model space
     RwSphere worldBoundingSphere; // kept by RpAtomicGetWorldBoundingSphere
     RpInterpolator interpolator;
@@ -108,8 +108,10 @@ const RwSphere* RpAtomicGetWorldBoundingSphere(RpAtomic* atomic);
 // Sets both interpolator targets to `target` (clamped use: NULL outside).
 RpAtomic* RpAtomicSetMorphTarget(RpAtomic* atomic, RwInt32 target);
 
-RpInterpolator* RpInterpolatorSetStartMorphTarget(RpInterpolator* interpolator, RwInt32 target, RpAtomic* atomic);
-RpInterpolator* RpInterpolatorSetEndMorphTarget(RpInterpolator* interpolator, RwInt32 target, RpAtomic* atomic);
+RpInterpolator* RpInterpolatorSetStartMorphTarget(RpInterpolator* interpolator, RwInt32 target,
+                                                  RpAtomic* atomic);
+RpInterpolator* RpInterpolatorSetEndMorphTarget(RpInterpolator* interpolator, RwInt32 target,
+                                                RpAtomic* atomic);
 RwInt32 RpInterpolatorGetStartMorphTarget(const RpInterpolator* interpolator);
 RwInt32 RpInterpolatorGetEndMorphTarget(const RpInterpolator* interpolator);
 RpInterpolator* RpInterpolatorSetValue(RpInterpolator* interpolator, RwReal value);
@@ -120,6 +122,13 @@ RwReal RpInterpolatorGetScale(const RpInterpolator* interpolator);
 RwInt32 RpAtomicRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                RwPluginObjectDestructor destructor, RwPluginObjectCopy copy);
 RwInt32 RpAtomicGetPluginOffset(RwUInt32 pluginID);
+// Stream callbacks for a plug-in already registered with atomics
+// (the plug-in's data offset, or -1 when it is not registered).
+RwInt32 RpAtomicRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                     RwPluginDataChunkWriteCallBack writeCB,
+                                     RwPluginDataChunkGetSizeCallBack getSizeCB);
+RwInt32 RpAtomicSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB);
+RwInt32 RpAtomicSetStreamRightsCallBack(RwUInt32 pluginID, RwPluginDataChunkRightsCallBack rightsCB);
 
 // New empty clump without frame.
 RpClump* RpClumpCreate();
@@ -155,3 +164,9 @@ RpClump* RpClumpRender(RpClump* clump);
 RwInt32 RpClumpRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                               RwPluginObjectDestructor destructor, RwPluginObjectCopy copy);
 RwInt32 RpClumpGetPluginOffset(RwUInt32 pluginID);
+// Stream callbacks for a plug-in already registered with clumps
+// (the plug-in's data offset, or -1 when it is not registered).
+RwInt32 RpClumpRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                    RwPluginDataChunkWriteCallBack writeCB,
+                                    RwPluginDataChunkGetSizeCallBack getSizeCB);
+RwInt32 RpClumpSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB);

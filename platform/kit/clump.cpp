@@ -17,14 +17,16 @@ constexpr size_t kCameraLink = offsetof(kitobj::CameraLink, link);
 kitobj::CameraLink* FindCamera(RpClump* clump, RwCamera* camera)
 {
     kitobj::CameraLink* found = nullptr;
-    kitobj::ListForEach<kitobj::CameraLink>(&clump->cameraList, kCameraLink, [&](kitobj::CameraLink* link) {
-        if (link->camera == camera)
-        {
-            found = link;
-            return false;
-        }
-        return true;
-    });
+    kitobj::ListForEach<kitobj::CameraLink>(&clump->cameraList, kCameraLink,
+                                            [&](kitobj::CameraLink* link)
+                                            {
+                                                if (link->camera == camera)
+                                                {
+                                                    found = link;
+                                                    return false;
+                                                }
+                                                return true;
+                                            });
     return found;
 }
 
@@ -34,7 +36,8 @@ void CollectFrames(RwFrame* frame, std::vector<RwFrame*>& out)
     out.push_back(frame);
     RwFrameForAllChildren(
         frame,
-        [](RwFrame* child, void* data) -> RwFrame* {
+        [](RwFrame* child, void* data) -> RwFrame*
+        {
             CollectFrames(child, *static_cast<std::vector<RwFrame*>*>(data));
             return child;
         },
@@ -84,20 +87,26 @@ RwBool RpClumpDestroy(RpClump* clump)
     assert(clump);
     kitobj::DeinitPluginData(kitobj::ObjectClass::Clump, clump);
     kitobj::WorldDetachClump(clump);
-    kitobj::ListForEach<RpAtomic>(&clump->atomicList, kAtomicLink, [](RpAtomic* atomic) {
-        RpAtomicDestroy(atomic);
-        return true;
-    });
-    kitobj::ListForEach<RpLight>(&clump->lightList, kLightLink, [](RpLight* light) {
-        RpLightDestroy(light);
-        return true;
-    });
-    kitobj::ListForEach<kitobj::CameraLink>(&clump->cameraList, kCameraLink, [](kitobj::CameraLink* link) {
-        kitobj::LinkRemove(&link->link);
-        RwCameraDestroy(link->camera);
-        kitobj::Free(link);
-        return true;
-    });
+    kitobj::ListForEach<RpAtomic>(&clump->atomicList, kAtomicLink,
+                                  [](RpAtomic* atomic)
+                                  {
+                                      RpAtomicDestroy(atomic);
+                                      return true;
+                                  });
+    kitobj::ListForEach<RpLight>(&clump->lightList, kLightLink,
+                                 [](RpLight* light)
+                                 {
+                                     RpLightDestroy(light);
+                                     return true;
+                                 });
+    kitobj::ListForEach<kitobj::CameraLink>(&clump->cameraList, kCameraLink,
+                                            [](kitobj::CameraLink* link)
+                                            {
+                                                kitobj::LinkRemove(&link->link);
+                                                RwCameraDestroy(link->camera);
+                                                kitobj::Free(link);
+                                                return true;
+                                            });
     if (RwFrame* frame = RpClumpGetFrame(clump))
     {
         RwFrameDestroyHierarchy(frame);
@@ -128,36 +137,40 @@ RpClump* RpClumpClone(RpClump* clump)
         CollectFrames(root, to);
     }
     bool ok = true;
-    kitobj::ListForEach<RpAtomic>(&clump->atomicList, kAtomicLink, [&](RpAtomic* atomic) {
-        RpAtomic* atomicCopy = RpAtomicClone(atomic);
-        if (!atomicCopy)
-        {
-            ok = false;
-            return false;
-        }
-        RwFrame* original = RpAtomicGetFrame(atomic);
-        RwFrame* frame = MatchFrame(original, from, to);
-        RpAtomicSetFrame(atomicCopy, frame ? frame : original);
-        RpClumpAddAtomic(copy, atomicCopy);
-        return true;
-    });
-    kitobj::ListForEach<RpLight>(&clump->lightList, kLightLink, [&](RpLight* light) {
-        if (!ok)
-        {
-            return false;
-        }
-        RpLight* lightCopy = RpLightClone(light);
-        if (!lightCopy)
-        {
-            ok = false;
-            return false;
-        }
-        RwFrame* original = RpLightGetFrame(light);
-        RwFrame* frame = MatchFrame(original, from, to);
-        RpLightSetFrame(lightCopy, frame ? frame : original);
-        RpClumpAddLight(copy, lightCopy);
-        return true;
-    });
+    kitobj::ListForEach<RpAtomic>(&clump->atomicList, kAtomicLink,
+                                  [&](RpAtomic* atomic)
+                                  {
+                                      RpAtomic* atomicCopy = RpAtomicClone(atomic);
+                                      if (!atomicCopy)
+                                      {
+                                          ok = false;
+                                          return false;
+                                      }
+                                      RwFrame* original = RpAtomicGetFrame(atomic);
+                                      RwFrame* frame = MatchFrame(original, from, to);
+                                      RpAtomicSetFrame(atomicCopy, frame ? frame : original);
+                                      RpClumpAddAtomic(copy, atomicCopy);
+                                      return true;
+                                  });
+    kitobj::ListForEach<RpLight>(&clump->lightList, kLightLink,
+                                 [&](RpLight* light)
+                                 {
+                                     if (!ok)
+                                     {
+                                         return false;
+                                     }
+                                     RpLight* lightCopy = RpLightClone(light);
+                                     if (!lightCopy)
+                                     {
+                                         ok = false;
+                                         return false;
+                                     }
+                                     RwFrame* original = RpLightGetFrame(light);
+                                     RwFrame* frame = MatchFrame(original, from, to);
+                                     RpLightSetFrame(lightCopy, frame ? frame : original);
+                                     RpClumpAddLight(copy, lightCopy);
+                                     return true;
+                                 });
     if (!ok || !kitobj::CopyPluginData(kitobj::ObjectClass::Clump, copy, clump))
     {
         RpClumpDestroy(copy);
@@ -172,7 +185,10 @@ RpClump* RpClumpSetFrame(RpClump* clump, RwFrame* frame)
     return clump;
 }
 
-RwFrame* RpClumpGetFrame(const RpClump* clump) { return static_cast<RwFrame*>(clump->object.parent); }
+RwFrame* RpClumpGetFrame(const RpClump* clump)
+{
+    return static_cast<RwFrame*>(clump->object.parent);
+}
 
 RpClump* RpClumpAddAtomic(RpClump* clump, RpAtomic* atomic)
 {
@@ -246,10 +262,22 @@ RpClump* RpClumpRemoveCamera(RpClump* clump, RwCamera* camera)
     return clump;
 }
 
-RwInt32 RpClumpGetNumAtomics(const RpClump* clump) { return kitobj::ListCount(&clump->atomicList); }
-RwInt32 RpClumpGetNumLights(const RpClump* clump) { return kitobj::ListCount(&clump->lightList); }
-RwInt32 RpClumpGetNumCameras(const RpClump* clump) { return kitobj::ListCount(&clump->cameraList); }
-RpWorld* RpClumpGetWorld(const RpClump* clump) { return clump->world; }
+RwInt32 RpClumpGetNumAtomics(const RpClump* clump)
+{
+    return kitobj::ListCount(&clump->atomicList);
+}
+RwInt32 RpClumpGetNumLights(const RpClump* clump)
+{
+    return kitobj::ListCount(&clump->lightList);
+}
+RwInt32 RpClumpGetNumCameras(const RpClump* clump)
+{
+    return kitobj::ListCount(&clump->cameraList);
+}
+RpWorld* RpClumpGetWorld(const RpClump* clump)
+{
+    return clump->world;
+}
 
 RpClump* RpClumpForAllAtomics(RpClump* clump, RpAtomicCallBack callBack, void* data)
 {
@@ -267,22 +295,25 @@ RpClump* RpClumpForAllLights(RpClump* clump, RpLightCallBack callBack, void* dat
 
 RpClump* RpClumpForAllCameras(RpClump* clump, RwCameraCallBack callBack, void* data)
 {
-    kitobj::ListForEach<kitobj::CameraLink>(&clump->cameraList, kCameraLink, [&](kitobj::CameraLink* link) {
-        return callBack(link->camera, data) != nullptr;
-    });
+    kitobj::ListForEach<kitobj::CameraLink>(&clump->cameraList, kCameraLink,
+                                            [&](kitobj::CameraLink* link)
+                                            { return callBack(link->camera, data) != nullptr; });
     return clump;
 }
 
 RpClump* RpClumpRender(RpClump* clump)
 {
     RpClump* result = clump;
-    kitobj::ListForEach<RpAtomic>(&clump->atomicList, kAtomicLink, [&](RpAtomic* atomic) {
-        if ((RpAtomicGetFlags(atomic) & rpATOMICRENDER) && !RpAtomicRender(atomic))
-        {
-            result = nullptr;
-        }
-        return true;
-    });
+    kitobj::ListForEach<RpAtomic>(&clump->atomicList, kAtomicLink,
+                                  [&](RpAtomic* atomic)
+                                  {
+                                      if ((RpAtomicGetFlags(atomic) & rpATOMICRENDER) &&
+                                          !RpAtomicRender(atomic))
+                                      {
+                                          result = nullptr;
+                                      }
+                                      return true;
+                                  });
     return result;
 }
 

@@ -36,16 +36,31 @@ void* DataConstructor(void* object, RwInt32 offset, RwInt32)
     return object;
 }
 
-RwV3d Sub(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
-RwV3d Add(const RwV3d& a, const RwV3d& b) { return RwV3d{a.x + b.x, a.y + b.y, a.z + b.z}; }
-RwV3d Scale(const RwV3d& a, RwReal s) { return RwV3d{a.x * s, a.y * s, a.z * s}; }
-RwReal Dot(const RwV3d& a, const RwV3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+RwV3d Sub(const RwV3d& a, const RwV3d& b)
+{
+    return RwV3d{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+RwV3d Add(const RwV3d& a, const RwV3d& b)
+{
+    return RwV3d{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+RwV3d Scale(const RwV3d& a, RwReal s)
+{
+    return RwV3d{a.x * s, a.y * s, a.z * s};
+}
+RwReal Dot(const RwV3d& a, const RwV3d& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 RwV3d Cross(const RwV3d& a, const RwV3d& b)
 {
     return RwV3d{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-RwReal AxisOf(const RwV3d& v, RwInt32 type) { return type == 0 ? v.x : (type == 4 ? v.y : v.z); }
+RwReal AxisOf(const RwV3d& v, RwInt32 type)
+{
+    return type == 0 ? v.x : (type == 4 ? v.y : v.z);
+}
 
 // The query's extent along each axis.
 struct QueryBox
@@ -59,8 +74,10 @@ bool MakeQueryBox(const RpIntersection* intersection, QueryBox* box)
     if (intersection->type == rpINTERSECTLINE)
     {
         const RwLine& l = intersection->t.line;
-        box->lo = RwV3d{std::min(l.start.x, l.end.x), std::min(l.start.y, l.end.y), std::min(l.start.z, l.end.z)};
-        box->hi = RwV3d{std::max(l.start.x, l.end.x), std::max(l.start.y, l.end.y), std::max(l.start.z, l.end.z)};
+        box->lo =
+            RwV3d{std::min(l.start.x, l.end.x), std::min(l.start.y, l.end.y), std::min(l.start.z, l.end.z)};
+        box->hi =
+            RwV3d{std::max(l.start.x, l.end.x), std::max(l.start.y, l.end.y), std::max(l.start.z, l.end.z)};
         return true;
     }
     if (intersection->type == rpINTERSECTSPHERE)
@@ -76,8 +93,8 @@ bool MakeQueryBox(const RpIntersection* intersection, QueryBox* box)
 
 bool BoxesMeet(const QueryBox& q, const RwBBox& b)
 {
-    return q.lo.x <= b.sup.x && q.hi.x >= b.inf.x && q.lo.y <= b.sup.y && q.hi.y >= b.inf.y && q.lo.z <= b.sup.z &&
-           q.hi.z >= b.inf.z;
+    return q.lo.x <= b.sup.x && q.hi.x >= b.inf.x && q.lo.y <= b.sup.y && q.hi.y >= b.inf.y &&
+           q.lo.z <= b.sup.z && q.hi.z >= b.inf.z;
 }
 
 // Segment against triangle, both faces; the fraction along the segment.
@@ -241,7 +258,10 @@ template <typename Visit> bool WalkTree(const RpCollisionData* data, const Query
     return true;
 }
 
-RwInt32 CountLeaves(RwInt32 n) { return n <= kLeafTriangles ? 1 : CountLeaves(n / 2) + CountLeaves(n - n / 2); }
+RwInt32 CountLeaves(RwInt32 n)
+{
+    return n <= kLeafTriangles ? 1 : CountLeaves(n / 2) + CountLeaves(n - n / 2);
+}
 
 struct Builder
 {
@@ -339,8 +359,9 @@ RpCollisionData* _rpCollisionDataCreate(RwInt32 numLeafNodes, RwInt32 numTriangl
         return nullptr;
     }
     const size_t leaves = static_cast<size_t>(numLeafNodes);
-    const size_t size = sizeof(RpCollisionData) + sizeof(RpCollTree) + sizeof(RpCollTreeBranch) * (leaves - 1) +
-                        sizeof(RpCollTreeLeaf) * leaves + sizeof(RwUInt16) * static_cast<size_t>(numTriangles);
+    const size_t size = sizeof(RpCollisionData) + sizeof(RpCollTree) +
+                        sizeof(RpCollTreeBranch) * (leaves - 1) + sizeof(RpCollTreeLeaf) * leaves +
+                        sizeof(RwUInt16) * static_cast<size_t>(numTriangles);
     auto* data = static_cast<RpCollisionData*>(kitobj::Alloc(size));
     if (!data)
     {
@@ -415,8 +436,14 @@ void _rpCollisionWorldSectorSetData(RpWorldSector* sector, RpCollisionData* data
     slot = data;
 }
 
-RwInt32 _rpCollisionGeometryDataOffset() { return g_GeometryOffset; }
-RwInt32 _rpCollisionWorldSectorDataOffset() { return g_SectorOffset; }
+RwInt32 _rpCollisionGeometryDataOffset()
+{
+    return g_GeometryOffset;
+}
+RwInt32 _rpCollisionWorldSectorDataOffset()
+{
+    return g_SectorOffset;
+}
 
 RwBool RpCollisionPluginAttach()
 {
@@ -465,7 +492,8 @@ RwBool RpCollisionGeometryQueryData(const RpGeometry* geometry)
 }
 
 RpGeometry* RpCollisionGeometryForAllIntersections(RpGeometry* geometry, RpIntersection* intersection,
-                                                   RpIntersectionCallBackGeometryTriangle callBack, void* data)
+                                                   RpIntersectionCallBackGeometryTriangle callBack,
+                                                   void* data)
 {
     QueryBox box;
     if (!MakeQueryBox(intersection, &box))
@@ -477,7 +505,8 @@ RpGeometry* RpCollisionGeometryForAllIntersections(RpGeometry* geometry, RpInter
     {
         return geometry;
     }
-    auto visit = [&](RwInt32 t) {
+    auto visit = [&](RwInt32 t)
+    {
         if (t >= geometry->numTriangles)
         {
             return true;
@@ -490,8 +519,8 @@ RpGeometry* RpCollisionGeometryForAllIntersections(RpGeometry* geometry, RpInter
         }
         RpCollisionTriangle hit;
         RwReal distance;
-        if (!TestTriangle(intersection, &verts[tri.vertIndex[0]], &verts[tri.vertIndex[1]], &verts[tri.vertIndex[2]],
-                          t, &hit, &distance))
+        if (!TestTriangle(intersection, &verts[tri.vertIndex[0]], &verts[tri.vertIndex[1]],
+                          &verts[tri.vertIndex[2]], t, &hit, &distance))
         {
             return true;
         }
@@ -529,19 +558,22 @@ RpWorld* RpCollisionWorldForAllIntersections(RpWorld* world, RpIntersection* int
     }
     RpWorldForAllWorldSectors(
         world,
-        [](RpWorldSector* sector, void* context) -> RpWorldSector* {
+        [](RpWorldSector* sector, void* context) -> RpWorldSector*
+        {
             auto* q = static_cast<Query*>(context);
             if (!sector->polygons || !sector->vertices || !BoxesMeet(q->box, sector->boundingBox))
             {
                 return sector;
             }
-            auto visit = [&](RwInt32 p) {
+            auto visit = [&](RwInt32 p)
+            {
                 if (p >= sector->numPolygons)
                 {
                     return true;
                 }
                 const RpPolygon& polygon = sector->polygons[p];
-                if (polygon.vertIndex[0] >= sector->numVertices || polygon.vertIndex[1] >= sector->numVertices ||
+                if (polygon.vertIndex[0] >= sector->numVertices ||
+                    polygon.vertIndex[1] >= sector->numVertices ||
                     polygon.vertIndex[2] >= sector->numVertices)
                 {
                     return true;
@@ -549,8 +581,8 @@ RpWorld* RpCollisionWorldForAllIntersections(RpWorld* world, RpIntersection* int
                 RpCollisionTriangle hit;
                 RwReal distance;
                 if (!TestTriangle(q->intersection, &sector->vertices[polygon.vertIndex[0]],
-                                  &sector->vertices[polygon.vertIndex[1]], &sector->vertices[polygon.vertIndex[2]], p,
-                                  &hit, &distance))
+                                  &sector->vertices[polygon.vertIndex[1]],
+                                  &sector->vertices[polygon.vertIndex[2]], p, &hit, &distance))
                 {
                     return true;
                 }

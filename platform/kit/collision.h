@@ -120,7 +120,8 @@ using RpIntersectionCallBackWorldTriangle = RpCollisionTriangle* (*)(RpIntersect
 // geometry's own space) meets, through the tree when the geometry has one.
 // NULL for an intersection type other than line or sphere.
 RpGeometry* RpCollisionGeometryForAllIntersections(RpGeometry* geometry, RpIntersection* intersection,
-                                                   RpIntersectionCallBackGeometryTriangle callBack, void* data);
+                                                   RpIntersectionCallBackGeometryTriangle callBack,
+                                                   void* data);
 // Every polygon of every world sector whose box the line or sphere reaches
 // (world space). NULL for an intersection type other than line or sphere.
 RpWorld* RpCollisionWorldForAllIntersections(RpWorld* world, RpIntersection* intersection,

@@ -34,7 +34,8 @@ bool AllocMorphArrays(RpGeometry* geometry, RpMorphTarget* target)
     {
         return true;
     }
-    size_t count = static_cast<size_t>(geometry->numVertices) * ((geometry->flags & rpGEOMETRYNORMALS) ? 2 : 1);
+    size_t count =
+        static_cast<size_t>(geometry->numVertices) * ((geometry->flags & rpGEOMETRYNORMALS) ? 2 : 1);
     target->verts = static_cast<RwV3d*>(kitobj::Alloc(sizeof(RwV3d) * count));
     if (!target->verts)
     {
@@ -103,8 +104,9 @@ RpGeometry* RpGeometryCreate(RwInt32 numVerts, RwInt32 numTriangles, RwUInt32 fo
     {
         return nullptr;
     }
-    geometry->flags = format & (rpGEOMETRYTRISTRIP | rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | rpGEOMETRYNORMALS |
-                                rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR | 0x0F000000u);
+    geometry->flags =
+        format & (rpGEOMETRYTRISTRIP | rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | rpGEOMETRYNORMALS |
+                  rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR | 0x0F000000u);
     if (sets == 1)
     {
         geometry->flags |= rpGEOMETRYTEXTURED;
@@ -183,7 +185,10 @@ RpGeometry* RpGeometryAddRef(RpGeometry* geometry)
     return geometry;
 }
 
-void _rpGeometryAddRef(RpGeometry* geometry) { ++geometry->refCount; }
+void _rpGeometryAddRef(RpGeometry* geometry)
+{
+    ++geometry->refCount;
+}
 
 RpGeometry* RpGeometryLock(RpGeometry* geometry, RwInt32 lockMode)
 {
@@ -212,7 +217,10 @@ RpGeometry* RpGeometryUnlock(RpGeometry* geometry)
     return geometry;
 }
 
-RwUInt32 RpGeometryGetFlags(const RpGeometry* geometry) { return geometry->flags; }
+RwUInt32 RpGeometryGetFlags(const RpGeometry* geometry)
+{
+    return geometry->flags;
+}
 
 RpGeometry* RpGeometrySetFlags(RpGeometry* geometry, RwUInt32 flags)
 {
@@ -228,7 +236,8 @@ RwInt32 RpGeometryAddMorphTargets(RpGeometry* geometry, RwInt32 count)
     }
     const RwInt32 first = geometry->numMorphTargets;
     const RwInt32 total = first + count;
-    auto* targets = static_cast<RpMorphTarget*>(kitobj::Alloc(sizeof(RpMorphTarget) * static_cast<size_t>(total)));
+    auto* targets =
+        static_cast<RpMorphTarget*>(kitobj::Alloc(sizeof(RpMorphTarget) * static_cast<size_t>(total)));
     if (!targets)
     {
         return -1;
@@ -259,7 +268,10 @@ RwInt32 RpGeometryAddMorphTargets(RpGeometry* geometry, RwInt32 count)
     return first;
 }
 
-RwInt32 RpGeometryAddMorphTarget(RpGeometry* geometry) { return RpGeometryAddMorphTargets(geometry, 1); }
+RwInt32 RpGeometryAddMorphTarget(RpGeometry* geometry)
+{
+    return RpGeometryAddMorphTargets(geometry, 1);
+}
 
 RpMorphTarget* RpGeometryGetMorphTarget(const RpGeometry* geometry, RwInt32 index)
 {
@@ -270,12 +282,30 @@ RpMorphTarget* RpGeometryGetMorphTarget(const RpGeometry* geometry, RwInt32 inde
     return &geometry->morphTarget[index];
 }
 
-RwInt32 RpGeometryGetNumMorphTargets(const RpGeometry* geometry) { return geometry->numMorphTargets; }
-RwInt32 RpGeometryGetNumVertices(const RpGeometry* geometry) { return geometry->numVertices; }
-RwInt32 RpGeometryGetNumTriangles(const RpGeometry* geometry) { return geometry->numTriangles; }
-RwInt32 RpGeometryGetNumTexCoordSets(const RpGeometry* geometry) { return geometry->numTexCoordSets; }
-RpTriangle* RpGeometryGetTriangles(const RpGeometry* geometry) { return geometry->triangles; }
-RwRGBA* RpGeometryGetPreLightColors(const RpGeometry* geometry) { return geometry->preLitLum; }
+RwInt32 RpGeometryGetNumMorphTargets(const RpGeometry* geometry)
+{
+    return geometry->numMorphTargets;
+}
+RwInt32 RpGeometryGetNumVertices(const RpGeometry* geometry)
+{
+    return geometry->numVertices;
+}
+RwInt32 RpGeometryGetNumTriangles(const RpGeometry* geometry)
+{
+    return geometry->numTriangles;
+}
+RwInt32 RpGeometryGetNumTexCoordSets(const RpGeometry* geometry)
+{
+    return geometry->numTexCoordSets;
+}
+RpTriangle* RpGeometryGetTriangles(const RpGeometry* geometry)
+{
+    return geometry->triangles;
+}
+RwRGBA* RpGeometryGetPreLightColors(const RpGeometry* geometry)
+{
+    return geometry->preLitLum;
+}
 
 RwTexCoords* RpGeometryGetVertexTexCoords(const RpGeometry* geometry, RwInt32 index)
 {
@@ -286,7 +316,10 @@ RwTexCoords* RpGeometryGetVertexTexCoords(const RpGeometry* geometry, RwInt32 in
     return geometry->texCoords[index - 1];
 }
 
-RwInt32 RpGeometryGetNumMaterials(const RpGeometry* geometry) { return geometry->matList.numMaterials; }
+RwInt32 RpGeometryGetNumMaterials(const RpGeometry* geometry)
+{
+    return geometry->matList.numMaterials;
+}
 
 RpMaterial* RpGeometryGetMaterial(const RpGeometry* geometry, RwInt32 index)
 {
@@ -304,7 +337,10 @@ RpGeometry* RpGeometrySetSurfaceProperties(RpGeometry* geometry, const RwSurface
     return geometry;
 }
 
-RpMeshHeader* RpGeometryGetMesh(const RpGeometry* geometry) { return geometry->mesh; }
+RpMeshHeader* RpGeometryGetMesh(const RpGeometry* geometry)
+{
+    return geometry->mesh;
+}
 
 RpGeometry* RpGeometryForAllMaterials(RpGeometry* geometry, RpMaterialCallBack callBack, void* data)
 {
@@ -389,7 +425,8 @@ const RpGeometry* RpGeometryIsCorrectlySorted(const RpGeometry* geometry, RwBool
     return geometry;
 }
 
-const RpGeometry* RpGeometryTriangleSetMaterial(RpGeometry* geometry, RpTriangle* triangle, RpMaterial* material)
+const RpGeometry* RpGeometryTriangleSetMaterial(RpGeometry* geometry, RpTriangle* triangle,
+                                                RpMaterial* material)
 {
     RwInt32 slot = _rpMaterialListFindMaterialIndex(&geometry->matList, material);
     if (slot < 0)
@@ -409,7 +446,8 @@ RpMaterial* RpGeometryTriangleGetMaterial(const RpGeometry* geometry, const RpTr
     return _rpMaterialListGetMaterial(&geometry->matList, triangle->matIndex);
 }
 
-void RpGeometryTriangleSetVertexIndices(const RpGeometry*, RpTriangle* triangle, RwUInt16 v1, RwUInt16 v2, RwUInt16 v3)
+void RpGeometryTriangleSetVertexIndices(const RpGeometry*, RpTriangle* triangle, RwUInt16 v1, RwUInt16 v2,
+                                        RwUInt16 v3)
 {
     triangle->vertIndex[0] = v1;
     triangle->vertIndex[1] = v2;
@@ -455,13 +493,20 @@ const RpMorphTarget* RpMorphTargetCalcBoundingSphere(const RpMorphTarget* morphT
     return morphTarget;
 }
 
-RwV3d* RpMorphTargetGetVertices(const RpMorphTarget* morphTarget) { return morphTarget->verts; }
-RwV3d* RpMorphTargetGetVertexNormals(const RpMorphTarget* morphTarget) { return morphTarget->normals; }
+RwV3d* RpMorphTargetGetVertices(const RpMorphTarget* morphTarget)
+{
+    return morphTarget->verts;
+}
+RwV3d* RpMorphTargetGetVertexNormals(const RpMorphTarget* morphTarget)
+{
+    return morphTarget->normals;
+}
 
 RwInt32 RpGeometryRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                  RwPluginObjectDestructor destructor, RwPluginObjectCopy copy)
 {
-    return kitobj::RegisterPlugin(kitobj::ObjectClass::Geometry, size, pluginID, constructor, destructor, copy);
+    return kitobj::RegisterPlugin(kitobj::ObjectClass::Geometry, size, pluginID, constructor, destructor,
+                                  copy);
 }
 
 RwInt32 RpGeometryGetPluginOffset(RwUInt32 pluginID)

@@ -99,7 +99,10 @@ struct RpMeshHeader
     RwUInt32 firstMeshOffset; // always 0
 };
 
-inline RpMesh* RpMeshHeaderGetMeshes(RpMeshHeader* header) { return reinterpret_cast<RpMesh*>(header + 1); }
+inline RpMesh* RpMeshHeaderGetMeshes(RpMeshHeader* header)
+{
+    return reinterpret_cast<RpMesh*>(header + 1);
+}
 inline const RpMesh* RpMeshHeaderGetMeshes(const RpMeshHeader* header)
 {
     return reinterpret_cast<const RpMesh*>(header + 1);
@@ -116,8 +119,8 @@ RwInt32 _rpMeshHeaderGetPrimType(RwUInt32 flags);
 // used, in slot order (triangle lists, or degenerate-stitched strips when
 // `strips`); `materials` resolves a triangle's slot (base added). Empty
 // triangles yield a header with no meshes. NULL when allocation fails.
-RpMeshHeader* _rpMeshHeaderBuild(const RpTriangle* triangles, RwInt32 numTriangles, const RpMaterialList* materials,
-                                 RwInt32 materialBase, RwBool strips);
+RpMeshHeader* _rpMeshHeaderBuild(const RpTriangle* triangles, RwInt32 numTriangles,
+                                 const RpMaterialList* materials, RwInt32 materialBase, RwBool strips);
 
 // Raw data of a native owner (the pre-built vertex and index buffers its
 // file carried): one kit allocation the reader fills in whatever layout it
@@ -141,14 +144,14 @@ struct RpGeometry
     RwInt32 numTexCoordSets;
     RwSurfaceProperties surfaceProps; // the file's coefficients
     RpMaterialList matList;
-    RpTriangle* triangles;          // numTriangles; null when none or native
-    RwRGBA* preLitLum;              // numVertices; only with rpGEOMETRYPRELIT
+    RpTriangle* triangles;                      // numTriangles; null when none or native
+    RwRGBA* preLitLum;                          // numVertices; only with rpGEOMETRYPRELIT
     RwTexCoords* texCoords[rwMAXTEXTURECOORDS]; // numTexCoordSets arrays of numVertices
-    RpMeshHeader* mesh;             // null until read or built by unlock
-    RpNativeData* nativeData;       // native geometries only
-    RpMorphTarget* morphTarget;     // numMorphTargets
-    RpGeometryInstance* instance;   // the device's buffers, made when first drawn
-    RwInt32 locked;                 // lock modes of the lock in progress, 0 when unlocked
+    RpMeshHeader* mesh;                         // null until read or built by unlock
+    RpNativeData* nativeData;                   // native geometries only
+    RpMorphTarget* morphTarget;                 // numMorphTargets
+    RpGeometryInstance* instance;               // the device's buffers, made when first drawn
+    RwInt32 locked;                             // lock modes of the lock in progress, 0 when unlocked
     // plug-in data of the geometry registry follows
 };
 
@@ -198,10 +201,11 @@ RpGeometry* RpGeometryForAllMeshes(RpGeometry* geometry, RpMeshCallBack callBack
 // two different materials overlap, else true.
 const RpGeometry* RpGeometryIsCorrectlySorted(const RpGeometry* geometry, RwBool* result);
 // Puts the material in the triangle's slot: its existing slot, or a new one.
-const RpGeometry* RpGeometryTriangleSetMaterial(RpGeometry* geometry, RpTriangle* triangle, RpMaterial* material);
+const RpGeometry* RpGeometryTriangleSetMaterial(RpGeometry* geometry, RpTriangle* triangle,
+                                                RpMaterial* material);
 RpMaterial* RpGeometryTriangleGetMaterial(const RpGeometry* geometry, const RpTriangle* triangle);
-void RpGeometryTriangleSetVertexIndices(const RpGeometry* geometry, RpTriangle* triangle, RwUInt16 v1, RwUInt16 v2,
-                                        RwUInt16 v3);
+void RpGeometryTriangleSetVertexIndices(const RpGeometry* geometry, RpTriangle* triangle, RwUInt16 v1,
+                                        RwUInt16 v2, RwUInt16 v3);
 
 RpMorphTarget* RpMorphTargetSetBoundingSphere(RpMorphTarget* morphTarget, const RwSphere* sphere);
 const RwSphere* RpMorphTargetGetBoundingSphere(const RpMorphTarget* morphTarget);
@@ -214,3 +218,9 @@ RwV3d* RpMorphTargetGetVertexNormals(const RpMorphTarget* morphTarget);
 RwInt32 RpGeometryRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                  RwPluginObjectDestructor destructor, RwPluginObjectCopy copy);
 RwInt32 RpGeometryGetPluginOffset(RwUInt32 pluginID);
+// Stream callbacks for a plug-in already registered with geometrys
+// (the plug-in's data offset, or -1 when it is not registered).
+RwInt32 RpGeometryRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                       RwPluginDataChunkWriteCallBack writeCB,
+                                       RwPluginDataChunkGetSizeCallBack getSizeCB);
+RwInt32 RpGeometrySetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB);

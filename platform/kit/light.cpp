@@ -8,7 +8,10 @@
 namespace
 {
 
-RwObjectHasFrame* LightSync(RwObjectHasFrame* object) { return object; }
+RwObjectHasFrame* LightSync(RwObjectHasFrame* object)
+{
+    return object;
+}
 
 RpLight* AllocLight()
 {
@@ -93,7 +96,10 @@ RpLight* RpLightClone(RpLight* light)
     return copy;
 }
 
-RwInt32 RpLightGetType(const RpLight* light) { return light->object.object.subType; }
+RwInt32 RpLightGetType(const RpLight* light)
+{
+    return light->object.object.subType;
+}
 
 RpLight* RpLightSetColor(RpLight* light, const RwRGBAReal* color)
 {
@@ -104,7 +110,10 @@ RpLight* RpLightSetColor(RpLight* light, const RwRGBAReal* color)
     return light;
 }
 
-const RwRGBAReal* RpLightGetColor(const RpLight* light) { return &light->color; }
+const RwRGBAReal* RpLightGetColor(const RpLight* light)
+{
+    return &light->color;
+}
 
 RpLight* RpLightSetRadius(RpLight* light, RwReal radius)
 {
@@ -112,7 +121,10 @@ RpLight* RpLightSetRadius(RpLight* light, RwReal radius)
     return light;
 }
 
-RwReal RpLightGetRadius(const RpLight* light) { return light->radius; }
+RwReal RpLightGetRadius(const RpLight* light)
+{
+    return light->radius;
+}
 
 RpLight* RpLightSetConeAngle(RpLight* light, RwReal angle)
 {
@@ -133,7 +145,10 @@ RpLight* RpLightSetFlags(RpLight* light, RwUInt32 flags)
     return light;
 }
 
-RwUInt32 RpLightGetFlags(const RpLight* light) { return light->object.object.flags; }
+RwUInt32 RpLightGetFlags(const RpLight* light)
+{
+    return light->object.object.flags;
+}
 
 RpLight* RpLightSetFrame(RpLight* light, RwFrame* frame)
 {
@@ -141,9 +156,18 @@ RpLight* RpLightSetFrame(RpLight* light, RwFrame* frame)
     return light;
 }
 
-RwFrame* RpLightGetFrame(const RpLight* light) { return _rwObjectHasFrameGetFrame(&light->object); }
-RpClump* RpLightGetClump(const RpLight* light) { return light->clump; }
-RpWorld* RpLightGetWorld(const RpLight* light) { return light->world; }
+RwFrame* RpLightGetFrame(const RpLight* light)
+{
+    return _rwObjectHasFrameGetFrame(&light->object);
+}
+RpClump* RpLightGetClump(const RpLight* light)
+{
+    return light->clump;
+}
+RpWorld* RpLightGetWorld(const RpLight* light)
+{
+    return light->world;
+}
 
 RwInt32 RpLightRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                               RwPluginObjectDestructor destructor, RwPluginObjectCopy copy)

@@ -51,9 +51,9 @@ enum RpLightPrivateFlag : RwUInt8
 struct RpLight
 {
     RwObjectHasFrame object; // type rpLIGHT; parent is the frame
-    RwReal radius;          // point and spot lights: reach in world units
-    RwRGBAReal color;       // 0..1 per channel; alpha stays 1
-    RwReal minusCosAngle;   // minus the cosine of the spot cone's half angle
+    RwReal radius;           // point and spot lights: reach in world units
+    RwRGBAReal color;        // 0..1 per channel; alpha stays 1
+    RwReal minusCosAngle;    // minus the cosine of the spot cone's half angle
     RpClump* clump;
     RwLLLink inClumpLink;
     RpWorld* world;
@@ -86,3 +86,9 @@ RpWorld* RpLightGetWorld(const RpLight* light);
 RwInt32 RpLightRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                               RwPluginObjectDestructor destructor, RwPluginObjectCopy copy);
 RwInt32 RpLightGetPluginOffset(RwUInt32 pluginID);
+// Stream callbacks for a plug-in already registered with lights
+// (the plug-in's data offset, or -1 when it is not registered).
+RwInt32 RpLightRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                    RwPluginDataChunkWriteCallBack writeCB,
+                                    RwPluginDataChunkGetSizeCallBack getSizeCB);
+RwInt32 RpLightSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB);

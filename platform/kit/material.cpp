@@ -12,7 +12,10 @@ namespace
 constexpr RwSurfaceProperties kUnitSurface = {1.0f, 1.0f, 1.0f};
 RwSurfaceProperties g_DefaultSurface = kUnitSurface;
 
-RpMaterial* AllocMaterial() { return static_cast<RpMaterial*>(kitobj::AllocObject(kitobj::ObjectClass::Material)); }
+RpMaterial* AllocMaterial()
+{
+    return static_cast<RpMaterial*>(kitobj::AllocObject(kitobj::ObjectClass::Material));
+}
 
 } // namespace
 
@@ -88,7 +91,10 @@ RpMaterial* RpMaterialSetColor(RpMaterial* material, const RwRGBA* color)
     return material;
 }
 
-const RwRGBA* RpMaterialGetColor(const RpMaterial* material) { return &material->color; }
+const RwRGBA* RpMaterialGetColor(const RpMaterial* material)
+{
+    return &material->color;
+}
 
 RpMaterial* RpMaterialSetSurfaceProperties(RpMaterial* material, const RwSurfaceProperties* properties)
 {
@@ -119,12 +125,16 @@ RpMaterial* RpMaterialSetTexture(RpMaterial* material, RwTexture* texture)
     return material;
 }
 
-RwTexture* RpMaterialGetTexture(const RpMaterial* material) { return material->texture; }
+RwTexture* RpMaterialGetTexture(const RpMaterial* material)
+{
+    return material->texture;
+}
 
 RwInt32 RpMaterialRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                  RwPluginObjectDestructor destructor, RwPluginObjectCopy copy)
 {
-    return kitobj::RegisterPlugin(kitobj::ObjectClass::Material, size, pluginID, constructor, destructor, copy);
+    return kitobj::RegisterPlugin(kitobj::ObjectClass::Material, size, pluginID, constructor, destructor,
+                                  copy);
 }
 
 RwInt32 RpMaterialGetPluginOffset(RwUInt32 pluginID)
@@ -174,7 +184,10 @@ RpMaterial* _rpMaterialListGetMaterial(const RpMaterialList* list, RwInt32 index
     return list->materials[index];
 }
 
-RwInt32 _rpMaterialListGetNumMaterials(const RpMaterialList* list) { return list->numMaterials; }
+RwInt32 _rpMaterialListGetNumMaterials(const RpMaterialList* list)
+{
+    return list->numMaterials;
+}
 
 RwInt32 _rpMaterialListAppendMaterial(RpMaterialList* list, RpMaterial* material)
 {

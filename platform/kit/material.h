@@ -67,6 +67,12 @@ void _rpMaterialSetDefaultSurfaceProperties(const RwSurfaceProperties* propertie
 RwInt32 RpMaterialRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                  RwPluginObjectDestructor destructor, RwPluginObjectCopy copy);
 RwInt32 RpMaterialGetPluginOffset(RwUInt32 pluginID);
+// Stream callbacks for a plug-in already registered with materials
+// (the plug-in's data offset, or -1 when it is not registered).
+RwInt32 RpMaterialRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                       RwPluginDataChunkWriteCallBack writeCB,
+                                       RwPluginDataChunkGetSizeCallBack getSizeCB);
+RwInt32 RpMaterialSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB);
 
 // Material lists.
 RpMaterialList* _rpMaterialListInitialize(RpMaterialList* list); // empty, no table

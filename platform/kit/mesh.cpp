@@ -69,8 +69,8 @@ RwInt32 _rpMeshHeaderGetPrimType(RwUInt32 flags)
     }
 }
 
-RpMeshHeader* _rpMeshHeaderBuild(const RpTriangle* triangles, RwInt32 numTriangles, const RpMaterialList* materials,
-                                 RwInt32 materialBase, RwBool strips)
+RpMeshHeader* _rpMeshHeaderBuild(const RpTriangle* triangles, RwInt32 numTriangles,
+                                 const RpMaterialList* materials, RwInt32 materialBase, RwBool strips)
 {
     // One mesh per material slot used, in slot order; slots are 16-bit.
     RwInt32 numSlots = 0;
@@ -81,7 +81,8 @@ RpMeshHeader* _rpMeshHeaderBuild(const RpTriangle* triangles, RwInt32 numTriangl
             numSlots = triangles[t].matIndex + 1;
         }
     }
-    auto* counts = static_cast<RwUInt32*>(kitobj::Alloc(sizeof(RwUInt32) * static_cast<size_t>(numSlots + 1)));
+    auto* counts =
+        static_cast<RwUInt32*>(kitobj::Alloc(sizeof(RwUInt32) * static_cast<size_t>(numSlots + 1)));
     if (!counts)
     {
         return nullptr;

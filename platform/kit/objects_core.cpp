@@ -45,14 +45,20 @@ void* Alloc(size_t size)
     return memory;
 }
 
-void Free(void* memory) { RwFree(memory); }
+void Free(void* memory)
+{
+    RwFree(memory);
+}
 
 size_t ObjectSize(ObjectClass objectClass)
 {
     return static_cast<size_t>(_rwPluginRegistryGetObjectSize(Registry(objectClass)));
 }
 
-void* AllocObject(ObjectClass objectClass) { return Alloc(ObjectSize(objectClass)); }
+void* AllocObject(ObjectClass objectClass)
+{
+    return Alloc(ObjectSize(objectClass));
+}
 
 bool InitPluginData(ObjectClass objectClass, void* object)
 {
@@ -82,3 +88,110 @@ RwInt32 GetPluginOffset(ObjectClass objectClass, RwUInt32 pluginID)
 }
 
 } // namespace kitobj
+
+RwInt32 RpMaterialRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                       RwPluginDataChunkWriteCallBack writeCB,
+                                       RwPluginDataChunkGetSizeCallBack getSizeCB)
+{
+    return _rwPluginRegistryAddPluginStream(Registry(kitobj::ObjectClass::Material), pluginID, readCB,
+                                            writeCB, getSizeCB);
+}
+
+RwInt32 RpMaterialSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB)
+{
+    return _rwPluginRegistryAddPlgnStrmlwysCB(Registry(kitobj::ObjectClass::Material), pluginID, alwaysCB);
+}
+
+RwInt32 RpGeometryRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                       RwPluginDataChunkWriteCallBack writeCB,
+                                       RwPluginDataChunkGetSizeCallBack getSizeCB)
+{
+    return _rwPluginRegistryAddPluginStream(Registry(kitobj::ObjectClass::Geometry), pluginID, readCB,
+                                            writeCB, getSizeCB);
+}
+
+RwInt32 RpGeometrySetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB)
+{
+    return _rwPluginRegistryAddPlgnStrmlwysCB(Registry(kitobj::ObjectClass::Geometry), pluginID, alwaysCB);
+}
+
+RwInt32 RpAtomicRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                     RwPluginDataChunkWriteCallBack writeCB,
+                                     RwPluginDataChunkGetSizeCallBack getSizeCB)
+{
+    return _rwPluginRegistryAddPluginStream(Registry(kitobj::ObjectClass::Atomic), pluginID, readCB, writeCB,
+                                            getSizeCB);
+}
+
+RwInt32 RpAtomicSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB)
+{
+    return _rwPluginRegistryAddPlgnStrmlwysCB(Registry(kitobj::ObjectClass::Atomic), pluginID, alwaysCB);
+}
+
+RwInt32 RpAtomicSetStreamRightsCallBack(RwUInt32 pluginID, RwPluginDataChunkRightsCallBack rightsCB)
+{
+    return _rwPluginRegistryAddPlgnStrmRightsCB(Registry(kitobj::ObjectClass::Atomic), pluginID, rightsCB);
+}
+
+RwInt32 RpClumpRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                    RwPluginDataChunkWriteCallBack writeCB,
+                                    RwPluginDataChunkGetSizeCallBack getSizeCB)
+{
+    return _rwPluginRegistryAddPluginStream(Registry(kitobj::ObjectClass::Clump), pluginID, readCB, writeCB,
+                                            getSizeCB);
+}
+
+RwInt32 RpClumpSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB)
+{
+    return _rwPluginRegistryAddPlgnStrmlwysCB(Registry(kitobj::ObjectClass::Clump), pluginID, alwaysCB);
+}
+
+RwInt32 RpLightRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                    RwPluginDataChunkWriteCallBack writeCB,
+                                    RwPluginDataChunkGetSizeCallBack getSizeCB)
+{
+    return _rwPluginRegistryAddPluginStream(Registry(kitobj::ObjectClass::Light), pluginID, readCB, writeCB,
+                                            getSizeCB);
+}
+
+RwInt32 RpLightSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB)
+{
+    return _rwPluginRegistryAddPlgnStrmlwysCB(Registry(kitobj::ObjectClass::Light), pluginID, alwaysCB);
+}
+
+RwInt32 RpWorldRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                    RwPluginDataChunkWriteCallBack writeCB,
+                                    RwPluginDataChunkGetSizeCallBack getSizeCB)
+{
+    return _rwPluginRegistryAddPluginStream(Registry(kitobj::ObjectClass::World), pluginID, readCB, writeCB,
+                                            getSizeCB);
+}
+
+RwInt32 RpWorldSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB)
+{
+    return _rwPluginRegistryAddPlgnStrmlwysCB(Registry(kitobj::ObjectClass::World), pluginID, alwaysCB);
+}
+
+RwInt32 RpWorldSetStreamRightsCallBack(RwUInt32 pluginID, RwPluginDataChunkRightsCallBack rightsCB)
+{
+    return _rwPluginRegistryAddPlgnStrmRightsCB(Registry(kitobj::ObjectClass::World), pluginID, rightsCB);
+}
+
+RwInt32 RpWorldSectorRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                          RwPluginDataChunkWriteCallBack writeCB,
+                                          RwPluginDataChunkGetSizeCallBack getSizeCB)
+{
+    return _rwPluginRegistryAddPluginStream(Registry(kitobj::ObjectClass::WorldSector), pluginID, readCB,
+                                            writeCB, getSizeCB);
+}
+
+RwInt32 RpWorldSectorSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB)
+{
+    return _rwPluginRegistryAddPlgnStrmlwysCB(Registry(kitobj::ObjectClass::WorldSector), pluginID, alwaysCB);
+}
+
+RwInt32 RpWorldSectorSetStreamRightsCallBack(RwUInt32 pluginID, RwPluginDataChunkRightsCallBack rightsCB)
+{
+    return _rwPluginRegistryAddPlgnStrmRightsCB(Registry(kitobj::ObjectClass::WorldSector), pluginID,
+                                                rightsCB);
+}

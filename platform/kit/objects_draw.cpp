@@ -253,7 +253,8 @@ void AddLight(RpLight* light, RwUInt32 flag, LightSet* set)
     }
     RwFrame* frame = RpLightGetFrame(light);
     if (set->count == kMaxLights || !frame ||
-        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT && type != rpLIGHTSPOTSOFT))
+        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT &&
+         type != rpLIGHTSPOTSOFT))
     {
         return;
     }
@@ -283,17 +284,24 @@ void GatherLights(RwCamera* camera, RwUInt32 flag, LightSet* set)
     {
         return;
     }
-    kitobj::ListForEach<RpLight>(&world->lightList, offsetof(RpLight, inWorldLink), [&](RpLight* light) {
-        AddLight(light, flag, set);
-        return true;
-    });
-    kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink), [&](RpClump* clump) {
-        kitobj::ListForEach<RpLight>(&clump->lightList, offsetof(RpLight, inClumpLink), [&](RpLight* light) {
-            AddLight(light, flag, set);
-            return true;
-        });
-        return true;
-    });
+    kitobj::ListForEach<RpLight>(&world->lightList, offsetof(RpLight, inWorldLink),
+                                 [&](RpLight* light)
+                                 {
+                                     AddLight(light, flag, set);
+                                     return true;
+                                 });
+    kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink),
+                                 [&](RpClump* clump)
+                                 {
+                                     kitobj::ListForEach<RpLight>(&clump->lightList,
+                                                                  offsetof(RpLight, inClumpLink),
+                                                                  [&](RpLight* light)
+                                                                  {
+                                                                      AddLight(light, flag, set);
+                                                                      return true;
+                                                                  });
+                                     return true;
+                                 });
 }
 
 GLenum GlPrimitive(RwUInt32 meshFlags)
@@ -365,7 +373,8 @@ bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header)
         total += mesh[i].indices ? mesh[i].numIndices : 0;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr,
+                 GL_STATIC_DRAW);
     RwUInt32 first = 0;
     for (RwUInt32 i = 0; i < header->numMeshes; ++i)
     {
@@ -423,7 +432,8 @@ bool UploadVertices(DrawBuffers* buffers, RwUInt32 numVertices, RwInt32 numTarge
 
 bool EnsureNames(DrawBuffers* buffers)
 {
-    if (buffers->vao != 0 && glIsVertexArray(buffers->vao) && glIsBuffer(buffers->vbo) && glIsBuffer(buffers->ibo))
+    if (buffers->vao != 0 && glIsVertexArray(buffers->vao) && glIsBuffer(buffers->vbo) &&
+        glIsBuffer(buffers->ibo))
     {
         return false;
     }
@@ -459,7 +469,9 @@ bool PrepareGeometry(RpGeometry* geometry)
         const bool normals = (geometry->flags & rpGEOMETRYNORMALS) && geometry->morphTarget[0].normals;
         const size_t bytes = sizeof(RwV3d) * static_cast<size_t>(geometry->numVertices) * (normals ? 2 : 1);
         if (!UploadVertices(buffers, static_cast<RwUInt32>(geometry->numVertices), geometry->numMorphTargets,
-                            normals, geometry->preLitLum, geometry->texCoords[0], [&](RwInt32 t, RwV3d* out) {
+                            normals, geometry->preLitLum, geometry->texCoords[0],
+                            [&](RwInt32 t, RwV3d* out)
+                            {
                                 if (geometry->morphTarget[t].verts)
                                 {
                                     std::memcpy(out, geometry->morphTarget[t].verts, bytes);
@@ -497,7 +509,8 @@ bool PrepareSector(RpWorldSector* sector)
     {
         const bool normals = sector->normals != nullptr;
         if (!UploadVertices(buffers, sector->numVertices, 1, normals, sector->preLitLum, sector->texCoords[0],
-                            [&](RwInt32, RwV3d* out) {
+                            [&](RwInt32, RwV3d* out)
+                            {
                                 std::memcpy(out, sector->vertices, sizeof(RwV3d) * sector->numVertices);
                                 if (!normals)
                                 {
@@ -598,7 +611,7 @@ void SetCommonUniforms(RwCamera* camera, const DrawSetup& setup)
     if (setup.hasModel)
     {
         const RwMatrix& m = setup.model;
-        const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x, m.up.y, m.up.z, 0,
+        const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
                                    m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
         std::memcpy(model, columns, sizeof(model));
         // The inverse transpose of the 3 x 3 part carries normals.
@@ -607,8 +620,9 @@ void SetCommonUniforms(RwCamera* camera, const DrawSetup& setup)
         linear.pos = RwV3d{0.0f, 0.0f, 0.0f};
         if (RwMatrixInvert(&inverse, &linear))
         {
-            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x, inverse.right.y, inverse.up.y,
-                                   inverse.at.y,    inverse.right.z, inverse.up.z, inverse.at.z};
+            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x,
+                                   inverse.right.y, inverse.up.y, inverse.at.y,
+                                   inverse.right.z, inverse.up.z, inverse.at.z};
             std::memcpy(normal, rows, sizeof(normal));
         }
     }
@@ -670,11 +684,11 @@ void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVerti
     for (RwUInt32 i = 0; i < header->numMeshes; ++i)
     {
         const RpMaterial* material = mesh[i].material;
-        RwRaster* raster = (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture)
-                                                                            : nullptr;
+        RwRaster* raster =
+            (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
         kit::draw::RecordDraw(kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, KitPrimitive(header->flags),
-                                                    numVertices, static_cast<RwInt32>(mesh[i].numIndices), raster,
-                                                    camera, 0});
+                                                    numVertices, static_cast<RwInt32>(mesh[i].numIndices),
+                                                    raster, camera, 0});
     }
 }
 
@@ -699,8 +713,9 @@ void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfacePr
                     colour.alpha / 255.0f);
         const RwSurfaceProperties& surface = material ? material->surfaceProps : *fallback;
         glUniform2f(p.surface, surface.ambient, surface.diffuse);
-        glDrawElements(range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
+        glDrawElements(
+            range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
     }
     glBindVertexArray(0);
 }

@@ -19,7 +19,10 @@ inline void ListAddTail(RwLinkList* list, RwLLLink* link)
     head->prev = link;
 }
 // Unlinks a link that may be in no list (self-linked).
-inline void LinkRemove(RwLLLink* link) { rwLinkListRemoveLLLink(link); }
+inline void LinkRemove(RwLLLink* link)
+{
+    rwLinkListRemoveLLLink(link);
+}
 inline RwInt32 ListCount(const RwLinkList* list)
 {
     RwInt32 count = 0;

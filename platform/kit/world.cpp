@@ -24,7 +24,8 @@ kitobj::CameraLink* FindCamera(const RpWorld* world, const RwCamera* camera)
 {
     kitobj::CameraLink* found = nullptr;
     kitobj::ListForEach<kitobj::CameraLink>(const_cast<RwLinkList*>(&world->cameraList), kCameraLink,
-                                            [&](kitobj::CameraLink* link) {
+                                            [&](kitobj::CameraLink* link)
+                                            {
                                                 if (link->camera == camera)
                                                 {
                                                     found = link;
@@ -73,7 +74,8 @@ bool ForAllSectors(RpSector* sector, RpWorldSectorCallBack callBack, void* data)
         return callBack(reinterpret_cast<RpWorldSector*>(sector), data) != nullptr;
     }
     auto* plane = reinterpret_cast<RpPlaneSector*>(sector);
-    return ForAllSectors(plane->leftSubTree, callBack, data) && ForAllSectors(plane->rightSubTree, callBack, data);
+    return ForAllSectors(plane->leftSubTree, callBack, data) &&
+           ForAllSectors(plane->rightSubTree, callBack, data);
 }
 
 void SetupBoxes(RpSector* sector, const RwBBox& box)
@@ -210,16 +212,26 @@ void WorldDetachClump(RpClump* clump)
 
 } // namespace kitobj
 
-RwUInt32 _rpWorldBlockPieceSize(RwUInt32 bytes) { return (bytes + rpWORLDBLOCKALIGN - 1) & ~(rpWORLDBLOCKALIGN - 1); }
+RwUInt32 _rpWorldBlockPieceSize(RwUInt32 bytes)
+{
+    return (bytes + rpWORLDBLOCKALIGN - 1) & ~(rpWORLDBLOCKALIGN - 1);
+}
 
-RwUInt32 _rpWorldBlockWorldSize() { return WorldPiece(); }
+RwUInt32 _rpWorldBlockWorldSize()
+{
+    return WorldPiece();
+}
 
 RwUInt32 _rpWorldBlockSectorSize()
 {
-    return _rpWorldBlockPieceSize(static_cast<RwUInt32>(kitobj::ObjectSize(kitobj::ObjectClass::WorldSector)));
+    return _rpWorldBlockPieceSize(
+        static_cast<RwUInt32>(kitobj::ObjectSize(kitobj::ObjectClass::WorldSector)));
 }
 
-RwUInt32 _rpWorldBlockPlaneSize() { return _rpWorldBlockPieceSize(sizeof(RpPlaneSector)); }
+RwUInt32 _rpWorldBlockPlaneSize()
+{
+    return _rpWorldBlockPieceSize(sizeof(RpPlaneSector));
+}
 
 RpWorld* _rpWorldCreateBlock(RwUInt32 size)
 {
@@ -363,9 +375,11 @@ RpWorld* RpWorldCreate(RwBBox* boundingBox)
         return nullptr;
     }
     RwBBox box;
-    box.inf = RwV3d{std::min(boundingBox->inf.x, boundingBox->sup.x), std::min(boundingBox->inf.y, boundingBox->sup.y),
+    box.inf = RwV3d{std::min(boundingBox->inf.x, boundingBox->sup.x),
+                    std::min(boundingBox->inf.y, boundingBox->sup.y),
                     std::min(boundingBox->inf.z, boundingBox->sup.z)};
-    box.sup = RwV3d{std::max(boundingBox->inf.x, boundingBox->sup.x), std::max(boundingBox->inf.y, boundingBox->sup.y),
+    box.sup = RwV3d{std::max(boundingBox->inf.x, boundingBox->sup.x),
+                    std::max(boundingBox->inf.y, boundingBox->sup.y),
                     std::max(boundingBox->inf.z, boundingBox->sup.z)};
     world->rootSector = reinterpret_cast<RpSector*>(sector);
     world->boundingBox = box;
@@ -383,23 +397,31 @@ RpWorld* RpWorldCreate(RwBBox* boundingBox)
 RwBool RpWorldDestroy(RpWorld* world)
 {
     assert(world);
-    kitobj::ListForEach<RpLight>(&world->lightList, kLightLink, [&](RpLight* light) {
-        RpWorldRemoveLight(world, light);
-        return true;
-    });
-    kitobj::ListForEach<RpClump>(&world->clumpList, kClumpLink, [&](RpClump* clump) {
-        RpWorldRemoveClump(world, clump);
-        return true;
-    });
-    kitobj::ListForEach<RpAtomic>(&world->atomicList, kAtomicLink, [&](RpAtomic* atomic) {
-        RpWorldRemoveAtomic(world, atomic);
-        return true;
-    });
-    kitobj::ListForEach<kitobj::CameraLink>(&world->cameraList, kCameraLink, [](kitobj::CameraLink* link) {
-        kitobj::LinkRemove(&link->link);
-        kitobj::Free(link);
-        return true;
-    });
+    kitobj::ListForEach<RpLight>(&world->lightList, kLightLink,
+                                 [&](RpLight* light)
+                                 {
+                                     RpWorldRemoveLight(world, light);
+                                     return true;
+                                 });
+    kitobj::ListForEach<RpClump>(&world->clumpList, kClumpLink,
+                                 [&](RpClump* clump)
+                                 {
+                                     RpWorldRemoveClump(world, clump);
+                                     return true;
+                                 });
+    kitobj::ListForEach<RpAtomic>(&world->atomicList, kAtomicLink,
+                                  [&](RpAtomic* atomic)
+                                  {
+                                      RpWorldRemoveAtomic(world, atomic);
+                                      return true;
+                                  });
+    kitobj::ListForEach<kitobj::CameraLink>(&world->cameraList, kCameraLink,
+                                            [](kitobj::CameraLink* link)
+                                            {
+                                                kitobj::LinkRemove(&link->link);
+                                                kitobj::Free(link);
+                                                return true;
+                                            });
     _rpWorldUnregisterWorld(world);
     for (RpWorldSector* s = world->firstInBlock; s; s = s->nextInBlock)
     {
@@ -417,7 +439,10 @@ RwBool RpWorldDestroy(RpWorld* world)
     return true;
 }
 
-RpWorld* RpWorldLock(RpWorld* world) { return world; }
+RpWorld* RpWorldLock(RpWorld* world)
+{
+    return world;
+}
 
 RpWorld* RpWorldUnlock(RpWorld* world)
 {
@@ -434,17 +459,21 @@ RpWorld* RpWorldRender(RpWorld* world)
     RwV3d eye;
     const bool haveEye = kitobj::CurrentCameraPosition(&eye);
     RenderSectors(world, world->rootSector, haveEye ? &eye : nullptr);
-    kitobj::ListForEach<RpClump>(&world->clumpList, kClumpLink, [](RpClump* clump) {
-        RpClumpRender(clump);
-        return true;
-    });
-    kitobj::ListForEach<RpAtomic>(&world->atomicList, kAtomicLink, [](RpAtomic* atomic) {
-        if (RpAtomicGetFlags(atomic) & rpATOMICRENDER)
-        {
-            RpAtomicRender(atomic);
-        }
-        return true;
-    });
+    kitobj::ListForEach<RpClump>(&world->clumpList, kClumpLink,
+                                 [](RpClump* clump)
+                                 {
+                                     RpClumpRender(clump);
+                                     return true;
+                                 });
+    kitobj::ListForEach<RpAtomic>(&world->atomicList, kAtomicLink,
+                                  [](RpAtomic* atomic)
+                                  {
+                                      if (RpAtomicGetFlags(atomic) & rpATOMICRENDER)
+                                      {
+                                          RpAtomicRender(atomic);
+                                      }
+                                      return true;
+                                  });
     return world;
 }
 
@@ -454,9 +483,15 @@ RpWorld* RpWorldSetSectorRenderCallBack(RpWorld* world, RpWorldSectorCallBackRen
     return world;
 }
 
-RpWorldSectorCallBackRender RpWorldGetSectorRenderCallBack(const RpWorld* world) { return world->renderCallBack; }
+RpWorldSectorCallBackRender RpWorldGetSectorRenderCallBack(const RpWorld* world)
+{
+    return world->renderCallBack;
+}
 
-RpWorldSector* _rpWorldSectorDefaultRenderCallBack(RpWorldSector* sector) { return kitobj::DrawWorldSector(sector); }
+RpWorldSector* _rpWorldSectorDefaultRenderCallBack(RpWorldSector* sector)
+{
+    return kitobj::DrawWorldSector(sector);
+}
 
 RpWorld* RpWorldForAllWorldSectors(RpWorld* world, RpWorldSectorCallBack callBack, void* data)
 {
@@ -464,10 +499,22 @@ RpWorld* RpWorldForAllWorldSectors(RpWorld* world, RpWorldSectorCallBack callBac
     return world;
 }
 
-RwInt32 RpWorldGetNumWorldSectors(const RpWorld* world) { return world->numSectorsInBlock; }
-const RwV3d* RpWorldGetOrigin(const RpWorld* world) { return &world->worldOrigin; }
-const RwBBox* RpWorldGetBBox(const RpWorld* world) { return &world->boundingBox; }
-RwUInt32 RpWorldGetFlags(const RpWorld* world) { return world->flags; }
+RwInt32 RpWorldGetNumWorldSectors(const RpWorld* world)
+{
+    return world->numSectorsInBlock;
+}
+const RwV3d* RpWorldGetOrigin(const RpWorld* world)
+{
+    return &world->worldOrigin;
+}
+const RwBBox* RpWorldGetBBox(const RpWorld* world)
+{
+    return &world->boundingBox;
+}
+RwUInt32 RpWorldGetFlags(const RpWorld* world)
+{
+    return world->flags;
+}
 
 RpWorld* RpWorldSetFlags(RpWorld* world, RwUInt32 flags)
 {
@@ -481,8 +528,14 @@ RpWorld* RpWorldSetRenderOrder(RpWorld* world, RwInt32 renderOrder)
     return world;
 }
 
-RwInt32 RpWorldGetRenderOrder(const RpWorld* world) { return world->renderOrder; }
-RwInt32 RpWorldGetNumMaterials(const RpWorld* world) { return world->matList.numMaterials; }
+RwInt32 RpWorldGetRenderOrder(const RpWorld* world)
+{
+    return world->renderOrder;
+}
+RwInt32 RpWorldGetNumMaterials(const RpWorld* world)
+{
+    return world->matList.numMaterials;
+}
 
 RpMaterial* RpWorldGetMaterial(const RpWorld* world, RwInt32 index)
 {
@@ -495,13 +548,31 @@ RpWorld* _rpWorldSetSurfaceProperties(RpWorld* world, const RwSurfaceProperties*
     return world;
 }
 
-const RwSurfaceProperties* _rpWorldGetSurfaceProperties(const RpWorld* world) { return &world->surfaceProps; }
+const RwSurfaceProperties* _rpWorldGetSurfaceProperties(const RpWorld* world)
+{
+    return &world->surfaceProps;
+}
 
-RpWorld* RpWorldSectorGetWorld(const RpWorldSector* sector) { return sector->world; }
-const RwBBox* RpWorldSectorGetBBox(const RpWorldSector* sector) { return &sector->boundingBox; }
-const RwBBox* RpWorldSectorGetTightBBox(const RpWorldSector* sector) { return &sector->tightBoundingBox; }
-RwInt32 RpWorldSectorGetNumVertices(const RpWorldSector* sector) { return sector->numVertices; }
-RwInt32 RpWorldSectorGetNumPolygons(const RpWorldSector* sector) { return sector->numPolygons; }
+RpWorld* RpWorldSectorGetWorld(const RpWorldSector* sector)
+{
+    return sector->world;
+}
+const RwBBox* RpWorldSectorGetBBox(const RpWorldSector* sector)
+{
+    return &sector->boundingBox;
+}
+const RwBBox* RpWorldSectorGetTightBBox(const RpWorldSector* sector)
+{
+    return &sector->tightBoundingBox;
+}
+RwInt32 RpWorldSectorGetNumVertices(const RpWorldSector* sector)
+{
+    return sector->numVertices;
+}
+RwInt32 RpWorldSectorGetNumPolygons(const RpWorldSector* sector)
+{
+    return sector->numPolygons;
+}
 
 RpWorld* RpWorldAddLight(RpWorld* world, RpLight* light)
 {
@@ -528,14 +599,16 @@ RpWorld* RpWorldRemoveLight(RpWorld* world, RpLight* light)
 RpWorld* RwCameraGetWorld(const RwCamera* camera)
 {
     RpWorld* found = nullptr;
-    kitobj::ListForEach<RpWorld>(&g_Worlds, kRegistryLink, [&](RpWorld* world) {
-        if (FindCamera(world, camera))
-        {
-            found = world;
-            return false;
-        }
-        return true;
-    });
+    kitobj::ListForEach<RpWorld>(&g_Worlds, kRegistryLink,
+                                 [&](RpWorld* world)
+                                 {
+                                     if (FindCamera(world, camera))
+                                     {
+                                         found = world;
+                                         return false;
+                                     }
+                                     return true;
+                                 });
     return found;
 }
 
@@ -638,9 +711,9 @@ RpWorld* RpWorldForAllAtomics(RpWorld* world, RpAtomicCallBack callBack, void* d
 
 RpWorld* RpWorldForAllCameras(RpWorld* world, RwCameraCallBack callBack, void* data)
 {
-    kitobj::ListForEach<kitobj::CameraLink>(&world->cameraList, kCameraLink, [&](kitobj::CameraLink* link) {
-        return callBack(link->camera, data) != nullptr;
-    });
+    kitobj::ListForEach<kitobj::CameraLink>(&world->cameraList, kCameraLink,
+                                            [&](kitobj::CameraLink* link)
+                                            { return callBack(link->camera, data) != nullptr; });
     return world;
 }
 
@@ -658,7 +731,8 @@ RwInt32 RpWorldGetPluginOffset(RwUInt32 pluginID)
 RwInt32 RpWorldSectorRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                     RwPluginObjectDestructor destructor, RwPluginObjectCopy copy)
 {
-    return kitobj::RegisterPlugin(kitobj::ObjectClass::WorldSector, size, pluginID, constructor, destructor, copy);
+    return kitobj::RegisterPlugin(kitobj::ObjectClass::WorldSector, size, pluginID, constructor, destructor,
+                                  copy);
 }
 
 RwInt32 RpWorldSectorGetPluginOffset(RwUInt32 pluginID)
@@ -666,4 +740,7 @@ RwInt32 RpWorldSectorGetPluginOffset(RwUInt32 pluginID)
     return kitobj::GetPluginOffset(kitobj::ObjectClass::WorldSector, pluginID);
 }
 
-RwBool RpWorldPluginAttach() { return true; }
+RwBool RpWorldPluginAttach()
+{
+    return true;
+}

@@ -11,12 +11,12 @@ struct RpWorldSectorInstance;
 
 enum RpWorldFlag : RwUInt32
 {
-    rpWORLDTRISTRIP = 0x01,  // meshes built by RpWorldUnlock are strips
+    rpWORLDTRISTRIP = 0x01, // meshes built by RpWorldUnlock are strips
     rpWORLDPOSITIONS = 0x02,
-    rpWORLDTEXTURED = 0x04,  // one texture-coordinate set
-    rpWORLDPRELIT = 0x08,    // sectors store pre-lit colours
-    rpWORLDNORMALS = 0x10,   // sectors store normals
-    rpWORLDLIGHT = 0x20,     // sectors are lit by the world's lights
+    rpWORLDTEXTURED = 0x04, // one texture-coordinate set
+    rpWORLDPRELIT = 0x08,   // sectors store pre-lit colours
+    rpWORLDNORMALS = 0x10,  // sectors store normals
+    rpWORLDLIGHT = 0x20,    // sectors are lit by the world's lights
     rpWORLDMODULATEMATERIALCOLOR = 0x40,
     rpWORLDTEXTURED2 = 0x80, // two texture-coordinate sets
     rpWORLDTEXCOORDSETSMASK = 0x00FF0000,
@@ -46,8 +46,8 @@ struct RpSector
 
 struct RpPlaneSector
 {
-    RwInt32 type;  // split axis 0, 4 or 8
-    RwReal value;  // the plane's position on that axis
+    RwInt32 type;           // split axis 0, 4 or 8
+    RwReal value;           // the plane's position on that axis
     RpSector* leftSubTree;  // low side: its box ends at leftValue
     RpSector* rightSubTree; // high side: its box starts at rightValue
     RwReal leftValue;
@@ -194,9 +194,23 @@ RwBool RpWorldPluginAttach();
 RwInt32 RpWorldRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                               RwPluginObjectDestructor destructor, RwPluginObjectCopy copy);
 RwInt32 RpWorldGetPluginOffset(RwUInt32 pluginID);
+// Stream callbacks for a plug-in already registered with worlds
+// (the plug-in's data offset, or -1 when it is not registered).
+RwInt32 RpWorldRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                    RwPluginDataChunkWriteCallBack writeCB,
+                                    RwPluginDataChunkGetSizeCallBack getSizeCB);
+RwInt32 RpWorldSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB);
+RwInt32 RpWorldSetStreamRightsCallBack(RwUInt32 pluginID, RwPluginDataChunkRightsCallBack rightsCB);
 RwInt32 RpWorldSectorRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructor,
                                     RwPluginObjectDestructor destructor, RwPluginObjectCopy copy);
 RwInt32 RpWorldSectorGetPluginOffset(RwUInt32 pluginID);
+// Stream callbacks for a plug-in already registered with worldsectors
+// (the plug-in's data offset, or -1 when it is not registered).
+RwInt32 RpWorldSectorRegisterPluginStream(RwUInt32 pluginID, RwPluginDataChunkReadCallBack readCB,
+                                          RwPluginDataChunkWriteCallBack writeCB,
+                                          RwPluginDataChunkGetSizeCallBack getSizeCB);
+RwInt32 RpWorldSectorSetStreamAlwaysCallBack(RwUInt32 pluginID, RwPluginDataChunkAlwaysCallBack alwaysCB);
+RwInt32 RpWorldSectorSetStreamRightsCallBack(RwUInt32 pluginID, RwPluginDataChunkRightsCallBack rightsCB);
 
 // The world reader's building blocks. The reader sizes the block from its
 // record's totals with these piece sizes (every piece rounded up to

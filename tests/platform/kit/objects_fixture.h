@@ -37,7 +37,8 @@ inline void* CountingCalloc(size_t count, size_t size)
     return p;
 }
 
-inline constexpr RwMemoryFunctions kCountingMemory = {CountingMalloc, CountingFree, CountingRealloc, CountingCalloc};
+inline constexpr RwMemoryFunctions kCountingMemory = {CountingMalloc, CountingFree, CountingRealloc,
+                                                      CountingCalloc};
 
 // Starts the engine with the world and collision plug-ins on the counting
 // table; every test must leave as many allocations as it found.
@@ -82,8 +83,9 @@ inline RpGeometry* MakeCube(RwUInt32 extraFlags, bool oneMaterial = true)
         RwV3d normal, u, v;
     };
     const Face faces[6] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     RpMorphTarget* target = RpGeometryGetMorphTarget(g, 0);
     RwV3d* verts = RpMorphTargetGetVertices(target);
@@ -139,9 +141,11 @@ inline RpWorld* MakeTwoSectorWorld(RwUInt32 flags, RwRGBA left = {200, 100, 50, 
                                    RwRGBA right = {200, 100, 50, 255})
 {
     const RwUInt32 sector = _rpWorldBlockSectorSize();
-    const RwUInt32 arrays = _rpWorldBlockPieceSize(sizeof(RwV3d) * 4) + _rpWorldBlockPieceSize(sizeof(RwRGBA) * 4) +
+    const RwUInt32 arrays = _rpWorldBlockPieceSize(sizeof(RwV3d) * 4) +
+                            _rpWorldBlockPieceSize(sizeof(RwRGBA) * 4) +
                             _rpWorldBlockPieceSize(sizeof(RpPolygon) * 2);
-    RpWorld* world = _rpWorldCreateBlock(_rpWorldBlockWorldSize() + _rpWorldBlockPlaneSize() + 2 * (sector + arrays));
+    RpWorld* world =
+        _rpWorldCreateBlock(_rpWorldBlockWorldSize() + _rpWorldBlockPlaneSize() + 2 * (sector + arrays));
     if (!world)
     {
         return nullptr;

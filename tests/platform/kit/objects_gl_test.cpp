@@ -117,7 +117,12 @@ protected:
     {
         RpAtomic* first = nullptr;
         RpClumpForAllAtomics(
-            clump, [](RpAtomic* a, void* d) -> RpAtomic* { *static_cast<RpAtomic**>(d) = a; return nullptr; },
+            clump,
+            [](RpAtomic* a, void* d) -> RpAtomic*
+            {
+                *static_cast<RpAtomic**>(d) = a;
+                return nullptr;
+            },
             &first);
         return first;
     }
@@ -212,9 +217,9 @@ TEST_F(KitObjectsGlTest, PrelitFaceKeepsItsColourWithoutLights)
 TEST_F(KitObjectsGlTest, SectorCallbackDecidesWhatIsDrawn)
 {
     RpWorld* world = objtest::MakeTwoSectorWorld(0, RwRGBA{255, 0, 0, 255}, RwRGBA{0, 0, 255, 255});
-    RpWorldSetSectorRenderCallBack(world, [](RpWorldSector* sector) {
-        return sector->vertices[0].x < 0.0f ? _rpWorldSectorDefaultRenderCallBack(sector) : sector;
-    });
+    RpWorldSetSectorRenderCallBack(
+        world, [](RpWorldSector* sector)
+        { return sector->vertices[0].x < 0.0f ? _rpWorldSectorDefaultRenderCallBack(sector) : sector; });
     RpWorldRemoveCamera(m_World, m_Camera);
     RpWorldAddCamera(world, m_Camera);
     Place(RwV3d{0, 3, 0}, 90.0f); // looking down; world +x on the picture's left
@@ -240,7 +245,8 @@ TEST_F(KitObjectsGlTest, WorldColoursEditedAfterUnlockAreDrawnChanged)
     RpWorldLock(world);
     RpWorldForAllWorldSectors(
         world,
-        [](RpWorldSector* sector, void*) {
+        [](RpWorldSector* sector, void*)
+        {
             for (int i = 0; i < sector->numVertices; ++i)
             {
                 sector->preLitLum[i].red /= 2; // the court darkens its sectors so
@@ -294,8 +300,8 @@ TEST_F(KitObjectsGlTest, MorphingAtomicStandsBetweenItsTargets)
         Pixel left, centre, right; // world x +1, 0, -1
     };
     const Pixel white{255, 255, 255}, black{0, 0, 0};
-    for (const Case& c : {Case{0.0f, black, black, white}, Case{0.5f, black, white, black},
-                          Case{1.0f, white, black, black}})
+    for (const Case& c :
+         {Case{0.0f, black, black, white}, Case{0.5f, black, white, black}, Case{1.0f, white, black, black}})
     {
         RpInterpolatorSetValue(in, c.value);
         Frame([&] { RpClumpRender(clump); });

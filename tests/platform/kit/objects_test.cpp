@@ -53,9 +53,9 @@ protected:
     {
         int count = 0;
         const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
-        return static_cast<int>(std::count_if(records, records + count, [](const kit::draw::DrawRecord& r) {
-            return r.kind == kit::draw::DrawKind::Mesh;
-        }));
+        return static_cast<int>(std::count_if(records, records + count,
+                                              [](const kit::draw::DrawRecord& r)
+                                              { return r.kind == kit::draw::DrawKind::Mesh; }));
     }
 
     RwRaster* m_Raster = nullptr;
@@ -332,8 +332,22 @@ TEST_F(KitObjectsClumpTest, CloneCopiesTheHierarchyAndSharesGeometry)
     EXPECT_EQ(RpClumpGetNumLights(copy), 1);
 
     std::vector<RpAtomic*> originals, copies;
-    RpClumpForAllAtomics(clump, [](RpAtomic* a, void* d) { static_cast<std::vector<RpAtomic*>*>(d)->push_back(a); return a; }, &originals);
-    RpClumpForAllAtomics(copy, [](RpAtomic* a, void* d) { static_cast<std::vector<RpAtomic*>*>(d)->push_back(a); return a; }, &copies);
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic* a, void* d)
+        {
+            static_cast<std::vector<RpAtomic*>*>(d)->push_back(a);
+            return a;
+        },
+        &originals);
+    RpClumpForAllAtomics(
+        copy,
+        [](RpAtomic* a, void* d)
+        {
+            static_cast<std::vector<RpAtomic*>*>(d)->push_back(a);
+            return a;
+        },
+        &copies);
     ASSERT_EQ(copies.size(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
@@ -355,14 +369,25 @@ TEST_F(KitObjectsClumpTest, IteratorsStopAndSurviveRemoval)
 {
     RpClump* clump = MakeClump();
     int visited = 0;
-    RpClumpForAllAtomics(clump, [](RpAtomic*, void* d) -> RpAtomic* { ++*static_cast<int*>(d); return nullptr; }, &visited);
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic*, void* d) -> RpAtomic*
+        {
+            ++*static_cast<int*>(d);
+            return nullptr;
+        },
+        &visited);
     EXPECT_EQ(visited, 1);
 
-    RpClumpForAllAtomics(clump, [](RpAtomic* a, void*) -> RpAtomic* {
-        RpClumpRemoveAtomic(RpAtomicGetClump(a), a);
-        RpAtomicDestroy(a);
-        return a;
-    }, nullptr);
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic* a, void*) -> RpAtomic*
+        {
+            RpClumpRemoveAtomic(RpAtomicGetClump(a), a);
+            RpAtomicDestroy(a);
+            return a;
+        },
+        nullptr);
     EXPECT_EQ(RpClumpGetNumAtomics(clump), 0);
 
     RpAtomic* moved = RpAtomicCreate();
@@ -436,7 +461,14 @@ TEST_F(KitObjectsWorldTest, EmptyWorldHasOneSectorWithTheGivenBox)
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(RpWorldGetNumWorldSectors(world), 1);
     int sectors = 0;
-    RpWorldForAllWorldSectors(world, [](RpWorldSector* s, void* d) { ++*static_cast<int*>(d); return s; }, &sectors);
+    RpWorldForAllWorldSectors(
+        world,
+        [](RpWorldSector* s, void* d)
+        {
+            ++*static_cast<int*>(d);
+            return s;
+        },
+        &sectors);
     EXPECT_EQ(sectors, 1);
     EXPECT_EQ(RpWorldGetBBox(world)->sup.x, 10.0f);
     EXPECT_EQ(RpWorldGetOrigin(world)->x, 0.0f);
@@ -451,7 +483,12 @@ TEST_F(KitObjectsWorldTest, SectorsGetMeshesBoxesAndTreeOrder)
     ASSERT_NE(world, nullptr);
     std::vector<RpWorldSector*> order;
     RpWorldForAllWorldSectors(
-        world, [](RpWorldSector* s, void* d) { static_cast<std::vector<RpWorldSector*>*>(d)->push_back(s); return s; },
+        world,
+        [](RpWorldSector* s, void* d)
+        {
+            static_cast<std::vector<RpWorldSector*>*>(d)->push_back(s);
+            return s;
+        },
         &order);
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0]->vertices[0].x, -2.0f); // left (low) side first
@@ -527,7 +564,8 @@ RpGeometry* MakeGrid(int n)
             const RwUInt16 a = static_cast<RwUInt16>(z * (n + 1) + x);
             const RwUInt16 b = static_cast<RwUInt16>(a + n + 1);
             RpGeometryTriangleSetVertexIndices(g, t++, a, b, static_cast<RwUInt16>(a + 1));
-            RpGeometryTriangleSetVertexIndices(g, t++, static_cast<RwUInt16>(a + 1), b, static_cast<RwUInt16>(b + 1));
+            RpGeometryTriangleSetVertexIndices(g, t++, static_cast<RwUInt16>(a + 1), b,
+                                               static_cast<RwUInt16>(b + 1));
         }
     }
     return RpGeometryUnlock(g);
@@ -590,7 +628,8 @@ TEST_F(KitObjectsCollisionTest, WorldQueriesVisitTheSectorsTheLineReaches)
     line.t.line = RwLine{{1.0f, 2.0f, 0.5f}, {1.0f, -2.0f, 0.5f}};
     RpCollisionWorldForAllIntersections(
         world, &line,
-        [](RpIntersection*, RpWorldSector* s, RpCollisionTriangle* t, RwReal d, void* data) {
+        [](RpIntersection*, RpWorldSector* s, RpCollisionTriangle* t, RwReal d, void* data)
+        {
             static_cast<Found*>(data)->sectors.push_back(s);
             static_cast<Found*>(data)->distances.push_back(d);
             EXPECT_NEAR(t->normal.y, 1.0f, 1e-5f);
@@ -623,10 +662,10 @@ TEST_F(KitObjectsDrawTest, AtomicsDrawEachMeshUnlessOutsideTheView)
         int draws;
     };
     const Case cases[] = {
-        {{0, 0, -5}, false, rpATOMICRENDER, 3},          // one draw per material
-        {{0, 0, -5}, true, rpATOMICRENDER, 0},           // looking away
-        {{0, 0, -5}, false, rpATOMICCOLLISIONTEST, 0},   // not flagged for drawing
-        {{0, 0, -150}, false, rpATOMICRENDER, 0},        // beyond the far plane
+        {{0, 0, -5}, false, rpATOMICRENDER, 3},        // one draw per material
+        {{0, 0, -5}, true, rpATOMICRENDER, 0},         // looking away
+        {{0, 0, -5}, false, rpATOMICCOLLISIONTEST, 0}, // not flagged for drawing
+        {{0, 0, -150}, false, rpATOMICRENDER, 0},      // beyond the far plane
     };
     for (const Case& c : cases)
     {
@@ -645,14 +684,23 @@ TEST_F(KitObjectsDrawTest, WorldRenderHandsVisibleSectorsToTheCallbackBackToFron
 {
     RpWorld* world = objtest::MakeTwoSectorWorld(0);
     static std::vector<RpWorldSector*> s_Visited;
-    RpWorldSetSectorRenderCallBack(world, [](RpWorldSector* sector) {
-        s_Visited.push_back(sector);
-        // Draws only the sector on the low side of the split.
-        return sector->vertices[0].x < 0.0f ? _rpWorldSectorDefaultRenderCallBack(sector) : sector;
-    });
+    RpWorldSetSectorRenderCallBack(world,
+                                   [](RpWorldSector* sector)
+                                   {
+                                       s_Visited.push_back(sector);
+                                       // Draws only the sector on the low side of the split.
+                                       return sector->vertices[0].x < 0.0f
+                                                  ? _rpWorldSectorDefaultRenderCallBack(sector)
+                                                  : sector;
+                                   });
     std::vector<RpWorldSector*> sectors;
     RpWorldForAllWorldSectors(
-        world, [](RpWorldSector* s, void* d) { static_cast<std::vector<RpWorldSector*>*>(d)->push_back(s); return s; },
+        world,
+        [](RpWorldSector* s, void* d)
+        {
+            static_cast<std::vector<RpWorldSector*>*>(d)->push_back(s);
+            return s;
+        },
         &sectors);
 
     Place(RwV3d{5, 1, -10});
