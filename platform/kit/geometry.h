@@ -209,8 +209,8 @@ void RpGeometryTriangleSetVertexIndices(const RpGeometry* geometry, RpTriangle* 
 
 RpMorphTarget* RpMorphTargetSetBoundingSphere(RpMorphTarget* morphTarget, const RwSphere* sphere);
 const RwSphere* RpMorphTargetGetBoundingSphere(const RpMorphTarget* morphTarget);
-// The sphere around the box of the target's positions; false-equivalent
-// NULL when the target has no positions.
+// The sphere around the box of the target's positions; NULL when the target
+// has no positions.
 const RpMorphTarget* RpMorphTargetCalcBoundingSphere(const RpMorphTarget* morphTarget, RwSphere* sphere);
 RwV3d* RpMorphTargetGetVertices(const RpMorphTarget* morphTarget);
 RwV3d* RpMorphTargetGetVertexNormals(const RpMorphTarget* morphTarget);

@@ -17,6 +17,7 @@
 #include "platform/kit/rw_draw.h"
 #include "platform/kit/rw_render_state.h"
 #include "platform/kit/rw_texture.h"
+#include "platform/rt/rt.h"
 
 struct MeshRange
 {
@@ -350,8 +351,22 @@ void ReleaseBuffers(DrawBuffers* buffers)
     *buffers = DrawBuffers{};
 }
 
-// Index buffer and mesh ranges from a mesh header.
-bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header)
+// Whether every index of the mesh names one of the vertices.
+bool IndicesFit(const RpMesh& mesh, RwUInt32 numVertices)
+{
+    for (RwUInt32 i = 0; i < mesh.numIndices; ++i)
+    {
+        if (mesh.indices[i] >= numVertices)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Index buffer and mesh ranges from a mesh header; a mesh whose indices
+// name vertices the owner does not have is logged and left out.
+bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header, RwUInt32 numVertices)
 {
     kitobj::Free(buffers->meshes);
     buffers->meshes = nullptr;
@@ -368,9 +383,20 @@ bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header)
     }
     const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
     RwUInt32 total = 0;
+    bool* usable = static_cast<bool*>(kitobj::Alloc(header->numMeshes));
+    if (!usable)
+    {
+        return false;
+    }
     for (RwUInt32 i = 0; i < header->numMeshes; ++i)
     {
-        total += mesh[i].indices ? mesh[i].numIndices : 0;
+        usable[i] = mesh[i].indices && IndicesFit(mesh[i], numVertices);
+        if (mesh[i].indices && !usable[i])
+        {
+            rt::PlatformLog("Mesh %u of mesh header %u names vertices beyond its %u; not drawn\n", i,
+                            header->serialNum, numVertices);
+        }
+        total += usable[i] ? mesh[i].numIndices : 0;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr,
@@ -378,7 +404,7 @@ bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header)
     RwUInt32 first = 0;
     for (RwUInt32 i = 0; i < header->numMeshes; ++i)
     {
-        const RwUInt32 count = mesh[i].indices ? mesh[i].numIndices : 0;
+        const RwUInt32 count = usable[i] ? mesh[i].numIndices : 0;
         if (count > 0)
         {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
@@ -387,6 +413,7 @@ bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header)
         buffers->meshes[i] = MeshRange{first, count, GlPrimitive(header->flags), mesh[i].material};
         first += count;
     }
+    kitobj::Free(usable);
     buffers->numMeshes = header->numMeshes;
     return true;
 }
@@ -483,7 +510,7 @@ bool PrepareGeometry(RpGeometry* geometry)
     }
     if (fresh || (changed & rpGEOMETRYLOCKPOLYGONS) || buffers->meshSerial != geometry->mesh->serialNum)
     {
-        if (!UploadMeshes(buffers, geometry->mesh))
+        if (!UploadMeshes(buffers, geometry->mesh, static_cast<RwUInt32>(geometry->numVertices)))
         {
             return false;
         }
@@ -529,7 +556,7 @@ bool PrepareSector(RpWorldSector* sector)
     }
     if (fresh || sector->lockedSinceLastInst || buffers->meshSerial != sector->mesh->serialNum)
     {
-        if (!UploadMeshes(buffers, sector->mesh))
+        if (!UploadMeshes(buffers, sector->mesh, sector->numVertices))
         {
             return false;
         }

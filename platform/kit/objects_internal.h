@@ -93,7 +93,7 @@ RwInt32 GetPluginOffset(ObjectClass objectClass, RwUInt32 pluginID);
 RpAtomic* DrawAtomic(RpAtomic* atomic);
 RpWorldSector* DrawWorldSector(RpWorldSector* sector);
 // FALSE when a camera is being drawn into and the sphere or box lies wholly
-// outside its view; TRUE otherwise.
+// outside its view; true otherwise.
 RwBool CameraSeesSphere(const RwSphere* sphere);
 RwBool CameraSeesBox(const RwBBox* box);
 // The current camera's position in world space; FALSE without a camera.

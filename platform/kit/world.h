@@ -132,12 +132,13 @@ RpWorld* RpWorldCreate(RwBBox* boundingBox);
 // are not destroyed), drops the material references, frees the sectors'
 // meshes and device data and the block. Always true.
 RwBool RpWorldDestroy(RpWorld* world);
-// Marks every sector for re-upload: call before editing sector arrays after
-// the world was drawn, and RpWorldUnlock after.
+// Editing sector arrays after the world was drawn: RpWorldLock, change the
+// arrays, RpWorldUnlock, which marks every sector for re-upload.
 RpWorld* RpWorldLock(RpWorld* world);
 // Builds a mesh for every sector that has none from its polygons (material =
 // world material at window base + polygon index; strips with
-// rpWORLDTRISTRIP). NULL when building fails.
+// rpWORLDTRISTRIP) and marks every sector for re-upload. NULL when building
+// fails.
 RpWorld* RpWorldUnlock(RpWorld* world);
 // Draws the world as the current camera sees it: each sector whose box is
 // not outside the camera's view goes to the sector render callback, in the
