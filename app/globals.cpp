@@ -3,11 +3,19 @@
 #include "app/key_names.h"
 #include "app/pak_file.h"
 #include "app/trace.h"
+#include "court/camera.h"
+#include "court/court.h"
 #include "frontend/menu_script_handler.h"
+#include "match/commentator.h"
+#include "match/game_state.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
 
+CCommentator gc_Commentator;
+CCourt gc_Court;
 CMenuScriptHandler gc_Frontend;
+CCamera gc_Camera;
+CGameState gc_GameState;
 SoundManager gc_Sound;
 CPakFile gc_PakFile;
 
