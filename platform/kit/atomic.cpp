@@ -21,7 +21,7 @@ RpAtomic* AllocAtomic()
     {
         return nullptr;
     }
-    _rwObjectHasFrameInitialize(&atomic->object, rpATOMIC, AtomicSync);
+    _rwObjectHasFrameInitialize(&atomic->object, rpATOMIC, nullptr);
     rwLLLinkInitialize(&atomic->inClumpLink);
     rwLLLinkInitialize(&atomic->inWorldLink);
     atomic->interpolator.time = 1.0f;

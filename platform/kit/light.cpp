@@ -18,7 +18,7 @@ RpLight* AllocLight()
     auto* light = static_cast<RpLight*>(kitobj::AllocObject(kitobj::ObjectClass::Light));
     if (light)
     {
-        _rwObjectHasFrameInitialize(&light->object, rpLIGHT, LightSync);
+        _rwObjectHasFrameInitialize(&light->object, rpLIGHT, nullptr);
         rwLLLinkInitialize(&light->inClumpLink);
         rwLLLinkInitialize(&light->inWorldLink);
     }
