@@ -9,11 +9,6 @@
 namespace
 {
 
-RwObjectHasFrame* AtomicSync(RwObjectHasFrame* object)
-{
-    return object;
-}
-
 RpAtomic* AllocAtomic()
 {
     auto* atomic = static_cast<RpAtomic*>(kitobj::AllocObject(kitobj::ObjectClass::Atomic));

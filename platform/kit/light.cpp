@@ -8,11 +8,6 @@
 namespace
 {
 
-RwObjectHasFrame* LightSync(RwObjectHasFrame* object)
-{
-    return object;
-}
-
 RpLight* AllocLight()
 {
     auto* light = static_cast<RpLight*>(kitobj::AllocObject(kitobj::ObjectClass::Light));
