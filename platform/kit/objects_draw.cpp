@@ -689,6 +689,11 @@ void SetCommonUniforms(RwCamera* camera, const DrawSetup& setup)
     glUniform1i(p.texture, 0);
 }
 
+void SetState(RwRenderState state, RwInt32 value)
+{
+    RwRenderStateSet(state, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+}
+
 void SetMaterialTexture(const RpMaterial* material, bool hasTexCoords)
 {
     RwTexture* texture = (material && hasTexCoords) ? material->texture : nullptr;
@@ -696,12 +701,9 @@ void SetMaterialTexture(const RpMaterial* material, bool hasTexCoords)
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
     if (raster)
     {
-        RwRenderStateSet(rwRENDERSTATETEXTUREFILTER,
-                         reinterpret_cast<void*>(static_cast<intptr_t>(RwTextureGetFilterMode(texture))));
-        RwRenderStateSet(rwRENDERSTATETEXTUREADDRESSU,
-                         reinterpret_cast<void*>(static_cast<intptr_t>(RwTextureGetAddressingU(texture))));
-        RwRenderStateSet(rwRENDERSTATETEXTUREADDRESSV,
-                         reinterpret_cast<void*>(static_cast<intptr_t>(RwTextureGetAddressingV(texture))));
+        SetState(rwRENDERSTATETEXTUREFILTER, RwTextureGetFilterMode(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSU, RwTextureGetAddressingU(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSV, RwTextureGetAddressingV(texture));
     }
 }
 
@@ -719,8 +721,12 @@ void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVerti
     }
 }
 
+// The materials' textures go through the render states; the caller's
+// texture states are put back afterwards, so no state is left naming a
+// texture the game may release.
 void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfaceProperties* fallback)
 {
+    const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
     const Program& p = g_Program;
     for (RwUInt32 i = 0; i < buffers.numMeshes; ++i)
     {
@@ -745,6 +751,10 @@ void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfacePr
             reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
     }
     glBindVertexArray(0);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, saved.textureRaster);
+    SetState(rwRENDERSTATETEXTUREFILTER, saved.filter);
+    SetState(rwRENDERSTATETEXTUREADDRESSU, saved.addressU);
+    SetState(rwRENDERSTATETEXTUREADDRESSV, saved.addressV);
 }
 
 } // namespace
