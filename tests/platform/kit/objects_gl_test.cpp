@@ -191,6 +191,50 @@ TEST_F(KitObjectsGlTest, LitTexturedCubeFollowsTheLightingModel)
     RpClumpDestroy(clump);
 }
 
+TEST_F(KitObjectsGlTest, PointAndSpotLightsFadeWithDistanceAndCone)
+{
+    RpClump* clump = ClumpOf(objtest::MakeCube(rpGEOMETRYLIGHT));
+    RwFrame* frame = RwFrameCreate();
+    struct Case
+    {
+        RwInt32 type;
+        float turn; // degrees about y; 0 points the light along +z, at the cube
+        float cone; // radians
+        int expected;
+    };
+    // The light stands 1 in front of the face the camera sees and reaches 2.
+    // Vertices are lit: each corner of the face lies 1.2247 from the light,
+    // 35.3 degrees off the axis, so it takes (1 - 1.2247 / 2) x cos 35.3 =
+    // 0.3165 of a point light's colour, and the face shows that throughout.
+    const Case cases[] = {
+        {rpLIGHTPOINT, 0.0f, 0.5f, 81},
+        {rpLIGHTSPOT, 0.0f, 1.0f, 81},
+        {rpLIGHTSPOT, 0.0f, 0.5f, 0}, // the corners lie outside a narrow cone
+        {rpLIGHTSPOT, 180.0f, 1.0f, 0},
+        // A soft spot fades toward its edge: (0.8165 - cos 1) / (1 - cos 1).
+        {rpLIGHTSPOTSOFT, 0.0f, 1.0f, 48},
+    };
+    for (const Case& c : cases)
+    {
+        RpLight* light = RpLightCreate(c.type);
+        RpLightSetRadius(light, 2.0f);
+        RpLightSetConeAngle(light, c.cone);
+        const RwV3d yAxis{0, 1, 0};
+        const RwV3d place{0, 0, -1.5f};
+        RwFrameRotate(frame, &yAxis, c.turn, rwCOMBINEREPLACE);
+        RwFrameTranslate(frame, &place, rwCOMBINEPOSTCONCAT);
+        RpLightSetFrame(light, frame);
+        RpWorldAddLight(m_World, light);
+        Frame([&] { RpClumpRender(clump); });
+        SCOPED_TRACE(c.type);
+        ExpectNear(At(32, 32), Pixel{c.expected, c.expected, c.expected}, "face centre");
+        RpWorldRemoveLight(m_World, light);
+        RpLightDestroy(light);
+    }
+    RwFrameDestroy(frame);
+    RpClumpDestroy(clump);
+}
+
 TEST_F(KitObjectsGlTest, PrelitFaceKeepsItsColourWithoutLights)
 {
     RpGeometry* cube = objtest::MakeCube(rpGEOMETRYLIGHT | rpGEOMETRYPRELIT);
