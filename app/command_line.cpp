@@ -26,7 +26,8 @@ int32_t SplitCommandLineWords(char* line, const char* words[COMMAND_LINE_WORDS])
     int32_t count = 1;
     int32_t dropped = 0;
     char* save = nullptr;
-    for (char* word = line ? strtok_r(line, kBreaks, &save) : nullptr; word; word = strtok_r(nullptr, kBreaks, &save))
+    for (char* word = line ? strtok_r(line, kBreaks, &save) : nullptr; word;
+         word = strtok_r(nullptr, kBreaks, &save))
     {
         if (count < COMMAND_LINE_WORDS)
             words[count++] = word;

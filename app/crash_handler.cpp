@@ -23,9 +23,15 @@ std::atomic<int32_t> s_CountingFreeCount{0};
 }
 } // namespace
 
-bool InstallCrashHandler() { return os::SetSignalHandler(SIGSEGV, SegvHandler); }
+bool InstallCrashHandler()
+{
+    return os::SetSignalHandler(SIGSEGV, SegvHandler);
+}
 
-void SetCrashApplication(RwSkel* app) { s_CrashApp.store(app); }
+void SetCrashApplication(RwSkel* app)
+{
+    s_CrashApp.store(app);
+}
 
 void SegvHandler(int signal)
 {
@@ -36,7 +42,8 @@ void SegvHandler(int signal)
 
 void CrashHandler(int signal)
 {
-    Trace(-1, TRACE_GENERAL, "DIED!! GOING TO CRASH!! ARRRGGHH!! IN CRASHHANDLER!!  (v2)    sig = %d\n", signal);
+    Trace(-1, TRACE_GENERAL, "DIED!! GOING TO CRASH!! ARRRGGHH!! IN CRASHHANDLER!!  (v2)    sig = %d\n",
+          signal);
     RwSkel* app = s_CrashApp.load();
     if (GetMainLoop().IsEngineReady() && app)
     {
@@ -64,4 +71,7 @@ void CountingFree(void* pointer)
     ++s_CountingFreeCount;
 }
 
-int32_t GetCountingFreeCount() { return s_CountingFreeCount.load(); }
+int32_t GetCountingFreeCount()
+{
+    return s_CountingFreeCount.load();
+}

@@ -20,7 +20,10 @@ const CListControl::CItem* CListControl::GetItem(int32_t index) const
     return index >= 0 && index < GetCount() ? &m_Items[static_cast<size_t>(index)] : nullptr;
 }
 
-void CListControl::SetSelection(int32_t index) { m_Selection = GetItem(index) ? index : -1; }
+void CListControl::SetSelection(int32_t index)
+{
+    m_Selection = GetItem(index) ? index : -1;
+}
 
 int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode& desktop, CListControl* list)
 {
@@ -45,7 +48,8 @@ int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode
         if (m.width == desktop.width && m.height == desktop.height)
         {
             Trace(-1, TRACE_GENERAL,
-                  "Mode #%d has the same dimensions as the desktop - skipping for compatibility purposes.\n", i);
+                  "Mode #%d has the same dimensions as the desktop - skipping for compatibility purposes.\n",
+                  i);
             continue;
         }
         char text[80];
@@ -70,8 +74,9 @@ int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode
         return default640;
     if (list->GetCount() == 0)
         return -1;
-    Trace(-1, TRACE_GENERAL, "Error - severe lack of available screen resolutions. Picking the first mode in the "
-                             "list and hoping for the best.\n");
+    Trace(-1, TRACE_GENERAL,
+          "Error - severe lack of available screen resolutions. Picking the first mode in the "
+          "list and hoping for the best.\n");
     return 0;
 }
 
@@ -143,10 +148,12 @@ bool CDeviceDialog::dialogAddModes()
     Trace(-1, TRACE_GENERAL, "Found %d video modes.\n", count < 0 ? 0 : count);
     if (count <= 0)
     {
-        Trace(-1, TRACE_GENERAL, "Error! No video modes found! Must be a really old graphics card, or something. "
-                                 "Bye bye.\n");
-        m_Chooser.ShowMessage("Sorry...", "Your video adapter or driver reports that is not capable of running the "
-                                          "game.\nThe application will now exit.\n");
+        Trace(-1, TRACE_GENERAL,
+              "Error! No video modes found! Must be a really old graphics card, or something. "
+              "Bye bye.\n");
+        m_Chooser.ShowMessage("Sorry...",
+                              "Your video adapter or driver reports that is not capable of running the "
+                              "game.\nThe application will now exit.\n");
         return false;
     }
     const RwInt32 desktopIndex = RwEngineGetCurrentVideoMode();
@@ -168,7 +175,8 @@ bool CDeviceDialog::dialogAddModes()
     {
         // Nothing to offer in full screen: play in a window on the desktop
         // mode rather than choose an item of an empty list.
-        Trace(-1, TRACE_GENERAL, "No full-screen mode to offer - using the desktop mode (RW mode %d) in a window.\n",
+        Trace(-1, TRACE_GENERAL,
+              "No full-screen mode to offer - using the desktop mode (RW mode %d) in a window.\n",
               desktopIndex);
         m_DefaultVideoMode = desktopIndex;
         m_SelectedVideoMode = desktopIndex;

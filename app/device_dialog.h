@@ -42,7 +42,8 @@ private:
 // as data. Logs every mode and why it was skipped. Returns the default item:
 // the first 800 x 600 item, else the first 640 x 480 item, else item 0; -1
 // when the list is empty.
-int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode& desktop, CListControl* list);
+int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode& desktop,
+                      CListControl* list);
 
 class CDeviceDialog;
 

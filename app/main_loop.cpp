@@ -2,6 +2,7 @@
 
 #include "app/input_devices.h"
 #include "app/rw_skel.h"
+#include "platform/kit/kit.h"
 #include "platform/os/os.h"
 
 void CMainLoop::StartClock()

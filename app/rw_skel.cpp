@@ -14,7 +14,10 @@ constexpr size_t kMaxTokenLength = 255;
 
 RwSkel::RwSkel(int32_t width, int32_t height) : m_Width(width), m_Height(height) {}
 
-bool RwSkel::Resize(const RwRect*) { return true; }
+bool RwSkel::Resize(const RwRect*)
+{
+    return true;
+}
 
 bool RwSkel::SplitCommandLine(const char* text)
 {
@@ -41,7 +44,10 @@ bool RwSkel::SplitCommandLine(const char* text)
     return true;
 }
 
-bool RwSkel::HandleCommandLineToken(const char*) { return true; }
+bool RwSkel::HandleCommandLineToken(const char*)
+{
+    return true;
+}
 
 bool RwSkel::InitDebug()
 {
@@ -50,7 +56,10 @@ bool RwSkel::InitDebug()
     return true;
 }
 
-bool RwSkel::PluginAttach() { return true; }
+bool RwSkel::PluginAttach()
+{
+    return true;
+}
 
 bool RwSkel::RegisterImageLoaders()
 {
@@ -119,8 +128,17 @@ bool RwSkel::RwTerminate()
     return true;
 }
 
-bool RwSkel::SelectDevice() { return m_Platform->SelectDevice(*this); }
+bool RwSkel::SelectDevice()
+{
+    return m_Platform->SelectDevice(*this);
+}
 
-bool RwSkel::Update(float) { return true; }
+bool RwSkel::Update(float)
+{
+    return true;
+}
 
-bool RwSkel::ShowCameraRaster(RwCamera* camera) { return m_Platform->ShowCameraRaster(camera); }
+bool RwSkel::ShowCameraRaster(RwCamera* camera)
+{
+    return m_Platform->ShowCameraRaster(camera);
+}

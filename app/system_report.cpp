@@ -38,7 +38,8 @@ void ReportOperatingSystem()
         Trace(-1, TRACE_GENERAL, "Some utterly unknown operating system detected.\n");
         return;
     }
-    Trace(-1, TRACE_GENERAL, "%s %s (%s) detected\n", v.m_Name.c_str(), v.m_Release.c_str(), v.m_Machine.c_str());
+    Trace(-1, TRACE_GENERAL, "%s %s (%s) detected\n", v.m_Name.c_str(), v.m_Release.c_str(),
+          v.m_Machine.c_str());
     Trace(-1, TRACE_GENERAL, "Service pack or OSR: %s\n", v.m_Version.c_str());
 }
 
@@ -50,7 +51,8 @@ void ReportProcessor()
         Trace(-1, TRACE_GENERAL, "Processor: unknown\n");
         return;
     }
-    Trace(-1, TRACE_GENERAL, "Processor: Level %d, Model %d, Stepping %d\n", p.m_Family, p.m_Model, p.m_Stepping);
+    Trace(-1, TRACE_GENERAL, "Processor: Level %d, Model %d, Stepping %d\n", p.m_Family, p.m_Model,
+          p.m_Stepping);
     Trace(-1, TRACE_GENERAL, "Processor: %s (%s), %d logical\n", p.m_ModelName.c_str(), p.m_Vendor.c_str(),
           p.m_Count);
 }
@@ -88,8 +90,9 @@ void ReportGraphics()
     os::GraphicsInfo g;
     if (!os::GetGraphicsInfo(&g))
     {
-        Trace(-1, TRACE_GENERAL, "SDL video could not start for display enumeration - the game cannot open its "
-                                 "window.\n");
+        Trace(-1, TRACE_GENERAL,
+              "SDL video could not start for display enumeration - the game cannot open its "
+              "window.\n");
         return;
     }
     Trace(-1, TRACE_GENERAL, "Enumerating installed video adapters:\n");
@@ -99,8 +102,8 @@ void ReportGraphics()
         Trace(-1, TRACE_GENERAL, "Adapter #%d:\n", i);
         Trace(-1, TRACE_GENERAL, "Driver: %s\n", g.m_VideoDriver.c_str());
         Trace(-1, TRACE_GENERAL, "Description: %s\n", d.m_Name.c_str());
-        Trace(-1, TRACE_GENERAL, "Desktop: %d x %d, %d bits, %d Hz\n", d.m_Width, d.m_Height, d.m_BitsPerPixel,
-              d.m_RefreshRate);
+        Trace(-1, TRACE_GENERAL, "Desktop: %d x %d, %d bits, %d Hz\n", d.m_Width, d.m_Height,
+              d.m_BitsPerPixel, d.m_RefreshRate);
         Trace(-1, TRACE_GENERAL, "*************************************************************\n");
     }
     if (g.m_GlVersion.empty())
@@ -128,7 +131,10 @@ uint32_t GetDirectXVersion(bool (*probe)(os::Component))
     return DXVERSION_ALL;
 }
 
-uint32_t GetDirectXVersion() { return GetDirectXVersion(os::ProbeComponent); }
+uint32_t GetDirectXVersion()
+{
+    return GetDirectXVersion(os::ProbeComponent);
+}
 
 void WriteSystemReport()
 {
@@ -136,8 +142,9 @@ void WriteSystemReport()
     ReportProcessor();
     ReportMemory();
     ReportDiskSpace();
-    Trace(-1, TRACE_GENERAL, "Determining installed DirectX version; this may cause issues if DLLs are missing or "
-                             "invalid...\n");
+    Trace(-1, TRACE_GENERAL,
+          "Determining installed DirectX version; this may cause issues if DLLs are missing or "
+          "invalid...\n");
     Trace(-1, TRACE_GENERAL, "DirectX version ID: %x\n", GetDirectXVersion());
     ReportGraphics();
 }

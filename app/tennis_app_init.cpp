@@ -13,7 +13,10 @@
 
 extern CPakFile gc_PakFile;
 
-CTennisApp::CTennisApp() : RwSkel(640, 448) { m_AppName = "ZUL PS2"; }
+CTennisApp::CTennisApp() : RwSkel(640, 448)
+{
+    m_AppName = "ZUL PS2";
+}
 
 CTennisApp::~CTennisApp()
 {
@@ -25,7 +28,10 @@ CTennisApp::~CTennisApp()
     TraceSetSecondFileAllowed(false);
 }
 
-bool CTennisApp::PluginAttach() { return true; }
+bool CTennisApp::PluginAttach()
+{
+    return true;
+}
 
 bool CTennisApp::RwInitialise(void* window)
 {

@@ -186,8 +186,22 @@ public:
 protected:
     // Runs the event's block, when there is one, with this object as owner.
     void RunEvent(MenuEvent event);
-    // Variable and block commands of the interpreter; 0 when not one of them.
+    // Parts of the interpreter; each returns 0 for a code that is not its own.
     int32_t ProcessVariableCommand(int32_t code, const char* text, int32_t* position);
+    int32_t ProcessDefinitionCommand(int32_t code, const char* text, int32_t* position);
+    int32_t ProcessNamedObjectCommand(int32_t code, const char* text, int32_t* position);
+
+    // What a command on a named object logs when it fails.
+    struct CTargetMessages
+    {
+        const char* m_Keyword;   // null: the command's own keyword
+        const char* m_Where;     // "page" or "container"; null logs nothing without a parent
+        bool m_NotFound;         // log a missing target
+        int32_t m_NotFoundLevel; // trace level of that line
+    };
+    // The child NAME or NAME[N] of this object's parent container, or null
+    // with the failure logged as the messages say.
+    CMenuObject* FindNamedTarget(int32_t code, const char* name, CTargetMessages messages);
 
 private:
     CMenuVariable* FindOwnVariable(const char* name);

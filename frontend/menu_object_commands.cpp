@@ -260,8 +260,17 @@ int32_t CMenuObject::ProcessCommand(int32_t code, const char* text, int32_t* pos
     case CMD_ZTESTON:
         return 1;
     default:
-        return ProcessVariableCommand(code, text, position);
+        break;
     }
+    if (const int32_t result = ProcessVariableCommand(code, text, position); result != 0)
+    {
+        return result;
+    }
+    if (const int32_t result = ProcessDefinitionCommand(code, text, position); result != 0)
+    {
+        return result;
+    }
+    return ProcessNamedObjectCommand(code, text, position);
 }
 
 int32_t CMenuObject::ProcessVariableCommand(int32_t code, const char* text, int32_t* position)

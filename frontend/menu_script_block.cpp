@@ -148,6 +148,21 @@ void RunCommand(CMenuStatement* statement, CMenuObject* owner)
     }
 }
 
+// Counts one level of nesting for as long as it lives.
+class CNesting
+{
+public:
+    CNesting(int32_t* depth, int32_t limit) : m_Depth(depth), m_TooDeep(++*depth > limit) {}
+    ~CNesting() { --*m_Depth; }
+    CNesting(const CNesting&) = delete;
+    CNesting& operator=(const CNesting&) = delete;
+    bool TooDeep() const { return m_TooDeep; }
+
+private:
+    int32_t* m_Depth;
+    bool m_TooDeep;
+};
+
 } // namespace
 
 void CMenuScriptBlock::AddStatement(int32_t code, const char* text)
@@ -212,10 +227,52 @@ int32_t RunStatement(CMenuStatement* statement, CMenuObject* owner)
     }
 }
 
+CMenuRunBudget& CMenuScriptBlock::Budget()
+{
+    CMenuScriptHandler* handler = m_Owner->GetHandler();
+    return handler ? handler->m_RunBudget : m_OwnBudget;
+}
+
+bool CMenuScriptBlock::Step()
+{
+    CMenuRunBudget& budget = Budget();
+    if (++budget.m_Statements <= MENU_STATEMENT_LIMIT)
+    {
+        return true;
+    }
+    if (budget.m_Statements == MENU_STATEMENT_LIMIT + 1)
+    {
+        Trace(0, TRACE_FRONTEND, "Script run stopped after %d statements\n", MENU_STATEMENT_LIMIT);
+    }
+    budget.m_Statements = MENU_STATEMENT_LIMIT + 1;
+    return false;
+}
+
 void CMenuScriptBlock::RunBlock()
 {
-    for (CMenuStatement* statement = m_Statements.First(); statement; statement = NextStatement(statement))
+    CMenuRunBudget& budget = Budget();
+    if (budget.m_BlockDepth == 0)
     {
+        budget = CMenuRunBudget();
+    }
+    const CNesting nesting(&budget.m_BlockDepth, MENU_MAX_BLOCK_DEPTH);
+    if (nesting.TooDeep())
+    {
+        Trace(0, TRACE_FRONTEND, "Blocks run each other deeper than %d: block not run\n",
+              MENU_MAX_BLOCK_DEPTH);
+        return;
+    }
+    RunStatements(m_Statements.First());
+}
+
+void CMenuScriptBlock::RunStatements(CMenuStatement* first)
+{
+    for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
+    {
+        if (!Step())
+        {
+            return;
+        }
         switch (statement->GetCode())
         {
         case CMD_FOR:
@@ -240,11 +297,22 @@ void CMenuScriptBlock::RunBlock()
 
 CMenuStatement* CMenuScriptBlock::RunIf(CMenuStatement* first, bool skip)
 {
+    const CNesting nesting(&Budget().m_ConstructDepth, MENU_MAX_CONSTRUCT_DEPTH);
+    if (nesting.TooDeep())
+    {
+        Trace(0, TRACE_FRONTEND, "IF, SWITCH and FOR nest deeper than %d: block ended\n",
+              MENU_MAX_CONSTRUCT_DEPTH);
+        return nullptr;
+    }
     bool running = false;
     bool done = skip;
     bool searching = false;
     for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
     {
+        if (!Step())
+        {
+            return nullptr;
+        }
         const int32_t code = statement->GetCode();
         if (code == CMD_IF && statement != first)
         {
@@ -320,11 +388,22 @@ CMenuStatement* CMenuScriptBlock::RunIf(CMenuStatement* first, bool skip)
 
 CMenuStatement* CMenuScriptBlock::RunSwitch(CMenuStatement* first, bool skip)
 {
+    const CNesting nesting(&Budget().m_ConstructDepth, MENU_MAX_CONSTRUCT_DEPTH);
+    if (nesting.TooDeep())
+    {
+        Trace(0, TRACE_FRONTEND, "IF, SWITCH and FOR nest deeper than %d: block ended\n",
+              MENU_MAX_CONSTRUCT_DEPTH);
+        return nullptr;
+    }
     bool running = false;
     bool done = skip;
     bool searching = false;
     for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
     {
+        if (!Step())
+        {
+            return nullptr;
+        }
         const int32_t code = statement->GetCode();
         if ((code == CMD_IF || code == CMD_SWITCH) && statement != first)
         {
@@ -399,10 +478,39 @@ CMenuStatement* CMenuScriptBlock::RunSwitch(CMenuStatement* first, bool skip)
     return nullptr;
 }
 
+CMenuStatement* CMenuScriptBlock::SkipLoop(CMenuStatement* first)
+{
+    int32_t depth = 0;
+    for (CMenuStatement* statement = NextStatement(first); statement; statement = NextStatement(statement))
+    {
+        if (!Step())
+        {
+            return nullptr;
+        }
+        if (statement->GetCode() == CMD_FOR)
+        {
+            ++depth;
+        }
+        else if (statement->GetCode() == CMD_NEXT)
+        {
+            if (depth == 0)
+            {
+                return statement;
+            }
+            --depth;
+        }
+    }
+    return nullptr;
+}
+
 CMenuStatement* CMenuScriptBlock::RunForBody(CMenuStatement* first)
 {
     for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
     {
+        if (!Step())
+        {
+            return nullptr;
+        }
         switch (statement->GetCode())
         {
         case CMD_NEXT:
@@ -430,6 +538,13 @@ CMenuStatement* CMenuScriptBlock::RunForBody(CMenuStatement* first)
 
 CMenuStatement* CMenuScriptBlock::RunFor(CMenuStatement* first)
 {
+    const CNesting nesting(&Budget().m_ConstructDepth, MENU_MAX_CONSTRUCT_DEPTH);
+    if (nesting.TooDeep())
+    {
+        Trace(0, TRACE_FRONTEND, "IF, SWITCH and FOR nest deeper than %d: block ended\n",
+              MENU_MAX_CONSTRUCT_DEPTH);
+        return nullptr;
+    }
     const char* text = first->GetText();
     int32_t position = 0;
     char name[MENU_WORD_SIZE];
@@ -447,34 +562,17 @@ CMenuStatement* CMenuScriptBlock::RunFor(CMenuStatement* first)
     float counter = start;
     if (!(counter <= end))
     {
-        // Pass over the body, nested FOR ... NEXT pairs included.
-        int32_t depth = 0;
-        for (CMenuStatement* statement = NextStatement(first); statement;
-             statement = NextStatement(statement))
-        {
-            if (statement->GetCode() == CMD_FOR)
-            {
-                ++depth;
-            }
-            else if (statement->GetCode() == CMD_NEXT)
-            {
-                if (depth == 0)
-                {
-                    return statement;
-                }
-                --depth;
-            }
-        }
-        return nullptr;
+        return SkipLoop(first);
     }
 
     CMenuStatement* next = nullptr;
-    for (int32_t pass = 0; counter <= end; ++pass)
+    while (counter <= end)
     {
-        if (pass == MENU_FOR_PASS_LIMIT)
+        if (++Budget().m_ForPasses > MENU_FOR_PASS_LIMIT)
         {
-            Trace(0, TRACE_FRONTEND, "FOR: loop over %s stopped after %d passes\n", name, pass);
-            break;
+            Trace(0, TRACE_FRONTEND, "FOR: loop over %s stopped after %d passes\n", name,
+                  MENU_FOR_PASS_LIMIT);
+            return next ? next : SkipLoop(first);
         }
         if (variable)
         {

@@ -22,8 +22,23 @@ inline constexpr int32_t MENU_RUN_CASE_MATCH = 5;
 inline constexpr int32_t MENU_RUN_CASE_OTHER = 6; // a SWITCH, or a CASE that does not match
 inline constexpr int32_t MENU_RUN_ENDCASE = 7;
 
-// A FOR loop stops after this many passes in one run (a step of 0 never ends).
+// Limits of one run of an event block, counted from the outermost block
+// through every block it runs in turn, so that no script hangs or exhausts
+// the stack: FOR passes (a step of 0 never ends), statements walked, IF,
+// SWITCH and FOR nested inside each other, and blocks that run blocks (an
+// event that raises an event). Past a limit the run ends, logged.
 inline constexpr int32_t MENU_FOR_PASS_LIMIT = 100000;
+inline constexpr int32_t MENU_STATEMENT_LIMIT = 250000;
+inline constexpr int32_t MENU_MAX_CONSTRUCT_DEPTH = 256;
+inline constexpr int32_t MENU_MAX_BLOCK_DEPTH = 32;
+
+struct CMenuRunBudget
+{
+    int32_t m_BlockDepth = 0;
+    int32_t m_ConstructDepth = 0;
+    int32_t m_ForPasses = 0;
+    int32_t m_Statements = 0;
+};
 
 class CMenuScriptBlock : public CMenuNode
 {
@@ -44,12 +59,23 @@ public:
     CMenuStatement* RunFor(CMenuStatement* first);
 
 private:
+    // Runs the statements from `first` to the end of the list.
+    void RunStatements(CMenuStatement* first);
     // Runs the statements from `first` up to the NEXT met by this walk and
     // returns it; null when the list ends first.
     CMenuStatement* RunForBody(CMenuStatement* first);
+    // The NEXT that closes the FOR at `first` (nested FOR ... NEXT pairs
+    // passed over), without running anything; null when the list ends first.
+    CMenuStatement* SkipLoop(CMenuStatement* first);
 
     CMenuList<CMenuStatement> m_Statements;
     CMenuObject* m_Owner;
+    // The handler's budget, or this block's own for a block outside a script.
+    CMenuRunBudget& Budget();
+    // Counts one statement walked; false once the run is over its limit.
+    bool Step();
+
+    CMenuRunBudget m_OwnBudget;
 };
 
 // Runs one statement for its owner and returns one of the MENU_RUN_ codes.

@@ -113,6 +113,7 @@ public:
     CMenuStringDefine* AddStringDefine(const char* name);
 
     float m_SwitchValue = 0.0f; // set by every SWITCH that runs, compared by CASE
+    CMenuRunBudget m_RunBudget; // of the event block running now
 
 private:
     enum class ScriptKind

@@ -21,7 +21,20 @@ constexpr int kEntryPathSize = 128;
 constexpr const char* kLanguageNames[] = {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"};
 
 std::unique_ptr<CPCSoundDevice> s_Device;
-SoundChannel s_Channels[SOUND_CHANNEL_COUNT];
+
+// The channel table. A stream still playing at process exit (no
+// SOUND_Shutdown) has its worker ended before the table goes.
+struct CChannelTable
+{
+    CSoundChannel m_Channels[SOUND_CHANNEL_COUNT];
+    ~CChannelTable()
+    {
+        for (CSoundChannel& channel : m_Channels)
+            EndStreamWorker(channel);
+    }
+};
+CChannelTable s_Table;
+CSoundChannel (&s_Channels)[SOUND_CHANNEL_COUNT] = s_Table.m_Channels;
 char s_SampleNames[SOUND_MAX_SAMPLES][SOUND_SAMPLE_NAME_SIZE];
 int s_SampleCount = 0;
 int s_Boundaries[kBoundaryCount] = {};
@@ -129,7 +142,7 @@ bool LoadSound(CPakFile& pak, const char* path, int c)
         GameFree(data);
         return false;
     }
-    s_Channels[c].buffer = std::move(sound);
+    s_Channels[c].m_Buffer = std::move(sound);
     return true;
 }
 
@@ -142,13 +155,13 @@ void PlayOneShot(CPakFile& pak, const char* path, int c, int left, int right)
         return;
     }
     SOUND_SetChannelVolume(c, left, right, -1);
-    s_Channels[c].buffer->Play(0, 0);
-    s_Channels[c].playing = true;
+    s_Channels[c].m_Buffer->Play(0, 0);
+    s_Channels[c].m_Playing = true;
 }
 
 } // namespace
 
-SoundChannel& GetSoundChannel(int c)
+CSoundChannel& GetSoundChannel(int c)
 {
     return s_Channels[c];
 }
@@ -167,11 +180,12 @@ int SOUND_Init()
 
 void SOUND_CreateChannelEvents()
 {
-    for (SoundChannel& channel : s_Channels)
+    for (int c = 0; c < SOUND_CHANNEL_COUNT; ++c)
     {
-        channel.buffer.reset();
-        if (!channel.event)
-            channel.event = std::make_unique<os::AutoResetEvent>();
+        if (s_Channels[c].m_Buffer)
+            SOUND_StopChannel(c);
+        if (!s_Channels[c].m_Event)
+            s_Channels[c].m_Event = std::make_unique<os::AutoResetEvent>();
     }
 }
 
@@ -180,12 +194,12 @@ void SOUND_SetCoreReverbOff(int half)
     if (half != 0 && half != 1)
         return;
     for (int c = half * 24; c < half * 24 + 24; ++c)
-        s_Channels[c].reverbOn = false;
+        s_Channels[c].m_ReverbOn = false;
 }
 
 void SOUND_OpenVoiceOverPak()
 {
-    SoundContext& context = GetSoundContext();
+    CSoundContext& context = GetSoundContext();
     SetCommentaryBase(SOUND_GetStreamCount());
     for (size_t i = 0; i < context.GetSpeechEntryCount(); ++i)
     {
@@ -269,24 +283,24 @@ int SOUND_StopChannel(int c)
         c -= 64;
     if (!IsChannel(c))
         return -1;
-    SoundChannel& channel = s_Channels[c];
-    const unsigned workerId = channel.worker ? channel.worker->id : 0;
+    CSoundChannel& channel = s_Channels[c];
+    const unsigned workerId = channel.m_Worker ? channel.m_Worker->m_Id : 0;
     Trace(-1, TRACE_SOUND, "Stopping sound on channel #%d (thread handle 0x%x, ID 0x%x).\n", c, workerId,
           workerId);
-    channel.playing = false;
-    if (!channel.buffer)
+    channel.m_Playing = false;
+    if (!channel.m_Buffer)
         return 0;
-    channel.buffer->Stop();
+    channel.m_Buffer->Stop();
     EndStreamWorker(channel);
-    channel.buffer.reset();
+    channel.m_Buffer.reset();
     return 0;
 }
 
 void SOUND_LoopChannel(int channel)
 {
-    if (!IsChannel(channel) || !s_Channels[channel].buffer)
+    if (!IsChannel(channel) || !s_Channels[channel].m_Buffer)
         return;
-    audio::Buffer* buffer = s_Channels[channel].buffer->GetBuffer(0);
+    audio::Buffer* buffer = s_Channels[channel].m_Buffer->GetBuffer(0);
     if (buffer != nullptr && (buffer->GetStatus() & audio::kStatusPlaying) != 0)
         buffer->Play(true);
 }
@@ -299,9 +313,9 @@ int SOUND_SetVolume(int channel, int left, int right)
 
 void SOUND_SetChannelVolume(int c, int left, int right, int)
 {
-    if (!IsChannel(c) || !s_Channels[c].buffer)
+    if (!IsChannel(c) || !s_Channels[c].m_Buffer)
         return;
-    audio::Buffer* buffer = s_Channels[c].buffer->GetBuffer(0);
+    audio::Buffer* buffer = s_Channels[c].m_Buffer->GetBuffer(0);
     if (buffer == nullptr)
         return;
     const int64_t sum = int64_t{left} + right;
@@ -315,12 +329,12 @@ void SOUND_SetChannelVolume(int c, int left, int right, int)
 
 bool SOUND_IsChannelPlaying(int channel)
 {
-    return IsChannel(channel) && s_Channels[channel].playing;
+    return IsChannel(channel) && s_Channels[channel].m_Playing;
 }
 
 const CPCSoundBuffer* SOUND_GetChannelSound(int channel)
 {
-    return IsChannel(channel) ? s_Channels[channel].buffer.get() : nullptr;
+    return IsChannel(channel) ? s_Channels[channel].m_Buffer.get() : nullptr;
 }
 
 void SOUND_Shutdown()

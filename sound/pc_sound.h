@@ -15,6 +15,9 @@
 class CPakFile;
 class CPCSoundBuffer;
 
+// The trace channel of every sound log line.
+inline constexpr uint32_t TRACE_SOUND = 0x80000000u;
+
 inline constexpr int SOUND_CHANNEL_COUNT = 48;
 inline constexpr int SOUND_MAX_SAMPLES = 2048;
 inline constexpr int SOUND_SAMPLE_NAME_SIZE = 64; // 63 characters

@@ -10,35 +10,41 @@
 #include "sound/pc_sound_buffer.h"
 #include "sound/pc_stream_buffer.h"
 
-inline constexpr uint32_t TRACE_SOUND = 0x80000000u;
-
-// The worker of one playing stream. It refills `buffer` each time the
-// channel's event fires until `stop` is set. The channel owns the buffer;
-// when the stop gives up waiting, ownership passes to `orphan` and the
-// worker frees it on its way out (whichever of the two sets `released`
+// The worker of one playing stream. It refills `m_Buffer` each time the
+// channel's event fires until `m_Stop` is set. The channel owns the buffer;
+// when the stop gives up waiting, ownership passes to `m_Orphan` and the
+// worker frees it on its way out (whichever of the two sets `m_Released`
 // second does the freeing).
-struct StreamWorker
+struct CStreamWorker
 {
-    uint32_t id = 0;
-    CPCStreamBuffer* buffer = nullptr;
-    bool loop = false;
-    os::AutoResetEvent* event = nullptr;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> released{false};
-    std::atomic<uint32_t> refills{0};
-    os::AutoResetEvent done;
-    std::unique_ptr<CPCStreamBuffer> orphan;
-    std::thread thread;
+    uint32_t m_Id = 0;
+    CPCStreamBuffer* m_Buffer = nullptr;
+    bool m_Loop = false;
+    os::AutoResetEvent* m_Event = nullptr;
+    std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_Released{false};
+    std::atomic<uint32_t> m_Refills{0};
+    os::AutoResetEvent m_Done;
+    std::unique_ptr<CPCStreamBuffer> m_Orphan;
+    std::thread m_Thread;
+
+    // Only reached with a thread that has ended or is ending (it holds the
+    // worker while it runs).
+    ~CStreamWorker()
+    {
+        if (m_Thread.joinable())
+            m_Thread.detach();
+    }
 };
 
-struct SoundChannel
+struct CSoundChannel
 {
-    std::unique_ptr<CPCSoundBuffer> buffer; // none while silent
-    bool reverbOn = false;
-    bool loop = false; // streams only
-    bool playing = false;
-    std::unique_ptr<os::AutoResetEvent> event;
-    std::shared_ptr<StreamWorker> worker; // set while a stream plays
+    std::unique_ptr<CPCSoundBuffer> m_Buffer; // none while silent
+    bool m_ReverbOn = false;
+    bool m_Loop = false; // streams only
+    bool m_Playing = false;
+    std::unique_ptr<os::AutoResetEvent> m_Event;
+    std::shared_ptr<CStreamWorker> m_Worker; // set while a stream plays
 };
 
 class CPCSoundDevice;
@@ -47,8 +53,8 @@ CPCSoundDevice* GetSoundDevice();
 // The first stream-table entry of the commentary lines.
 void SetCommentaryBase(int base);
 // c in 0..SOUND_CHANNEL_COUNT-1.
-SoundChannel& GetSoundChannel(int c);
+CSoundChannel& GetSoundChannel(int c);
 // Ends the channel's worker: stop flag and event, then up to 5000 ms for it
 // to end. On time-out the buffer passes to the worker (the channel's buffer
 // is then empty). Nothing without a worker.
-void EndStreamWorker(SoundChannel& channel);
+void EndStreamWorker(CSoundChannel& channel);

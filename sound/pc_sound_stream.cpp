@@ -19,21 +19,21 @@ int s_StreamCount = 0;
 int s_CommentaryBase = 0;
 uint32_t s_NextWorkerId = 1;
 
-void StreamThreadProc(std::shared_ptr<StreamWorker> worker)
+void StreamThreadProc(std::shared_ptr<CStreamWorker> worker)
 {
-    while (!worker->stop)
+    while (!worker->m_Stop)
     {
-        worker->event->Wait();
-        if (worker->stop || worker->buffer == nullptr)
+        worker->m_Event->Wait();
+        if (worker->m_Stop || worker->m_Buffer == nullptr)
             break;
-        const HRESULT result = worker->buffer->HandleNotification(worker->loop);
-        worker->refills.fetch_add(1);
+        const HRESULT result = worker->m_Buffer->HandleNotification(worker->m_Loop);
+        worker->m_Refills.fetch_add(1);
         if (Failed(result))
             break;
     }
-    if (worker->released.exchange(true))
-        worker->orphan.reset(); // the stop gave up waiting: the buffer is ours to free
-    worker->done.Signal();
+    if (worker->m_Released.exchange(true))
+        worker->m_Orphan.reset(); // the stop gave up waiting: the buffer is ours to free
+    worker->m_Done.Signal();
 }
 
 } // namespace
@@ -43,28 +43,28 @@ void SetCommentaryBase(int base)
     s_CommentaryBase = base;
 }
 
-void EndStreamWorker(SoundChannel& channel)
+void EndStreamWorker(CSoundChannel& channel)
 {
-    std::shared_ptr<StreamWorker> worker = std::move(channel.worker);
+    std::shared_ptr<CStreamWorker> worker = std::move(channel.m_Worker);
     if (!worker)
         return;
-    worker->stop = true;
-    worker->event->Signal();
-    if (worker->done.WaitFor(kStopWaitMs))
+    worker->m_Stop = true;
+    worker->m_Event->Signal();
+    if (worker->m_Done.WaitFor(kStopWaitMs))
     {
-        worker->thread.join();
+        worker->m_Thread.join();
         return;
     }
     Trace(-1, TRACE_SOUND, "Error - timed out waiting for stream thread to quit - will give up.\n");
-    worker->orphan.reset(static_cast<CPCStreamBuffer*>(channel.buffer.release()));
-    if (worker->released.exchange(true))
+    worker->m_Orphan.reset(static_cast<CPCStreamBuffer*>(channel.m_Buffer.release()));
+    if (worker->m_Released.exchange(true))
     {
         // The worker ended just now after all.
-        worker->orphan.reset();
-        worker->thread.join();
+        worker->m_Orphan.reset();
+        worker->m_Thread.join();
         return;
     }
-    worker->thread.detach();
+    worker->m_Thread.detach();
 }
 
 void SOUND_SetStreamName(int entry, const char* name)
@@ -119,8 +119,8 @@ int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int p
         return 0;
     Trace(-1, TRACE_SOUND, "SOUND_PlayStreamFromFile() - attempting to play stream %s, VL %d, VR %d\n", name,
           left, right);
-    SoundChannel& channel = GetSoundChannel(c);
-    if (channel.buffer)
+    CSoundChannel& channel = GetSoundChannel(c);
+    if (channel.m_Buffer)
     {
         Trace(-1, TRACE_SOUND, "Stopping stream on channel %d so that stream %s can play.\n", c, name);
         SOUND_StopChannel(c);
@@ -153,8 +153,8 @@ int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int p
 
     std::unique_ptr<CPCStreamBuffer> stream;
     CPCSoundDevice* device = GetSoundDevice();
-    if (device == nullptr || !channel.event ||
-        Failed(device->CreateStreaming(&stream, name, kNotifyCount, notifySize, channel.event.get())) ||
+    if (device == nullptr || !channel.m_Event ||
+        Failed(device->CreateStreaming(&stream, name, kNotifyCount, notifySize, channel.m_Event.get())) ||
         !stream)
     {
         Trace(0, TRACE_SOUND, "Failed to load stream %s\n", name);
@@ -162,35 +162,35 @@ int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int p
     }
 
     // Made and filled; now the worker, which must not see a stale signal.
-    channel.event->Reset();
-    auto worker = std::make_shared<StreamWorker>();
-    worker->id = s_NextWorkerId++;
-    worker->buffer = stream.get();
-    worker->loop = !playOnce;
-    worker->event = channel.event.get();
+    channel.m_Event->Reset();
+    auto worker = std::make_shared<CStreamWorker>();
+    worker->m_Id = s_NextWorkerId++;
+    worker->m_Buffer = stream.get();
+    worker->m_Loop = !playOnce;
+    worker->m_Event = channel.m_Event.get();
     try
     {
-        worker->thread = std::thread(StreamThreadProc, worker);
+        worker->m_Thread = std::thread(StreamThreadProc, worker);
     }
     catch (const std::system_error&)
     {
         Trace(-1, TRACE_SOUND, "ERROR - SOUND_PlayStreamFromFile() - CreateThread() failed!\n");
         return 0;
     }
-    Trace(-1, TRACE_SOUND, "The thread ID is %x, and the handle is %x.\n", worker->id, worker->id);
-    channel.worker = std::move(worker);
-    channel.loop = !playOnce;
-    channel.buffer = std::move(stream);
+    Trace(-1, TRACE_SOUND, "The thread ID is %x, and the handle is %x.\n", worker->m_Id, worker->m_Id);
+    channel.m_Worker = std::move(worker);
+    channel.m_Loop = !playOnce;
+    channel.m_Buffer = std::move(stream);
 
     SOUND_SetChannelVolume(c, left, right, pitch);
-    channel.buffer->Play(0, DSBPLAY_LOOPING);
-    channel.playing = true;
+    channel.m_Buffer->Play(0, DSBPLAY_LOOPING);
+    channel.m_Playing = true;
     return 1;
 }
 
 uint32_t SOUND_GetStreamRefillCount(int channel)
 {
-    if (channel < 0 || channel >= SOUND_CHANNEL_COUNT || !GetSoundChannel(channel).worker)
+    if (channel < 0 || channel >= SOUND_CHANNEL_COUNT || !GetSoundChannel(channel).m_Worker)
         return 0;
-    return GetSoundChannel(channel).worker->refills.load();
+    return GetSoundChannel(channel).m_Worker->m_Refills.load();
 }

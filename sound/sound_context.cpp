@@ -9,7 +9,7 @@ namespace
 // loop reach the sound through it as they come; until then it answers with
 // their defaults: arena size 2, English, no camera, an empty speech table,
 // and a frame counter of 0 (the audio variables are then read every frame).
-class GameSoundContext final : public SoundContext
+class CGameSoundContext final : public CSoundContext
 {
 public:
     std::unique_ptr<audio::Device> OpenDevice(uint32_t rate, uint16_t channels) override
@@ -26,17 +26,17 @@ public:
     void SetVariableInt(const char* name, int32_t value) override { gc_Frontend.SetVariableInt(name, value); }
 };
 
-GameSoundContext s_GameContext;
-SoundContext* s_Context = nullptr;
+CGameSoundContext s_GameContext;
+CSoundContext* s_Context = nullptr;
 
 } // namespace
 
-SoundContext& GetSoundContext()
+CSoundContext& GetSoundContext()
 {
     return s_Context != nullptr ? *s_Context : s_GameContext;
 }
 
-void SetSoundContext(SoundContext* context)
+void SetSoundContext(CSoundContext* context)
 {
     s_Context = context;
 }

@@ -10,10 +10,10 @@
 
 #include "platform/audio/audio.h"
 
-class SoundContext
+class CSoundContext
 {
 public:
-    virtual ~SoundContext() = default;
+    virtual ~CSoundContext() = default;
 
     // The output the back end plays through (SDL, or the null device when
     // no output opens).
@@ -36,7 +36,7 @@ public:
 };
 
 // The context in use: the game's unless a test has installed another.
-SoundContext& GetSoundContext();
+CSoundContext& GetSoundContext();
 // Installs a context (null restores the game's); the caller keeps it alive
 // while installed.
-void SetSoundContext(SoundContext* context);
+void SetSoundContext(CSoundContext* context);

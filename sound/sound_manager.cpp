@@ -11,7 +11,6 @@
 namespace
 {
 
-constexpr uint32_t kTraceSound = 0x80000000u;
 constexpr double kLevelPerVolume = 64.247; // 0..255 volume to 0..16383 back-end level
 constexpr int kCommentaryChannel = 7;
 constexpr int kSurroundTwin = 24;
@@ -28,12 +27,12 @@ constexpr const char* kBankStreams[] = {
 constexpr int kFirstBankStream = 11;
 
 // Menu sample ids below 31 that name another sample index.
-struct MenuRemap
+struct CMenuRemap
 {
-    int32_t id;
-    int32_t index;
+    int32_t m_Id;
+    int32_t m_Index;
 };
-constexpr MenuRemap kMenuRemap[] = {{0, 4}, {1, 6}, {2, 0}, {5, 2}, {7, 1}, {8, 3}, {29, 7}, {30, 5}};
+constexpr CMenuRemap kMenuRemap[] = {{0, 4}, {1, 6}, {2, 0}, {5, 2}, {7, 1}, {8, 3}, {29, 7}, {30, 5}};
 
 int32_t ToLevel(double volume)
 {
@@ -69,7 +68,7 @@ SoundManager::SoundManager()
         volume = 255;
     for (int a = 0; a < 360; ++a)
     {
-        PanGains& gains = m_PanTable[a];
+        CPanGains& gains = m_PanTable[a];
         if (a < 90)
             gains = {1.0f - 0.0111f * a, 1.0f, 0.00556f * a};
         else if (a < 180)
@@ -83,7 +82,7 @@ SoundManager::SoundManager()
 
 bool SoundManager::Initialize()
 {
-    Trace(0, kTraceSound, "Sound Initialize\n");
+    Trace(0, TRACE_SOUND, "Sound Initialize\n");
     SOUND_Init();
     SOUND_CreateChannelEvents();
     SOUND_SetCoreReverbOff(0);
@@ -95,7 +94,7 @@ bool SoundManager::Initialize()
 
 void SoundManager::LoadBanks()
 {
-    Trace(0, kTraceSound, "Loading Sound Banks\n");
+    Trace(0, TRACE_SOUND, "Loading Sound Banks\n");
     int entry = kFirstBankStream;
     for (const char* name : kBankStreams)
         SOUND_SetStreamName(entry++, name);
@@ -110,9 +109,9 @@ bool SoundManager::SetSpeechLanguage(int32_t)
     return true;
 }
 
-SoundManager::Level SoundManager::GetCurrentLevel(int32_t channel) const
+SoundManager::CLevel SoundManager::GetCurrentLevel(int32_t channel) const
 {
-    return IsChannel(channel) ? m_CurrentLevel[channel] : Level{};
+    return IsChannel(channel) ? m_CurrentLevel[channel] : CLevel{};
 }
 
 int32_t SoundManager::GetChannelVolume(int32_t channel) const
@@ -123,14 +122,14 @@ int32_t SoundManager::GetChannelVolume(int32_t channel) const
 void SoundManager::SetLevel(int32_t channel, int32_t left, int32_t right)
 {
     if (IsChannel(channel))
-        m_CurrentLevel[channel] = Level{left, right};
+        m_CurrentLevel[channel] = CLevel{left, right};
 }
 
 int32_t SoundManager::DefaultPitch(int32_t id) const
 {
     if (id < 20 || id > 106)
         return SOUND_DEFAULT_PITCH;
-    SoundContext& context = GetSoundContext();
+    CSoundContext& context = GetSoundContext();
     if (context.GetLanguageIndex() != 0)
         return 940;
     return context.GetArenaSize() < 2 ? 1536 : SOUND_DEFAULT_PITCH;
@@ -160,21 +159,21 @@ void SoundManager::StartSample(int32_t id, float delay, int32_t channel, int32_t
         channel = ChannelById(id);
     if (!IsChannel(channel))
     {
-        Trace(0, kTraceSound, "Sample %d asked for channel %d, which does not exist\n", id, channel);
+        Trace(0, TRACE_SOUND, "Sample %d asked for channel %d, which does not exist\n", id, channel);
         return;
     }
     if (delay > 0.0f)
     {
-        for (DelayedSample& slot : m_Delayed)
+        for (CDelayedSample& slot : m_Delayed)
         {
-            if (!slot.used)
+            if (!slot.m_Used)
             {
-                slot = DelayedSample{true,   delay, static_cast<int16_t>(id), static_cast<int16_t>(channel),
-                                     volume, pan};
+                slot = CDelayedSample{true,   delay, static_cast<int16_t>(id), static_cast<int16_t>(channel),
+                                      volume, pan};
                 return;
             }
         }
-        Trace(0, kTraceSound, "OUT OF FREE SAMPLE QUE SLOTS\n");
+        Trace(0, TRACE_SOUND, "OUT OF FREE SAMPLE QUE SLOTS\n");
         return;
     }
 
@@ -225,11 +224,11 @@ void SoundManager::PlaySampleSurround(int32_t id, int32_t angle, int32_t channel
             SOUND_PlaySample(id, twin, back, front, pitch);
         return;
     }
-    const PanGains& gains = m_PanTable[((angle % 360) + 360) % 360];
+    const CPanGains& gains = m_PanTable[((angle % 360) + 360) % 360];
     const int32_t full = rt::TruncateToInt(s);
-    if (rt::TruncateToInt(s * gains.left) != 0 || rt::TruncateToInt(s * gains.right) != 0)
+    if (rt::TruncateToInt(s * gains.m_Left) != 0 || rt::TruncateToInt(s * gains.m_Right) != 0)
         SOUND_PlaySample(id, channel, rt::TruncateToInt(0.9 * s), full, pitch);
-    if (rt::TruncateToInt(s * gains.rear) != 0 && haveTwin)
+    if (rt::TruncateToInt(s * gains.m_Rear) != 0 && haveTwin)
         SOUND_PlaySample(id, twin, full, 32767 - full, pitch);
 }
 
@@ -302,10 +301,10 @@ bool SoundManager::PlaySample3D(int32_t id, float x, float y, float z, int32_t c
 bool SoundManager::PlayMenuSample(int32_t id, int32_t volumeChannel, int32_t pitch)
 {
     int32_t index = id;
-    for (const MenuRemap& remap : kMenuRemap)
+    for (const CMenuRemap& remap : kMenuRemap)
     {
-        if (remap.id == id)
-            index = remap.index;
+        if (remap.m_Id == id)
+            index = remap.m_Index;
     }
     m_AudioMode = 1;
     if (volumeChannel == -1)
@@ -365,12 +364,12 @@ bool SoundManager::playcrowdstream(int32_t stream, int32_t volume)
     if (volume == -1)
         volume = m_ChannelVolume[9];
     const int32_t level = ToLevel(volume);
-    Trace(0, kTraceSound, "@#@#@#@# Playing Crowd Stream %d (%d)\n\n", stream, level);
+    Trace(0, TRACE_SOUND, "@#@#@#@# Playing Crowd Stream %d (%d)\n\n", stream, level);
     FreeSlideOf(9);
     FreeSlideOf(10);
     SOUND_StopChannel(9);
     SOUND_StopChannel(10);
-    Trace(-1, kTraceSound, "SoundManager::playcrowdstream() - playing sndID %d\n", stream);
+    Trace(-1, TRACE_SOUND, "SoundManager::playcrowdstream() - playing sndID %d\n", stream);
     // Recorded so that the fade-out at the next point starts from what plays.
     const int32_t played = level * 2 / 3;
     SetLevel(9, played, played);
@@ -414,11 +413,11 @@ void SoundManager::SetAmbientCrowdLevel(int32_t level)
 
 void SoundManager::FreeSlideOf(int32_t channel)
 {
-    for (Slide& slide : m_Slides)
+    for (CSlide& slide : m_Slides)
     {
-        if (!slide.used || slide.channel == channel)
+        if (!slide.m_Used || slide.m_Channel == channel)
         {
-            slide.used = false;
+            slide.m_Used = false;
             return;
         }
     }
@@ -433,10 +432,10 @@ void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target,
         target = m_ChannelVolume[channel];
     target = std::clamp(target, 0, 255);
 
-    Slide* slot = nullptr;
-    for (Slide& slide : m_Slides)
+    CSlide* slot = nullptr;
+    for (CSlide& slide : m_Slides)
     {
-        if (!slide.used || slide.channel == channel)
+        if (!slide.m_Used || slide.m_Channel == channel)
         {
             slot = &slide;
             break;
@@ -445,24 +444,24 @@ void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target,
     if (slot == nullptr)
         return;
 
-    Slide fresh;
-    fresh.channel = static_cast<int16_t>(channel);
-    fresh.linked = linked;
-    fresh.stopAtEnd = stopAtEnd;
-    fresh.currentLeft = m_CurrentLevel[channel].left;
-    fresh.currentRight = m_CurrentLevel[channel].right;
-    fresh.targetLeft = fresh.targetRight = ToLevel(target);
-    if (fresh.currentLeft == fresh.targetLeft && fresh.currentRight == fresh.targetRight)
+    CSlide fresh;
+    fresh.m_Channel = static_cast<int16_t>(channel);
+    fresh.m_Linked = linked;
+    fresh.m_StopAtEnd = stopAtEnd;
+    fresh.m_CurrentLeft = m_CurrentLevel[channel].m_Left;
+    fresh.m_CurrentRight = m_CurrentLevel[channel].m_Right;
+    fresh.m_TargetLeft = fresh.m_TargetRight = ToLevel(target);
+    if (fresh.m_CurrentLeft == fresh.m_TargetLeft && fresh.m_CurrentRight == fresh.m_TargetRight)
     {
-        slot->used = false;
+        slot->m_Used = false;
         return;
     }
     if (seconds <= 0.0f)
     {
         // No time to slide: the target at once.
-        fresh.currentLeft = fresh.targetLeft;
-        fresh.currentRight = fresh.targetRight;
-        slot->used = false;
+        fresh.m_CurrentLeft = fresh.m_TargetLeft;
+        fresh.m_CurrentRight = fresh.m_TargetRight;
+        slot->m_Used = false;
         ApplySlide(fresh);
         if (stopAtEnd)
         {
@@ -483,9 +482,9 @@ void SoundManager::FadeChannel(int32_t channel, uint16_t linked, int32_t target,
             value = -1.0;
         return rt::TruncateToInt(value);
     };
-    fresh.stepLeft = step(fresh.currentLeft, fresh.targetLeft);
-    fresh.stepRight = step(fresh.currentRight, fresh.targetRight);
-    fresh.used = true;
+    fresh.m_StepLeft = step(fresh.m_CurrentLeft, fresh.m_TargetLeft);
+    fresh.m_StepRight = step(fresh.m_CurrentRight, fresh.m_TargetRight);
+    fresh.m_Used = true;
     *slot = fresh;
 }
 
@@ -546,20 +545,20 @@ void SoundManager::ApplyCrowdVolume(int32_t level)
     ApplyPairVolume(9, 10, level == -1 ? ToLevel(m_CrowdVolume) : level);
 }
 
-void SoundManager::ApplySlide(const Slide& slide)
+void SoundManager::ApplySlide(const CSlide& slide)
 {
-    if (slide.channel == 9 && slide.linked == 10)
+    if (slide.m_Channel == 9 && slide.m_Linked == 10)
     {
-        ApplyCrowdVolume(slide.currentLeft);
+        ApplyCrowdVolume(slide.m_CurrentLeft);
         return;
     }
-    for (int32_t channel : {int32_t{slide.channel}, int32_t{slide.linked}})
+    for (int32_t channel : {int32_t{slide.m_Channel}, int32_t{slide.m_Linked}})
     {
         if (!IsChannel(channel))
             continue;
-        SetLevel(channel, slide.currentLeft, slide.currentRight);
+        SetLevel(channel, slide.m_CurrentLeft, slide.m_CurrentRight);
         if (SOUND_IsChannelPlaying(channel))
-            SOUND_SetVolume(channel, slide.currentLeft, slide.currentRight);
+            SOUND_SetVolume(channel, slide.m_CurrentLeft, slide.m_CurrentRight);
     }
 }
 
@@ -568,7 +567,7 @@ void SoundManager::Update(float dt)
     if (!m_Initialised)
         return;
 
-    SoundContext& context = GetSoundContext();
+    CSoundContext& context = GetSoundContext();
     if (context.GetFrameCount() % 8 == 0)
     {
         const int32_t mode = context.GetVariableInt("AUDIOMODE");
@@ -594,9 +593,9 @@ void SoundManager::Update(float dt)
             SetCommentaryVolume(commentary, false);
     }
 
-    for (Slide& slide : m_Slides)
+    for (CSlide& slide : m_Slides)
     {
-        if (!slide.used)
+        if (!slide.m_Used)
             continue;
         bool arrived = false;
         auto advance = [&arrived](int32_t& current, int32_t target, int32_t step)
@@ -608,32 +607,32 @@ void SoundManager::Update(float dt)
                 arrived = true;
             }
         };
-        advance(slide.currentLeft, slide.targetLeft, slide.stepLeft);
-        advance(slide.currentRight, slide.targetRight, slide.stepRight);
+        advance(slide.m_CurrentLeft, slide.m_TargetLeft, slide.m_StepLeft);
+        advance(slide.m_CurrentRight, slide.m_TargetRight, slide.m_StepRight);
         if (!arrived)
         {
             ApplySlide(slide);
             continue;
         }
-        slide.used = false;
-        if (slide.stopAtEnd)
+        slide.m_Used = false;
+        if (slide.m_StopAtEnd)
         {
-            StopChannel(slide.channel);
-            if (slide.linked != SOUND_NO_LINKED_CHANNEL)
-                StopChannel(slide.linked);
+            StopChannel(slide.m_Channel);
+            if (slide.m_Linked != SOUND_NO_LINKED_CHANNEL)
+                StopChannel(slide.m_Linked);
         }
     }
 
-    for (DelayedSample& slot : m_Delayed)
+    for (CDelayedSample& slot : m_Delayed)
     {
-        if (!slot.used)
+        if (!slot.m_Used)
             continue;
-        slot.delay -= dt;
-        if (slot.delay > 0.0f)
+        slot.m_Delay -= dt;
+        if (slot.m_Delay > 0.0f)
             continue;
-        slot.used = false;
-        if (slot.volume != 0)
-            StartSample(slot.id, 0.0f, slot.channel, slot.volume, slot.pan, -1);
+        slot.m_Used = false;
+        if (slot.m_Volume != 0)
+            StartSample(slot.m_Id, 0.0f, slot.m_Channel, slot.m_Volume, slot.m_Pan, -1);
     }
 }
 

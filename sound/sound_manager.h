@@ -83,48 +83,48 @@ public:
     void SetCommentaryVolume(int32_t volume, bool mirror);
 
     // What the manager means each channel to play at, in back-end units.
-    struct Level
+    struct CLevel
     {
-        int32_t left = 0;
-        int32_t right = 0;
+        int32_t m_Left = 0;
+        int32_t m_Right = 0;
     };
-    Level GetCurrentLevel(int32_t channel) const;
+    CLevel GetCurrentLevel(int32_t channel) const;
     int32_t GetChannelVolume(int32_t channel) const;
     int32_t GetAmbientCrowdLevel() const { return m_AmbientCrowdLevel; }
 
 private:
-    struct DelayedSample
+    struct CDelayedSample
     {
-        bool used = false;
-        float delay = 0.0f;
-        int16_t id = 0;
-        int16_t channel = 0;
-        int32_t volume = 0;
-        float pan = 0.0f;
+        bool m_Used = false;
+        float m_Delay = 0.0f;
+        int16_t m_Id = 0;
+        int16_t m_Channel = 0;
+        int32_t m_Volume = 0;
+        float m_Pan = 0.0f;
     };
-    struct PanGains
+    struct CPanGains
     {
-        float left = 0.0f;
-        float right = 0.0f;
-        float rear = 0.0f;
+        float m_Left = 0.0f;
+        float m_Right = 0.0f;
+        float m_Rear = 0.0f;
     };
-    struct Slide
+    struct CSlide
     {
-        bool used = false;
-        bool stopAtEnd = false;
-        int16_t channel = 0;
-        uint16_t linked = SOUND_NO_LINKED_CHANNEL;
-        int32_t currentLeft = 0;
-        int32_t currentRight = 0;
-        int32_t targetLeft = 0;
-        int32_t targetRight = 0;
-        int32_t stepLeft = 0;
-        int32_t stepRight = 0;
+        bool m_Used = false;
+        bool m_StopAtEnd = false;
+        int16_t m_Channel = 0;
+        uint16_t m_Linked = SOUND_NO_LINKED_CHANNEL;
+        int32_t m_CurrentLeft = 0;
+        int32_t m_CurrentRight = 0;
+        int32_t m_TargetLeft = 0;
+        int32_t m_TargetRight = 0;
+        int32_t m_StepLeft = 0;
+        int32_t m_StepRight = 0;
     };
 
     void StartSample(int32_t id, float delay, int32_t channel, int32_t volume, float pan, int32_t pitch);
     void PlaySampleSurround(int32_t id, int32_t angle, int32_t channel, int32_t volume, int32_t pitch);
-    void ApplySlide(const Slide& slide);
+    void ApplySlide(const CSlide& slide);
     void ApplyMusicVolume(int32_t level);
     void ApplyCrowdVolume(int32_t level);
     void ApplyPairVolume(int32_t first, int32_t second, int32_t level);
@@ -136,18 +136,18 @@ private:
     static constexpr int kDelayedSlots = 32;
     static constexpr int kSlideSlots = 16;
 
-    DelayedSample m_Delayed[kDelayedSlots];
+    CDelayedSample m_Delayed[kDelayedSlots];
     bool m_Initialised = false;
     int32_t m_ChannelVolume[SOUND_MANAGER_CHANNELS];
-    Level m_CurrentLevel[SOUND_MANAGER_CHANNELS];
+    CLevel m_CurrentLevel[SOUND_MANAGER_CHANNELS];
     int32_t m_AudioMode = 1;
     int32_t m_SfxVolume = 255;
     int32_t m_SpeechVolume = 255;
     int32_t m_MusicVolume = 255;
     int32_t m_CrowdVolume = 255;
     int32_t m_CommentaryVolume = 255;
-    PanGains m_PanTable[360];
-    Slide m_Slides[kSlideSlots];
+    CPanGains m_PanTable[360];
+    CSlide m_Slides[kSlideSlots];
     int32_t m_AmbientCrowdLevel = 128;
 };
 

@@ -44,6 +44,8 @@ struct RwFrame
     RwFrame* parent;
     RwFrame* child; // first child
     RwFrame* next;  // next sibling
+    RwFrame* clone; // while the hierarchy is being cloned: this frame's copy
+    RwFrame* walk;  // private scratch link of the world-matrix update
 };
 
 typedef RwFrame* (*RwFrameCallBack)(RwFrame* frame, void* data);
@@ -101,8 +103,13 @@ RwFrame* RwFrameForAllObjects(RwFrame* frame, RwObjectCallBack callBack, void* d
 RwInt32 RwFrameCount(RwFrame* frame);
 // Copies the frame and every frame below it (matrices, child order, plug-in
 // data through the copy callbacks), not their objects; the copy is a root.
-// Null on failure, with nothing left behind.
+// All frames are made before any copy callback runs, so a callback may look
+// up the copy of any frame of the hierarchy with _rwFrameGetClone. Null on
+// failure, with nothing left behind.
 RwFrame* RwFrameCloneHierarchy(RwFrame* root);
+// During the copy callbacks of RwFrameCloneHierarchy: the copy of a frame of
+// the hierarchy being cloned. Null otherwise.
+RwFrame* _rwFrameGetClone(const RwFrame* source);
 
 // Frame plug-ins (rw_plugin.h).
 RwInt32 RwFrameRegisterPlugin(RwInt32 size, RwUInt32 pluginID, RwPluginObjectConstructor constructCB,

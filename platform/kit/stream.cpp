@@ -54,6 +54,8 @@ const char* AccessMode(RwStreamAccessType access)
 void LearnFileSize(RwStream* stream)
 {
     RwFileFunctions* files = RwOsGetFileInterface();
+    if (files->rwftell == nullptr || files->rwfseek == nullptr)
+        return;
     int start = files->rwftell(stream->fptr);
     if (start < 0 || files->rwfseek(stream->fptr, 0, 2) != 0)
         return;
@@ -156,14 +158,16 @@ RwStream* RwStreamOpen(RwStreamType type, RwStreamAccessType accessType, const v
         stream->fptr = const_cast<void*>(data);
         break;
     case rwSTREAMFILENAME:
-        stream->fptr =
-            RwOsGetFileInterface()->rwfopen(static_cast<const RwChar*>(data), AccessMode(accessType));
+    {
+        auto open = RwOsGetFileInterface()->rwfopen;
+        stream->fptr = open ? open(static_cast<const RwChar*>(data), AccessMode(accessType)) : nullptr;
         if (stream->fptr == nullptr)
         {
             _rwErrorReport(kFunction, 0, E_RW_BADOPEN, "cannot open %s", static_cast<const RwChar*>(data));
             opened = false;
         }
         break;
+    }
     case rwSTREAMMEMORY:
         opened = OpenMemory(stream, static_cast<const RwMemory*>(data));
         break;
@@ -192,8 +196,11 @@ RwBool RwStreamClose(RwStream* stream, void* data)
     switch (stream->type)
     {
     case rwSTREAMFILENAME:
-        ok = RwOsGetFileInterface()->rwfclose(stream->fptr) == 0;
+    {
+        auto close = RwOsGetFileInterface()->rwfclose;
+        ok = close && close(stream->fptr) == 0;
         break;
+    }
     case rwSTREAMMEMORY:
         if (stream->access != rwSTREAMREAD)
         {
@@ -251,7 +258,8 @@ RwUInt32 RwStreamRead(RwStream* stream, void* buffer, RwUInt32 length)
     case rwSTREAMFILE:
     case rwSTREAMFILENAME:
     {
-        size_t got = RwOsGetFileInterface()->rwfread(buffer, 1, length, stream->fptr);
+        auto read = RwOsGetFileInterface()->rwfread;
+        size_t got = read ? read(buffer, 1, length, stream->fptr) : 0;
         delivered = got > length ? length : static_cast<RwUInt32>(got);
         stream->filePosition += delivered;
         break;
@@ -304,8 +312,11 @@ RwStream* RwStreamWrite(RwStream* stream, const void* buffer, RwUInt32 length)
         break;
     case rwSTREAMFILE:
     case rwSTREAMFILENAME:
-        ok = RwOsGetFileInterface()->rwfwrite(buffer, 1, length, stream->fptr) == length;
+    {
+        auto write = RwOsGetFileInterface()->rwfwrite;
+        ok = write && write(buffer, 1, length, stream->fptr) == length;
         break;
+    }
     case rwSTREAMCUSTOM:
         ok = stream->custom.sfnwrite && stream->custom.sfnwrite(stream->custom.data, buffer, length);
         break;
@@ -355,10 +366,13 @@ RwStream* RwStreamSkip(RwStream* stream, RwUInt32 offset)
     case rwSTREAMFILENAME:
         if (stream->sizeKnown && stream->filePosition + offset > stream->fileSize)
             break;
-        ok = RwOsGetFileInterface()->rwfseek(stream->fptr, static_cast<long>(offset), 1) == 0;
-        if (ok)
-            stream->filePosition += offset;
-        break;
+        {
+            auto seek = RwOsGetFileInterface()->rwfseek;
+            ok = seek && seek(stream->fptr, static_cast<long>(offset), 1) == 0;
+            if (ok)
+                stream->filePosition += offset;
+            break;
+        }
     case rwSTREAMCUSTOM:
         ok = stream->custom.sfnskip && stream->custom.sfnskip(stream->custom.data, offset);
         break;

@@ -48,6 +48,9 @@ void BreakIntoDebugger()
         raise(SIGTRAP);
 }
 
-void ExitProcessNow(int code) { _exit(code & 0xFF); }
+void ExitProcessNow(int code)
+{
+    _exit(code & 0xFF);
+}
 
 } // namespace os

@@ -34,6 +34,21 @@ private:
     bool m_Up;
 };
 
+// Starts SDL's video with its OpenGL library once and keeps both for the
+// rest of the process: the game goes on to use them, and unloading the
+// driver libraries between probes would only make them load again.
+bool HoldVideo()
+{
+    static const bool s_Up = []
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        SDL_GL_LoadLibrary(nullptr);
+        return true;
+    }();
+    return s_Up;
+}
+
 // A hidden 1 x 1 window, with an OpenGL 3.3 core context when asked.
 class ProbeWindow
 {
@@ -97,7 +112,8 @@ bool ProbeLibrary(const char* soname)
 {
     if (!soname || !*soname)
         return false;
-    void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
+    // Kept mapped after the probe: the movie player loads it again anyway.
+    void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle)
         return false;
     dlclose(handle);
@@ -111,28 +127,18 @@ bool ProbeComponent(Component component)
     switch (component)
     {
     case Component::Video:
-        return Subsystem(SDL_INIT_VIDEO).IsUp();
+        return HoldVideo();
     case Component::Display:
-    {
-        Subsystem video(SDL_INIT_VIDEO);
-        return video.IsUp() && SDL_GetNumVideoDisplays() > 0;
-    }
+        return HoldVideo() && SDL_GetNumVideoDisplays() > 0;
     case Component::Joystick:
         return Subsystem(SDL_INIT_JOYSTICK).IsUp();
     case Component::Window:
-    {
-        Subsystem video(SDL_INIT_VIDEO);
-        return video.IsUp() && ProbeWindow(false).HasWindow();
-    }
+        return HoldVideo() && ProbeWindow(false).HasWindow();
     case Component::GlContext:
-    {
-        Subsystem video(SDL_INIT_VIDEO);
-        return video.IsUp() && ProbeWindow(true).HasContext();
-    }
+        return HoldVideo() && ProbeWindow(true).HasContext();
     case Component::Gl33:
     {
-        Subsystem video(SDL_INIT_VIDEO);
-        if (!video.IsUp())
+        if (!HoldVideo())
             return false;
         ProbeWindow window(true);
         return window.HasContext() && IsGl33OrNewer(window.GlString(kGlVersion));
@@ -154,8 +160,7 @@ bool ProbeComponent(Component component)
 
 bool GetGraphicsInfo(GraphicsInfo* info)
 {
-    Subsystem video(SDL_INIT_VIDEO);
-    if (!video.IsUp())
+    if (!HoldVideo())
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     info->m_VideoDriver = driver ? driver : "";

@@ -111,10 +111,10 @@ bool GetMemoryInfo(MemoryInfo* info)
     info->m_AvailablePageFile = uint64_t{si.freeswap} * unit;
     info->m_TotalVirtual = info->m_TotalPhysical + info->m_TotalPageFile;
     info->m_AvailableVirtual = info->m_AvailablePhysical + info->m_AvailablePageFile;
-    info->m_LoadPercent =
-        info->m_TotalPhysical
-            ? static_cast<uint32_t>((info->m_TotalPhysical - info->m_AvailablePhysical) * 100 / info->m_TotalPhysical)
-            : 0;
+    info->m_LoadPercent = info->m_TotalPhysical
+                              ? static_cast<uint32_t>((info->m_TotalPhysical - info->m_AvailablePhysical) *
+                                                      100 / info->m_TotalPhysical)
+                              : 0;
     return true;
 }
 

@@ -12,7 +12,10 @@ namespace
 {
 constexpr RwUInt32 kExclusive = rwVIDEOMODEEXCLUSIVE;
 
-RwVideoMode Mode(RwInt32 w, RwInt32 h, RwInt32 depth, RwUInt32 flags) { return {w, h, depth, flags, 60, 0}; }
+RwVideoMode Mode(RwInt32 w, RwInt32 h, RwInt32 depth, RwUInt32 flags)
+{
+    return {w, h, depth, flags, 60, 0};
+}
 
 struct CTextAndData
 {
@@ -34,7 +37,10 @@ class CRecordingChooser : public CDeviceChooser
 {
 public:
     int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
-    void ShowMessage(const char* title, const char* text) override { m_Messages.push_back(std::string(title) + text); }
+    void ShowMessage(const char* title, const char* text) override
+    {
+        m_Messages.push_back(std::string(title) + text);
+    }
     std::vector<std::string> m_Messages;
 };
 
@@ -119,11 +125,12 @@ TEST(AppDeviceDialogTest, LogsEachModeAndWhyItWasSkipped)
     CListControl list;
     EXPECT_EQ(AddVideoModes(modes, 4, Mode(1920, 1080, 32, 0), &list), 0);
     const std::string text = log.Text();
-    for (const char* line : {"Mode #0: 640 x 480 x 32, exclusive: NO\n", "Mode #0 is windowed mode - skipping it.\n",
-                             "Mode #1 is too small - skipping it.\n",
-                             "Mode #2 has the same dimensions as the desktop - skipping for compatibility purposes",
-                             "Mode #3: 1024 x 768 x 32, exclusive: YES\n", "RW mode 3 has been given dlg index 0.\n",
-                             "Error - severe lack of available screen resolutions."})
+    for (const char* line :
+         {"Mode #0: 640 x 480 x 32, exclusive: NO\n", "Mode #0 is windowed mode - skipping it.\n",
+          "Mode #1 is too small - skipping it.\n",
+          "Mode #2 has the same dimensions as the desktop - skipping for compatibility purposes",
+          "Mode #3: 1024 x 768 x 32, exclusive: YES\n", "RW mode 3 has been given dlg index 0.\n",
+          "Error - severe lack of available screen resolutions."})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -174,7 +181,8 @@ TEST(AppDeviceDialogTest, AnEmptyResolutionListFallsBackToTheDesktopModeInAWindo
     EXPECT_EQ(dialog.GetResolutionList().GetCount(), 0);
     EXPECT_EQ(dialog.GetResolutionList().GetSelection(), -1);
     EXPECT_EQ(dialog.GetSelectedVideoMode(), 0);
-    EXPECT_TRUE(log.Contains("No full-screen mode to offer - using the desktop mode (RW mode 0) in a window.\n"));
+    EXPECT_TRUE(
+        log.Contains("No full-screen mode to offer - using the desktop mode (RW mode 0) in a window.\n"));
     EXPECT_TRUE(chooser.m_Messages.empty());
 }
 

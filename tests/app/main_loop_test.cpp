@@ -20,8 +20,14 @@ struct CStep
     CWindowEvent m_Event;
 };
 
-CStep Wait(double seconds) { return {seconds, {}}; }
-CStep Event(EWindowEvent type, int32_t a = 0, int32_t b = 0) { return {0.0, {type, a, b}}; }
+CStep Wait(double seconds)
+{
+    return {seconds, {}};
+}
+CStep Event(EWindowEvent type, int32_t a = 0, int32_t b = 0)
+{
+    return {0.0, {type, a, b}};
+}
 
 // Feeds the loop a script on a fake clock. A poll finds the next event if
 // the script holds one now, else lets the next stretch of time pass; a
@@ -30,7 +36,8 @@ CStep Event(EWindowEvent type, int32_t a = 0, int32_t b = 0) { return {0.0, {typ
 class CScriptedEvents : public CWindowEventSource
 {
 public:
-    CScriptedEvents(os::FakeClock& clock, std::vector<CStep> steps) : m_Clock(clock), m_Steps(steps.begin(), steps.end())
+    CScriptedEvents(os::FakeClock& clock, std::vector<CStep> steps)
+        : m_Clock(clock), m_Steps(steps.begin(), steps.end())
     {
     }
 
@@ -136,7 +143,8 @@ TEST_F(AppMainLoopTest, EachFrameGetsTheWholeGatheredTime)
 
 TEST_F(AppMainLoopTest, EventsAreTakenBeforeTimeIsMeasured)
 {
-    Run({Wait(0.02), Event(EWindowEvent::None), Event(EWindowEvent::None), Wait(0.001), Event(EWindowEvent::Close)});
+    Run({Wait(0.02), Event(EWindowEvent::None), Event(EWindowEvent::None), Wait(0.001),
+         Event(EWindowEvent::Close)});
     ASSERT_EQ(m_App.m_Steps.size(), 1u);
     EXPECT_NEAR(m_App.m_Steps[0], 0.02f, 1e-6);
 }
@@ -145,8 +153,8 @@ TEST_F(AppMainLoopTest, NothingRunsWhileInactive)
 {
     // Inactive: the loop blocks on events, and the time of the wait counts
     // only from the last idle pass on reactivation.
-    Run({Wait(0.5), Event(EWindowEvent::Activate, 0), Wait(2.0), Event(EWindowEvent::Activate, 1), Wait(0.001),
-         Event(EWindowEvent::Close)});
+    Run({Wait(0.5), Event(EWindowEvent::Activate, 0), Wait(2.0), Event(EWindowEvent::Activate, 1),
+         Wait(0.001), Event(EWindowEvent::Close)});
     ASSERT_EQ(m_App.m_Steps.size(), 2u);
     EXPECT_NEAR(m_App.m_Steps[0], 0.5f, 1e-6);
     EXPECT_NEAR(m_App.m_Steps[1], 2.001f, 1e-5);
@@ -154,8 +162,8 @@ TEST_F(AppMainLoopTest, NothingRunsWhileInactive)
 
     m_App.m_Steps.clear();
     CMainLoop inactive;
-    m_Events = std::make_unique<CScriptedEvents>(m_Clock, std::vector<CStep>{Wait(1.0), Wait(1.0),
-                                                                             Event(EWindowEvent::Close)});
+    m_Events = std::make_unique<CScriptedEvents>(
+        m_Clock, std::vector<CStep>{Wait(1.0), Wait(1.0), Event(EWindowEvent::Close)});
     inactive.StartClock();
     inactive.Run(*m_Events, m_App);
     EXPECT_TRUE(m_App.m_Steps.empty());
@@ -180,8 +188,8 @@ TEST_F(AppMainLoopTest, SizeChangesReachTheAppOnlyWhileTheEngineIsReady)
     CMainLoop ready;
     ready.SetEngineReady(true);
     ready.SetWindowActive(true);
-    m_Events = std::make_unique<CScriptedEvents>(m_Clock, std::vector<CStep>{Event(EWindowEvent::Size, 800, 600),
-                                                                             Event(EWindowEvent::Close)});
+    m_Events = std::make_unique<CScriptedEvents>(
+        m_Clock, std::vector<CStep>{Event(EWindowEvent::Size, 800, 600), Event(EWindowEvent::Close)});
     ready.Run(*m_Events, m_App);
     EXPECT_EQ(m_App.m_Resizes, std::vector<int>{8000600});
 }

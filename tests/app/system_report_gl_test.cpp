@@ -9,11 +9,12 @@ TEST(AppSystemReportGlTest, TheReportNamesTheMachineAndTheGlDriver)
     CLogCapture log;
     WriteSystemReport();
     const std::string text = log.Text();
-    for (const char* line :
-         {" detected\n", "Processor: Level ", "Querying global memory status...\n", "Total physical memory: ",
-          "Memory status dump complete.\n", "Disk space on drive where current directory (game data) is: ",
-          "Determining installed DirectX version;", "DirectX version ID: ", "Enumerating installed video adapters:\n",
-          "Adapter #0:\n", "Driver: offscreen\n", "OpenGL renderer: ", "OpenGL version: "})
+    for (const char* line : {" detected\n", "Processor: Level ", "Querying global memory status...\n",
+                             "Total physical memory: ", "Memory status dump complete.\n",
+                             "Disk space on drive where current directory (game data) is: ",
+                             "Determining installed DirectX version;",
+                             "DirectX version ID: ", "Enumerating installed video adapters:\n",
+                             "Adapter #0:\n", "Driver: offscreen\n", "OpenGL renderer: ", "OpenGL version: "})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 

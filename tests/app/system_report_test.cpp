@@ -8,7 +8,10 @@ namespace
 {
 os::Component g_Missing;
 bool g_AllPresent = false;
-bool MissingOne(os::Component c) { return g_AllPresent || c != g_Missing; }
+bool MissingOne(os::Component c)
+{
+    return g_AllPresent || c != g_Missing;
+}
 } // namespace
 
 TEST(AppSystemReportTest, TheProbeStopsAtTheFirstMissingComponent)

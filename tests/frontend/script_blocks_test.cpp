@@ -194,4 +194,30 @@ TEST_F(FrontendScriptBlockTest, StatementsTheObjectDoesNotKnowReachTheHandler)
     EXPECT_EQ(Int("OUT"), 1);
 }
 
+TEST_F(FrontendScriptBlockTest, NestedEndlessLoopsShareOneBudget)
+{
+    RunBody("INT I\nINT J\nINT PASSES",
+            "FOR I 1 2 0\nFOR J 1 2 0\nADD PASSES, 1\nNEXT\nNEXT\nADD PASSES, 1\n");
+    EXPECT_EQ(Int("PASSES"), MENU_FOR_PASS_LIMIT);
+}
+
+TEST_F(FrontendScriptBlockTest, BlocksThatRunThemselvesAreStopped)
+{
+    ASSERT_TRUE(
+        LoadText("INT RUNS\nMENU Q\nOBJECT TEXT A\nONACTIVATE\nADD RUNS, 1\nACTIVATE A\nEND\nEND\nEND\n"));
+    gc_Frontend.FindPage("Q")->FindChild("A")->OnActivate();
+    EXPECT_EQ(Int("RUNS"), MENU_MAX_BLOCK_DEPTH);
+    EXPECT_NE(m_Trace.Take().find("Blocks run each other deeper than"), std::string::npos);
+}
+
+TEST_F(FrontendScriptBlockTest, BlocksThatFanOutAreStopped)
+{
+    ASSERT_TRUE(
+        LoadText("INT RUNS\nMENU Q\nOBJECT TEXT A\nONACTIVATE\nADD RUNS, 1\nACTIVATE A\nACTIVATE A\nEND\n"
+                 "END\nEND\n"));
+    gc_Frontend.FindPage("Q")->FindChild("A")->OnActivate();
+    EXPECT_NE(m_Trace.Take().find("Script run stopped after"), std::string::npos);
+    EXPECT_LT(Int("RUNS"), MENU_STATEMENT_LIMIT);
+}
+
 } // namespace

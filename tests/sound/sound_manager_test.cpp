@@ -41,7 +41,7 @@ protected:
         m_Sound.LoadBanks();
     }
 
-    SoundManager::Level LevelOf(int channel) { return m_Sound.GetCurrentLevel(channel); }
+    SoundManager::CLevel LevelOf(int channel) { return m_Sound.GetCurrentLevel(channel); }
 
     SoundManager m_Sound;
 };
@@ -67,8 +67,8 @@ TEST_F(SoundManagerTest, SampleLevelsFollowVolumeAndPan)
     for (const Case& c : cases)
     {
         EXPECT_TRUE(m_Sound.PlaySample(c.id, 0.0f, -1, c.volume, c.pan, -1));
-        EXPECT_EQ(LevelOf(c.channel).left, c.left) << c.id;
-        EXPECT_EQ(LevelOf(c.channel).right, c.right) << c.id;
+        EXPECT_EQ(LevelOf(c.channel).m_Left, c.left) << c.id;
+        EXPECT_EQ(LevelOf(c.channel).m_Right, c.right) << c.id;
         EXPECT_TRUE(m_Sound.IsChannelPlaying(c.channel)) << c.id;
     }
 }
@@ -79,7 +79,7 @@ TEST_F(SoundManagerTest, ChannelVolumeScalesTheRequestedVolume)
     m_Sound.Update(0.0f);
     EXPECT_EQ(m_Sound.GetChannelVolume(11), 128);
     m_Sound.PlaySample(30, 0.0f, -1, 128, -2.0f, -1); // v = 128 x 128 / 255 = 64
-    EXPECT_EQ(LevelOf(11).left, 4111);
+    EXPECT_EQ(LevelOf(11).m_Left, 4111);
 }
 
 TEST_F(SoundManagerTest, DelayedSamplesWaitAndTheQueueHoldsThirtyTwo)
@@ -88,10 +88,10 @@ TEST_F(SoundManagerTest, DelayedSamplesWaitAndTheQueueHoldsThirtyTwo)
         m_Sound.PlaySample(93, 0.5f, 2, 255, -2.0f, -1);
     m_Sound.PlaySample(20, 0.5f, 11, 255, -2.0f, -1); // the 33rd is dropped
     m_Sound.Update(0.25f);
-    EXPECT_EQ(LevelOf(2).left, 0);
+    EXPECT_EQ(LevelOf(2).m_Left, 0);
     m_Sound.Update(0.25f);
-    EXPECT_EQ(LevelOf(2).left, 16382);
-    EXPECT_EQ(LevelOf(11).left, 0);
+    EXPECT_EQ(LevelOf(2).m_Left, 16382);
+    EXPECT_EQ(LevelOf(11).m_Left, 0);
 
     m_Sound.PlaySample(20, 0.1f, 11, 0, -2.0f, -1); // volume 0 never plays
     m_Sound.Update(0.2f);
@@ -102,25 +102,25 @@ TEST_F(SoundManagerTest, FadeStepsPerFrameAndStopsAtItsEnd)
 {
     m_Sound.FadeChannel(12, SOUND_NO_LINKED_CHANNEL, 255, 1.0f, true); // 0 to 16382: 273 a frame
     m_Sound.Update(1.0f / 60);
-    EXPECT_EQ(LevelOf(12).left, 273);
+    EXPECT_EQ(LevelOf(12).m_Left, 273);
     for (int i = 1; i < 60; ++i)
         m_Sound.Update(1.0f / 60);
-    EXPECT_EQ(LevelOf(12).left, 16380);
+    EXPECT_EQ(LevelOf(12).m_Left, 16380);
     m_Sound.Update(1.0f / 60); // arrives: nothing more is sent
-    EXPECT_EQ(LevelOf(12).left, 16380);
+    EXPECT_EQ(LevelOf(12).m_Left, 16380);
 
     // A difference of 300 over 10 s moves by at least 1 a frame.
     m_Sound.PlaySample(30, 0.0f, 13, 255, -2.0f, -1);
     m_Sound.FadeChannel(13, SOUND_NO_LINKED_CHANNEL, 250, 10.0f, false);
     m_Sound.Update(1.0f / 60);
-    EXPECT_EQ(LevelOf(13).left, 16381);
+    EXPECT_EQ(LevelOf(13).m_Left, 16381);
 }
 
 TEST_F(SoundManagerTest, FadeOutStopsTheCrowdStreamAndItsPair)
 {
     ASSERT_TRUE(m_Sound.playcrowdstream(12, -1));
     ASSERT_TRUE(m_Sound.IsChannelPlaying(9));
-    EXPECT_EQ(LevelOf(9).left, 16382 * 2 / 3);
+    EXPECT_EQ(LevelOf(9).m_Left, 16382 * 2 / 3);
     m_Sound.FadeChannel(9, 10, 0, 1.0f, true);
     for (int i = 0; i < 61 && m_Sound.IsChannelPlaying(9); ++i)
         m_Sound.Update(1.0f / 60);
@@ -135,10 +135,10 @@ TEST_F(SoundManagerTest, FadeWithoutTimeSetsTheTargetAtOnce)
 {
     m_Sound.PlaySample(30, 0.0f, 11, 255, -2.0f, -1);
     m_Sound.FadeChannel(11, SOUND_NO_LINKED_CHANNEL, 100, 0.0f, false);
-    EXPECT_EQ(LevelOf(11).left, 6424);
+    EXPECT_EQ(LevelOf(11).m_Left, 6424);
     EXPECT_TRUE(m_Sound.IsChannelPlaying(11));
     m_Sound.FadeChannel(11, SOUND_NO_LINKED_CHANNEL, 0, -1.0f, true);
-    EXPECT_EQ(LevelOf(11).left, 0);
+    EXPECT_EQ(LevelOf(11).m_Left, 0);
     EXPECT_FALSE(m_Sound.IsChannelPlaying(11));
 }
 
@@ -149,8 +149,8 @@ TEST_F(SoundManagerTest, SixteenSlidesAtOnceAndAFadeToTheCurrentLevelTakesNone)
         m_Sound.FadeChannel(channel, SOUND_NO_LINKED_CHANNEL, 255, 1.0f, false);
     m_Sound.FadeChannel(36, SOUND_NO_LINKED_CHANNEL, 255, 1.0f, false); // no slot left
     m_Sound.Update(1.0f / 60);
-    EXPECT_EQ(LevelOf(35).left, 273);
-    EXPECT_EQ(LevelOf(36).left, 0);
+    EXPECT_EQ(LevelOf(35).m_Left, 273);
+    EXPECT_EQ(LevelOf(36).m_Left, 0);
 }
 
 TEST_F(SoundManagerTest, ThreeDimensionalSamplesPanByAngleAndFadeWithDistance)
@@ -171,8 +171,8 @@ TEST_F(SoundManagerTest, ThreeDimensionalSamplesPanByAngleAndFadeWithDistance)
     for (const Case& c : cases)
     {
         m_Sound.PlaySample3D(93, c.x, c.y, c.z, -1, 1.0f, -1);
-        EXPECT_EQ(LevelOf(2).left, c.left) << c.x << " " << c.z;
-        EXPECT_EQ(LevelOf(2).right, c.right) << c.x << " " << c.z;
+        EXPECT_EQ(LevelOf(2).m_Left, c.left) << c.x << " " << c.z;
+        EXPECT_EQ(LevelOf(2).m_Right, c.right) << c.x << " " << c.z;
     }
 }
 
@@ -181,13 +181,13 @@ TEST_F(SoundManagerTest, SettersStoreApplyAndMirror)
     m_Sound.SetSfxVolume(100, true);
     EXPECT_EQ(m_Sound.GetSfxVolume(), 100);
     EXPECT_EQ(m_Sound.GetChannelVolume(0), 100);
-    EXPECT_EQ(LevelOf(1).left, 6424);
+    EXPECT_EQ(LevelOf(1).m_Left, 6424);
     m_Sound.SetSfxVolume(100, true); // unchanged, yet mirrored again
     EXPECT_EQ(m_Context.writes["SFXVOLUME"], 2);
     EXPECT_EQ(m_Context.variables["SFXVOLUME"], 100);
 
     m_Sound.SetCommentaryVolume(50, false);
-    EXPECT_EQ(LevelOf(7).left, 3212);
+    EXPECT_EQ(LevelOf(7).m_Left, 3212);
     EXPECT_EQ(m_Context.writes.count("COMMENTARYVOLUME"), 0u);
 
     m_Sound.SetAudioMode(0, true);
@@ -205,7 +205,7 @@ TEST_F(SoundManagerTest, UpdateReadsTheAudioVariablesEveryEighthFrame)
     m_Sound.Update(0.0f);
     EXPECT_EQ(m_Sound.GetMusicVolume(), 10);
     EXPECT_EQ(m_Sound.GetChannelVolume(4), 10);
-    EXPECT_EQ(LevelOf(3).left, 642);
+    EXPECT_EQ(LevelOf(3).m_Left, 642);
 }
 
 TEST_F(SoundManagerTest, AmbientCrowdLoopsUntilStopped)
@@ -213,8 +213,8 @@ TEST_F(SoundManagerTest, AmbientCrowdLoopsUntilStopped)
     m_Sound.PlayAmbientCrowd(true);
     ASSERT_TRUE(m_Sound.IsChannelPlaying(5));
     ASSERT_TRUE(m_Sound.IsChannelPlaying(8));
-    EXPECT_EQ(LevelOf(5).left, 8223); // the level 128 on the left
-    EXPECT_EQ(LevelOf(5).right, 0);
+    EXPECT_EQ(LevelOf(5).m_Left, 8223); // the level 128 on the left
+    EXPECT_EQ(LevelOf(5).m_Right, 0);
     m_Context.device->Mix(1000); // five times the sample's length
     EXPECT_EQ(SOUND_GetChannelSound(5)->GetBuffer(0)->GetStatus(),
               audio::kStatusPlaying | audio::kStatusLooping);
@@ -222,7 +222,7 @@ TEST_F(SoundManagerTest, AmbientCrowdLoopsUntilStopped)
     m_Sound.SetAmbientCrowdLevel(255); // slides to the crowd volume in 1 s
     for (int i = 0; i < 61; ++i)
         m_Sound.Update(1.0f / 60);
-    EXPECT_GT(LevelOf(5).left, 16000);
+    EXPECT_GT(LevelOf(5).m_Left, 16000);
 
     m_Sound.PlayAmbientCrowd(false);
     EXPECT_FALSE(m_Sound.IsChannelPlaying(5));
@@ -233,7 +233,7 @@ TEST_F(SoundManagerTest, MusicPlaysLoopingAndStopAllSoundsEndsTheMatchSounds)
 {
     ASSERT_TRUE(m_Sound.PlayMusic());
     EXPECT_TRUE(m_Sound.IsChannelPlaying(3));
-    EXPECT_EQ(LevelOf(3).left, 16382);
+    EXPECT_EQ(LevelOf(3).m_Left, 16382);
     m_Sound.PlaySample(93, 0.0f, -1, -1, -2.0f, -1);
     m_Sound.PlayAmbientCrowd(true);
     m_Sound.StopAllSounds();
@@ -243,7 +243,7 @@ TEST_F(SoundManagerTest, MusicPlaysLoopingAndStopAllSoundsEndsTheMatchSounds)
     m_Sound.PlayMusic();
     m_Sound.StopMusic();
     EXPECT_FALSE(m_Sound.IsChannelPlaying(3));
-    EXPECT_EQ(LevelOf(4).left, 0);
+    EXPECT_EQ(LevelOf(4).m_Left, 0);
 }
 
 TEST_F(SoundManagerTest, MenuSamplesPlayOnChannelZeroAtTheirChannelsVolume)
@@ -251,8 +251,8 @@ TEST_F(SoundManagerTest, MenuSamplesPlayOnChannelZeroAtTheirChannelsVolume)
     m_Sound.SetSfxVolume(200, false);
     m_Sound.PlayMenuSample(0, -1, -1); // id 0 is sample 4, whose channel is 0
     EXPECT_TRUE(m_Sound.IsChannelPlaying(0));
-    EXPECT_EQ(LevelOf(0).left, 12849);
+    EXPECT_EQ(LevelOf(0).m_Left, 12849);
     m_Sound.PlayMenuSample(50, 11, -1); // id 50 stays 50; volume from channel 11
-    EXPECT_EQ(LevelOf(11).left, 16382);
+    EXPECT_EQ(LevelOf(11).m_Left, 16382);
     EXPECT_TRUE(m_Sound.IsChannelPlaying(0));
 }

@@ -22,7 +22,7 @@ namespace soundtest
 
 // Installed while it lives; every device it opens is a NullDevice the test
 // steps through `device`.
-class FakeSoundContext final : public SoundContext
+class FakeSoundContext final : public CSoundContext
 {
 public:
     FakeSoundContext() { SetSoundContext(this); }

@@ -143,6 +143,33 @@ TEST_F(KitFrameTest, WorldMatricesFollowAMovedParentThreeLevelsDown)
     RwFrameDestroy(leaf);
 }
 
+TEST_F(KitFrameTest, DeepHierarchiesNeedNoDeepStack)
+{
+    // A chain as deep as a data file may describe.
+    constexpr int kDepth = 100000;
+    RwFrame* root = RwFrameCreate();
+    RwFrame* leaf = root;
+    RwV3d step = {0, 1, 0};
+    for (int i = 1; i < kDepth; ++i)
+    {
+        RwFrame* next = RwFrameCreate();
+        ASSERT_NE(next, nullptr);
+        RwFrameTranslate(next, &step, rwCOMBINEREPLACE);
+        RwFrameAddChild(leaf, next);
+        leaf = next;
+    }
+    EXPECT_EQ(RwFrameCount(root), kDepth);
+    ExpectV3d(RwFrameGetLTM(leaf)->pos, 0, kDepth - 1, 0);
+    RwFrameTranslate(root, &step, rwCOMBINEREPLACE);
+    ExpectV3d(RwFrameGetLTM(leaf)->pos, 0, kDepth, 0);
+
+    RwFrame* copy = RwFrameCloneHierarchy(root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(RwFrameCount(copy), kDepth);
+    RwFrameDestroyHierarchy(copy);
+    RwFrameDestroyHierarchy(root);
+}
+
 // An object hanging on a frame counts the times it is told its frame moved.
 struct Hanger
 {
@@ -209,9 +236,14 @@ struct BoneTag
 RwInt32 g_TagOffset = -1;
 int g_Copies = 0;
 bool g_FailCopy = false;
+RwFrame* g_DeepestSource = nullptr;
+int g_ClonesFound = 0;
 
 void* CopyBoneTag(void* dst, const void* src, RwInt32 offset, RwInt32)
 {
+    // Every copy exists before the first callback runs.
+    if (_rwFrameGetClone(g_DeepestSource) != nullptr)
+        ++g_ClonesFound;
     if (g_FailCopy && ++g_Copies > 2)
         return nullptr;
     const BoneTag* from = RWPLUGINOFFSETCONST(BoneTag, src, offset);
@@ -247,8 +279,12 @@ TEST_F(KitFrameTest, CloneCopiesTheHierarchyAndItsPluginData)
     RwFrameTranslate(a, &move, rwCOMBINEREPLACE);
     RwFrameTranslate(root, &move, rwCOMBINEREPLACE);
 
+    g_DeepestSource = grandchild;
+    g_ClonesFound = 0;
     RwFrame* copy = RwFrameCloneHierarchy(root);
     ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(g_ClonesFound, 4);
+    EXPECT_EQ(_rwFrameGetClone(grandchild), nullptr);
     EXPECT_EQ(RwFrameGetParent(copy), nullptr);
     EXPECT_EQ(RwFrameCount(copy), 4);
     EXPECT_EQ(Tag(copy)->id, 1000);
@@ -263,6 +299,7 @@ TEST_F(KitFrameTest, CloneCopiesTheHierarchyAndItsPluginData)
     EXPECT_EQ(Tag(copyA->child)->id, 1005);
     ExpectV3d(RwFrameGetLTM(copyA->child)->pos, 0, 6, 0);
     EXPECT_NE(copyA->child, grandchild);
+    EXPECT_EQ(Tag(copyA->child)->copies, 1);
 
     // The copy is independent of the original.
     RwFrameTranslate(copy, &move, rwCOMBINEPOSTCONCAT);
@@ -273,6 +310,7 @@ TEST_F(KitFrameTest, CloneCopiesTheHierarchyAndItsPluginData)
     g_FailCopy = true;
     g_Copies = 0;
     EXPECT_EQ(RwFrameCloneHierarchy(root), nullptr);
+    EXPECT_EQ(_rwFrameGetClone(root), nullptr);
     g_FailCopy = false;
 
     RwFrameDestroyHierarchy(copy);

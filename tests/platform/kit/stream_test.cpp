@@ -106,6 +106,55 @@ TEST_F(KitStreamTest, MemoryWriteHandsItsBlockOver)
     RwFree(appended.start);
 }
 
+// A caller's own stream over a string: reads deliver what is left, skips
+// refuse to pass the end.
+struct StringSource
+{
+    std::string text;
+    size_t position = 0;
+    bool closed = false;
+};
+RwUInt32 SourceRead(void* data, void* buffer, RwUInt32 length)
+{
+    auto* source = static_cast<StringSource*>(data);
+    size_t left = source->text.size() - source->position;
+    RwUInt32 got = length < left ? length : static_cast<RwUInt32>(left);
+    memcpy(buffer, source->text.data() + source->position, got);
+    source->position += got;
+    return got;
+}
+RwBool SourceSkip(void* data, RwUInt32 offset)
+{
+    auto* source = static_cast<StringSource*>(data);
+    if (offset > source->text.size() - source->position)
+        return false;
+    source->position += offset;
+    return true;
+}
+RwBool SourceClose(void* data)
+{
+    static_cast<StringSource*>(data)->closed = true;
+    return true;
+}
+
+TEST_F(KitStreamTest, CustomStreamsCallTheCallersFunctions)
+{
+    StringSource source{"custom data"};
+    RwStreamCustom custom = {SourceClose, SourceRead, nullptr, SourceSkip, &source};
+    RwStream* stream = RwStreamOpen(rwSTREAMCUSTOM, rwSTREAMREAD, &custom);
+    ASSERT_NE(stream, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(RwStreamSkip(stream, 7), stream);
+    EXPECT_EQ(RwStreamSkip(stream, 5), nullptr);
+    EXPECT_EQ(RwStreamRead(stream, buffer, 8), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "data");
+    EXPECT_EQ(LastErrorCode(), E_RW_ENDOFSTREAM);
+    EXPECT_EQ(RwStreamWrite(stream, "x", 1), nullptr); // opened for reading
+    EXPECT_EQ(LastErrorCode(), E_RW_INVSTREAMACCESSTYPE);
+    EXPECT_TRUE(RwStreamClose(stream, nullptr));
+    EXPECT_TRUE(source.closed);
+}
+
 TEST_F(KitStreamTest, BadOpenRequestsAreRefused)
 {
     RwMemory none = {nullptr, 5};

@@ -69,7 +69,10 @@ TEST(OsSystemFactsTest, TheMachineAnswers)
 
 namespace
 {
-void ExitWithSeven(int) { os::ExitProcessNow(7); }
+void ExitWithSeven(int)
+{
+    os::ExitProcessNow(7);
+}
 } // namespace
 
 TEST(OsSystemFactsTest, SignalHandlerRunsAndExitStatusIsTheLowByte)
