@@ -49,8 +49,7 @@ protected:
     void SetUp() override
     {
         rt::SeedRand(1);
-        CTennisApp* app = GetTennisApp();
-        *app = CTennisApp{};
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
         gc_GameState.AddBall(&MatchBall());
     }
 
@@ -58,7 +57,7 @@ protected:
     {
         gc_GameState.ClearTeams();
         gc_GameState.SetInMatch(false);
-        *GetTennisApp() = CTennisApp{};
+        DeleteTennisApp();
         gc_Frontend.Free();
     }
 
