@@ -727,7 +727,7 @@ TEST_F(MatchGameStateTest, AnArcadeWinFillsTheWinnersVariables)
         EXPECT_EQ(messages.back(), (Message{0, SCORE_GAME_OVER, 0, 0}));
         gc_GameState.ClearTeams();
         m_Players.clear();
-        *GetTennisApp() = CTennisApp{};
+        DeleteTennisApp();
     }
 }
 
