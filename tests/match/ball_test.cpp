@@ -29,7 +29,7 @@ protected:
         ResetCDBuffer();
         CReplay::EnableRecording();
         rt::SeedRand(7);
-        *GetTennisApp() = CTennisApp{};
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
         gc_Court = CCourt{};
         gc_GameState.SetGameMode(2);
         gc_GameState.SetGameSpeed(1, false);
@@ -37,7 +37,7 @@ protected:
         gc_GameState.NewMatch(true);
     }
 
-    void TearDown() override { *GetTennisApp() = CTennisApp{}; }
+    void TearDown() override { DeleteTennisApp(); }
 
     // A ball at (x, y, z) flying toward -z (or +z).
     static void Place(CBall& ball, float x, float y, float z, float dirZ = -1.0f)
