@@ -753,3 +753,38 @@ TEST_F(MatchGameStateTest, TheWideCameraFramesThePlayersAndTheBall)
     gc_GameState.GetPerfectCameraPosition(7, &x, &y, &z, &a, &b);
     EXPECT_FLOAT_EQ(b, 0.254f);
 }
+
+TEST_F(MatchGameStateTest, SetAndMatchPointsAreCaptioned)
+{
+    // Best of three sets of two games, no tie-breaks; team 0 wins every point.
+    StartMatch(2, true, 3, 2, false);
+    const Message expected[] = {
+        {0, 15, 0, 0},
+        {0, 30, 0, 0},
+        {0, 40, 0, 0},
+        {0, SCORE_GAME, 0, 0},
+        // Team 1 serves; team 0 at 40 with a game ahead has a set point.
+        {1, 0, 15, 0},
+        {1, 0, 30, 0},
+        {1, 0, 40, SCORE_SET_POINT},
+        {0, SCORE_GAME_AND_SET, 0, 0},
+        {0, 15, 0, 0},
+        {0, 30, 0, 0},
+        {0, 40, 0, 0},
+        {0, SCORE_GAME, 0, 0},
+        // With a set won, the same point is a match point.
+        {1, 0, 15, 0},
+        {1, 0, 30, 0},
+        {1, 0, 40, SCORE_MATCH_POINT},
+        {0, SCORE_GAME_SET_AND_MATCH, 0, 0},
+    };
+    int32_t n = 0;
+    for (const Message& m : expected)
+    {
+        WinPoint(0);
+        ++n;
+        ASSERT_FALSE(Messages().empty()) << "point " << n;
+        EXPECT_EQ(Messages().back(), m) << "point " << n;
+    }
+    EXPECT_EQ(GetTennisApp()->GetMatchOverCode(), 2);
+}
