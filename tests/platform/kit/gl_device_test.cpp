@@ -7,6 +7,7 @@
 
 #include "platform/kit/kit.h"
 #include "platform/kit/rw_draw.h"
+#include "platform/os/os.h"
 
 namespace
 {
@@ -572,6 +573,56 @@ TEST_F(KitGlTest, LinearFogBlendsTowardItsColourWithDistance)
     RwCameraEndUpdate(m_Camera);
     RwRenderStateSet(rwRENDERSTATEFOGENABLE, State(0));
     ExpectColour(ReadPixel(m_Colour, 8, 8), {128, 0, 127, 255}, 4);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(KitGlWindowTest, ExclusiveModeMakesTheGameWindowFullScreenUntilStop)
+{
+    auto window = os::Window::Create("Vantor Velloria (PC)", 640, 448);
+    ASSERT_NE(window, nullptr);
+    auto device = kit::CreateGlDevice();
+    ASSERT_TRUE(kit::SetDevice(device.get()));
+    ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000));
+    RwEngineOpenParams params = {window.get()};
+    ASSERT_TRUE(RwEngineOpen(&params));
+    int exclusive = -1;
+    for (int i = 0; i < RwEngineGetNumVideoModes() && exclusive < 0; ++i)
+    {
+        RwVideoMode mode;
+        RwEngineGetVideoModeInfo(&mode, i);
+        if (mode.flags & rwVIDEOMODEEXCLUSIVE)
+        {
+            exclusive = i;
+        }
+    }
+    ASSERT_GE(exclusive, 0);
+    ASSERT_TRUE(RwEngineSetVideoMode(exclusive));
+    ASSERT_TRUE(RwEngineStart());
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_TRUE(window->IsBorderless());
+
+    // A frame presented in the game window.
+    RwRaster* colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
+    RwCamera* camera = RwCameraCreate();
+    RwCameraSetFrame(camera, RwFrameCreate());
+    RwCameraSetRaster(camera, colour);
+    RwRGBA grey = {90, 90, 90, 255};
+    EXPECT_NE(RwCameraClear(camera, &grey, rwCAMERACLEARIMAGE), nullptr);
+    EXPECT_NE(RwCameraShowRaster(camera, window.get(), 0), nullptr);
+    RwFrame* frame = RwCameraGetFrame(camera);
+    RwCameraDestroy(camera);
+    RwFrameDestroy(frame);
+    RwRasterDestroy(colour);
+
+    RwEngineStop();
+    EXPECT_FALSE(window->IsFullScreen());
+    RwEngineClose();
+    RwEngineTerminate();
+    kit::SetDevice(nullptr);
 }
 
 } // namespace
