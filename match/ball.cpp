@@ -318,7 +318,7 @@ void CBall::Process(float dt)
     const int32_t bouncesBefore = m_BounceCount;
     const CFlightTable& table = s_FlightTable;
     const float s = m_TimeSinceLaunch / FLIGHT_STEP_TIME;
-    if (s >= static_cast<float>(table.m_StepCount - TABLE_TAKEOVER_STEPS))
+    if (!(s < static_cast<float>(table.m_StepCount - TABLE_TAKEOVER_STEPS)))
     {
         ProcessElapsedTime(dt, false);
     }

@@ -17,6 +17,7 @@
 #include "platform/kit/kit.h"
 
 class CBall;
+class CPSXPad;
 class CPlayer;
 class CTeam;
 
@@ -126,6 +127,9 @@ public:
     void ChangeEnds();
     int32_t ShotPlayed();
     void SkipToGame();
+    // A press of the pad's button 0x80 between points skips to the next
+    // point; true when it did.
+    bool CheckSkipToGamePad(CPSXPad* pad);
     void HushCrowd();
     void AnnouncePoint();
     void AnnounceTeamName(int32_t team, float delay);
@@ -272,7 +276,6 @@ private:
     std::unique_ptr<CTeam> m_pTeams[2];
     bool m_PointRunning = false;
     bool m_InMatch = false;
-    bool m_MenuUp = true;
     bool m_PlayerReady[4] = {};
     CBall* m_pBalls[1] = {};
     int32_t m_BallCount = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/rt/rt.h"
 
+#include "app/psx_pad.h"
 #include "app/tennis_app.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
@@ -48,8 +49,7 @@ protected:
     void SetUp() override
     {
         rt::SeedRand(1);
-        CTennisApp* app = GetTennisApp();
-        *app = CTennisApp{};
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
         gc_GameState.AddBall(&MatchBall());
     }
 
@@ -57,7 +57,7 @@ protected:
     {
         gc_GameState.ClearTeams();
         gc_GameState.SetInMatch(false);
-        *GetTennisApp() = CTennisApp{};
+        DeleteTennisApp();
         gc_Frontend.Free();
     }
 
@@ -632,4 +632,68 @@ TEST_F(MatchGameStateTest, TeamsAndPlayersAreLookedUpBySlot)
     CPlayer stranger(3);
     EXPECT_EQ(gc_GameState.GetPlayerIndex(&stranger), -1);
     EXPECT_FALSE(gc_GameState.IsPlayerReady(&stranger));
+}
+
+TEST_F(MatchGameStateTest, ThePadSkipsToTheNextPointOnlyBetweenPoints)
+{
+    StartMatch(2);
+    CPSXPad pad;
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "no press";
+    pad.PressButtons(0x80);
+    EXPECT_TRUE(gc_GameState.CheckSkipToGamePad(&pad));
+    gc_GameState.Process(FRAME);
+    EXPECT_TRUE(gc_GameState.IsPointRunning());
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "the press was consumed";
+    pad.ReleaseButtons(0x80);
+    pad.PressButtons(0x80);
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "a point is running";
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(nullptr));
+}
+
+TEST_F(MatchGameStateTest, AServedBallPlaysThePointThroughTheRules)
+{
+    StartMatch(2);
+    for (const auto& p : m_Players)
+        p->m_Position = {20.0f, 0.0f, 0.0f}; // out of the ball's way
+    CBall& ball = MatchBall();
+    const int32_t server = gc_GameState.GetPlayerIndex(gc_GameState.GetServer());
+    ASSERT_EQ(gc_GameState.GetTeamEnd(0), 0);
+
+    // Serves from the right of the near baseline into the far deuce court:
+    // the first far too long, the second in and never returned.
+    const float speeds[] = {45.0f, 26.0f};
+    for (int32_t serve = 0; serve < 2; ++serve)
+    {
+        if (serve == 0)
+            ServePoint();
+        else
+        {
+            for (const auto& p : m_Players)
+                gc_GameState.SetPlayerReady(p.get(), true);
+            gc_GameState.Process(FRAME);
+        }
+        ball.m_Position = {0.3f, 2.6f, 11.9f};
+        ball.m_Direction = {-0.26f, 0.0f, -0.966f};
+        ball.Launch(server, 4.0f, speeds[serve], 0.0f, 0.0f, 0, gc_GameState.GetServiceBox(), 0.0f,
+                    LAUNCH_KIND_SERVE);
+        gc_GameState.SetShotsPlayed(0);
+        for (int32_t frame = 0; frame < 600; ++frame)
+        {
+            if (serve == 0 ? gc_GameState.IsSecondServe() : !gc_GameState.IsPointRunning())
+                break;
+            ball.Process(FRAME);
+            gc_GameState.Process(FRAME);
+        }
+        if (serve == 0)
+        {
+            EXPECT_EQ(ball.m_LineCall, LINE_CALL_OUT);
+            EXPECT_TRUE(gc_GameState.IsSecondServe()) << "a fault";
+            EXPECT_TRUE(gc_GameState.IsPointRunning());
+        }
+    }
+    EXPECT_EQ(ball.m_LineCall, LINE_CALL_IN);
+    EXPECT_GE(ball.m_BounceCount, 2);
+    EXPECT_FALSE(gc_GameState.IsPointRunning());
+    EXPECT_EQ(gc_GameState.GetPointValue(0), 15) << "an ace on the second serve";
+    EXPECT_TRUE(GetTennisApp()->m_ReplayRequested);
 }
