@@ -15,7 +15,7 @@ class MatchTeamTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        *GetTennisApp() = CTennisApp{};
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
         gc_GameState.SetGameMode(2);
         gc_GameState.SetDifficultyLevel(1, false);
         gc_GameState.SetAIDifficultyLevel(1, false);
