@@ -756,4 +756,71 @@ TEST_F(KitObjectsDrawTest, WorldRenderHandsVisibleSectorsToTheCallbackBackToFron
     RpWorldDestroy(world);
 }
 
+TEST_F(KitObjectsDrawTest, RenderCallbacksWrapTheDefaultAndFollowClones)
+{
+    static int s_Calls = 0;
+    RpAtomic* atomic = RpAtomicCreate();
+    RpGeometry* cube = MakeCube(0);
+    RpAtomicSetGeometry(atomic, cube, 0);
+    RpGeometryDestroy(cube);
+    RpAtomicSetRenderCallBack(atomic,
+                              [](RpAtomic* a)
+                              {
+                                  ++s_Calls;
+                                  return AtomicDefaultRenderCallBack(a);
+                              });
+    RpAtomic* copy = RpAtomicClone(atomic);
+    EXPECT_EQ(RpAtomicGetRenderCallBack(copy), RpAtomicGetRenderCallBack(atomic));
+
+    Place(RwV3d{0, 0, -5});
+    kit::draw::ClearDrawRecord();
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RpAtomicRender(atomic);
+    RpAtomicRender(copy);
+    RwCameraEndUpdate(m_Camera);
+    EXPECT_EQ(s_Calls, 2);
+    EXPECT_EQ(MeshDraws(), 2);
+
+    RpAtomicSetRenderCallBack(copy, nullptr);
+    EXPECT_EQ(RpAtomicGetRenderCallBack(copy), AtomicDefaultRenderCallBack);
+    RpAtomicDestroy(copy);
+    RpAtomicDestroy(atomic);
+}
+
+TEST_F(KitObjectsDrawTest, WorldRenderDrawsTheClumpsAndAtomicsAddedToIt)
+{
+    RwBBox box{{1, 1, 1}, {-1, -1, -1}};
+    RpWorld* world = RpWorldCreate(&box);
+    RpClump* clump = RpClumpCreate();
+    RpAtomic* inClump = RpAtomicCreate();
+    RpAtomic* alone = RpAtomicCreate();
+    RpGeometry* cube = MakeCube(0);
+    RpAtomicSetGeometry(inClump, cube, 0);
+    RpAtomicSetGeometry(alone, cube, 0);
+    RpGeometryDestroy(cube);
+    RpClumpAddAtomic(clump, inClump);
+    RpWorldAddClump(world, clump);
+    RpWorldAddAtomic(world, alone);
+    EXPECT_EQ(RpAtomicGetWorld(inClump), world);
+
+    Place(RwV3d{0, 0, -5});
+    auto drawn = [&]
+    {
+        kit::draw::ClearDrawRecord();
+        EXPECT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RpWorldRender(world);
+        RwCameraEndUpdate(m_Camera);
+        return MeshDraws();
+    };
+    EXPECT_EQ(drawn(), 2);
+    RpWorldRemoveAtomic(world, alone);
+    EXPECT_EQ(drawn(), 1);
+    RpWorldRemoveClump(world, clump);
+    EXPECT_EQ(drawn(), 0);
+
+    RpAtomicDestroy(alone);
+    RpClumpDestroy(clump);
+    RpWorldDestroy(world);
+}
+
 } // namespace
