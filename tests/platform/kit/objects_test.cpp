@@ -641,6 +641,36 @@ TEST_F(KitObjectsCollisionTest, LineAndSphereQueriesMatchWithAndWithoutTheTree)
     RpGeometryDestroy(grid); // frees the tree through the plug-in
 }
 
+TEST_F(KitObjectsCollisionTest, SectorCollisionBlocksKeepTheReachableNodes)
+{
+    RwUInt8 block[384] = {};
+    EXPECT_EQ(_rpCollSectorFindSize(block), 8); // the root alone: 6 bytes, rounded
+    block[3 * 1] = 0x80;                        // the root has nodes 2 and 3
+    EXPECT_EQ(_rpCollSectorFindSize(block), 12);
+    for (int node = 3; node < 128; node = 2 * node + 1)
+    {
+        block[3 * node] = 0x80; // down the right-hand side to node 127 and past it
+    }
+    EXPECT_EQ(_rpCollSectorFindSize(block), 384);
+}
+
+TEST_F(KitObjectsCollisionTest, TreeLayoutFollowsTheLeafCount)
+{
+    EXPECT_EQ(_rpCollBSPTreeMemGetSize(0), 0u);
+    EXPECT_EQ(_rpCollBSPTreeMemGetSize(1), sizeof(RpCollTree) + sizeof(RpCollTreeLeaf));
+    RpCollisionData* data = _rpCollisionDataCreate(3, 7);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(reinterpret_cast<char*>(data->tree->leafNodes),
+              reinterpret_cast<char*>(data->tree->branchNodes + 2));
+    EXPECT_EQ(reinterpret_cast<char*>(data->triangleMap), reinterpret_cast<char*>(data->tree->leafNodes + 3));
+    EXPECT_EQ(_rpCollisionDataCreate(0, 7), nullptr);
+    EXPECT_EQ(_rpCollisionDataCreate(1, 0), nullptr);
+    RpCollisionData* single = _rpCollisionDataCreate(1, 3);
+    EXPECT_EQ(single->tree->branchNodes, nullptr);
+    _rpCollisionDataDestroy(single);
+    _rpCollisionDataDestroy(data);
+}
+
 TEST_F(KitObjectsCollisionTest, WorldQueriesVisitTheSectorsTheLineReaches)
 {
     RpWorld* world = objtest::MakeTwoSectorWorld(0);
