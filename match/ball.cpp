@@ -522,7 +522,7 @@ void CBall::ProcessElapsedTime(float dt, bool simulate)
             }
             else
             {
-                Bounce(w, p0, !simulate);
+                Bounce(w, p0);
             }
         }
 
@@ -565,7 +565,7 @@ void CBall::ProcessElapsedTime(float dt, bool simulate)
     }
 }
 
-void CBall::Bounce(CBallWorkState& w, const RwV3d& p0, bool /*live*/)
+void CBall::Bounce(CBallWorkState& w, const RwV3d& p0)
 {
     const float r = m_Scale * 0.05f;
     if (w.m_BounceCount == 0)
