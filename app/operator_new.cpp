@@ -12,6 +12,49 @@ void* operator new(size_t size)
     return p;
 }
 
-void operator delete(void* pointer) noexcept { GameFree(pointer); }
+void operator delete(void* pointer) noexcept
+{
+    GameFree(pointer);
+}
 
-void operator delete(void* pointer, size_t) noexcept { GameFree(pointer); }
+void operator delete(void* pointer, size_t) noexcept
+{
+    GameFree(pointer);
+}
+
+// The other forms go to the same heap, so memory from any form of new may be
+// released by any form of delete (libraries mix the nothrow and plain forms).
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return GameCalloc(1, size ? size : 1);
+}
+
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return GameCalloc(1, size ? size : 1);
+}
+
+void operator delete[](void* pointer) noexcept
+{
+    GameFree(pointer);
+}
+
+void operator delete[](void* pointer, size_t) noexcept
+{
+    GameFree(pointer);
+}
+
+void operator delete(void* pointer, const std::nothrow_t&) noexcept
+{
+    GameFree(pointer);
+}
+
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept
+{
+    GameFree(pointer);
+}
