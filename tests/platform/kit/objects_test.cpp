@@ -188,6 +188,32 @@ TEST_F(KitObjectsGeometryTest, UnlockBuildsOneMeshPerMaterialInSlotOrder)
     }
 }
 
+TEST_F(KitObjectsGeometryTest, MeshHeadersAreOneBlockWithRisingSerialNumbers)
+{
+    RpMeshHeader* first = _rpMeshHeaderCreate(2, 9);
+    RpMeshHeader* second = _rpMeshHeaderCreate(0, 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->serialNum, static_cast<RwUInt16>(first->serialNum + 1));
+    EXPECT_EQ(first->numMeshes, 2);
+    EXPECT_EQ(first->totalIndicesInMesh, 9u);
+    EXPECT_EQ(reinterpret_cast<char*>(RpMeshHeaderGetIndices(first)),
+              reinterpret_cast<char*>(first) + sizeof(RpMeshHeader) + 2 * sizeof(RpMesh));
+    EXPECT_EQ(RpMeshHeaderGetMeshes(first)[1].indices, nullptr);
+    EXPECT_EQ(_rpMeshHeaderCreate(65536, 0), nullptr);
+    struct Case
+    {
+        RwUInt32 flags;
+        RwInt32 primitive;
+    };
+    for (const Case& c :
+         {Case{0, 3}, Case{1, 4}, Case{2, 5}, Case{4, 1}, Case{8, 2}, Case{0x10, 6}, Case{0x101, 4}})
+    {
+        EXPECT_EQ(_rpMeshHeaderGetPrimType(c.flags), c.primitive) << c.flags;
+    }
+    _rpMeshHeaderDestroy(first);
+    _rpMeshHeaderDestroy(second);
+}
+
 TEST_F(KitObjectsGeometryTest, LockedArraysAreMarkedForUploadAndPolygonLocksRebuildMeshes)
 {
     RpGeometry* g = MakeCube(rpGEOMETRYPRELIT);
