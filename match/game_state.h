@@ -219,6 +219,11 @@ public:
     void StartCrowdAmbience();
 
     void SetCameraSide(bool side) { m_CameraSide = side; }
+    // A camera placement for the television director around the players and
+    // the ball: kind 5 the wide view (position, tilt a, field of view b),
+    // kind 6 the view behind team 0 (position and b), kind 7 only b. Other
+    // kinds change nothing.
+    void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* a, float* b) const;
     void SetArcadeWinnerVariables();
     // ARCADEROUND: the arcade match number 1..5.
     static int32_t GetArcadeRound();

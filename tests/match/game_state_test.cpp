@@ -697,3 +697,94 @@ TEST_F(MatchGameStateTest, AServedBallPlaysThePointThroughTheRules)
     EXPECT_EQ(gc_GameState.GetPointValue(0), 15) << "an ace on the second serve";
     EXPECT_TRUE(GetTennisApp()->m_ReplayRequested);
 }
+
+TEST_F(MatchGameStateTest, AnArcadeWinFillsTheWinnersVariables)
+{
+    gc_Frontend.RunScript(
+        "STRING ARCADEWINNINGTEAM\nSTRING ARCADEWINNERPLAYER1\nINT ARCADEWINNERPLAYER1CAPTION\n"
+        "INT ARCADEROUND\n");
+    struct Case
+    {
+        int32_t m_Round;
+        int32_t m_Result;
+    };
+    const Case cases[] = {{2, 1}, {5, 2}};
+    for (const Case& c : cases)
+    {
+        gc_Frontend.SetVariableInt("ARCADEROUND", c.m_Round);
+        StartMatch(3, true, 1, 1, false);
+        m_Players[0]->SetName("Ann Arbor");
+        EXPECT_EQ(gc_GameState.GetWinningTeam(), 1) << "before the end the arcade winner reads 1";
+        WinGame(0);
+        EXPECT_EQ(GetTennisApp()->GetMatchOverCode(), 2);
+        EXPECT_EQ(gc_GameState.GetMatchResult(), c.m_Result) << "round " << c.m_Round;
+        EXPECT_STREQ(gc_Frontend.GetVariableString("ARCADEWINNINGTEAM"), "Ann Arbor");
+        EXPECT_STREQ(gc_Frontend.GetVariableString("ARCADEWINNERPLAYER1"), "Ann Arbor");
+        EXPECT_EQ(gc_Frontend.GetVariableInt("ARCADEWINNERPLAYER1CAPTION"), 0);
+        const std::vector<Message> messages = Messages();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[messages.size() - 2], (Message{0, SCORE_WINNER, 0, 0}));
+        EXPECT_EQ(messages.back(), (Message{0, SCORE_GAME_OVER, 0, 0}));
+        gc_GameState.ClearTeams();
+        m_Players.clear();
+        DeleteTennisApp();
+    }
+}
+
+TEST_F(MatchGameStateTest, TheWideCameraFramesThePlayersAndTheBall)
+{
+    StartMatch(2);
+    m_Players[0]->m_Position = {1.0f, 0.0f, 12.0f};
+    m_Players[1]->m_Position = {-3.0f, 0.0f, -11.0f};
+    MatchBall().m_Position = {0.0f, 1.0f, 2.0f};
+    float x = 0.0f, y = 0.0f, z = 0.0f, a = 0.0f, b = 0.0f;
+    gc_GameState.GetPerfectCameraPosition(5, &x, &y, &z, &a, &b);
+    EXPECT_FLOAT_EQ(x, -1.0f);
+    EXPECT_FLOAT_EQ(y, 12.6177f);
+    EXPECT_FLOAT_EQ(z, 36.717f);
+    // t = 12 - 13 = -1 (no overhang), / 6; u = 11 - 12 = -1, / 3: a = -max.
+    EXPECT_NEAR(a, 1.0f / 6.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(b, 0.19377f);
+
+    gc_GameState.GetPerfectCameraPosition(6, &x, &y, &z, &a, &b);
+    EXPECT_NEAR(x, 1.0f + (-3.0f + 1.0f) / 10.0f, 1e-6f);
+    EXPECT_NEAR(z, 12.0f + 5.482f, 1e-5f);
+    EXPECT_FLOAT_EQ(b, 0.3048f);
+    gc_GameState.GetPerfectCameraPosition(7, &x, &y, &z, &a, &b);
+    EXPECT_FLOAT_EQ(b, 0.254f);
+}
+
+TEST_F(MatchGameStateTest, SetAndMatchPointsAreCaptioned)
+{
+    // Best of three sets of two games, no tie-breaks; team 0 wins every point.
+    StartMatch(2, true, 3, 2, false);
+    const Message expected[] = {
+        {0, 15, 0, 0},
+        {0, 30, 0, 0},
+        {0, 40, 0, 0},
+        {0, SCORE_GAME, 0, 0},
+        // Team 1 serves; team 0 at 40 with a game ahead has a set point.
+        {1, 0, 15, 0},
+        {1, 0, 30, 0},
+        {1, 0, 40, SCORE_SET_POINT},
+        {0, SCORE_GAME_AND_SET, 0, 0},
+        {0, 15, 0, 0},
+        {0, 30, 0, 0},
+        {0, 40, 0, 0},
+        {0, SCORE_GAME, 0, 0},
+        // With a set won, the same point is a match point.
+        {1, 0, 15, 0},
+        {1, 0, 30, 0},
+        {1, 0, 40, SCORE_MATCH_POINT},
+        {0, SCORE_GAME_SET_AND_MATCH, 0, 0},
+    };
+    int32_t n = 0;
+    for (const Message& m : expected)
+    {
+        WinPoint(0);
+        ++n;
+        ASSERT_FALSE(Messages().empty()) << "point " << n;
+        EXPECT_EQ(Messages().back(), m) << "point " << n;
+    }
+    EXPECT_EQ(GetTennisApp()->GetMatchOverCode(), 2);
+}
