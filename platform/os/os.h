@@ -273,6 +273,10 @@ struct GraphicsInfo
 };
 bool GetGraphicsInfo(GraphicsInfo* info);
 
+// A message box with an information icon and no owner; waits for the
+// player. Without a display the text goes to the platform log instead.
+void ShowMessageBox(const char* title, const char* text);
+
 // ---- Crash path -------------------------------------------------------------------
 
 // Installs a handler for a signal with sigaction. The signal is not blocked

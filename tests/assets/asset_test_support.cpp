@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "assets/stream_plugins.h"
+
 namespace assets_test
 {
 namespace
@@ -86,6 +88,23 @@ void AssetTest::TearDown()
 {
     RwEngineTerminate();
     RwDebugSetHandler(nullptr);
+}
+
+void AssetEngineTest::SetUp()
+{
+    AssetTest::SetUp();
+    ASSERT_TRUE(RpWorldPluginAttach());
+    ASSERT_TRUE(RpCollisionPluginAttach());
+    ASSERT_TRUE(AttachStreamPlugins());
+    ASSERT_TRUE(RwEngineOpen(nullptr));
+    ASSERT_TRUE(RwEngineStart());
+}
+
+void AssetEngineTest::TearDown()
+{
+    RwEngineStop();
+    RwEngineClose();
+    AssetTest::TearDown();
 }
 
 RwInt32 AssetTest::LastError()

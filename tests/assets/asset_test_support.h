@@ -32,6 +32,15 @@ protected:
     static RwInt32 LastError();
 };
 
+// As AssetTest, with the world and collision plug-ins and the game's stream
+// plug-ins attached and the engine started on the null device.
+class AssetEngineTest : public AssetTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Little-endian bytes built by hand.
 class Bytes
 {
