@@ -40,7 +40,7 @@ void KitDebugHandler(RwDebugType type, const RwChar* text)
 void PrepareSavesFolder()
 {
     Trace(-1, TRACE_GENERAL, "Checking for saves directory...\n");
-    if (os::FileExists("Saves"))
+    if (os::FolderExists("Saves"))
     {
         Trace(-1, TRACE_GENERAL, "Found it!\n");
         return;
