@@ -187,6 +187,8 @@ int WinMain(int argc, char** argv)
     Trace(0, TRACE_GENERAL, "Frontend scale: %f %f\n", scaleX, scaleY);
     gc_2DRender.SetFrontendScale(scaleX, scaleY);
 
+    // The game draws its own pointer where it needs one: none over the window.
+    os::ShowCursor(false);
     CGameWindowEvents events(run.m_Window, true);
     GetMainLoop().Run(events, *app);
 
