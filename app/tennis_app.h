@@ -50,7 +50,16 @@ public:
     // Empties the ring (when a match starts or is destroyed).
     void ClearScoreMessages();
 
+    // The ball's tuning: default restitution, serve angle offset (degrees)
+    // and air drag coefficient.
+    float GetDefaultLaunchFactor() const { return 0.83f; }
+    float GetServeSpeedOffset() const { return 0.0f; }
+    float GetBallDragFactor() const { return 0.0035f; }
+    // The score display's serve speed of the serving team; not shown yet.
+    void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
+
     float m_GameTime = 0.0f;
+    float m_ReplayAutoEnd = 0.0f; // seconds until a replay ends by itself
     bool m_ReplayRequested = false;
     bool m_ExitReplayRequested = false;
     bool m_CutSceneRequested = false;

@@ -31,6 +31,7 @@ enum EPlayerState : int32_t
     stateWAITING = 1,
     stateSTARTRUN = 11,
     stateSTOPPING = 12,
+    stateHITTING = 16,
     stateSIDERUN = 18,
 };
 
@@ -75,6 +76,9 @@ public:
 
     int32_t m_PlayerIndex = 0; // application slot 0..3, the hitter index of its strokes
     RwV3d m_Position = {};     // reference position, court space
+    // Court-space points of the collision bones: top, centre and the two
+    // lower ones.
+    RwV3d m_CollisionBones[4] = {};
     CBall* m_pBall = nullptr;
     CTeam* m_pTeam = nullptr;
     CPlayer* m_pOpponent = nullptr;

@@ -127,19 +127,9 @@ bool CTeam::GetBounds(RwBBox* box) const
 {
     if (m_NumPlayers == 0)
         return false;
-    const RwV3d& first = m_pPlayers[0]->m_Position;
-    box->sup = first;
-    box->inf = first;
+    RwBBoxInitialize(box, &m_pPlayers[0]->m_Position);
     for (int32_t i = 1; i < m_NumPlayers; ++i)
-    {
-        const RwV3d& p = m_pPlayers[i]->m_Position;
-        box->sup.x = p.x > box->sup.x ? p.x : box->sup.x;
-        box->sup.y = p.y > box->sup.y ? p.y : box->sup.y;
-        box->sup.z = p.z > box->sup.z ? p.z : box->sup.z;
-        box->inf.x = p.x < box->inf.x ? p.x : box->inf.x;
-        box->inf.y = p.y < box->inf.y ? p.y : box->inf.y;
-        box->inf.z = p.z < box->inf.z ? p.z : box->inf.z;
-    }
+        RwBBoxAddPoint(box, &m_pPlayers[i]->m_Position);
     return true;
 }
 

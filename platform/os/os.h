@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -113,5 +114,67 @@ void OutputDebugString(const char* text);
 std::string GetComputerName();
 // The same rule applied to any raw name.
 std::string SanitiseComputerName(const char* raw);
+
+// ---- Window and events ----------------------------------------------------
+
+// The game window on SDL2, made for OpenGL drawing (the rendering kit creates
+// its context on it). The window starts hidden at the system's default
+// position; sizes are of the client area in pixels.
+class Window
+{
+public:
+    // Null, with a log line, when SDL's video cannot start or the window
+    // cannot be made.
+    static std::unique_ptr<Window> Create(const char* title, int width, int height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void Show();
+    void Hide();
+    void SetTitle(const char* title);
+    void SetPosition(int x, int y);
+    void GetPosition(int* x, int* y) const;
+    void SetClientSize(int width, int height);
+    void GetClientSize(int* width, int* height) const;
+    // Plain popup style: no caption and no border.
+    void SetBorderless(bool borderless);
+    bool IsBorderless() const { return m_Borderless; }
+    // Borderless full screen at the desktop's size when on; back to the
+    // window's former size and place when off.
+    bool SetFullScreen(bool on);
+    bool IsFullScreen() const;
+    // Active: the window has the input focus. The event pump keeps it.
+    bool IsActive() const { return m_Active; }
+    // Set by a close request (the close button, Alt+F4); cleared by
+    // ClearCloseRequest.
+    bool IsCloseRequested() const { return m_CloseRequested; }
+    void ClearCloseRequest() { m_CloseRequested = false; }
+    // The SDL_Window behind it.
+    void* NativeHandle() const { return m_Handle; }
+    uint32_t Id() const { return m_Id; }
+
+private:
+    Window() = default;
+    friend bool PumpEvent(bool wait);
+    void* m_Handle = nullptr;
+    uint32_t m_Id = 0;
+    bool m_Active = false;
+    bool m_CloseRequested = false;
+    // Kept here: not every SDL video driver records the style.
+    bool m_Borderless = false;
+};
+
+// Shows or hides the mouse cursor over every window of the program.
+void ShowCursor(bool show);
+
+// Takes one pending event (with wait set, blocks until one arrives), applies
+// focus and close events to their window and hands the event to every hook.
+// False when no event was pending (or the wait failed).
+bool PumpEvent(bool wait);
+// Hooks see every event the pump takes, as a pointer to the SDL_Event.
+using EventHook = void (*)(const void* sdlEvent, void* user);
+void AddEventHook(EventHook hook, void* user);
+void RemoveEventHook(EventHook hook, void* user);
 
 } // namespace os
