@@ -59,6 +59,10 @@ public:
     void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
     float m_GameTime = 0.0f;
+    // Window width / 640 and height / 448: the 2D overlay's front-end scale.
+    // 1.0 until the application computes them before the main loop.
+    float m_FrontendScaleX = 1.0f;
+    float m_FrontendScaleY = 1.0f;
     float m_ReplayAutoEnd = 0.0f; // seconds until a replay ends by itself
     bool m_ReplayRequested = false;
     bool m_ExitReplayRequested = false;
