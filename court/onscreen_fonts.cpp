@@ -373,22 +373,19 @@ void COnscreen::AddText3D(float x, float y, float z, float size, const char* tex
         const float top = y - static_cast<float>(glyph.m_YOffset) * s;
         const float bottom = top - glyph.m_Height * s;
         const float* t = glyph.m_TexCoords;
-        struct Corner
-        {
-            float x, y, u, v;
-        };
-        const Corner topLeft = {left, top, t[0], t[1]};
-        const Corner topRight = {right, top, t[2], t[3]};
-        const Corner bottomRight = {right, bottom, t[4], t[5]};
-        const Corner bottomLeft = {left, bottom, t[6], t[7]};
-        for (const Corner& corner : {topLeft, topRight, bottomRight, bottomRight, bottomLeft, topLeft})
+        // x, y, u, v of the top-left, top-right, bottom-right, bottom-right,
+        // bottom-left and top-left corners.
+        const float corners[6][4] = {{left, top, t[0], t[1]},     {right, top, t[2], t[3]},
+                                     {right, bottom, t[4], t[5]}, {right, bottom, t[4], t[5]},
+                                     {left, bottom, t[6], t[7]},  {left, top, t[0], t[1]}};
+        for (const float* corner : corners)
         {
             RwIm3DVertex& vertex = m_Text3DVertices[m_Text3DVertexCount++];
             vertex = {};
-            vertex.objVertex = {corner.x, corner.y, z};
+            vertex.objVertex = {corner[0], corner[1], z};
             vertex.color = kText3DColour;
-            vertex.u = corner.u;
-            vertex.v = corner.v;
+            vertex.u = corner[2];
+            vertex.v = corner[3];
         }
         x += glyph.m_Width * s + static_cast<float>(font.m_Spacing) * s;
     }

@@ -302,8 +302,8 @@ private:
     }
 
     // Draws the art of one character into a fixed cell: the glyph on the
-    // font's baseline, centred across; a glyph too big for the cell is drawn
-    // smaller and centred both ways.
+    // font's baseline (or raised to the cell's bottom), centred across; a
+    // glyph too big for the cell is drawn smaller.
     bool DrawFixed(const FontSpec& font, Sheet* sheet, const FixedCell& cell)
     {
         for (const ArtOverride& art : font.art)
@@ -332,10 +332,10 @@ private:
             }
         }
         int inkX = (cell.width - glyph.width) / 2;
-        int inkY = font.baseline - glyph.top - cell.yOffset;
-        if (inkY < 0 || inkY + glyph.rows > cell.height)
+        int inkY = std::max(font.baseline - glyph.top - cell.yOffset, 0);
+        if (inkY + glyph.rows > cell.height)
         {
-            inkY = (cell.height - glyph.rows) / 2;
+            inkY = cell.height - glyph.rows;
         }
         sheet->Draw(glyph, cell.x, cell.y, cell.width, cell.height, inkX, inkY);
         return true;
@@ -434,8 +434,10 @@ private:
         {
             return Fail("no glyph for code " + std::to_string(code) + " in " + font.face);
         }
+        // A font with negative spacing steps by less than the cell: widen
+        // the cell by as much, so that the glyphs step by their advance.
         int inkX = std::max(glyph.left, 0);
-        int width = std::max(glyph.advance, inkX + glyph.width);
+        int width = std::max(glyph.advance - std::min(font.spacing, 0), inkX + glyph.width);
         int height = glyph.rows;
         int x = 0;
         int y = 0;

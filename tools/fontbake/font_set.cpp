@@ -42,7 +42,7 @@ FontSpec Scoreboard()
                   .spacing = 0,
                   .spaceWidth = 10,
                   .face = "DejaVuSansCondensed-Bold.ttf",
-                  .pixelSize = 23,
+                  .pixelSize = 22,
                   .baseline = 17,
                   .regionTop = 0,
                   .regionBottom = 256,
@@ -90,7 +90,7 @@ FontSpec TenPoint()
                   .face = "DejaVuSansCondensed-Bold.ttf",
                   .pixelSize = 18,
                   .baseline = 14,
-                  .regionTop = 158,
+                  .regionTop = 0,
                   .regionBottom = 256,
                   .cellsOf = -1};
     font.characters = Codes('!', '~', {146, 174, 191, 192, 193, 196, 201, 204, 205, 209, 214, 220, 223,
