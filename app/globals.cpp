@@ -2,6 +2,7 @@
 // C++ constructs them in this order and destroys them in reverse.
 #include "app/key_names.h"
 #include "app/pak_file.h"
+#include "app/platform_pc.h"
 #include "app/trace.h"
 #include "court/camera.h"
 #include "court/court.h"
@@ -25,3 +26,4 @@ constinit CTraceSettings gc_TraceSettings;
 CPakFile gc_SpeechPak;
 CPakFile gc_SfxPak;
 constinit int32_t g_LanguageIndex = 0;
+CPlatformPC gc_PlatformPC;

@@ -1,12 +1,36 @@
 #include "app/tennis_app.h"
 
+#include <new>
+
+#include "app/allocator.h"
 #include "match/game_state.h"
 #include "match/tournament.h"
 
+namespace
+{
+CTennisApp* s_App = nullptr;
+bool s_AppFailed = false;
+} // namespace
+
 CTennisApp* GetTennisApp()
 {
-    static CTennisApp s_App;
-    return &s_App;
+    if (!s_App && !s_AppFailed)
+    {
+        // Zero-filled memory, then the constructor.
+        void* memory = GameCalloc(1, sizeof(CTennisApp));
+        s_App = memory ? new (memory) CTennisApp : nullptr;
+        s_AppFailed = s_App == nullptr;
+    }
+    return s_App;
+}
+
+void DeleteTennisApp()
+{
+    if (!s_App)
+        return;
+    s_App->~CTennisApp();
+    GameFree(s_App);
+    s_App = nullptr;
 }
 
 void CTennisApp::OnMatchOver(bool flag)

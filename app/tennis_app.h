@@ -1,10 +1,13 @@
-// The application object, as far as the match code reaches it. Only the
-// members the match code uses are here; the rest of the object (window,
-// engine, front end hand-over, load queues, drawing) is built with the
-// application shell.
+// The application object: the skeleton application of a 640 x 448 game
+// with what the match code reaches. Start-up and shutdown live in
+// tennis_app_init.cpp; the front end hand-over, load queues and drawing are
+// still to come.
 #pragma once
 
 #include <cstdint>
+
+#include "app/psx_pad.h"
+#include "app/rw_skel.h"
 
 // One queued score message (see CTennisApp::AddScoreMessage).
 struct CScoreMessage
@@ -20,10 +23,33 @@ struct CScoreMessage
 };
 
 inline constexpr int32_t NUM_SCORE_MESSAGES = 4;
+inline constexpr int32_t APP_SCRIPTS_FOLDER_SIZE = 104;
 
-class CTennisApp
+class CTennisApp : public RwSkel
 {
 public:
+    CTennisApp();
+    ~CTennisApp() override;
+
+    // Attaches the kit plug-ins the game uses.
+    bool PluginAttach() override;
+    // The skeleton's start, then the main archive "DATAPC.PAK" and the bump
+    // buffer. False (logged) when either fails.
+    bool RwInitialise(void* window) override;
+    bool RwTerminate() override;
+    // The frame. Posts the quit message when GAMEMODE is 9.
+    bool Update(float seconds) override;
+    // The options of the split command line (words[0] is the program).
+    void ParseCommandLine(int32_t count, const char* const* words);
+
+    char m_ScriptsFolder[APP_SCRIPTS_FOLDER_SIZE] = "SCRIPTS"; // "-scripts"
+    bool m_EngineUp = false;                                   // set once RwInitialise succeeded
+    bool m_NoFrontend = false;                                 // "-nofrontend"
+    bool m_BuildTexDictionaries = false;                       // "-buildtd"
+    bool m_Splash = true;                                      // "-splash" / "-nosplash"; read by nothing
+    int32_t m_PadCount = 0;                                    // pads assigned by InitPads
+    CPSXPad m_Pads[2];
+
     // The application clock: match time in seconds. It stamps replay
     // packets and stands still while paused, replaying or in a cut-scene.
     float GetGameTime() const { return m_GameTime; }
@@ -59,10 +85,6 @@ public:
     void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
     float m_GameTime = 0.0f;
-    // Window width / 640 and height / 448: the 2D overlay's front-end scale.
-    // 1.0 until the application computes them before the main loop.
-    float m_FrontendScaleX = 1.0f;
-    float m_FrontendScaleY = 1.0f;
     float m_ReplayAutoEnd = 0.0f; // seconds until a replay ends by itself
     bool m_ReplayRequested = false;
     bool m_ExitReplayRequested = false;
@@ -74,8 +96,13 @@ public:
     int32_t m_NextScoreMessage = 0;
 };
 
-// The one application object, made on first use.
+// The one application object, made on first use; null (for good) when it
+// cannot be made.
 CTennisApp* GetTennisApp();
+// Deletes the application object (WinMain, at shutdown).
+void DeleteTennisApp();
+// Assigns the application's two pads to port 0, slots 0 and 1.
+void InitPads();
 
 // How far the computer has been strengthened, in [0, 1): from the
 // difficulty level (the computer's with aiFlag), the arcade round or the

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "platform/rt/rt.h"
-#include "app/tennis_app.h"
 #include "app/trace.h"
 #include "court/camera.h"
 
@@ -104,11 +103,17 @@ void COnscreen::SetUnitScale()
     m_ScaleY = 1.0f;
 }
 
+void COnscreen::SetFrontendScale(float x, float y)
+{
+    m_FrontendScaleX = x;
+    m_FrontendScaleY = y;
+    SetFrontendScale();
+}
+
 void COnscreen::SetFrontendScale()
 {
-    const CTennisApp* app = GetTennisApp();
-    m_ScaleX = app->m_FrontendScaleX;
-    m_ScaleY = app->m_FrontendScaleY;
+    m_ScaleX = m_FrontendScaleX;
+    m_ScaleY = m_FrontendScaleY;
 }
 
 void COnscreen::Begin2D()

@@ -91,7 +91,11 @@ public:
     void Init(int32_t width, int32_t height, RwCamera* camera);
     // Scale 1 x 1: callers pass raster pixels.
     void SetUnitScale();
-    // Scale = the application's front-end scale pair.
+    // The application gives the front-end scale pair (window width / 640,
+    // window height / 448) once before the main loop; it becomes the scale.
+    void SetFrontendScale(float x, float y);
+    // Scale = the front-end scale pair (1 x 1 until the application gives
+    // it), e.g. to return from unit scale.
     void SetFrontendScale();
     void ResetState() {}
 
@@ -233,6 +237,8 @@ private:
     bool IsRejected() const;
     const COnscreenGlyph& GlyphOrAsterisk(const COnscreenFont& font, uint8_t code) const;
 
+    float m_FrontendScaleX = 1.0f;
+    float m_FrontendScaleY = 1.0f;
     float m_ScreenWidth = 640.0f; // raster pixels
     float m_ScreenHeight = 448.0f;
     int32_t m_QuadCount = 0;

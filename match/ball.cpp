@@ -5,6 +5,7 @@
 
 #include "platform/rt/rt.h"
 
+#include "app/psx_pad.h"
 #include "app/tennis_app.h"
 #include "app/trace.h"
 #include "court/court.h"
@@ -318,7 +319,7 @@ void CBall::Process(float dt)
     const int32_t bouncesBefore = m_BounceCount;
     const CFlightTable& table = s_FlightTable;
     const float s = m_TimeSinceLaunch / FLIGHT_STEP_TIME;
-    if (s >= static_cast<float>(table.m_StepCount - TABLE_TAKEOVER_STEPS))
+    if (!(s < static_cast<float>(table.m_StepCount - TABLE_TAKEOVER_STEPS)))
     {
         ProcessElapsedTime(dt, false);
     }
@@ -521,7 +522,7 @@ void CBall::ProcessElapsedTime(float dt, bool simulate)
             }
             else
             {
-                Bounce(w, p0, !simulate);
+                Bounce(w, p0);
             }
         }
 
@@ -564,7 +565,7 @@ void CBall::ProcessElapsedTime(float dt, bool simulate)
     }
 }
 
-void CBall::Bounce(CBallWorkState& w, const RwV3d& p0, bool /*live*/)
+void CBall::Bounce(CBallWorkState& w, const RwV3d& p0)
 {
     const float r = m_Scale * 0.05f;
     if (w.m_BounceCount == 0)
@@ -671,22 +672,25 @@ int32_t CBall::TestCollisions(const RwV3d& position, RwV3d* velocity)
             if (!(position.y < bones[0].y + 0.25f) ||
                 HorizontalDistance(position, player->m_Position) > 0.75f)
                 continue;
+            bool hit;
             if (position.y < bones[1].y)
             {
-                if (DistanceToBoneLine(position, bones[1], bones[2]) <= 0.15f ||
-                    DistanceToBoneLine(position, bones[1], bones[3]) <= 0.15f)
-                {
+                hit = DistanceToBoneLine(position, bones[1], bones[2]) <= 0.15f ||
+                      DistanceToBoneLine(position, bones[1], bones[3]) <= 0.15f;
+                if (hit)
                     ScaleBy(velocity, -0.25f, 0.33f, -0.25f);
-                    return t + 1;
-                }
-                return 0;
             }
-            if (DistanceToBoneLine(position, bones[0], bones[1]) <= 0.3f)
+            else
             {
-                ScaleBy(velocity, -0.35f, 0.25f, -0.1f);
-                return t + 1;
+                hit = DistanceToBoneLine(position, bones[0], bones[1]) <= 0.3f;
+                if (hit)
+                    ScaleBy(velocity, -0.35f, 0.25f, -0.1f);
             }
-            return 0;
+            if (!hit)
+                return 0;
+            if (!player->IsComputerControlled() && player->m_pPad && !GetTennisApp()->IsReplayPlaying())
+                player->m_pPad->Vibrate(1, 255, 15);
+            return t + 1;
         }
     }
 

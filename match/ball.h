@@ -204,7 +204,7 @@ public:
 private:
     std::unique_ptr<CReplay> m_OwnReplay; // the record this ball made; a shared one is not owned
     void RefreshSpinCache(float spinAngle);
-    void Bounce(CBallWorkState& w, const RwV3d& p0, bool live);
+    void Bounce(CBallWorkState& w, const RwV3d& p0);
     void TestNet(CBallWorkState& w, const RwV3d& p0, bool live, int32_t side0);
     void ApplyReplayPacket(const CReplayPacket& packet, int32_t next);
     bool CanRecord() const { return m_Recording && !m_Simulating && m_pReplay; }

@@ -5,6 +5,7 @@
 
 #include "platform/rt/rt.h"
 
+#include "app/psx_pad.h"
 #include "app/tennis_app.h"
 #include "app/trace.h"
 #include "court/camera.h"
@@ -737,6 +738,16 @@ void CGameState::SkipToGame()
     gc_Court.PlaceBallBoys();
     gc_Court.PlaceLineJudges();
     gc_Court.ResetUmpire();
+}
+
+bool CGameState::CheckSkipToGamePad(CPSXPad* pad)
+{
+    if (!pad || !pad->GetButton0080(true) || m_PointRunning || IsMatchOver())
+        return false;
+    DebugPrintf("PAD: SKIP TO GAME!!!!!!!!!\n");
+    gc_Camera.ReturnToGameView();
+    SkipToGame();
+    return true;
 }
 
 void CGameState::HushCrowd()

@@ -17,6 +17,7 @@
 #include "platform/kit/kit.h"
 
 class CBall;
+class CPSXPad;
 class CPlayer;
 class CTeam;
 
@@ -126,6 +127,9 @@ public:
     void ChangeEnds();
     int32_t ShotPlayed();
     void SkipToGame();
+    // A press of the pad's button 0x80 between points skips to the next
+    // point; true when it did.
+    bool CheckSkipToGamePad(CPSXPad* pad);
     void HushCrowd();
     void AnnouncePoint();
     void AnnounceTeamName(int32_t team, float delay);
@@ -215,6 +219,11 @@ public:
     void StartCrowdAmbience();
 
     void SetCameraSide(bool side) { m_CameraSide = side; }
+    // A camera placement for the television director around the players and
+    // the ball: kind 5 the wide view (position, tilt a, field of view b),
+    // kind 6 the view behind team 0 (position and b), kind 7 only b. Other
+    // kinds change nothing.
+    void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* a, float* b) const;
     void SetArcadeWinnerVariables();
     // ARCADEROUND: the arcade match number 1..5.
     static int32_t GetArcadeRound();
@@ -272,7 +281,6 @@ private:
     std::unique_ptr<CTeam> m_pTeams[2];
     bool m_PointRunning = false;
     bool m_InMatch = false;
-    bool m_MenuUp = true;
     bool m_PlayerReady[4] = {};
     CBall* m_pBalls[1] = {};
     int32_t m_BallCount = 0;

@@ -9,6 +9,7 @@
 #include "platform/kit/kit.h"
 
 class CBall;
+class CPSXPad;
 class CTeam;
 
 // The part of the point a player is in (m_Mode).
@@ -82,6 +83,7 @@ public:
     CBall* m_pBall = nullptr;
     CTeam* m_pTeam = nullptr;
     CPlayer* m_pOpponent = nullptr;
+    CPSXPad* m_pPad = nullptr; // the pad a human player reads, for vibration
     int32_t m_TeamIndex = 0;
     int32_t m_Mode = modeNONE;
     int32_t m_State = stateWAITING;

@@ -352,16 +352,62 @@ struct Builder
 
 } // namespace
 
+RwUInt32 _rpCollBSPTreeMemGetSize(RwInt32 numLeafNodes)
+{
+    if (numLeafNodes < 1)
+    {
+        return 0;
+    }
+    const RwUInt32 leaves = static_cast<RwUInt32>(numLeafNodes);
+    return static_cast<RwUInt32>(sizeof(RpCollTree) + sizeof(RpCollTreeBranch) * (leaves - 1) +
+                                 sizeof(RpCollTreeLeaf) * leaves);
+}
+
+RpCollTree* _rpCollBSPTreeInit(RpCollTree* tree, RwInt32 numLeafNodes)
+{
+    auto* branches = reinterpret_cast<RpCollTreeBranch*>(tree + 1);
+    tree->numLeafNodes = numLeafNodes;
+    tree->branchNodes = numLeafNodes > 1 ? branches : nullptr;
+    tree->leafNodes = reinterpret_cast<RpCollTreeLeaf*>(branches + (numLeafNodes - 1));
+    return tree;
+}
+
+RwInt32 _rpCollSectorFindSize(const RwUInt8* block)
+{
+    constexpr RwInt32 kNodes = 128; // 384 bytes of 3-byte nodes
+    RwInt32 highest = 1;
+    RwInt32 stack[kNodes];
+    RwInt32 depth = 0;
+    stack[depth++] = 1;
+    while (depth > 0)
+    {
+        const RwInt32 node = stack[--depth];
+        highest = std::max(highest, node);
+        if ((block[3 * node] & 0x80) == 0)
+        {
+            continue;
+        }
+        // Children have higher indices, so no node is pushed twice.
+        for (RwInt32 child : {2 * node, 2 * node + 1})
+        {
+            if (child < kNodes && depth < kNodes)
+            {
+                stack[depth++] = child;
+            }
+        }
+    }
+    return (3 * (highest + 1) + 3) & ~3;
+}
+
 RpCollisionData* _rpCollisionDataCreate(RwInt32 numLeafNodes, RwInt32 numTriangles)
 {
     if (numLeafNodes < 1 || numTriangles < 1 || numLeafNodes > 0xFFFF || numTriangles > 0xFFFF)
     {
         return nullptr;
     }
-    const size_t leaves = static_cast<size_t>(numLeafNodes);
-    const size_t size = sizeof(RpCollisionData) + sizeof(RpCollTree) +
-                        sizeof(RpCollTreeBranch) * (leaves - 1) + sizeof(RpCollTreeLeaf) * leaves +
-                        sizeof(RwUInt16) * static_cast<size_t>(numTriangles);
+    const size_t treeSize = _rpCollBSPTreeMemGetSize(numLeafNodes);
+    const size_t size =
+        sizeof(RpCollisionData) + treeSize + sizeof(RwUInt16) * static_cast<size_t>(numTriangles);
     auto* data = static_cast<RpCollisionData*>(kitobj::Alloc(size));
     if (!data)
     {
@@ -369,14 +415,9 @@ RpCollisionData* _rpCollisionDataCreate(RwInt32 numLeafNodes, RwInt32 numTriangl
         return nullptr;
     }
     auto* tree = reinterpret_cast<RpCollTree*>(data + 1);
-    auto* branches = reinterpret_cast<RpCollTreeBranch*>(tree + 1);
-    auto* leafNodes = reinterpret_cast<RpCollTreeLeaf*>(branches + (leaves - 1));
-    data->tree = tree;
+    data->tree = _rpCollBSPTreeInit(tree, numLeafNodes);
     data->numTriangles = numTriangles;
-    data->triangleMap = reinterpret_cast<RwUInt16*>(leafNodes + leaves);
-    tree->numLeafNodes = numLeafNodes;
-    tree->branchNodes = numLeafNodes > 1 ? branches : nullptr;
-    tree->leafNodes = leafNodes;
+    data->triangleMap = reinterpret_cast<RwUInt16*>(reinterpret_cast<RwUInt8*>(tree) + treeSize);
     return data;
 }
 

@@ -44,6 +44,21 @@ struct RpCollisionData
     RwUInt16* triangleMap; // triangle (or polygon) indices, each leaf's together
 };
 
+// Bytes of a tree of numLeafNodes leaves (its header, the branches and the
+// leaves) as laid out by _rpCollBSPTreeInit; 0 for fewer than 1 leaf.
+RwUInt32 _rpCollBSPTreeMemGetSize(RwInt32 numLeafNodes);
+// Lays out a tree of numLeafNodes leaves in memory of
+// _rpCollBSPTreeMemGetSize bytes starting at the tree: the branch array
+// follows the header, the leaf array the branches.
+RpCollTree* _rpCollBSPTreeInit(RpCollTree* tree, RwInt32 numLeafNodes);
+
+// The part of a world sector's 384-byte collision block that the sector
+// keeps: nodes 0 to the highest index reachable from node 1 (3 bytes each;
+// node i has children 2i and 2i + 1 when bit 7 of its first byte is set),
+// rounded up to a multiple of 4. Children past the block's 128 nodes are
+// not followed.
+RwInt32 _rpCollSectorFindSize(const RwUInt8* block);
+
 // One allocation laid out for the given counts (all fields zero, arrays in
 // place); NULL with an out-of-memory error under the collision plug-in, or
 // for counts below 1 or above 65535.
@@ -99,7 +114,7 @@ struct RpIntersection
 
 struct RpCollisionTriangle
 {
-    RwV3d normal;       // unit normal of the triangle, by its winding
+    RwV3d normal;       // unit normal: (v1 - v0) x (v2 - v0), normalised
     RwV3d point;        // lines: where the line meets it; spheres: the nearest point to the centre
     RwInt32 index;      // triangle (geometry) or polygon (sector) index
     RwV3d* vertices[3]; // the triangle's positions

@@ -49,8 +49,9 @@ struct RwTexCoords
     RwReal v;
 };
 
-// Three vertex indices, counter-clockwise seen from the front, and the slot
-// of the triangle's material in the geometry's material list.
+// Three vertex indices and the slot of the triangle's material in the
+// geometry's material list. The vertex order decides which faces the cull
+// modes drop (rw_render_state.h).
 struct RpTriangle
 {
     RwUInt16 vertIndex[3];
@@ -107,9 +108,16 @@ inline const RpMesh* RpMeshHeaderGetMeshes(const RpMeshHeader* header)
 {
     return reinterpret_cast<const RpMesh*>(header + 1);
 }
+// The index area after the meshes, where the meshes' lists lie back to back.
+inline RwUInt16* RpMeshHeaderGetIndices(RpMeshHeader* header)
+{
+    return reinterpret_cast<RwUInt16*>(RpMeshHeaderGetMeshes(header) + header->numMeshes);
+}
 // A mesh header with room for the meshes and (when numIndices > 0) the
-// indices, zeroed, with the next serial number and each mesh's index pointer
-// left null; NULL when allocation fails or numMeshes exceeds 65535.
+// indices, zeroed, with the next serial number, numMeshes and
+// totalIndicesInMesh set and each mesh's index pointer left null (a reader
+// points them into RpMeshHeaderGetIndices); NULL when allocation fails or
+// numMeshes exceeds 65535.
 RpMeshHeader* _rpMeshHeaderCreate(RwUInt32 numMeshes, RwUInt32 numIndices);
 void _rpMeshHeaderDestroy(RpMeshHeader* header);
 // The kit primitive type of a mesh header's flags: 3 list, 4 strip, 5 fan,

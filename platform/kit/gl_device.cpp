@@ -367,6 +367,9 @@ private:
     void ApplySampler(RasterStore* store, const draw::RenderStates& states);
     void UpdateMaxLevel(RasterStore* store);
     bool Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVertexIndex* indices, int numIndices);
+    template <typename Degenerate>
+    bool DropDegenerateTriangles(int numVertices, const RwImVertexIndex** indices, int* numIndices,
+                                 Degenerate degenerate);
 
     os::Window* m_Window = nullptr;
     std::unique_ptr<os::Window> m_OwnWindow;
@@ -384,6 +387,7 @@ private:
     GLuint m_VertexBuffer = 0;
     GLuint m_IndexBuffer = 0;
     std::vector<FinishLocations> m_Finish;
+    std::vector<RwImVertexIndex> m_Kept; // triangle-list indices without degenerate triangles
     StateShadow m_Shadow;
     RwCamera* m_Camera = nullptr;
 };
@@ -1113,6 +1117,44 @@ bool GlDevice::Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVer
     return glGetError() == GL_NO_ERROR;
 }
 
+// Mesa's llvmpipe (22.x) drops a whole triangle list that holds a triangle
+// of zero area (as a clipped quad of zero width gives), so such triangles are
+// left out before drawing. True when indices now point at the kept ones.
+template <typename Degenerate>
+bool GlDevice::DropDegenerateTriangles(int numVertices, const RwImVertexIndex** indices, int* numIndices,
+                                       Degenerate degenerate)
+{
+    const int count = *indices != nullptr ? *numIndices : numVertices;
+    bool any = false;
+    for (int t = 0; t + 2 < count && !any; t += 3)
+    {
+        const int a = *indices ? (*indices)[t] : t;
+        const int b = *indices ? (*indices)[t + 1] : t + 1;
+        const int c = *indices ? (*indices)[t + 2] : t + 2;
+        any = degenerate(a, b, c);
+    }
+    if (!any)
+    {
+        return false;
+    }
+    m_Kept.clear();
+    for (int t = 0; t + 2 < count; t += 3)
+    {
+        const int a = *indices ? (*indices)[t] : t;
+        const int b = *indices ? (*indices)[t + 1] : t + 1;
+        const int c = *indices ? (*indices)[t + 2] : t + 2;
+        if (!degenerate(a, b, c))
+        {
+            m_Kept.push_back(static_cast<RwImVertexIndex>(a));
+            m_Kept.push_back(static_cast<RwImVertexIndex>(b));
+            m_Kept.push_back(static_cast<RwImVertexIndex>(c));
+        }
+    }
+    *indices = m_Kept.data();
+    *numIndices = static_cast<int>(m_Kept.size());
+    return true;
+}
+
 bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
                         const RwImVertexIndex* indices, int numIndices)
 {
@@ -1130,6 +1172,21 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices * sizeof(RwIm2DVertex)), vertices,
                  GL_STREAM_DRAW);
+    if (primitive == rwPRIMTYPETRILIST)
+    {
+        DropDegenerateTriangles(numVertices, &indices, &numIndices,
+                                [&](int a, int b, int c)
+                                {
+                                    const RwIm2DVertex& p = vertices[a];
+                                    const RwIm2DVertex& q = vertices[b];
+                                    const RwIm2DVertex& r = vertices[c];
+                                    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x) == 0.0f;
+                                });
+        if (indices != nullptr && numIndices == 0)
+        {
+            return true;
+        }
+    }
     return Draw(m_Vao2D, GlPrimitive(primitive), numVertices, indices, numIndices);
 }
 
@@ -1164,6 +1221,24 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     {
         glDisableVertexAttribArray(1);
         glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (primitive == rwPRIMTYPETRILIST)
+    {
+        DropDegenerateTriangles(numVertices, &indices, &numIndices,
+                                [&](int a, int b, int c)
+                                {
+                                    const RwV3d& p = vertices[a].objVertex;
+                                    const RwV3d& q = vertices[b].objVertex;
+                                    const RwV3d& r = vertices[c].objVertex;
+                                    const RwV3d u = {q.x - p.x, q.y - p.y, q.z - p.z};
+                                    const RwV3d v = {r.x - p.x, r.y - p.y, r.z - p.z};
+                                    return u.y * v.z - u.z * v.y == 0.0f && u.z * v.x - u.x * v.z == 0.0f &&
+                                           u.x * v.y - u.y * v.x == 0.0f;
+                                });
+        if (indices != nullptr && numIndices == 0)
+        {
+            return true;
+        }
     }
     return Draw(m_Vao3D, GlPrimitive(primitive), numVertices, indices, numIndices);
 }

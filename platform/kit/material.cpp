@@ -227,22 +227,3 @@ RpMaterialList* _rpMaterialListDeinitialize(RpMaterialList* list)
     }
     return _rpMaterialListInitialize(list);
 }
-
-RpMaterialList* _rpMaterialListCopy(RpMaterialList* dest, const RpMaterialList* src)
-{
-    _rpMaterialListInitialize(dest);
-    if (src->numMaterials == 0)
-    {
-        return dest;
-    }
-    if (!_rpMaterialListSetSize(dest, src->numMaterials))
-    {
-        return nullptr;
-    }
-    for (RwInt32 i = 0; i < src->numMaterials; ++i)
-    {
-        dest->materials[i] = RpMaterialAddRef(src->materials[i]);
-    }
-    dest->numMaterials = src->numMaterials;
-    return dest;
-}

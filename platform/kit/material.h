@@ -89,6 +89,3 @@ RwInt32 _rpMaterialListAppendMaterial(RpMaterialList* list, RpMaterial* material
 RwInt32 _rpMaterialListFindMaterialIndex(const RpMaterialList* list, const RpMaterial* material);
 // Drops every slot's reference and frees the table; the list is empty after.
 RpMaterialList* _rpMaterialListDeinitialize(RpMaterialList* list);
-// Makes dest (which must be empty) a copy of src: same materials, one more
-// reference each. NULL when allocation fails (dest stays empty).
-RpMaterialList* _rpMaterialListCopy(RpMaterialList* dest, const RpMaterialList* src);

@@ -110,7 +110,7 @@ RpMeshHeader* _rpMeshHeaderBuild(const RpTriangle* triangles, RwInt32 numTriangl
     }
     header->flags = strips ? rpMESHHEADERTRISTRIP : rpMESHHEADERTRILIST;
     RpMesh* mesh = RpMeshHeaderGetMeshes(header);
-    auto* index = reinterpret_cast<RwUInt16*>(mesh + numMeshes);
+    RwUInt16* index = RpMeshHeaderGetIndices(header);
     for (RwInt32 s = 0; s < numSlots; ++s)
     {
         if (counts[s] == 0)

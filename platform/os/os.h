@@ -177,4 +177,119 @@ using EventHook = void (*)(const void* sdlEvent, void* user);
 void AddEventHook(EventHook hook, void* user);
 void RemoveEventHook(EventHook hook, void* user);
 
+// ---- System facts for the start-up report ---------------------------------------
+
+// The operating system as uname names it ("Linux", "6.1.0-18-amd64", "#1 SMP
+// PREEMPT_DYNAMIC ...", "x86_64"). False when uname fails.
+struct OsVersionInfo
+{
+    std::string m_Name;
+    std::string m_Release;
+    std::string m_Version;
+    std::string m_Machine;
+};
+bool GetOsVersion(OsVersionInfo* info);
+
+// The first processor of /proc/cpuinfo. Fields the text does not give stay
+// empty or -1; m_Count is the number of "processor" entries (0 if none).
+struct ProcessorInfo
+{
+    std::string m_Vendor;
+    std::string m_ModelName;
+    int32_t m_Family = -1;
+    int32_t m_Model = -1;
+    int32_t m_Stepping = -1;
+    int32_t m_Count = 0;
+};
+// Parses the text of /proc/cpuinfo (null reads as empty).
+ProcessorInfo ParseCpuInfo(const char* text);
+// False when /proc/cpuinfo cannot be read.
+bool GetProcessorInfo(ProcessorInfo* info);
+
+// Memory in bytes. Physical memory is RAM (available: free plus buffers);
+// the page file is swap; virtual memory is what may be committed, RAM plus
+// swap. m_LoadPercent is the share of RAM in use, 0..100.
+struct MemoryInfo
+{
+    uint32_t m_LoadPercent = 0;
+    uint64_t m_TotalPhysical = 0;
+    uint64_t m_AvailablePhysical = 0;
+    uint64_t m_TotalPageFile = 0;
+    uint64_t m_AvailablePageFile = 0;
+    uint64_t m_TotalVirtual = 0;
+    uint64_t m_AvailableVirtual = 0;
+};
+// False when sysinfo fails.
+bool GetMemoryInfo(MemoryInfo* info);
+
+// Space of the file system that holds a folder, in bytes.
+struct DiskSpace
+{
+    uint64_t m_FreeToCaller = 0; // free to an unprivileged user
+    uint64_t m_FreeTotal = 0;
+    uint64_t m_Total = 0;
+};
+// False when statvfs fails on the folder.
+bool GetDiskSpace(const char* folder, DiskSpace* space);
+
+// The components of the platform layer the game needs, probed one by one at
+// start-up. Each probe releases what it started, except SDL's video and its
+// OpenGL library, which stay up for the game once started.
+enum class Component
+{
+    Video,       // SDL's video subsystem starts
+    Display,     // it reports at least one display
+    Joystick,    // SDL's joystick subsystem starts
+    Window,      // a hidden window can be made
+    GlContext,   // an OpenGL context can be made on it
+    Gl33,        // that context is OpenGL 3.3 or newer
+    Audio,       // SDL's audio subsystem starts
+    AudioOutput, // it reports at least one output device
+    Movie,       // FFmpeg's libavformat can be loaded
+    Haptic,      // SDL's haptic (rumble) subsystem starts
+};
+bool ProbeComponent(Component component);
+
+// A display as SDL reports it.
+struct DisplayInfo
+{
+    std::string m_Name;
+    int32_t m_Width = 0; // pixels, current mode
+    int32_t m_Height = 0;
+    int32_t m_RefreshRate = 0; // Hz, 0 when unknown
+    int32_t m_BitsPerPixel = 0;
+};
+// The video driver's name ("x11", "wayland", "offscreen"...), the displays,
+// and the strings of an OpenGL 3.3 context made for the purpose (empty when
+// none can be made). False when SDL's video subsystem cannot start.
+struct GraphicsInfo
+{
+    std::string m_VideoDriver;
+    DisplayInfo m_Displays[8];
+    int32_t m_NumDisplays = 0;
+    std::string m_GlVendor;
+    std::string m_GlRenderer;
+    std::string m_GlVersion;
+};
+bool GetGraphicsInfo(GraphicsInfo* info);
+
+// A message box with an information icon and no owner; waits for the
+// player. Without a display the text goes to the platform log instead.
+void ShowMessageBox(const char* title, const char* text);
+
+// ---- Crash path -------------------------------------------------------------------
+
+// Installs a handler for a signal with sigaction. The signal is not blocked
+// while its handler runs (SA_NODEFER), so a fault inside a fault handler
+// reaches whatever handler is installed for it by then. False on failure.
+bool SetSignalHandler(int signal, void (*handler)(int));
+// True when a tracer (a debugger) is attached to the process. Safe to call
+// from a signal handler.
+bool IsDebuggerAttached();
+// Stops in the debugger (SIGTRAP) when one is attached; else does nothing.
+void BreakIntoDebugger();
+// Ends the process at once with the exit status (the low 8 bits of code),
+// running no destructors or exit handlers.
+[[noreturn]] void ExitProcessNow(int code);
+
 } // namespace os

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/kit/rw_draw.h"
-#include "app/tennis_app.h"
 #include "court/camera.h"
 #include "court/motion_blur.h"
 #include "tests/court/onscreen_fixture.h"
@@ -274,10 +273,9 @@ TEST_F(CourtOnscreenTest, TheClipRectIsOrderedAndStoredScaled)
 
 TEST_F(CourtOnscreenTest, InitTakesTheRasterSizeAndTheFrontendScale)
 {
-    GetTennisApp()->m_FrontendScaleX = 2.0f;
-    GetTennisApp()->m_FrontendScaleY = 1.5f;
+    m_Onscreen->SetFrontendScale(2.0f, 1.5f);
+    m_Onscreen->SetUnitScale();
     m_Onscreen->Init(1280, 672, m_Camera);
-    GetTennisApp()->m_FrontendScaleX = GetTennisApp()->m_FrontendScaleY = 1.0f;
     EXPECT_EQ(m_Onscreen->m_ScaleX, 2.0f);
     EXPECT_EQ(m_Onscreen->m_ScaleY, 1.5f);
     EXPECT_NE(m_Onscreen->m_Brush, nullptr);
@@ -289,6 +287,8 @@ TEST_F(CourtOnscreenTest, InitTakesTheRasterSizeAndTheFrontendScale)
     EXPECT_FLOAT_EQ(Vertex(0, COnscreen::BOTTOM_RIGHT).y, 672.0f);
     m_Onscreen->SetUnitScale();
     EXPECT_EQ(m_Onscreen->m_ScaleX, 1.0f);
+    m_Onscreen->SetFrontendScale();
+    EXPECT_EQ(m_Onscreen->m_ScaleY, 1.5f);
 }
 
 TEST_F(CourtOnscreenTest, ImagesFillTwentySlotsAndAFailedLoadTakesNone)

@@ -7,6 +7,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/allocator.h"
+#include "app/psx_pad.h"
 #include "app/tennis_app.h"
 #include "court/court.h"
 #include "match/ball.h"
@@ -29,7 +30,7 @@ protected:
         ResetCDBuffer();
         CReplay::EnableRecording();
         rt::SeedRand(7);
-        *GetTennisApp() = CTennisApp{};
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
         gc_Court = CCourt{};
         gc_GameState.SetGameMode(2);
         gc_GameState.SetGameSpeed(1, false);
@@ -37,7 +38,7 @@ protected:
         gc_GameState.NewMatch(true);
     }
 
-    void TearDown() override { *GetTennisApp() = CTennisApp{}; }
+    void TearDown() override { DeleteTennisApp(); }
 
     // A ball at (x, y, z) flying toward -z (or +z).
     static void Place(CBall& ball, float x, float y, float z, float dirZ = -1.0f)
@@ -679,6 +680,8 @@ TEST_F(MatchBallTest, APlayerHitBeforeTheBounceEndsThePoint)
         gc_GameState.NewMatch(c.m_Singles);
         CTeam teams[2];
         CPlayer player(c.m_Slot);
+        CPSXPad pad; // a human player's pad rumbles at the hit
+        player.m_pPad = &pad;
         const int32_t team = c.m_Singles ? c.m_Slot : c.m_Slot / 2;
         teams[team].AddPlayer(&player);
         teams[0].SetCourtEnd(0);

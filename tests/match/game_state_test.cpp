@@ -6,6 +6,7 @@
 
 #include "platform/rt/rt.h"
 
+#include "app/psx_pad.h"
 #include "app/tennis_app.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
@@ -48,8 +49,7 @@ protected:
     void SetUp() override
     {
         rt::SeedRand(1);
-        CTennisApp* app = GetTennisApp();
-        *app = CTennisApp{};
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
         gc_GameState.AddBall(&MatchBall());
     }
 
@@ -57,7 +57,7 @@ protected:
     {
         gc_GameState.ClearTeams();
         gc_GameState.SetInMatch(false);
-        *GetTennisApp() = CTennisApp{};
+        DeleteTennisApp();
         gc_Frontend.Free();
     }
 
@@ -632,4 +632,159 @@ TEST_F(MatchGameStateTest, TeamsAndPlayersAreLookedUpBySlot)
     CPlayer stranger(3);
     EXPECT_EQ(gc_GameState.GetPlayerIndex(&stranger), -1);
     EXPECT_FALSE(gc_GameState.IsPlayerReady(&stranger));
+}
+
+TEST_F(MatchGameStateTest, ThePadSkipsToTheNextPointOnlyBetweenPoints)
+{
+    StartMatch(2);
+    CPSXPad pad;
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "no press";
+    pad.PressButtons(0x80);
+    EXPECT_TRUE(gc_GameState.CheckSkipToGamePad(&pad));
+    gc_GameState.Process(FRAME);
+    EXPECT_TRUE(gc_GameState.IsPointRunning());
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "the press was consumed";
+    pad.ReleaseButtons(0x80);
+    pad.PressButtons(0x80);
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(&pad)) << "a point is running";
+    EXPECT_FALSE(gc_GameState.CheckSkipToGamePad(nullptr));
+}
+
+TEST_F(MatchGameStateTest, AServedBallPlaysThePointThroughTheRules)
+{
+    StartMatch(2);
+    for (const auto& p : m_Players)
+        p->m_Position = {20.0f, 0.0f, 0.0f}; // out of the ball's way
+    CBall& ball = MatchBall();
+    const int32_t server = gc_GameState.GetPlayerIndex(gc_GameState.GetServer());
+    ASSERT_EQ(gc_GameState.GetTeamEnd(0), 0);
+
+    // Serves from the right of the near baseline into the far deuce court:
+    // the first far too long, the second in and never returned.
+    const float speeds[] = {45.0f, 26.0f};
+    for (int32_t serve = 0; serve < 2; ++serve)
+    {
+        if (serve == 0)
+            ServePoint();
+        else
+        {
+            for (const auto& p : m_Players)
+                gc_GameState.SetPlayerReady(p.get(), true);
+            gc_GameState.Process(FRAME);
+        }
+        ball.m_Position = {0.3f, 2.6f, 11.9f};
+        ball.m_Direction = {-0.26f, 0.0f, -0.966f};
+        ball.Launch(server, 4.0f, speeds[serve], 0.0f, 0.0f, 0, gc_GameState.GetServiceBox(), 0.0f,
+                    LAUNCH_KIND_SERVE);
+        gc_GameState.SetShotsPlayed(0);
+        for (int32_t frame = 0; frame < 600; ++frame)
+        {
+            if (serve == 0 ? gc_GameState.IsSecondServe() : !gc_GameState.IsPointRunning())
+                break;
+            ball.Process(FRAME);
+            gc_GameState.Process(FRAME);
+        }
+        if (serve == 0)
+        {
+            EXPECT_EQ(ball.m_LineCall, LINE_CALL_OUT);
+            EXPECT_TRUE(gc_GameState.IsSecondServe()) << "a fault";
+            EXPECT_TRUE(gc_GameState.IsPointRunning());
+        }
+    }
+    EXPECT_EQ(ball.m_LineCall, LINE_CALL_IN);
+    EXPECT_GE(ball.m_BounceCount, 2);
+    EXPECT_FALSE(gc_GameState.IsPointRunning());
+    EXPECT_EQ(gc_GameState.GetPointValue(0), 15) << "an ace on the second serve";
+    EXPECT_TRUE(GetTennisApp()->m_ReplayRequested);
+}
+
+TEST_F(MatchGameStateTest, AnArcadeWinFillsTheWinnersVariables)
+{
+    gc_Frontend.RunScript(
+        "STRING ARCADEWINNINGTEAM\nSTRING ARCADEWINNERPLAYER1\nINT ARCADEWINNERPLAYER1CAPTION\n"
+        "INT ARCADEROUND\n");
+    struct Case
+    {
+        int32_t m_Round;
+        int32_t m_Result;
+    };
+    const Case cases[] = {{2, 1}, {5, 2}};
+    for (const Case& c : cases)
+    {
+        gc_Frontend.SetVariableInt("ARCADEROUND", c.m_Round);
+        StartMatch(3, true, 1, 1, false);
+        m_Players[0]->SetName("Ann Arbor");
+        EXPECT_EQ(gc_GameState.GetWinningTeam(), 1) << "before the end the arcade winner reads 1";
+        WinGame(0);
+        EXPECT_EQ(GetTennisApp()->GetMatchOverCode(), 2);
+        EXPECT_EQ(gc_GameState.GetMatchResult(), c.m_Result) << "round " << c.m_Round;
+        EXPECT_STREQ(gc_Frontend.GetVariableString("ARCADEWINNINGTEAM"), "Ann Arbor");
+        EXPECT_STREQ(gc_Frontend.GetVariableString("ARCADEWINNERPLAYER1"), "Ann Arbor");
+        EXPECT_EQ(gc_Frontend.GetVariableInt("ARCADEWINNERPLAYER1CAPTION"), 0);
+        const std::vector<Message> messages = Messages();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[messages.size() - 2], (Message{0, SCORE_WINNER, 0, 0}));
+        EXPECT_EQ(messages.back(), (Message{0, SCORE_GAME_OVER, 0, 0}));
+        gc_GameState.ClearTeams();
+        m_Players.clear();
+        DeleteTennisApp();
+    }
+}
+
+TEST_F(MatchGameStateTest, TheWideCameraFramesThePlayersAndTheBall)
+{
+    StartMatch(2);
+    m_Players[0]->m_Position = {1.0f, 0.0f, 12.0f};
+    m_Players[1]->m_Position = {-3.0f, 0.0f, -11.0f};
+    MatchBall().m_Position = {0.0f, 1.0f, 2.0f};
+    float x = 0.0f, y = 0.0f, z = 0.0f, a = 0.0f, b = 0.0f;
+    gc_GameState.GetPerfectCameraPosition(5, &x, &y, &z, &a, &b);
+    EXPECT_FLOAT_EQ(x, -1.0f);
+    EXPECT_FLOAT_EQ(y, 12.6177f);
+    EXPECT_FLOAT_EQ(z, 36.717f);
+    // t = 12 - 13 = -1 (no overhang), / 6; u = 11 - 12 = -1, / 3: a = -max.
+    EXPECT_NEAR(a, 1.0f / 6.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(b, 0.19377f);
+
+    gc_GameState.GetPerfectCameraPosition(6, &x, &y, &z, &a, &b);
+    EXPECT_NEAR(x, 1.0f + (-3.0f + 1.0f) / 10.0f, 1e-6f);
+    EXPECT_NEAR(z, 12.0f + 5.482f, 1e-5f);
+    EXPECT_FLOAT_EQ(b, 0.3048f);
+    gc_GameState.GetPerfectCameraPosition(7, &x, &y, &z, &a, &b);
+    EXPECT_FLOAT_EQ(b, 0.254f);
+}
+
+TEST_F(MatchGameStateTest, SetAndMatchPointsAreCaptioned)
+{
+    // Best of three sets of two games, no tie-breaks; team 0 wins every point.
+    StartMatch(2, true, 3, 2, false);
+    const Message expected[] = {
+        {0, 15, 0, 0},
+        {0, 30, 0, 0},
+        {0, 40, 0, 0},
+        {0, SCORE_GAME, 0, 0},
+        // Team 1 serves; team 0 at 40 with a game ahead has a set point.
+        {1, 0, 15, 0},
+        {1, 0, 30, 0},
+        {1, 0, 40, SCORE_SET_POINT},
+        {0, SCORE_GAME_AND_SET, 0, 0},
+        {0, 15, 0, 0},
+        {0, 30, 0, 0},
+        {0, 40, 0, 0},
+        {0, SCORE_GAME, 0, 0},
+        // With a set won, the same point is a match point.
+        {1, 0, 15, 0},
+        {1, 0, 30, 0},
+        {1, 0, 40, SCORE_MATCH_POINT},
+        {0, SCORE_GAME_SET_AND_MATCH, 0, 0},
+    };
+    int32_t n = 0;
+    for (const Message& m : expected)
+    {
+        WinPoint(0);
+        ++n;
+        ASSERT_FALSE(Messages().empty()) << "point " << n;
+        EXPECT_EQ(Messages().back(), m) << "point " << n;
+    }
+    EXPECT_EQ(GetTennisApp()->GetMatchOverCode(), 2);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/kit/kit.h"
 #include "platform/kit/rw_draw.h"
+#include "platform/os/os.h"
 
 namespace
 {
@@ -356,6 +357,272 @@ TEST_F(KitGlTest, CharsetPrintsItsDebugFont)
     ExpectColour(ReadPixel(m_Colour, 11, 2), {255, 255, 255, 255});
     ExpectColour(ReadPixel(m_Colour, 0, 2), {0, 0, 0, 255});
     RtCharsetDestroy(charset);
+}
+
+TEST_F(KitGlTest, CameraPictureSamplesAsATextureThroughASharingSubRaster)
+{
+    // The last frame as a texture: a camera-texture raster without pixels
+    // made a sub-raster of the camera raster. Its texture is the camera
+    // raster's power-of-two storage, the picture in its top-left corner.
+    MakeCamera(40, 20);
+    RwRGBA orange = {255, 128, 0, 255};
+    RwCameraClear(m_Camera, &orange, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    RwRaster* front = RwRasterCreate(0, 0, 0, rwRASTERTYPECAMERATEXTURE | rwRASTERDONTALLOCATE);
+    RwRect whole = {0, 0, 40, 20};
+    ASSERT_NE(RwRasterSubRaster(front, m_Colour, &whole), nullptr);
+
+    RwRaster* target = RwRasterCreate(16, 16, 0, rwRASTERTYPECAMERA);
+    RwCamera* other = RwCameraCreate();
+    RwCameraSetFrame(other, RwFrameCreate());
+    RwCameraSetRaster(other, target);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(other, &black, rwCAMERACLEARIMAGE);
+    ASSERT_NE(RwCameraBeginUpdate(other), nullptr);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, front);
+    // u and v across the picture's part of a 64 x 32 texture.
+    DrawQuad(0, 0, 16, 16, 0xFFFFFFFF, 0.0f, 0.0f, 40.0f / 64.0f, 20.0f / 32.0f);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+    RwCameraEndUpdate(other);
+    ExpectColour(ReadPixel(target, 8, 8), {255, 128, 0, 255});
+
+    RwFrame* frame = RwCameraGetFrame(other);
+    RwCameraDestroy(other);
+    RwFrameDestroy(frame);
+    RwRasterDestroy(target);
+    RwRasterDestroy(front);
+}
+
+TEST_F(KitGlTest, DepthTestAndCullingFollowTheRenderStates)
+{
+    MakeCamera(16, 16);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, State(1));
+    RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, State(1));
+    // Near red quad, then a far green one behind it: red stays.
+    RwIm2DVertex nearQuad[4] = {{0, 0, 0.2f, 1, 0xFFFF0000, 0, 0},
+                                {16, 0, 0.2f, 1, 0xFFFF0000, 0, 0},
+                                {16, 16, 0.2f, 1, 0xFFFF0000, 0, 0},
+                                {0, 16, 0.2f, 1, 0xFFFF0000, 0, 0}};
+    RwIm2DVertex farQuad[4];
+    memcpy(farQuad, nearQuad, sizeof farQuad);
+    for (RwIm2DVertex& v : farQuad)
+    {
+        v.z = 0.8f;
+        v.emissiveColor = 0xFF00FF00;
+    }
+    RwImVertexIndex clockwise[6] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, nearQuad, 4, clockwise, 6));
+    EXPECT_TRUE(RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, farQuad, 4, clockwise, 6));
+    // Clockwise on the picture is the front: culling back faces keeps it,
+    // culling front faces drops it.
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, State(0));
+    RwRenderStateSet(rwRENDERSTATECULLMODE, State(rwCULLMODECULLFRONT));
+    EXPECT_TRUE(RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, farQuad, 4, clockwise, 6));
+    RwCameraEndUpdate(m_Camera);
+    ExpectColour(ReadPixel(m_Colour, 8, 8), {255, 0, 0, 255});
+
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RwRenderStateSet(rwRENDERSTATECULLMODE, State(rwCULLMODECULLBACK));
+    EXPECT_TRUE(RwIm2DRenderIndexedPrimitive(rwPRIMTYPETRILIST, farQuad, 4, clockwise, 6));
+    RwCameraEndUpdate(m_Camera);
+    ExpectColour(ReadPixel(m_Colour, 8, 8), {0, 255, 0, 255});
+}
+
+TEST_F(KitGlTest, ZeroAreaTrianglesDoNotSpoilTheirBatch)
+{
+    // Two triangles covering the picture, then one of zero area along its
+    // bottom edge (as a quad clipped to nothing gives): the whole still draws.
+    MakeCamera(16, 16);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    const RwUInt32 white = 0xFFFFFFFF;
+    RwIm2DVertex v[9] = {{0, 16, 0, 1, white, 0, 0}, {0, 0, 0, 1, white, 0, 0},   {16, 0, 0, 1, white, 0, 0},
+                         {0, 16, 0, 1, white, 0, 0}, {16, 0, 0, 1, white, 0, 0},  {16, 16, 0, 1, white, 0, 0},
+                         {0, 16, 0, 1, white, 0, 0}, {16, 16, 0, 1, white, 0, 0}, {0, 16, 0, 1, white, 0, 0}};
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    EXPECT_TRUE(RwIm2DRenderPrimitive(rwPRIMTYPETRILIST, v, 9));
+    RwCameraEndUpdate(m_Camera);
+    ExpectColour(ReadPixel(m_Colour, 4, 4), {255, 255, 255, 255});
+    ExpectColour(ReadPixel(m_Colour, 12, 12), {255, 255, 255, 255});
+}
+
+TEST_F(KitGlTest, VectorPathsFillWithTheirBrushColours)
+{
+    MakeCamera(32, 32);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    ASSERT_TRUE(Rt2dOpen(m_Camera));
+    RwReal x, y, w, h;
+    Rt2dDeviceGetMetric(&x, &y, &w, &h);
+    EXPECT_EQ(w, 1.0f);
+    EXPECT_EQ(h, 1.0f);
+    Rt2dBrush* brush = Rt2dBrushCreate();
+    RwRGBA dark = {0, 0, 0, 255};
+    RwRGBA blue = {74, 142, 214, 255};
+    Rt2dBrushSetRGBA(brush, &dark, &dark, &dark, &blue);
+    Rt2dPath* path = Rt2dPathCreate();
+    Rt2dDeviceGetClippath(path);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    ASSERT_NE(Rt2dPathFill(path, brush), nullptr);
+    RwCameraEndUpdate(m_Camera);
+    // Colour 3 is the top-right corner.
+    const Pixel topRight = ReadPixel(m_Colour, 31, 0);
+    EXPECT_GT(topRight.b, 180);
+    ExpectColour(ReadPixel(m_Colour, 0, 31), {0, 0, 0, 255}, 12);
+    Rt2dPathDestroy(path);
+    Rt2dBrushDestroy(brush);
+    Rt2dClose();
+}
+
+TEST_F(KitGlTest, VideoModesStartWithTheDesktopWindowThenFullScreenModes)
+{
+    EXPECT_GE(RwEngineGetNumSubSystems(), 1);
+    RwSubSystemInfo info;
+    ASSERT_NE(RwEngineGetSubSystemInfo(&info, 0), nullptr);
+    EXPECT_EQ(strncmp(info.name, "OpenGL on ", 10), 0);
+    ASSERT_GE(RwEngineGetNumVideoModes(), 2);
+    RwVideoMode mode;
+    ASSERT_NE(RwEngineGetVideoModeInfo(&mode, 0), nullptr);
+    EXPECT_EQ(mode.flags & rwVIDEOMODEEXCLUSIVE, 0u);
+    EXPECT_GT(mode.width, 0);
+    EXPECT_EQ(RwEngineGetCurrentVideoMode(), 0);
+    ASSERT_NE(RwEngineGetVideoModeInfo(&mode, 1), nullptr);
+    EXPECT_EQ(mode.flags & rwVIDEOMODEEXCLUSIVE, rwVIDEOMODEEXCLUSIVE);
+}
+
+TEST_F(KitGlTest, MipLevelsSampleOnlyWhatWasStoredOrGenerated)
+{
+    MakeCamera(16, 16);
+    RwRGBA black = {0, 0, 0, 255};
+    // Odd columns of the level green when striped, else all one colour.
+    auto fill = [](RwRaster* raster, int level, RwUInt8 r, RwUInt8 g, RwUInt8 b, bool striped)
+    {
+        RwUInt8* p = RwRasterLock(raster, static_cast<RwUInt8>(level), rwRASTERLOCKWRITE);
+        ASSERT_NE(p, nullptr);
+        const int size = 8 >> level;
+        for (int i = 0; i < size * size; ++i)
+        {
+            const bool green = striped && (i % size) % 2 == 1;
+            p[i * 4] = green ? 0 : b;
+            p[i * 4 + 1] = green ? 255 : g;
+            p[i * 4 + 2] = green ? 0 : r;
+            p[i * 4 + 3] = 255;
+        }
+        RwRasterUnlock(raster);
+    };
+    struct Case
+    {
+        RwInt32 flags;
+        int levelsStored;
+        Pixel want;
+    } cases[] = {
+        {rwRASTERFORMATMIPMAP, 1, {255, 0, 0, 255}}, // fewer levels: level 0 only
+        {rwRASTERFORMATMIPMAP, 4, {0, 255, 0, 255}}, // the small levels are green
+        {rwRASTERFORMATMIPMAP | rwRASTERFORMATAUTOMIPMAP, 1, {128, 128, 0, 255}}, // averaged stripes
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        RwRaster* texture = RwRasterCreate(8, 8, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888 | c.flags);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(RwRasterGetNumLevels(texture), 4);
+        const bool automatic = (c.flags & rwRASTERFORMATAUTOMIPMAP) != 0;
+        fill(texture, 0, 255, 0, 0, automatic);
+        for (int level = 1; level < c.levelsStored; ++level)
+        {
+            fill(texture, level, 0, 255, 0, false);
+        }
+        RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE);
+        ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, texture);
+        RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, State(rwFILTERMIPNEAREST));
+        DrawQuad(0, 0, 2, 2, 0xFFFFFFFF); // an eighth of the size: level 2 or 3
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+        RwCameraEndUpdate(m_Camera);
+        ExpectColour(ReadPixel(m_Colour, 1, 1), c.want, 8);
+        RwRasterDestroy(texture);
+    }
+}
+
+TEST_F(KitGlTest, LinearFogBlendsTowardItsColourWithDistance)
+{
+    MakeCamera(16, 16);
+    RwCameraSetFogDistance(m_Camera, 10.0f);
+    RwCameraSetFarClipPlane(m_Camera, 30.0f);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, State(1));
+    RwRenderStateSet(rwRENDERSTATEFOGTYPE, State(rwFOGTYPELINEAR));
+    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, State(static_cast<intptr_t>(0xFF0000FFu)));
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    // A red square filling the picture, half way between fog start and end.
+    RwIm3DVertex v[4] = {};
+    const float z = 20.0f;
+    const RwV3d corners[4] = {{-20, -20, z}, {20, -20, z}, {20, 20, z}, {-20, 20, z}};
+    for (int i = 0; i < 4; ++i)
+    {
+        v[i].objVertex = corners[i];
+        RwIm3DVertexSetRGBA(&v[i], 255, 0, 0, 255);
+    }
+    RwImVertexIndex indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_NE(RwIm3DTransform(v, 4, nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA), nullptr);
+    EXPECT_TRUE(RwIm3DRenderIndexedPrimitive(rwPRIMTYPETRILIST, indices, 6));
+    RwIm3DEnd();
+    RwCameraEndUpdate(m_Camera);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, State(0));
+    ExpectColour(ReadPixel(m_Colour, 8, 8), {128, 0, 127, 255}, 4);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(KitGlWindowTest, ExclusiveModeMakesTheGameWindowFullScreenUntilStop)
+{
+    auto window = os::Window::Create("Vantor Velloria (PC)", 640, 448);
+    ASSERT_NE(window, nullptr);
+    auto device = kit::CreateGlDevice();
+    ASSERT_TRUE(kit::SetDevice(device.get()));
+    ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000));
+    RwEngineOpenParams params = {window.get()};
+    ASSERT_TRUE(RwEngineOpen(&params));
+    int exclusive = -1;
+    for (int i = 0; i < RwEngineGetNumVideoModes() && exclusive < 0; ++i)
+    {
+        RwVideoMode mode;
+        RwEngineGetVideoModeInfo(&mode, i);
+        if (mode.flags & rwVIDEOMODEEXCLUSIVE)
+        {
+            exclusive = i;
+        }
+    }
+    ASSERT_GE(exclusive, 0);
+    ASSERT_TRUE(RwEngineSetVideoMode(exclusive));
+    ASSERT_TRUE(RwEngineStart());
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_TRUE(window->IsBorderless());
+
+    // A frame presented in the game window.
+    RwRaster* colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
+    RwCamera* camera = RwCameraCreate();
+    RwCameraSetFrame(camera, RwFrameCreate());
+    RwCameraSetRaster(camera, colour);
+    RwRGBA grey = {90, 90, 90, 255};
+    EXPECT_NE(RwCameraClear(camera, &grey, rwCAMERACLEARIMAGE), nullptr);
+    EXPECT_NE(RwCameraShowRaster(camera, window.get(), 0), nullptr);
+    RwFrame* frame = RwCameraGetFrame(camera);
+    RwCameraDestroy(camera);
+    RwFrameDestroy(frame);
+    RwRasterDestroy(colour);
+
+    RwEngineStop();
+    EXPECT_FALSE(window->IsFullScreen());
+    RwEngineClose();
+    RwEngineTerminate();
+    kit::SetDevice(nullptr);
 }
 
 } // namespace

@@ -136,14 +136,17 @@ inline RpGeometry* MakeCube(RwUInt32 extraFlags, bool oneMaterial = true)
 
 // A world of two sectors split at x = 0 built as the world reader builds
 // one: a quad on each side, polygons naming materials relative to each
-// sector's window base; pre-lit colours `left` (x < 0) and `right`.
+// sector's window base; pre-lit colours `left` (x < 0) and `right`;
+// normals facing up with rpWORLDNORMALS.
 inline RpWorld* MakeTwoSectorWorld(RwUInt32 flags, RwRGBA left = {200, 100, 50, 255},
                                    RwRGBA right = {200, 100, 50, 255})
 {
     const RwUInt32 sector = _rpWorldBlockSectorSize();
+    const bool normals = (flags & rpWORLDNORMALS) != 0;
     const RwUInt32 arrays = _rpWorldBlockPieceSize(sizeof(RwV3d) * 4) +
                             _rpWorldBlockPieceSize(sizeof(RwRGBA) * 4) +
-                            _rpWorldBlockPieceSize(sizeof(RpPolygon) * 2);
+                            _rpWorldBlockPieceSize(sizeof(RpPolygon) * 2) +
+                            (normals ? _rpWorldBlockPieceSize(sizeof(RpVertexNormal) * 4) : 0);
     RpWorld* world =
         _rpWorldCreateBlock(_rpWorldBlockWorldSize() + _rpWorldBlockPlaneSize() + 2 * (sector + arrays));
     if (!world)
@@ -170,12 +173,20 @@ inline RpWorld* MakeTwoSectorWorld(RwUInt32 flags, RwRGBA left = {200, 100, 50, 
         s->vertices = static_cast<RwV3d*>(_rpWorldBlockTake(world, sizeof(RwV3d) * 4));
         s->preLitLum = static_cast<RwRGBA*>(_rpWorldBlockTake(world, sizeof(RwRGBA) * 4));
         s->polygons = static_cast<RpPolygon*>(_rpWorldBlockTake(world, sizeof(RpPolygon) * 2));
+        if (normals)
+        {
+            s->normals = static_cast<RpVertexNormal*>(_rpWorldBlockTake(world, sizeof(RpVertexNormal) * 4));
+        }
         const float x0 = side == 0 ? -2.0f : 0.0f;
         const RwV3d corners[4] = {{x0, 0, -1}, {x0 + 2, 0, -1}, {x0 + 2, 0, 1}, {x0, 0, 1}};
         for (int i = 0; i < 4; ++i)
         {
             s->vertices[i] = corners[i];
             s->preLitLum[i] = side == 0 ? left : right;
+            if (normals)
+            {
+                s->normals[i] = RpVertexNormal{0, 127, 0, 0}; // up
+            }
         }
         // Facing up (+y): counter-clockwise seen from above.
         s->polygons[0] = RpPolygon{0, {0, 3, 2}};

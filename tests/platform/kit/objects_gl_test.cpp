@@ -258,6 +258,28 @@ TEST_F(KitObjectsGlTest, PrelitFaceKeepsItsColourWithoutLights)
     RpClumpDestroy(clump);
 }
 
+TEST_F(KitObjectsGlTest, FogFadesObjectsByTheirDepth)
+{
+    RpGeometry* cube = objtest::MakeCube(rpGEOMETRYPRELIT);
+    RpGeometryLock(cube, rpGEOMETRYLOCKPRELIGHT);
+    for (int i = 0; i < 24; ++i)
+    {
+        RpGeometryGetPreLightColors(cube)[i] = RwRGBA{0, 200, 0, 255};
+    }
+    RpGeometryUnlock(cube);
+    RpClump* clump = ClumpOf(cube);
+    RwCameraSetFogDistance(m_Camera, 0.5f);
+    RwCameraSetFarClipPlane(m_Camera, 5.0f);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, reinterpret_cast<void*>(1));
+    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, reinterpret_cast<void*>(static_cast<intptr_t>(0xFFFF0000)));
+    // The face lies 2.5 along the view: (5 - 2.5) / (5 - 0.5) of its colour
+    // stays, the rest is fog.
+    Frame([&] { RpClumpRender(clump); });
+    ExpectNear(At(32, 32), Pixel{113, 111, 0}, "linear fog");
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, reinterpret_cast<void*>(0));
+    RpClumpDestroy(clump);
+}
+
 TEST_F(KitObjectsGlTest, SectorCallbackDecidesWhatIsDrawn)
 {
     RpWorld* world = objtest::MakeTwoSectorWorld(0, RwRGBA{255, 0, 0, 255}, RwRGBA{0, 0, 255, 255});
@@ -302,6 +324,73 @@ TEST_F(KitObjectsGlTest, WorldColoursEditedAfterUnlockAreDrawnChanged)
     Frame([&] { RpWorldRender(world); });
     ExpectNear(At(32, 32), Pixel{127, 0, 0}, "after the edit");
     RpWorldDestroy(world);
+}
+
+TEST_F(KitObjectsGlTest, LitSectorsTakeOnlyTheWorldLights)
+{
+    // Sectors with normals facing up and no pre-lit colours, lit by the
+    // world's lights that are flagged for the world.
+    RpWorld* world = objtest::MakeTwoSectorWorld(rpWORLDLIGHT | rpWORLDNORMALS);
+    RpWorldForAllWorldSectors(
+        world,
+        [](RpWorldSector* sector, void*)
+        {
+            sector->preLitLum = nullptr;
+            return sector;
+        },
+        nullptr);
+    RpWorldRemoveCamera(m_World, m_Camera);
+    RpWorldAddCamera(world, m_Camera);
+    Place(RwV3d{0, 3, 0}, 90.0f);
+
+    RpLight* atomicsOnly = RpLightCreate(rpLIGHTAMBIENT);
+    RpLightSetFlags(atomicsOnly, rpLIGHTLIGHTATOMICS);
+    RpLight* both = RpLightCreate(rpLIGHTDIRECTIONAL);
+    const RwRGBAReal half{0.5f, 0.5f, 0.5f, 1.0f};
+    RpLightSetColor(both, &half);
+    RwFrame* down = RwFrameCreate();
+    const RwV3d xAxis{1, 0, 0};
+    RwFrameRotate(down, &xAxis, 90.0f, rwCOMBINEREPLACE); // at axis -y: shining down
+    RpLightSetFrame(both, down);
+    RpWorldAddLight(world, atomicsOnly);
+    RpWorldAddLight(world, both);
+    Frame([&] { RpWorldRender(world); });
+    ExpectNear(At(32, 32), Pixel{127, 127, 127}, "only the light flagged for the world, on upward normals");
+
+    RpWorldRemoveLight(world, atomicsOnly);
+    RpWorldRemoveLight(world, both);
+    RpLightDestroy(atomicsOnly);
+    RpLightDestroy(both);
+    RwFrameDestroy(down);
+    RpWorldRemoveCamera(world, m_Camera);
+    RpWorldAddCamera(m_World, m_Camera);
+    RpWorldDestroy(world);
+}
+
+TEST_F(KitObjectsGlTest, VertexAlphaBlendsPrelitAlphaTimesMaterialAlpha)
+{
+    RpGeometry* cube = objtest::MakeCube(rpGEOMETRYPRELIT | rpGEOMETRYMODULATEMATERIALCOLOR);
+    RpGeometryLock(cube, rpGEOMETRYLOCKPRELIGHT);
+    for (int i = 0; i < 24; ++i)
+    {
+        RpGeometryGetPreLightColors(cube)[i] = RwRGBA{255, 255, 255, 128};
+    }
+    RpGeometryUnlock(cube);
+    const RwRGBA halfAlpha{255, 255, 255, 128};
+    RpMaterialSetColor(RpGeometryGetMaterial(cube, 0), &halfAlpha);
+    RpClump* clump = ClumpOf(cube);
+    RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(0));
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, reinterpret_cast<void*>(1));
+    RwRenderStateSet(rwRENDERSTATESRCBLEND, reinterpret_cast<void*>(rwBLENDSRCALPHA));
+    RwRenderStateSet(rwRENDERSTATEDESTBLEND, reinterpret_cast<void*>(rwBLENDINVSRCALPHA));
+    RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(rwCULLMODECULLNONE));
+    // Near and far faces both blend over black: each keeps a quarter of the
+    // white, 1 - (1 - 0.25)^2 = 0.4375 of it in all.
+    Frame([&] { RpClumpRender(clump); });
+    ExpectNear(At(32, 32), Pixel{112, 112, 112}, "two quarter-alpha faces over black");
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, reinterpret_cast<void*>(0));
+    RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, reinterpret_cast<void*>(1));
+    RpClumpDestroy(clump);
 }
 
 TEST_F(KitObjectsGlTest, MorphingAtomicStandsBetweenItsTargets)

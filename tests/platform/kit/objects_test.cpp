@@ -188,6 +188,32 @@ TEST_F(KitObjectsGeometryTest, UnlockBuildsOneMeshPerMaterialInSlotOrder)
     }
 }
 
+TEST_F(KitObjectsGeometryTest, MeshHeadersAreOneBlockWithRisingSerialNumbers)
+{
+    RpMeshHeader* first = _rpMeshHeaderCreate(2, 9);
+    RpMeshHeader* second = _rpMeshHeaderCreate(0, 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->serialNum, static_cast<RwUInt16>(first->serialNum + 1));
+    EXPECT_EQ(first->numMeshes, 2);
+    EXPECT_EQ(first->totalIndicesInMesh, 9u);
+    EXPECT_EQ(reinterpret_cast<char*>(RpMeshHeaderGetIndices(first)),
+              reinterpret_cast<char*>(first) + sizeof(RpMeshHeader) + 2 * sizeof(RpMesh));
+    EXPECT_EQ(RpMeshHeaderGetMeshes(first)[1].indices, nullptr);
+    EXPECT_EQ(_rpMeshHeaderCreate(65536, 0), nullptr);
+    struct Case
+    {
+        RwUInt32 flags;
+        RwInt32 primitive;
+    };
+    for (const Case& c :
+         {Case{0, 3}, Case{1, 4}, Case{2, 5}, Case{4, 1}, Case{8, 2}, Case{0x10, 6}, Case{0x101, 4}})
+    {
+        EXPECT_EQ(_rpMeshHeaderGetPrimType(c.flags), c.primitive) << c.flags;
+    }
+    _rpMeshHeaderDestroy(first);
+    _rpMeshHeaderDestroy(second);
+}
+
 TEST_F(KitObjectsGeometryTest, LockedArraysAreMarkedForUploadAndPolygonLocksRebuildMeshes)
 {
     RpGeometry* g = MakeCube(rpGEOMETRYPRELIT);
@@ -615,6 +641,36 @@ TEST_F(KitObjectsCollisionTest, LineAndSphereQueriesMatchWithAndWithoutTheTree)
     RpGeometryDestroy(grid); // frees the tree through the plug-in
 }
 
+TEST_F(KitObjectsCollisionTest, SectorCollisionBlocksKeepTheReachableNodes)
+{
+    RwUInt8 block[384] = {};
+    EXPECT_EQ(_rpCollSectorFindSize(block), 8); // the root alone: 6 bytes, rounded
+    block[3 * 1] = 0x80;                        // the root has nodes 2 and 3
+    EXPECT_EQ(_rpCollSectorFindSize(block), 12);
+    for (int node = 3; node < 128; node = 2 * node + 1)
+    {
+        block[3 * node] = 0x80; // down the right-hand side to node 127 and past it
+    }
+    EXPECT_EQ(_rpCollSectorFindSize(block), 384);
+}
+
+TEST_F(KitObjectsCollisionTest, TreeLayoutFollowsTheLeafCount)
+{
+    EXPECT_EQ(_rpCollBSPTreeMemGetSize(0), 0u);
+    EXPECT_EQ(_rpCollBSPTreeMemGetSize(1), sizeof(RpCollTree) + sizeof(RpCollTreeLeaf));
+    RpCollisionData* data = _rpCollisionDataCreate(3, 7);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(reinterpret_cast<char*>(data->tree->leafNodes),
+              reinterpret_cast<char*>(data->tree->branchNodes + 2));
+    EXPECT_EQ(reinterpret_cast<char*>(data->triangleMap), reinterpret_cast<char*>(data->tree->leafNodes + 3));
+    EXPECT_EQ(_rpCollisionDataCreate(0, 7), nullptr);
+    EXPECT_EQ(_rpCollisionDataCreate(1, 0), nullptr);
+    RpCollisionData* single = _rpCollisionDataCreate(1, 3);
+    EXPECT_EQ(single->tree->branchNodes, nullptr);
+    _rpCollisionDataDestroy(single);
+    _rpCollisionDataDestroy(data);
+}
+
 TEST_F(KitObjectsCollisionTest, WorldQueriesVisitTheSectorsTheLineReaches)
 {
     RpWorld* world = objtest::MakeTwoSectorWorld(0);
@@ -727,6 +783,73 @@ TEST_F(KitObjectsDrawTest, WorldRenderHandsVisibleSectorsToTheCallbackBackToFron
     RpWorldRender(world);
     RwCameraEndUpdate(m_Camera);
     EXPECT_TRUE(s_Visited.empty());
+    RpWorldDestroy(world);
+}
+
+TEST_F(KitObjectsDrawTest, RenderCallbacksWrapTheDefaultAndFollowClones)
+{
+    static int s_Calls = 0;
+    RpAtomic* atomic = RpAtomicCreate();
+    RpGeometry* cube = MakeCube(0);
+    RpAtomicSetGeometry(atomic, cube, 0);
+    RpGeometryDestroy(cube);
+    RpAtomicSetRenderCallBack(atomic,
+                              [](RpAtomic* a)
+                              {
+                                  ++s_Calls;
+                                  return AtomicDefaultRenderCallBack(a);
+                              });
+    RpAtomic* copy = RpAtomicClone(atomic);
+    EXPECT_EQ(RpAtomicGetRenderCallBack(copy), RpAtomicGetRenderCallBack(atomic));
+
+    Place(RwV3d{0, 0, -5});
+    kit::draw::ClearDrawRecord();
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RpAtomicRender(atomic);
+    RpAtomicRender(copy);
+    RwCameraEndUpdate(m_Camera);
+    EXPECT_EQ(s_Calls, 2);
+    EXPECT_EQ(MeshDraws(), 2);
+
+    RpAtomicSetRenderCallBack(copy, nullptr);
+    EXPECT_EQ(RpAtomicGetRenderCallBack(copy), AtomicDefaultRenderCallBack);
+    RpAtomicDestroy(copy);
+    RpAtomicDestroy(atomic);
+}
+
+TEST_F(KitObjectsDrawTest, WorldRenderDrawsTheClumpsAndAtomicsAddedToIt)
+{
+    RwBBox box{{1, 1, 1}, {-1, -1, -1}};
+    RpWorld* world = RpWorldCreate(&box);
+    RpClump* clump = RpClumpCreate();
+    RpAtomic* inClump = RpAtomicCreate();
+    RpAtomic* alone = RpAtomicCreate();
+    RpGeometry* cube = MakeCube(0);
+    RpAtomicSetGeometry(inClump, cube, 0);
+    RpAtomicSetGeometry(alone, cube, 0);
+    RpGeometryDestroy(cube);
+    RpClumpAddAtomic(clump, inClump);
+    RpWorldAddClump(world, clump);
+    RpWorldAddAtomic(world, alone);
+    EXPECT_EQ(RpAtomicGetWorld(inClump), world);
+
+    Place(RwV3d{0, 0, -5});
+    auto drawn = [&]
+    {
+        kit::draw::ClearDrawRecord();
+        EXPECT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RpWorldRender(world);
+        RwCameraEndUpdate(m_Camera);
+        return MeshDraws();
+    };
+    EXPECT_EQ(drawn(), 2);
+    RpWorldRemoveAtomic(world, alone);
+    EXPECT_EQ(drawn(), 1);
+    RpWorldRemoveClump(world, clump);
+    EXPECT_EQ(drawn(), 0);
+
+    RpAtomicDestroy(alone);
+    RpClumpDestroy(clump);
     RpWorldDestroy(world);
 }
 
