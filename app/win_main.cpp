@@ -40,7 +40,7 @@ void KitDebugHandler(RwDebugType type, const RwChar* text)
 void PrepareSavesFolder()
 {
     Trace(-1, TRACE_GENERAL, "Checking for saves directory...\n");
-    if (os::FileExists("Saves"))
+    if (os::FolderExists("Saves"))
     {
         Trace(-1, TRACE_GENERAL, "Found it!\n");
         return;
@@ -187,6 +187,8 @@ int WinMain(int argc, char** argv)
     Trace(0, TRACE_GENERAL, "Frontend scale: %f %f\n", scaleX, scaleY);
     gc_2DRender.SetFrontendScale(scaleX, scaleY);
 
+    // The game draws its own pointer where it needs one: none over the window.
+    os::ShowCursor(false);
     CGameWindowEvents events(run.m_Window, true);
     GetMainLoop().Run(events, *app);
 

@@ -9,6 +9,10 @@ CGameWindowEvents::CGameWindowEvents(std::unique_ptr<os::Window>& window, bool a
 
 bool CGameWindowEvents::TakeEvent(bool wait, CWindowEvent* event)
 {
+    // A change made before this call (a close request during start-up) comes
+    // out first, without waiting for another event.
+    if (m_Pending.empty())
+        NoteChanges();
     if (m_Pending.empty())
     {
         if (!os::PumpEvent(wait))

@@ -284,3 +284,20 @@ TEST(AppTennisAppTest, GameMode9QuitsAtTheNextFrame)
     gc_Frontend.Free();
     DeleteTennisApp();
 }
+
+TEST(AppPlatformPCMachineTest, TheDebugSinkLogsEverythingButAssertions)
+{
+    CLogCapture log;
+    CPlatformPC::DebugMessageHandler(rwDEBUGASSERT, "assert text");
+    CPlatformPC::DebugMessageHandler(rwDEBUGERROR, "error %s text");
+    CPlatformPC::DebugMessageHandler(rwDEBUGMESSAGE, "message");
+    EXPECT_EQ(log.Text(), "error %s text\nmessage\n");
+
+    CPlatformPC platform;
+    RwMemoryFunctions* functions = platform.GetMemoryFunctions();
+    ASSERT_NE(functions, nullptr);
+    void* block = functions->rwcalloc(4, 8);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(block)[31], 0);
+    functions->rwfree(block);
+}
