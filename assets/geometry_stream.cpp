@@ -53,7 +53,8 @@ bool ReadHead(const RwChar* function, RwStream* stream, RpGeometryChunkInfo* inf
         return false;
     if (*structSize < kHeadSize)
     {
-        _rwErrorReport(function, 0, E_RW_READ, "geometry record of %u bytes", static_cast<unsigned>(*structSize));
+        _rwErrorReport(function, 0, E_RW_READ, "geometry record of %u bytes",
+                       static_cast<unsigned>(*structSize));
         return false;
     }
     RwUInt8 head[kHeadSize];
@@ -111,7 +112,8 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
     if (nv < 0 || nv >= rpGEOMETRYMAXVERTICES || nt < 0 || info.numMorphTargets < 1 ||
         info.numMorphTargets > 0x7FFF || sets > rwMAXTEXTURECOORDS)
     {
-        _rwErrorReport(kReadFunction, 0, E_RW_READ, "geometry of %d vertices, %d triangles, %d morph targets, %d uv sets",
+        _rwErrorReport(kReadFunction, 0, E_RW_READ,
+                       "geometry of %d vertices, %d triangles, %d morph targets, %d uv sets",
                        static_cast<int>(nv), static_cast<int>(nt), static_cast<int>(info.numMorphTargets),
                        static_cast<int>(sets));
         return nullptr;
@@ -143,8 +145,8 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
     {
         if (info.format & rpGEOMETRYPRELIT)
         {
-            if (ChunkReadBytes(kReadFunction, stream, RpGeometryGetPreLightColors(geometry), 4 * RwUInt32(nv)) ==
-                nullptr)
+            if (ChunkReadBytes(kReadFunction, stream, RpGeometryGetPreLightColors(geometry),
+                               4 * RwUInt32(nv)) == nullptr)
                 return Fail(geometry);
             remaining -= 4 * RwUInt32(nv);
         }
@@ -194,10 +196,10 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
             RwUInt32 bytes = 12 * RwUInt32(nv) * ((positions ? 1 : 0) + (normals ? 1 : 0));
             if (bytes > remaining)
                 return FailWith(geometry, "morph target arrays overrun the record");
-            if ((positions && RwStreamReadReal(stream, &RpMorphTargetGetVertices(target)->x, 12 * RwUInt32(nv)) ==
-                                  nullptr) ||
-                (normals &&
-                 RwStreamReadReal(stream, &RpMorphTargetGetVertexNormals(target)->x, 12 * RwUInt32(nv)) == nullptr))
+            if ((positions && RwStreamReadReal(stream, &RpMorphTargetGetVertices(target)->x,
+                                               12 * RwUInt32(nv)) == nullptr) ||
+                (normals && RwStreamReadReal(stream, &RpMorphTargetGetVertexNormals(target)->x,
+                                             12 * RwUInt32(nv)) == nullptr))
                 return Fail(geometry);
             remaining -= bytes;
         }
@@ -206,7 +208,8 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
         return Fail(geometry);
 
     RwUInt32 version = 0;
-    if (!RwStreamFindChunk(stream, rwID_MATERIALLIST, nullptr, &version) || !ChunkCheckVersion(kReadFunction, version))
+    if (!RwStreamFindChunk(stream, rwID_MATERIALLIST, nullptr, &version) ||
+        !ChunkCheckVersion(kReadFunction, version))
         return Fail(geometry);
     _rpMaterialSetDefaultSurfaceProperties(&info.surfaceProps);
     RpMaterialList* list = _rpMaterialListStreamRead(stream, &geometry->matList);
@@ -224,7 +227,8 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
         }
     }
 
-    if (_rwPluginRegistryReadDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSGEOMETRY), stream, geometry) == nullptr)
+    if (_rwPluginRegistryReadDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSGEOMETRY), stream, geometry) ==
+        nullptr)
         return Fail(geometry);
     if (RpGeometryUnlock(geometry) == nullptr)
         return Fail(geometry);
@@ -275,8 +279,9 @@ RwInt32 RpGeometryStreamGetSize(const RpGeometry* geometry)
 const RpGeometry* RpGeometryStreamWrite(const RpGeometry* geometry, RwStream* stream)
 {
     const RwInt32 nv = geometry->numVertices;
-    const RwUInt32 format = (geometry->flags & ~rpGEOMETRYTEXCOORDSETSMASK) |
-                            (static_cast<RwUInt32>(geometry->numTexCoordSets) << 16 & rpGEOMETRYTEXCOORDSETSMASK);
+    const RwUInt32 format =
+        (geometry->flags & ~rpGEOMETRYTEXCOORDSETSMASK) |
+        (static_cast<RwUInt32>(geometry->numTexCoordSets) << 16 & rpGEOMETRYTEXCOORDSETSMASK);
     RwUInt8 head[kHeadSize];
     ChunkPutU32(head, format);
     ChunkPutU32(head + 4, static_cast<RwUInt32>(geometry->numTriangles));
@@ -285,10 +290,10 @@ const RpGeometry* RpGeometryStreamWrite(const RpGeometry* geometry, RwStream* st
     ChunkPutReal(head + 16, geometry->surfaceProps.ambient);
     ChunkPutReal(head + 20, geometry->surfaceProps.specular);
     ChunkPutReal(head + 24, geometry->surfaceProps.diffuse);
-    if (RwStreamWriteChunkHeader(stream, rwID_GEOMETRY, static_cast<RwUInt32>(RpGeometryStreamGetSize(geometry))) ==
-            nullptr ||
-        RwStreamWriteChunkHeader(stream, rwID_STRUCT, static_cast<RwUInt32>(GeometryStreamGetSizeActual(geometry))) ==
-            nullptr ||
+    if (RwStreamWriteChunkHeader(stream, rwID_GEOMETRY,
+                                 static_cast<RwUInt32>(RpGeometryStreamGetSize(geometry))) == nullptr ||
+        RwStreamWriteChunkHeader(stream, rwID_STRUCT,
+                                 static_cast<RwUInt32>(GeometryStreamGetSizeActual(geometry))) == nullptr ||
         RwStreamWrite(stream, head, kHeadSize) == nullptr)
         return nullptr;
     if (HasVertexData(geometry))
@@ -331,7 +336,8 @@ const RpGeometry* RpGeometryStreamWrite(const RpGeometry* geometry, RwStream* st
             return nullptr;
     }
     if (_rpMaterialListStreamWrite(&geometry->matList, stream) == nullptr ||
-        _rwPluginRegistryWriteDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSGEOMETRY), stream, geometry) == nullptr)
+        _rwPluginRegistryWriteDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSGEOMETRY), stream, geometry) ==
+            nullptr)
         return nullptr;
     return geometry;
 }

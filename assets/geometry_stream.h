@@ -29,4 +29,5 @@ const RpGeometry* RpGeometryStreamWrite(const RpGeometry* geometry, RwStream* st
 RwInt32 RpGeometryStreamGetSize(const RpGeometry* geometry);
 // The record's size (the STRUCT payload).
 RwInt32 GeometryStreamGetSizeActual(const RpGeometry* geometry);
-RpGeometryChunkInfo* _rpGeometryChunkInfoRead(RwStream* stream, RpGeometryChunkInfo* info, RwInt32* bytesRead);
+RpGeometryChunkInfo* _rpGeometryChunkInfoRead(RwStream* stream, RpGeometryChunkInfo* info,
+                                              RwInt32* bytesRead);

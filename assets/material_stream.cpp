@@ -110,11 +110,12 @@ RpMaterial* RpMaterialStreamRead(RwStream* stream)
     {
         RwUInt32 length = 0;
         RwUInt32 version = 0;
-        if (!RwStreamFindChunk(stream, rwID_TEXTURE, &length, &version) || !ChunkCheckVersion(kFunction, version) ||
-            !ReadTexture(stream, material, length))
+        if (!RwStreamFindChunk(stream, rwID_TEXTURE, &length, &version) ||
+            !ChunkCheckVersion(kFunction, version) || !ReadTexture(stream, material, length))
             return FailMaterial(material);
     }
-    if (_rwPluginRegistryReadDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSMATERIAL), stream, material) == nullptr)
+    if (_rwPluginRegistryReadDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSMATERIAL), stream, material) ==
+        nullptr)
         return FailMaterial(material);
     return material;
 }
@@ -142,14 +143,15 @@ const RpMaterial* RpMaterialStreamWrite(const RpMaterial* material, RwStream* st
     ChunkPutReal(record + 16, props->ambient);
     ChunkPutReal(record + 20, props->specular);
     ChunkPutReal(record + 24, props->diffuse);
-    if (RwStreamWriteChunkHeader(stream, rwID_MATERIAL, static_cast<RwUInt32>(RpMaterialStreamGetSize(material))) ==
-            nullptr ||
+    if (RwStreamWriteChunkHeader(stream, rwID_MATERIAL,
+                                 static_cast<RwUInt32>(RpMaterialStreamGetSize(material))) == nullptr ||
         RwStreamWriteChunkHeader(stream, rwID_STRUCT, kRecordSize) == nullptr ||
         RwStreamWrite(stream, record, kRecordSize) == nullptr)
         return nullptr;
     if (texture && RwTextureStreamWrite(texture, stream) == nullptr)
         return nullptr;
-    if (_rwPluginRegistryWriteDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSMATERIAL), stream, material) == nullptr)
+    if (_rwPluginRegistryWriteDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSMATERIAL), stream, material) ==
+        nullptr)
         return nullptr;
     return material;
 }
@@ -168,8 +170,8 @@ RpMaterialList* _rpMaterialListStreamRead(RwStream* stream, RpMaterialList* list
     uint64_t needed = 4 + 4 * static_cast<uint64_t>(count < 0 ? 0 : count);
     if (count < 0 || needed > structSize)
     {
-        _rwErrorReport(kFunction, 0, E_RW_READ, "%d material slots in a block of %u bytes", static_cast<int>(count),
-                       static_cast<unsigned>(structSize));
+        _rwErrorReport(kFunction, 0, E_RW_READ, "%d material slots in a block of %u bytes",
+                       static_cast<int>(count), static_cast<unsigned>(structSize));
         return nullptr;
     }
     RwInt32* table = nullptr;
@@ -199,7 +201,8 @@ RpMaterialList* _rpMaterialListStreamRead(RwStream* stream, RpMaterialList* list
         if (table[i] < 0)
         {
             RwUInt32 version = 0;
-            if (!RwStreamFindChunk(stream, rwID_MATERIAL, nullptr, &version) || !ChunkCheckVersion(kFunction, version))
+            if (!RwStreamFindChunk(stream, rwID_MATERIAL, nullptr, &version) ||
+                !ChunkCheckVersion(kFunction, version))
                 return FailList(list, table);
             material = RpMaterialStreamRead(stream);
             if (material == nullptr)

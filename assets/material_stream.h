@@ -28,7 +28,8 @@ const RpMaterial* RpMaterialStreamWrite(const RpMaterial* material, RwStream* st
 RwInt32 RpMaterialStreamGetSize(const RpMaterial* material);
 // Reads a MATERIAL's STRUCT on its own (coefficients 1, 1, 1 when the STRUCT
 // has none); bytesRead gets its size + 12.
-RpMaterialChunkInfo* _rpMaterialChunkInfoRead(RwStream* stream, RpMaterialChunkInfo* info, RwInt32* bytesRead);
+RpMaterialChunkInfo* _rpMaterialChunkInfoRead(RwStream* stream, RpMaterialChunkInfo* info,
+                                              RwInt32* bytesRead);
 
 // Reads the payload of a MATERIALLIST chunk (the caller found it) into the
 // list, which is initialised here. Every back reference must name an earlier

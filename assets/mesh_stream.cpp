@@ -44,7 +44,8 @@ RpMeshHeader* _rpMeshRead(RwStream* stream, RwInt32 length, bool native, const R
     if (numMeshes > kMaxIndex || length < 0 || needed > static_cast<uint64_t>(length))
     {
         _rwErrorReport(kMeshFunction, 0, E_RW_READ, "%u meshes of %u indices do not fit in %d bytes",
-                       static_cast<unsigned>(numMeshes), static_cast<unsigned>(total), static_cast<int>(length));
+                       static_cast<unsigned>(numMeshes), static_cast<unsigned>(total),
+                       static_cast<int>(length));
         return nullptr;
     }
     RpMeshHeader* header = _rpMeshHeaderCreate(numMeshes, native ? 0 : total);
@@ -104,7 +105,8 @@ RwInt32 _rpMeshSize(const RpMeshHeader* mesh, bool native)
     return size;
 }
 
-RwStream* _rpMeshWrite(const RpMeshHeader* mesh, bool native, const RpMaterialList* materials, RwStream* stream)
+RwStream* _rpMeshWrite(const RpMeshHeader* mesh, bool native, const RpMaterialList* materials,
+                       RwStream* stream)
 {
     RwUInt32 head[3] = {mesh->flags, mesh->numMeshes, mesh->totalIndicesInMesh};
     if (RwStreamWriteUInt32(stream, head, sizeof head) == nullptr)
@@ -121,7 +123,8 @@ RwStream* _rpMeshWrite(const RpMeshHeader* mesh, bool native, const RpMaterialLi
         RwUInt32 piece[kIndexPiece];
         for (RwUInt32 done = 0; done < meshes[m].numIndices;)
         {
-            RwUInt32 count = meshes[m].numIndices - done < kIndexPiece ? meshes[m].numIndices - done : kIndexPiece;
+            RwUInt32 count =
+                meshes[m].numIndices - done < kIndexPiece ? meshes[m].numIndices - done : kIndexPiece;
             for (RwUInt32 i = 0; i < count; ++i)
                 piece[i] = meshes[m].indices[done + i];
             if (RwStreamWriteUInt32(stream, piece, count * 4) == nullptr)
@@ -135,8 +138,8 @@ RwStream* _rpMeshWrite(const RpMeshHeader* mesh, bool native, const RpMaterialLi
 RwStream* readGeometryMesh(RwStream* stream, RwInt32 length, void* object, RwInt32, RwInt32)
 {
     auto* geometry = static_cast<RpGeometry*>(object);
-    RpMeshHeader* header =
-        _rpMeshRead(stream, length, IsNative(geometry), &geometry->matList, RpGeometryGetNumVertices(geometry));
+    RpMeshHeader* header = _rpMeshRead(stream, length, IsNative(geometry), &geometry->matList,
+                                       RpGeometryGetNumVertices(geometry));
     if (header == nullptr)
         return nullptr;
     _rpMeshHeaderDestroy(geometry->mesh);
@@ -163,7 +166,8 @@ RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
 {
     RwUInt32 structSize = 0;
     RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr || !ChunkCheckVersion(kNativeFunction, version))
+    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
+        !ChunkCheckVersion(kNativeFunction, version))
         return nullptr;
     RwUInt32 head[2];
     if (structSize < sizeof head || ChunkReadBytes(kNativeFunction, stream, head, sizeof head) == nullptr)
@@ -178,8 +182,8 @@ RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
     RwUInt32 available = structSize - static_cast<RwUInt32>(sizeof head);
     if (blockSize < 4 || blockSize > available)
     {
-        _rwErrorReport(kNativeFunction, 0, E_RW_READ, "instance block of %u bytes in %u", static_cast<unsigned>(blockSize),
-                       static_cast<unsigned>(available));
+        _rwErrorReport(kNativeFunction, 0, E_RW_READ, "instance block of %u bytes in %u",
+                       static_cast<unsigned>(blockSize), static_cast<unsigned>(available));
         return nullptr;
     }
     auto* data = static_cast<RpNativeData*>(RwMalloc(sizeof(RpNativeData) + 4 + size_t{available}));
@@ -191,7 +195,8 @@ RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
     auto* bytes = reinterpret_cast<RwUInt8*>(data + 1);
     ChunkPutU32(bytes, blockSize);
     RwUInt8* block = bytes + 4;
-    auto fail = [&](const char* what) -> RwStream* {
+    auto fail = [&](const char* what) -> RwStream*
+    {
         if (what)
             _rwErrorReport(kNativeFunction, 0, E_RW_READ, "%s", what);
         RwFree(data);

@@ -19,14 +19,16 @@ struct RpMeshHeader;
 // from the header's and sizes beyond length are refused. Null on failure.
 RpMeshHeader* _rpMeshRead(RwStream* stream, RwInt32 length, bool native, const RpMaterialList* materials,
                           RwInt32 numVertices);
-RwStream* _rpMeshWrite(const RpMeshHeader* mesh, bool native, const RpMaterialList* materials, RwStream* stream);
+RwStream* _rpMeshWrite(const RpMeshHeader* mesh, bool native, const RpMaterialList* materials,
+                       RwStream* stream);
 // 12 + 8 per mesh + 4 per index (not for a native owner); 0 without meshes.
 RwInt32 _rpMeshSize(const RpMeshHeader* mesh, bool native);
 
 // The geometry plug-in callbacks (rw_plugin.h). The bin mesh read replaces
 // the geometry's meshes, which its unlock then keeps.
 RwStream* readGeometryMesh(RwStream* stream, RwInt32 length, void* geometry, RwInt32 offset, RwInt32 size);
-RwStream* writeGeometryMesh(RwStream* stream, RwInt32 length, const void* geometry, RwInt32 offset, RwInt32 size);
+RwStream* writeGeometryMesh(RwStream* stream, RwInt32 length, const void* geometry, RwInt32 offset,
+                            RwInt32 size);
 RwInt32 sizeGeometryMesh(const void* geometry, RwInt32 offset, RwInt32 size);
 
 RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry);

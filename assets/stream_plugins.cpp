@@ -40,7 +40,8 @@ RwBool AttachStreamPlugins()
                                      _rpSizeAtomicRights) < 0)
         return 0;
     if (!EnsureData(RpGeometryGetPluginOffset, RpGeometryRegisterPlugin, rwID_BINMESH, 0, nullptr) ||
-        RpGeometryRegisterPluginStream(rwID_BINMESH, readGeometryMesh, writeGeometryMesh, sizeGeometryMesh) < 0)
+        RpGeometryRegisterPluginStream(rwID_BINMESH, readGeometryMesh, writeGeometryMesh, sizeGeometryMesh) <
+            0)
         return 0;
     if (!EnsureData(RpGeometryGetPluginOffset, RpGeometryRegisterPlugin, rwID_NATIVEDATA, 0, nullptr) ||
         RpGeometryRegisterPluginStream(rwID_NATIVEDATA, readGeometryNative, writeGeometryNative,

@@ -95,13 +95,17 @@ void ExpectSameGeometry(const RpGeometry* want, const RpGeometry* got)
     if (want->preLitLum)
         EXPECT_EQ(memcmp(got->preLitLum, want->preLitLum, 4 * nv), 0);
     for (RwInt32 set = 1; set <= want->numTexCoordSets; ++set)
-        EXPECT_EQ(memcmp(RpGeometryGetVertexTexCoords(got, set), RpGeometryGetVertexTexCoords(want, set), 8 * nv), 0);
+        EXPECT_EQ(
+            memcmp(RpGeometryGetVertexTexCoords(got, set), RpGeometryGetVertexTexCoords(want, set), 8 * nv),
+            0);
     EXPECT_EQ(memcmp(got->triangles, want->triangles, sizeof(RpTriangle) * want->numTriangles), 0);
     for (RwInt32 m = 0; m < want->numMorphTargets; ++m)
     {
         const RpMorphTarget* a = RpGeometryGetMorphTarget(want, m);
         const RpMorphTarget* b = RpGeometryGetMorphTarget(got, m);
-        EXPECT_EQ(memcmp(RpMorphTargetGetBoundingSphere(a), RpMorphTargetGetBoundingSphere(b), sizeof(RwSphere)), 0);
+        EXPECT_EQ(
+            memcmp(RpMorphTargetGetBoundingSphere(a), RpMorphTargetGetBoundingSphere(b), sizeof(RwSphere)),
+            0);
         EXPECT_EQ(memcmp(RpMorphTargetGetVertices(a), RpMorphTargetGetVertices(b), 12 * nv), 0);
         if (RpMorphTargetGetVertexNormals(a))
             EXPECT_EQ(memcmp(RpMorphTargetGetVertexNormals(a), RpMorphTargetGetVertexNormals(b), 12 * nv), 0);
@@ -148,7 +152,8 @@ TEST_F(AssetsGeometryStreamTest, GeometriesRoundTripFieldByField)
     } cases[] = {
         {"plain", kPositions, 1},
         {"lit", kPositions | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT, 1},
-        {"prelit textured", kPositions | rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYMODULATEMATERIALCOLOR, 1},
+        {"prelit textured",
+         kPositions | rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED | rpGEOMETRYMODULATEMATERIALCOLOR, 1},
         {"two sets, three targets", kPositions | rpGEOMETRYNORMALS | rpGEOMETRYTEXTURED2, 3},
         {"eight sets", kPositions | (8u << 16), 1},
         {"strips", kPositions | rpGEOMETRYTRISTRIP | rpGEOMETRYTEXTURED, 1},
@@ -170,8 +175,8 @@ TEST_F(AssetsGeometryStreamTest, GeometriesRoundTripFieldByField)
 
 TEST_F(AssetsGeometryStreamTest, SmallGeometryBytesMatchTheLayout)
 {
-    RpGeometry* geometry = MakeTriangle(rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYPRELIT |
-                                        rpGEOMETRYTEXTURED);
+    RpGeometry* geometry =
+        MakeTriangle(rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED);
     // Record: head 28, colours 4 x 3, one uv set 8 x 3, one triangle 8, one
     // morph target 24 + positions 36 + normals 36.
     const int record = 28 + 12 + 24 + 8 + 24 + 36 + 36;
@@ -183,8 +188,8 @@ TEST_F(AssetsGeometryStreamTest, SmallGeometryBytesMatchTheLayout)
     EXPECT_EQ(RpGeometryStreamGetSize(geometry), 12 + record + 12 + materials + 12 + extension);
     std::vector<uint8_t> bytes = WriteGeometry(geometry);
     ASSERT_EQ(bytes.size(), 12u + 12 + record + 12 + materials + 12 + extension);
-    EXPECT_EQ(GetU32(bytes, 24), (rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED) |
-                                     1u << 16);
+    EXPECT_EQ(GetU32(bytes, 24),
+              (rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED) | 1u << 16);
     EXPECT_EQ(GetU32(bytes, 28), 1u); // triangles
     EXPECT_EQ(GetU32(bytes, 32), 3u); // vertices
     const size_t triangle = 24 + 28 + 12 + 24;
@@ -214,7 +219,8 @@ TEST_F(AssetsGeometryStreamTest, BadGeometriesFailWithNothingLeftBehind)
     RpGeometry* geometry = MakeTriangle(rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS);
     std::vector<uint8_t> good = WriteGeometry(geometry);
     RpGeometryDestroy(geometry);
-    // Offsets in the written file: head at 24, triangle at 52, material list after the 28 + 8 + 24 + 72 byte record.
+    // Offsets in the written file: head at 24, triangle at 52, material list after the 28 + 8 + 24 + 72 byte
+    // record.
     const size_t triangle = 52;
     const size_t list = 24 + 132;
     const size_t mesh = list + 12 + 16 + 8 + 2 * 64 + 12 + 12;
@@ -340,7 +346,20 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
     block.U16(1).U16(2);
     const uint32_t meshes[2][3] = {{12, 2, 3}, {16, 4, 6}};
     for (const auto& m : meshes)
-        block.U32(0).U32(m[0]).U32(m[1]).U32(m[2]).U32(0).U32(0x112).U32(4).U32(0).U32(0).U32(0).U8(0).U8(0).U8(0).U8(0);
+        block.U32(0)
+            .U32(m[0])
+            .U32(m[1])
+            .U32(m[2])
+            .U32(0)
+            .U32(0x112)
+            .U32(4)
+            .U32(0)
+            .U32(0)
+            .U32(0)
+            .U8(0)
+            .U8(0)
+            .U8(0)
+            .U8(0);
     Bytes raw;
     raw.Zeros(2 * 3 + 12 * 2).Zeros(2 * 6 + 16 * 4);
     Bytes native;
@@ -357,7 +376,8 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
     geometryStruct.F32(0).F32(0).F32(0).F32(1).U32(0).U32(0);
     Bytes file;
     file.Chunk(rwID_STRUCT, geometryStruct)
-        .Chunk(rwID_MATERIALLIST, Bytes().Chunk(rwID_STRUCT, Bytes().U32(1).I32(-1)).Chunk(rwID_MATERIAL, material))
+        .Chunk(rwID_MATERIALLIST,
+               Bytes().Chunk(rwID_STRUCT, Bytes().U32(1).I32(-1)).Chunk(rwID_MATERIAL, material))
         .Chunk(rwID_EXTENSION, extension);
     {
         ReadStream in(file.Data());
