@@ -1,5 +1,6 @@
 #include "assets/stream_plugins.h"
 
+#include "assets/collision_stream.h"
 #include "assets/extension_chunks.h"
 #include "platform/kit/atomic.h"
 
@@ -36,6 +37,8 @@ RwBool AttachStreamPlugins()
                     CopyRights) ||
         RpAtomicRegisterPluginStream(rwID_RIGHTTORENDER, _rpReadAtomicRights, _rpWriteAtomicRights,
                                      _rpSizeAtomicRights) < 0)
+        return 0;
+    if (!AttachCollisionStream())
         return 0;
     return 1;
 }
