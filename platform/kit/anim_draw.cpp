@@ -19,6 +19,7 @@
 #include "platform/kit/light.h"
 #include "platform/kit/objects_internal.h"
 #include "platform/kit/rp_skin.h"
+#include "platform/kit/rw_core.h"
 #include "platform/kit/rw_draw.h"
 #include "platform/kit/rw_render_state.h"
 #include "platform/kit/rw_texture.h"
@@ -213,12 +214,15 @@ struct Program
     GLint lightRadius, lightCosCone, cameraPosition, cameraAt, texture, textured, envCoef;
 };
 
+// The program and the bone buffer live from their first use to the engine's
+// stop; device data made before a stop belongs to an older generation.
 Program g_Program;
 GLuint g_BoneBuffer = 0;
+RwUInt32 g_Generation = 1;
 
 bool EnsureProgram()
 {
-    if (g_Program.id != 0 && glIsProgram(g_Program.id) && glIsBuffer(g_BoneBuffer))
+    if (g_Program.id != 0)
     {
         return true;
     }
@@ -287,6 +291,7 @@ struct GeometryData
     GLuint vao;
     GLuint vbo;
     GLuint ibo;
+    RwUInt32 generation;
     RwUInt32 numVertices;
     RwInt32 numTargets;
     RwUInt32 targetBytes;
@@ -311,7 +316,7 @@ GeometryData** DataSlot(RpGeometry* geometry)
 
 void FreeData(GeometryData* data)
 {
-    if (kit::draw::IsGl())
+    if (kit::draw::IsGl() && data->generation == g_Generation)
     {
         if (data->vao)
         {
@@ -339,6 +344,20 @@ void* DataConstructor(void* object, RwInt32 offset, RwInt32)
 void* DataDestructor(void* object, RwInt32, RwInt32)
 {
     kit::anim::ReleaseGeometryData(static_cast<RpGeometry*>(object));
+    return object;
+}
+
+// Runs as the engine stops, while the device still draws.
+void* EngineDestructor(void* object, RwInt32, RwInt32)
+{
+    if (kit::draw::IsGl() && g_Program.id != 0)
+    {
+        glDeleteProgram(g_Program.id);
+        glDeleteBuffers(1, &g_BoneBuffer);
+    }
+    g_Program.id = 0;
+    g_BoneBuffer = 0;
+    ++g_Generation;
     return object;
 }
 
@@ -438,9 +457,9 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
     }
     GeometryData*& data = *slot;
     bool fresh = false;
-    if (data && !(glIsVertexArray(data->vao) && glIsBuffer(data->vbo) && glIsBuffer(data->ibo)))
+    if (data && data->generation != g_Generation)
     {
-        // Made in a context that is gone.
+        // Made on a device that has stopped since.
         kitobj::Free(data->meshes);
         kitobj::Free(data);
         data = nullptr;
@@ -452,6 +471,7 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
         {
             return nullptr;
         }
+        data->generation = g_Generation;
         glGenVertexArrays(1, &data->vao);
         glGenBuffers(1, &data->vbo);
         glGenBuffers(1, &data->ibo);
@@ -539,8 +559,8 @@ void BindAttributes(const GeometryData& data, RwInt32 start, RwInt32 end)
     glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
     glEnableVertexAttribArray(kPosition1);
     glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
-    auto optional = [&](GLuint attribute, RwUInt32 offset, GLint size, GLenum type, GLboolean normalise,
-                        float fallback)
+    auto optional =
+        [&](GLuint attribute, RwUInt32 offset, GLint size, GLenum type, GLboolean normalise, float fallback)
     {
         if (offset)
         {
@@ -606,7 +626,8 @@ void AddLight(RpLight* light, LightSet* set)
     }
     RwFrame* frame = RpLightGetFrame(light);
     if (set->count == kMaxLights || !frame ||
-        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT && type != rpLIGHTSPOTSOFT))
+        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT &&
+         type != rpLIGHTSPOTSOFT))
     {
         return;
     }
@@ -645,7 +666,8 @@ void GatherLights(RwCamera* camera, LightSet* set)
     kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink),
                                  [&](RpClump* clump)
                                  {
-                                     kitobj::ListForEach<RpLight>(&clump->lightList, offsetof(RpLight, inClumpLink),
+                                     kitobj::ListForEach<RpLight>(&clump->lightList,
+                                                                  offsetof(RpLight, inClumpLink),
                                                                   [&](RpLight* light)
                                                                   {
                                                                       AddLight(light, set);
@@ -681,8 +703,9 @@ void SetAtomicUniforms(RwCamera* camera, RpAtomic* atomic, const RwMatrix* model
         linear.pos = RwV3d{0.0f, 0.0f, 0.0f};
         if (RwMatrixInvert(&inverse, &linear))
         {
-            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x, inverse.right.y, inverse.up.y,
-                                   inverse.at.y,    inverse.right.z, inverse.up.z, inverse.at.z};
+            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x,
+                                   inverse.right.y, inverse.up.y, inverse.at.y,
+                                   inverse.right.z, inverse.up.z, inverse.at.z};
             std::memcpy(normal, rows, sizeof(normal));
         }
     }
@@ -745,8 +768,9 @@ void UploadBones(const RpSkin* skin, RpHAnimHierarchy* hierarchy)
             RwMatrixSetIdentity(&bone);
         }
         float* r = rows + 12 * b;
-        const float values[12] = {bone.right.x, bone.up.x, bone.at.x, bone.pos.x, bone.right.y, bone.up.y,
-                                  bone.at.y,    bone.pos.y, bone.right.z, bone.up.z, bone.at.z, bone.pos.z};
+        const float values[12] = {bone.right.x, bone.up.x, bone.at.x, bone.pos.x,
+                                  bone.right.y, bone.up.y, bone.at.y, bone.pos.y,
+                                  bone.right.z, bone.up.z, bone.at.z, bone.pos.z};
         std::memcpy(r, values, sizeof(values));
     }
     glBindBuffer(GL_UNIFORM_BUFFER, g_BoneBuffer);
@@ -883,14 +907,16 @@ void RecordBase(RwCamera* camera, const RpGeometry* geometry, bool hasTexCoords)
         const RpMaterial* material = mesh[i].material;
         RwRaster* raster =
             (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
-        kit::draw::RecordDraw(kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, primitive, geometry->numVertices,
-                                                    static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
+        kit::draw::RecordDraw(
+            kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, primitive, geometry->numVertices,
+                                  static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
     }
 }
 
 // Draws the meshes: the base pass of a skinned atomic (when `base`), then the
 // effect passes when `effects`. The caller's render states are put back.
-void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData& data, bool base, bool effects)
+void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData& data, bool base,
+                bool effects)
 {
     const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
     const Program& p = g_Program;
@@ -973,7 +999,8 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     const RpSkin* skin = RpSkinGeometryGetSkin(geometry);
     RpHAnimHierarchy* hierarchy = RpSkinAtomicGetHAnimHierarchy(atomic);
     const bool skinned = skin && hierarchy && skin->vertexMaps.matrixIndices &&
-                         skin->numVertices == geometry->numVertices && RpGeometryGetPluginOffset(kDrawDataID) >= 0;
+                         skin->numVertices == geometry->numVertices &&
+                         RpGeometryGetPluginOffset(kDrawDataID) >= 0;
     const bool effects = RpMatFXAtomicQueryEffects(atomic) && HasEffects(geometry);
     const RwUInt32 changed = geometry->lockedSinceLastInst;
     if (!skinned)
@@ -1043,8 +1070,9 @@ void ReleaseGeometryData(RpGeometry* geometry)
 bool AttachDrawData()
 {
     return RpGeometryGetPluginOffset(kDrawDataID) >= 0 ||
-           RpGeometryRegisterPlugin(sizeof(GeometryData*), kDrawDataID, DataConstructor, DataDestructor, nullptr) >=
-               0;
+           (RpGeometryRegisterPlugin(sizeof(GeometryData*), kDrawDataID, DataConstructor, DataDestructor,
+                                     nullptr) >= 0 &&
+            RwEngineRegisterPlugin(0, kDrawDataID, nullptr, EngineDestructor) >= 0);
 }
 
 } // namespace kit::anim

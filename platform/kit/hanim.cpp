@@ -183,7 +183,8 @@ RpHAnimHierarchy* AllocHierarchy(RwInt32 numNodes, bool full, bool matrices, RwI
         if (matrices)
         {
             const auto address = reinterpret_cast<uintptr_t>(at);
-            hierarchy->pMatrixArray = reinterpret_cast<RwMatrix*>((address + 15) & ~static_cast<uintptr_t>(15));
+            hierarchy->pMatrixArray =
+                reinterpret_cast<RwMatrix*>((address + 15) & ~static_cast<uintptr_t>(15));
             for (RwInt32 i = 0; i < numNodes; ++i)
             {
                 RwMatrixSetIdentity(&hierarchy->pMatrixArray[i]);
@@ -218,8 +219,8 @@ void PoseFromKeys(RpHAnimHierarchy* hierarchy)
     for (RwInt32 i = 0; i < hierarchy->numNodes; ++i)
     {
         anim.keyFrameInterpolateCB(rpHANIMHIERARCHYGETINTERPFRAME(hierarchy, i),
-                                   Key(animation, anim.keyPairs[2 * i]), Key(animation, anim.keyPairs[2 * i + 1]),
-                                   anim.currentTime);
+                                   Key(animation, anim.keyPairs[2 * i]),
+                                   Key(animation, anim.keyPairs[2 * i + 1]), anim.currentTime);
     }
 }
 
@@ -314,6 +315,7 @@ void* FrameDestructor(void* object, RwInt32 offset, RwInt32)
     ext->id = -1;
     if (hierarchy)
     {
+        hierarchy->extensionFrame = nullptr;
         for (RwInt32 i = 0; i < hierarchy->numNodes; ++i)
         {
             hierarchy->pNodeInfo[i].pFrame = nullptr;
@@ -355,6 +357,7 @@ void* FrameCopy(void* dstObject, const void* srcObject, RwInt32 offset, RwInt32)
         to.pFrame = from.pFrame ? _rwFrameGetClone(from.pFrame) : nullptr;
     }
     copy->parentFrame = static_cast<RwFrame*>(dstObject);
+    copy->extensionFrame = copy->parentFrame;
     dst->hierarchy = copy;
     return dstObject;
 }
@@ -453,7 +456,8 @@ RpHAnimAnimation* RpHAnimStdKeyFrameStreamRead(RwStream* stream, RpHAnimAnimatio
     RpHAnimStdKeyFrame* keys = nullptr;
     if (count > 0)
     {
-        keys = static_cast<RpHAnimStdKeyFrame*>(RwMalloc(sizeof(RpHAnimStdKeyFrame) * static_cast<size_t>(count)));
+        keys = static_cast<RpHAnimStdKeyFrame*>(
+            RwMalloc(sizeof(RpHAnimStdKeyFrame) * static_cast<size_t>(count)));
         if (!keys)
         {
             _rwErrorReport("RpHAnimStdKeyFrameStreamRead", rwID_HANIM, E_RW_NOMEM, "%d keys", count);
@@ -473,9 +477,10 @@ RpHAnimAnimation* RpHAnimStdKeyFrameStreamRead(RwStream* stream, RpHAnimAnimatio
         RwReal values[8];
         std::memcpy(values, words, sizeof(values));
         const RwUInt32 previous = words[8] / kStdKeyFrameFileSize;
-        keys[i] = RpHAnimStdKeyFrame{previous < static_cast<RwUInt32>(i) ? static_cast<RwInt32>(previous) : -1,
-                                     values[0], RtQuat{RwV3d{values[1], values[2], values[3]}, values[4]},
-                                     RwV3d{values[5], values[6], values[7]}};
+        keys[i] =
+            RpHAnimStdKeyFrame{previous < static_cast<RwUInt32>(i) ? static_cast<RwInt32>(previous) : -1,
+                               values[0], RtQuat{RwV3d{values[1], values[2], values[3]}, values[4]},
+                               RwV3d{values[5], values[6], values[7]}};
     }
     RwFree(animation->pFrames);
     animation->pFrames = keys;
@@ -492,11 +497,12 @@ RwBool RpHAnimStdKeyFrameStreamWrite(const RpHAnimAnimation* animation, RwStream
     for (RwInt32 i = 0; i < animation->numFrames; ++i)
     {
         const RpHAnimStdKeyFrame& key = keys[i];
-        const RwReal values[8] = {key.time, key.q.imag.x, key.q.imag.y, key.q.imag.z,
+        const RwReal values[8] = {key.time,   key.q.imag.x, key.q.imag.y, key.q.imag.z,
                                   key.q.real, key.t.x,      key.t.y,      key.t.z};
         RwUInt32 words[9];
         std::memcpy(words, values, sizeof(values));
-        words[8] = key.prevFrame >= 0 ? static_cast<RwUInt32>(key.prevFrame) * kStdKeyFrameFileSize : 0xFFFFFFFFu;
+        words[8] =
+            key.prevFrame >= 0 ? static_cast<RwUInt32>(key.prevFrame) * kStdKeyFrameFileSize : 0xFFFFFFFFu;
         RwMemRealToFloat32(words, 8 * sizeof(RwUInt32));
         RwMemLittleEndian32(words, sizeof(words));
         if (!RwStreamWrite(stream, words, sizeof(words)))
@@ -535,7 +541,8 @@ RpHAnimAnimation* RpHAnimAnimationCreate(RwInt32 typeID, RwInt32 numFrames, RwIn
     }
     if (numFrames > 0)
     {
-        animation->pFrames = RwCalloc(static_cast<size_t>(numFrames), static_cast<size_t>(info->keyFrameSize));
+        animation->pFrames =
+            RwCalloc(static_cast<size_t>(numFrames), static_cast<size_t>(info->keyFrameSize));
         if (!animation->pFrames)
         {
             _rwErrorReport("RpHAnimAnimationCreate", rwID_HANIM, E_RW_NOMEM, "%d keys", numFrames);
@@ -589,7 +596,8 @@ RpHAnimHierarchy* RpHAnimHierarchyCreateFromHierarchy(RpHAnimHierarchy* hierarch
     {
         return nullptr;
     }
-    RpHAnimHierarchy* copy = RpHAnimHierarchyCreate(hierarchy->numNodes, nullptr, nullptr, flags, maxKeyFrameSize);
+    RpHAnimHierarchy* copy =
+        RpHAnimHierarchyCreate(hierarchy->numNodes, nullptr, nullptr, flags, maxKeyFrameSize);
     if (!copy)
     {
         return nullptr;
@@ -603,8 +611,8 @@ RpHAnimHierarchy* RpHAnimHierarchyCreateFromHierarchy(RpHAnimHierarchy* hierarch
     return copy;
 }
 
-RpHAnimHierarchy* RpHAnimHierarchyCreateSubHierarchy(RpHAnimHierarchy* parent, RwInt32 startNode, RwInt32 flags,
-                                                     RwInt32 maxKeyFrameSize)
+RpHAnimHierarchy* RpHAnimHierarchyCreateSubHierarchy(RpHAnimHierarchy* parent, RwInt32 startNode,
+                                                     RwInt32 flags, RwInt32 maxKeyFrameSize)
 {
     if (!parent || startNode < 0 || startNode >= parent->numNodes)
     {
@@ -669,13 +677,9 @@ RpHAnimHierarchy* RpHAnimHierarchyDestroy(RpHAnimHierarchy* hierarchy)
     {
         return nullptr;
     }
-    if (hierarchy->parentFrame && hierarchy->parentHierarchy == hierarchy)
+    if (hierarchy->extensionFrame)
     {
-        FrameExtension* ext = Extension(hierarchy->parentFrame);
-        if (ext && ext->hierarchy == hierarchy)
-        {
-            ext->hierarchy = nullptr;
-        }
+        Extension(hierarchy->extensionFrame)->hierarchy = nullptr;
     }
     RwFree(hierarchy->currentAnim.keyNodes);
     RwFree(hierarchy);
@@ -788,7 +792,8 @@ RpHAnimHierarchy* RpHAnimHierarchySetCurrentAnim(RpHAnimHierarchy* hierarchy, Rp
     {
         if (anim.keyNodes[n + i] != i)
         {
-            rt::PlatformLog("RpHAnimHierarchySetCurrentAnim: key %d is not the second key of node %d\n", n + i, i);
+            rt::PlatformLog("RpHAnimHierarchySetCurrentAnim: key %d is not the second key of node %d\n",
+                            n + i, i);
             return nullptr;
         }
     }
@@ -853,7 +858,8 @@ RpHAnimHierarchy* RpHAnimHierarchyCopy(RpHAnimHierarchy* out, RpHAnimHierarchy* 
     if (out != in)
     {
         std::memcpy(out->currentAnim.interpFrames, in->currentAnim.interpFrames,
-                    static_cast<size_t>(in->numNodes) * static_cast<size_t>(in->currentAnim.currentKeyFrameSize));
+                    static_cast<size_t>(in->numNodes) *
+                        static_cast<size_t>(in->currentAnim.currentKeyFrameSize));
     }
     return out;
 }
@@ -868,7 +874,8 @@ RpHAnimHierarchy* RpHAnimHierarchyAddTogether(RpHAnimHierarchy* out, RpHAnimHier
     }
     for (RwInt32 i = 0; i < out->numNodes; ++i)
     {
-        out->currentAnim.keyFrameAddCB(rpHANIMHIERARCHYGETINTERPFRAME(out, i), rpHANIMHIERARCHYGETINTERPFRAME(in1, i),
+        out->currentAnim.keyFrameAddCB(rpHANIMHIERARCHYGETINTERPFRAME(out, i),
+                                       rpHANIMHIERARCHYGETINTERPFRAME(in1, i),
                                        rpHANIMHIERARCHYGETINTERPFRAME(in2, i));
     }
     return out;
@@ -957,7 +964,19 @@ RwFrame* RpHAnimFrameSetHierarchy(RwFrame* frame, RpHAnimHierarchy* hierarchy)
     {
         return nullptr;
     }
+    if (ext->hierarchy)
+    {
+        ext->hierarchy->extensionFrame = nullptr;
+    }
+    if (hierarchy && hierarchy->extensionFrame)
+    {
+        Extension(hierarchy->extensionFrame)->hierarchy = nullptr;
+    }
     ext->hierarchy = hierarchy;
+    if (hierarchy)
+    {
+        hierarchy->extensionFrame = frame;
+    }
     return frame;
 }
 
@@ -971,11 +990,11 @@ RwBool RpHAnimPluginAttach()
 {
     s_NumSchemes = 0;
     const RpHAnimInterpolatorInfo standard = {
-        rpHANIMSTDKEYFRAMETYPEID,       static_cast<RwInt32>(sizeof(RpHAnimStdKeyFrame)),
-        RpHAnimStdKeyFrameToMatrix,     RpHAnimStdKeyFrameBlend,
-        RpHAnimStdKeyFrameInterpolate,  RpHAnimStdKeyFrameAdd,
-        RpHAnimStdKeyFrameMulRecip,     RpHAnimStdKeyFrameStreamRead,
-        RpHAnimStdKeyFrameStreamWrite,  RpHAnimStdKeyFrameStreamGetSize,
+        rpHANIMSTDKEYFRAMETYPEID,      static_cast<RwInt32>(sizeof(RpHAnimStdKeyFrame)),
+        RpHAnimStdKeyFrameToMatrix,    RpHAnimStdKeyFrameBlend,
+        RpHAnimStdKeyFrameInterpolate, RpHAnimStdKeyFrameAdd,
+        RpHAnimStdKeyFrameMulRecip,    RpHAnimStdKeyFrameStreamRead,
+        RpHAnimStdKeyFrameStreamWrite, RpHAnimStdKeyFrameStreamGetSize,
     };
     RpHAnimRegisterInterpolationScheme(&standard);
     _rwErrorRegisterNames(rwID_HANIM, kErrorNames, 2);

@@ -173,7 +173,8 @@ RpAtomic* RpLODAtomicUnHookRender(RpAtomic* atomic)
 
 RpAtomic* RpLODAtomicSetGeometry(RpAtomic* atomic, RwInt32 lodIndex, RpGeometry* geometry)
 {
-    RpLODAtomicCache* cache = (lodIndex >= 0 && lodIndex < RPLODATOMICMAXLOD) ? RpLODAtomicGetCache(atomic) : nullptr;
+    RpLODAtomicCache* cache =
+        (lodIndex >= 0 && lodIndex < RPLODATOMICMAXLOD) ? RpLODAtomicGetCache(atomic) : nullptr;
     if (!cache)
     {
         return nullptr;
@@ -250,12 +251,13 @@ RwInt32 RpLODAtomicDefaultSelectLOD(RpAtomic* atomic)
     {
         return 0;
     }
-    return level > static_cast<RwReal>(RPLODATOMICMAXLOD - 1) ? RPLODATOMICMAXLOD - 1 : static_cast<RwInt32>(level);
+    return level > static_cast<RwReal>(RPLODATOMICMAXLOD - 1) ? RPLODATOMICMAXLOD - 1
+                                                              : static_cast<RwInt32>(level);
 }
 
 RwBool RpLODAtomicPluginAttach()
 {
     return RwEngineRegisterPlugin(0, rwID_LODATOMIC, nullptr, nullptr) >= 0 &&
-           RpAtomicRegisterPlugin(sizeof(RpLODAtomicCache*), rwID_LODATOMIC, AtomicConstructor, AtomicDestructor,
-                                  AtomicCopy) >= 0;
+           RpAtomicRegisterPlugin(sizeof(RpLODAtomicCache*), rwID_LODATOMIC, AtomicConstructor,
+                                  AtomicDestructor, AtomicCopy) >= 0;
 }

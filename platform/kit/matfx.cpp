@@ -112,7 +112,8 @@ void* MaterialCopy(void* dstObject, const void* srcObject, RwInt32 offset, RwInt
     *data = *source;
     for (RpMatFXEffectSlot& slot : data->slots)
     {
-        for (RwTexture* texture : {slot.bump.bumpedTexture, slot.bump.bumpTexture, slot.env.texture, slot.dual.texture})
+        for (RwTexture* texture :
+             {slot.bump.bumpedTexture, slot.bump.bumpTexture, slot.env.texture, slot.dual.texture})
         {
             if (texture)
             {

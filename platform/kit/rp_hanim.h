@@ -42,8 +42,8 @@ struct RpHAnimStdKeyFrame
 {
     RwInt32 prevFrame; // as RpHAnimKeyFrameHeader
     RwReal time;
-    RtQuat q;  // rotation relative to the parent node
-    RwV3d t;   // translation relative to the parent node
+    RtQuat q; // rotation relative to the parent node
+    RwV3d t;  // translation relative to the parent node
 };
 static_assert(sizeof(RpHAnimStdKeyFrame) == 36, "standard keyframes are 36 bytes");
 
@@ -160,9 +160,9 @@ struct RpHAnimInterpolator
     RpHAnimKeyFrameBlendCallBack keyFrameBlendCB;
     RpHAnimKeyFrameInterpolateCallBack keyFrameInterpolateCB;
     RpHAnimKeyFrameAddCallBack keyFrameAddCB;
-    void* interpFrames;  // numNodes pose entries, currentKeyFrameSize bytes apart
-    RwInt32* keyPairs;   // per node: the key at or before the current time, then the one after
-    RwInt32* keyNodes;   // per key of the current animation: its node, -1 when unusable
+    void* interpFrames; // numNodes pose entries, currentKeyFrameSize bytes apart
+    RwInt32* keyPairs;  // per node: the key at or before the current time, then the one after
+    RwInt32* keyNodes;  // per key of the current animation: its node, -1 when unusable
     RwInt32 keyNodesSpace;
 };
 
@@ -177,7 +177,8 @@ struct RpHAnimHierarchy
     RwInt32 rootParentOffset;          // a sub-hierarchy's first node in its parent
     RwInt32 rootParentNode;            // the parent's node above that one, -1 for none
     RpHAnimInterpolator currentAnim;
-    const RwMatrix** stack; // numNodes entries of scratch for UpdateMatrices
+    RwFrame* extensionFrame; // the frame whose extension holds the hierarchy, null for none
+    const RwMatrix** stack;  // numNodes entries of scratch for UpdateMatrices
 };
 
 // The pose entry (interpolated keyframe) of a node.
@@ -203,8 +204,8 @@ RpHAnimHierarchy* RpHAnimHierarchyCreateFromHierarchy(RpHAnimHierarchy* hierarch
 // not exist.
 RpHAnimHierarchy* RpHAnimHierarchyCreateSubHierarchy(RpHAnimHierarchy* parent, RwInt32 startNode,
                                                      RwInt32 flags = -1, RwInt32 maxKeyFrameSize = -1);
-// Frees the hierarchy (a sub-hierarchy leaves its parent's shared arrays).
-// Null allowed.
+// Frees the hierarchy (a sub-hierarchy leaves its parent's shared arrays)
+// and takes it out of the frame extension holding it. Null allowed.
 RpHAnimHierarchy* RpHAnimHierarchyDestroy(RpHAnimHierarchy* hierarchy);
 
 // The index of the node with the ID, or -1.
@@ -239,9 +240,9 @@ RpHAnimHierarchy* RpHAnimHierarchyCopy(RpHAnimHierarchy* out, RpHAnimHierarchy* 
 RpHAnimHierarchy* RpHAnimHierarchyAddTogether(RpHAnimHierarchy* out, RpHAnimHierarchy* in1,
                                               RpHAnimHierarchy* in2);
 // Builds the bone matrices from the pose (and the bone frames' modelling
-// matrices as the flags ask; without bone matrices only those). A full hierarchy starts from the identity (local-space
-// matrices) or its parent frame's world matrix; a sub-hierarchy from its
-// parent's matrix of the node above its first.
+// matrices as the flags ask; without bone matrices only those). A full hierarchy starts from the identity
+// (local-space matrices) or its parent frame's world matrix; a sub-hierarchy from its parent's matrix of the
+// node above its first.
 RpHAnimHierarchy* RpHAnimHierarchyUpdateMatrices(RpHAnimHierarchy* hierarchy);
 // The bone matrices, null when the hierarchy keeps none.
 RwMatrix* RpHAnimHierarchyGetMatrixArray(RpHAnimHierarchy* hierarchy);

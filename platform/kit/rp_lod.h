@@ -13,12 +13,12 @@ typedef RwInt32 (*RpLODAtomicLODCallBack)(RpAtomic* atomic);
 // The level-of-detail record of an atomic (owned by it).
 struct RpLODAtomicCache
 {
-    RwInt32 hooked;                      // 1 once drawing goes through the selection
-    RpAtomicCallBackRender atomicRender; // the atomic's own render callback, called after selecting
-    RpLODAtomicLODCallBack lodCallBack;  // the selection
-    RwReal farRange;                     // distance at which the last level is reached; -1 unset
-    RwReal scale;                        // levels per unit of distance: 10 / far range; -1 unset
-    RwInt32 currentLOD;                  // -1 for none
+    RwInt32 hooked;                             // 1 once drawing goes through the selection
+    RpAtomicCallBackRender atomicRender;        // the atomic's own render callback, called after selecting
+    RpLODAtomicLODCallBack lodCallBack;         // the selection
+    RwReal farRange;                            // distance at which the last level is reached; -1 unset
+    RwReal scale;                               // levels per unit of distance: 10 / far range; -1 unset
+    RwInt32 currentLOD;                         // -1 for none
     RpGeometry* lodGeometry[RPLODATOMICMAXLOD]; // one reference each; null for none
 };
 

@@ -21,18 +21,18 @@ enum RpMatFXMaterialFlags : RwInt32
 
 struct RpMatFXBumpMapData
 {
-    RwFrame* frame;            // the light direction's frame; null for the camera's
-    RwTexture* bumpedTexture;  // the material's texture the bumps shade (a reference)
-    RwTexture* bumpTexture;    // the height map (a reference)
-    RwReal coef;               // strength
-    RwReal invBumpWidth;       // 1 / width of the bumped texture's raster
+    RwFrame* frame;           // the light direction's frame; null for the camera's
+    RwTexture* bumpedTexture; // the material's texture the bumps shade (a reference)
+    RwTexture* bumpTexture;   // the height map (a reference)
+    RwReal coef;              // strength
+    RwReal invBumpWidth;      // 1 / width of the bumped texture's raster
 };
 
 struct RpMatFXEnvMapData
 {
-    RwFrame* frame;      // the frame the reflection is seen from; null for the camera's
-    RwTexture* texture;  // a reference
-    RwReal coef;         // strength, 0..1
+    RwFrame* frame;     // the frame the reflection is seen from; null for the camera's
+    RwTexture* texture; // a reference
+    RwReal coef;        // strength, 0..1
     RwBool useFrameBufferAlpha;
 };
 
@@ -87,7 +87,8 @@ RwFrame* RpMatFXMaterialGetEnvMapFrame(const RpMaterial* material);
 RwReal RpMatFXMaterialGetEnvMapCoefficient(const RpMaterial* material);
 RwBool RpMatFXMaterialGetEnvMapFrameBufferAlpha(const RpMaterial* material);
 RpMaterial* RpMatFXMaterialSetDualTexture(RpMaterial* material, RwTexture* texture);
-RpMaterial* RpMatFXMaterialSetDualBlendModes(RpMaterial* material, RwInt32 srcBlendMode, RwInt32 dstBlendMode);
+RpMaterial* RpMatFXMaterialSetDualBlendModes(RpMaterial* material, RwInt32 srcBlendMode,
+                                             RwInt32 dstBlendMode);
 RwTexture* RpMatFXMaterialGetDualTexture(const RpMaterial* material);
 const RpMaterial* RpMatFXMaterialGetDualBlendModes(const RpMaterial* material, RwInt32* srcBlendMode,
                                                    RwInt32* dstBlendMode);

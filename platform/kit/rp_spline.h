@@ -21,12 +21,12 @@ inline constexpr RwInt32 E_RP_SPLINE_INVTYPE = 1;
 
 struct RpSpline
 {
-    RwObject object;       // type rwID_SPLINE
-    RwInt32 numCtrlPoints; // the control points the spline passes through
-    RwInt32 nSplineType;   // rpSPLINETYPE...
-    RwV3d* ctrlPoints;     // a copy of the control points
-    RwInt32 numCurvePoints; // control points + 2 (open) or + 3 (closed)
-    RwV3d* curvePoints;    // the B-spline points that make the curve
+    RwObject object;                   // type rwID_SPLINE
+    RwInt32 numCtrlPoints;             // the control points the spline passes through
+    RwInt32 nSplineType;               // rpSPLINETYPE...
+    RwV3d* ctrlPoints;                 // a copy of the control points
+    RwInt32 numCurvePoints;            // control points + 2 (open) or + 3 (closed)
+    RwV3d* curvePoints;                // the B-spline points that make the curve
     RwChar caName[rpSPLINENAMELENGTH]; // zero-padded, as read
 };
 

@@ -15,7 +15,8 @@ RpAtomic* DrawSkinned(RpAtomic* atomic)
     return kit::anim::DrawAtomic(atomic);
 }
 
-const kit::AtomicPipeline kSkinPipelines[2] = {{rpSKINTYPEGENERIC, DrawSkinned}, {rpSKINTYPEMATFX, DrawSkinned}};
+const kit::AtomicPipeline kSkinPipelines[2] = {{rpSKINTYPEGENERIC, DrawSkinned},
+                                               {rpSKINTYPEMATFX, DrawSkinned}};
 
 RpSkin** GeometrySlot(const RpGeometry* geometry)
 {
@@ -80,7 +81,8 @@ RpSkin* SkinCreateSkinData(RwInt32 numVertices, RwInt32 numBones, const RwMatrix
         RwCalloc(1, head + 15 + b * sizeof(RwMatrix) + v * (sizeof(RwUInt32) + sizeof(RwMatrixWeights))));
     if (!block)
     {
-        _rwErrorReport("SkinCreateSkinData", rwID_SKIN, E_RW_NOMEM, "%d vertices, %d bones", numVertices, numBones);
+        _rwErrorReport("SkinCreateSkinData", rwID_SKIN, E_RW_NOMEM, "%d vertices, %d bones", numVertices,
+                       numBones);
         return nullptr;
     }
     auto* skin = reinterpret_cast<RpSkin*>(block);
@@ -177,8 +179,8 @@ RpAtomic* SkinAtomicSetup(RpAtomic* atomic, RwInt32 skinType)
     {
         return atomic;
     }
-    if ((skinType == rpSKINTYPEMATFX && RwEngineGetPluginOffset(rwID_MATFX) < 0) || skinType == rpSKINTYPETOON ||
-        skinType < rpSKINTYPEGENERIC || skinType > rpSKINTYPETOON)
+    if ((skinType == rpSKINTYPEMATFX && RwEngineGetPluginOffset(rwID_MATFX) < 0) ||
+        skinType == rpSKINTYPETOON || skinType < rpSKINTYPEGENERIC || skinType > rpSKINTYPETOON)
     {
         skinType = rpSKINTYPEGENERIC;
     }
@@ -202,10 +204,10 @@ RwInt32 RpSkinAtomicGetType(const RpAtomic* atomic)
 RwBool RpSkinPluginAttach()
 {
     return kit::anim::AttachDrawData() && RwEngineRegisterPlugin(0, rwID_SKIN, nullptr, nullptr) >= 0 &&
-           RpGeometryRegisterPlugin(sizeof(RpSkin*), rwID_SKIN, PointerConstructor, GeometryDestructor, nullptr) >=
-               0 &&
-           RpAtomicRegisterPlugin(sizeof(RpHAnimHierarchy*), rwID_SKIN, PointerConstructor, nullptr, AtomicCopy) >=
-               0 &&
+           RpGeometryRegisterPlugin(sizeof(RpSkin*), rwID_SKIN, PointerConstructor, GeometryDestructor,
+                                    nullptr) >= 0 &&
+           RpAtomicRegisterPlugin(sizeof(RpHAnimHierarchy*), rwID_SKIN, PointerConstructor, nullptr,
+                                  AtomicCopy) >= 0 &&
            RpAtomicSetStreamAlwaysCallBack(rwID_SKIN, AtomicAlways) >= 0 &&
            RpAtomicSetStreamRightsCallBack(rwID_SKIN, AtomicRights) >= 0;
 }

@@ -77,7 +77,8 @@ void BuildClosed(const RwV3d* p, RwInt32 n, RwV3d* curve)
         {
             const RwV3d& before = d[(i + n - 1) % n];
             const RwV3d& after = d[(i + 1) % n];
-            d[i] = RwV3d{(6.0f * p[i].x - before.x - after.x) * 0.25f, (6.0f * p[i].y - before.y - after.y) * 0.25f,
+            d[i] = RwV3d{(6.0f * p[i].x - before.x - after.x) * 0.25f,
+                         (6.0f * p[i].y - before.y - after.y) * 0.25f,
                          (6.0f * p[i].z - before.z - after.z) * 0.25f};
         }
     }
@@ -97,14 +98,16 @@ RpSpline* RpSplineCreate(RwInt32 numCtrlPoints, RwInt32 type, const RwV3d* ctrlP
     }
     if (numCtrlPoints < 2 || !ctrlPoints)
     {
-        _rwErrorReport("RpSplineCreate", rwID_SPLINEPLUGIN, E_RW_BADPARAM, "%d control points", numCtrlPoints);
+        _rwErrorReport("RpSplineCreate", rwID_SPLINEPLUGIN, E_RW_BADPARAM, "%d control points",
+                       numCtrlPoints);
         return nullptr;
     }
     const RwInt32 numCurve = numCtrlPoints + (type == rpSPLINETYPEOPENLOOPBSPLINE ? 2 : 3);
     const size_t n = static_cast<size_t>(numCtrlPoints);
     // The spline, its control points, its curve points and the solver's
     // scratch in one block.
-    const size_t size = sizeof(RpSpline) + sizeof(RwV3d) * (n + static_cast<size_t>(numCurve)) + sizeof(RwReal) * n;
+    const size_t size =
+        sizeof(RpSpline) + sizeof(RwV3d) * (n + static_cast<size_t>(numCurve)) + sizeof(RwReal) * n;
     auto* spline = static_cast<RpSpline*>(RwCalloc(1, size));
     if (!spline)
     {

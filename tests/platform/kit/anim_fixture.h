@@ -11,8 +11,9 @@ namespace animtest
 
 inline bool AttachPlugins()
 {
-    return RpWorldPluginAttach() && RpSkinPluginAttach() && RpSplinePluginAttach() && RpCollisionPluginAttach() &&
-           RpMatFXPluginAttach() && RpHAnimPluginAttach() && RpLODAtomicPluginAttach();
+    return RpWorldPluginAttach() && RpSkinPluginAttach() && RpSplinePluginAttach() &&
+           RpCollisionPluginAttach() && RpMatFXPluginAttach() && RpHAnimPluginAttach() &&
+           RpLODAtomicPluginAttach();
 }
 
 class AnimTest : public ::testing::Test

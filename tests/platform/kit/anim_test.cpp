@@ -66,9 +66,9 @@ TEST_F(KitHAnimTest, TwoBonesSlerpAtHalfTimeAndChainTheirMatrices)
 {
     RpHAnimHierarchy* hierarchy = TwoBones();
     ASSERT_NE(hierarchy, nullptr);
-    const RpHAnimStdKeyFrame keys[4] = {
-        Key(-1, 0, Identity(), {0, 0, 0}), Key(-1, 0, Identity(), {1, 0, 0}),
-        Key(0, 1, Rotation(kY, 90), {0, 0, 0}), Key(1, 1, Identity(), {1, 0, 0})};
+    const RpHAnimStdKeyFrame keys[4] = {Key(-1, 0, Identity(), {0, 0, 0}), Key(-1, 0, Identity(), {1, 0, 0}),
+                                        Key(0, 1, Rotation(kY, 90), {0, 0, 0}),
+                                        Key(1, 1, Identity(), {1, 0, 0})};
     RpHAnimAnimation* animation = MakeAnimation(keys, 4, 1.0f);
     ASSERT_NE(RpHAnimHierarchySetCurrentAnim(hierarchy, animation), nullptr);
     ASSERT_NE(RpHAnimHierarchySetCurrentAnimTime(hierarchy, 0.5f), nullptr);
@@ -97,8 +97,9 @@ TEST_F(KitHAnimTest, KeysCloserThanTheThresholdMixWithPlainLinearWeights)
     RpHAnimAnimation* animation = MakeAnimation(keys, 4, 2.0f);
     RpHAnimHierarchySetCurrentAnim(hierarchy, animation);
     RpHAnimHierarchySetCurrentAnimTime(hierarchy, 1.0f);
-    const RtQuat linear{{(from.imag.x + to.imag.x) / 2, (from.imag.y + to.imag.y) / 2, (from.imag.z + to.imag.z) / 2},
-                        (from.real + to.real) / 2};
+    const RtQuat linear{
+        {(from.imag.x + to.imag.x) / 2, (from.imag.y + to.imag.y) / 2, (from.imag.z + to.imag.z) / 2},
+        (from.real + to.real) / 2};
     ExpectQuat(Pose(hierarchy, 0)->q, linear, 1e-6f);
     EXPECT_GT(std::fabs(RtQuatModulus(&Pose(hierarchy, 0)->q) - 1.0f), 1e-4f) << "a slerp would stay unit";
     RpHAnimAnimationDestroy(animation);
@@ -115,8 +116,9 @@ protected:
         AnimTest::SetUp();
         m_Hierarchy = TwoBones();
         const RpHAnimStdKeyFrame keys[5] = {
-            Key(-1, 0, Identity(), {0, 0, 0}), Key(-1, 0, Identity(), {0, 0, 0}), Key(0, 1, Identity(), {10, 0, 0}),
-            Key(1, 2, Identity(), {0, 5, 0}),  Key(2, 2, Identity(), {30, 0, 0})};
+            Key(-1, 0, Identity(), {0, 0, 0}), Key(-1, 0, Identity(), {0, 0, 0}),
+            Key(0, 1, Identity(), {10, 0, 0}), Key(1, 2, Identity(), {0, 5, 0}),
+            Key(2, 2, Identity(), {30, 0, 0})};
         m_Animation = MakeAnimation(keys, 5, 2.0f);
         ASSERT_NE(RpHAnimHierarchySetCurrentAnim(m_Hierarchy, m_Animation), nullptr);
     }
@@ -300,10 +302,9 @@ TEST_F(KitHAnimTest, AttachFindsBoneFramesByIDAndModellingMatricesFollowThePose)
     EXPECT_EQ(RpHAnimFrameGetID(b.root), -1);
     const RwInt32 ids[2] = {1, 2};
     const RwUInt32 flags[2] = {0, rpHANIMPOPPARENTMATRIX};
-    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(2, flags, ids,
-                                                 rpHANIMHIERARCHYUPDATEMODELLINGMATRICES |
-                                                     rpHANIMHIERARCHYLOCALSPACEMATRICES,
-                                                 sizeof(RpHAnimStdKeyFrame));
+    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(
+        2, flags, ids, rpHANIMHIERARCHYUPDATEMODELLINGMATRICES | rpHANIMHIERARCHYLOCALSPACEMATRICES,
+        sizeof(RpHAnimStdKeyFrame));
     h->parentFrame = b.root;
     ASSERT_NE(RpHAnimHierarchyAttachFrameIndex(h, 1), nullptr);
     EXPECT_EQ(h->pNodeInfo[0].pFrame, nullptr);
@@ -367,7 +368,8 @@ TEST_F(KitHAnimTest, ClonedFramesCopyTheIDsAndTheHierarchyOnTheClonedBones)
 TEST_F(KitHAnimTest, StandardKeysGoThroughStreamsWithTheirPreviousKeyLinks)
 {
     const RpHAnimStdKeyFrame keys[4] = {Key(-1, 0, Identity(), {1, 2, 3}), Key(-1, 0, Rotation(kY, 30), {}),
-                                        Key(0, 0.5f, Rotation(kY, 60), {4, 5, 6}), Key(2, 1, Identity(), {7, 8, 9})};
+                                        Key(0, 0.5f, Rotation(kY, 60), {4, 5, 6}),
+                                        Key(2, 1, Identity(), {7, 8, 9})};
     RpHAnimAnimation* animation = MakeAnimation(keys, 4, 1.0f);
     EXPECT_EQ(RpHAnimStdKeyFrameStreamGetSize(animation), 144);
     RwMemory written{nullptr, 0};
