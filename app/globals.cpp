@@ -2,12 +2,23 @@
 // C++ constructs them in this order and destroys them in reverse.
 #include "app/key_names.h"
 #include "app/pak_file.h"
+#include "app/platform_pc.h"
 #include "app/trace.h"
+#include "court/camera.h"
+#include "court/court.h"
+#include "court/onscreen.h"
 #include "frontend/menu_script_handler.h"
+#include "match/commentator.h"
+#include "match/game_state.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
 
+CCommentator gc_Commentator;
+CCourt gc_Court;
 CMenuScriptHandler gc_Frontend;
+CCamera gc_Camera;
+CGameState gc_GameState;
+COnscreen gc_2DRender;
 SoundManager gc_Sound;
 CPakFile gc_PakFile;
 
@@ -15,3 +26,4 @@ constinit CTraceSettings gc_TraceSettings;
 CPakFile gc_SpeechPak;
 CPakFile gc_SfxPak;
 constinit int32_t g_LanguageIndex = 0;
+CPlatformPC gc_PlatformPC;

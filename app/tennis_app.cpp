@@ -1,7 +1,82 @@
 #include "app/tennis_app.h"
 
+#include <new>
+
+#include "app/allocator.h"
+#include "match/game_state.h"
+#include "match/tournament.h"
+
+namespace
+{
+CTennisApp* s_App = nullptr;
+bool s_AppFailed = false;
+} // namespace
+
 CTennisApp* GetTennisApp()
 {
-    static CTennisApp s_App;
-    return &s_App;
+    if (!s_App && !s_AppFailed)
+    {
+        // Zero-filled memory, then the constructor.
+        void* memory = GameCalloc(1, sizeof(CTennisApp));
+        s_App = memory ? new (memory) CTennisApp : nullptr;
+        s_AppFailed = s_App == nullptr;
+    }
+    return s_App;
+}
+
+void DeleteTennisApp()
+{
+    if (!s_App)
+        return;
+    s_App->~CTennisApp();
+    GameFree(s_App);
+    s_App = nullptr;
+}
+
+void CTennisApp::OnMatchOver(bool flag)
+{
+    m_MatchOverCode = flag ? 2 : 1;
+    gc_GameState.SetArcadeWinnerVariables();
+}
+
+void CTennisApp::AddScoreMessage(int32_t team, int32_t code, int32_t second, float delay, int32_t kind,
+                                 int32_t y, float hold)
+{
+    m_ScoreMessages[m_NextScoreMessage] = {.m_Team = team,
+                                           .m_Code = code,
+                                           .m_Second = second,
+                                           .m_Delay = delay,
+                                           .m_Kind = kind,
+                                           .m_Y = y,
+                                           .m_Hold = hold,
+                                           .m_Active = true};
+    m_NextScoreMessage = (m_NextScoreMessage + 1) % NUM_SCORE_MESSAGES;
+}
+
+void CTennisApp::ClearScoreMessages()
+{
+    for (CScoreMessage& message : m_ScoreMessages)
+        message = {};
+    m_NextScoreMessage = 0;
+}
+
+float GetDifficultyProgress(bool aiFlag)
+{
+    const float d =
+        static_cast<float>(aiFlag ? gc_GameState.GetAIDifficultyLevel() : gc_GameState.GetDifficultyLevel());
+    float round = 1.0f;
+    float rounds = 1.0f;
+    if (gc_GameState.GetGameMode() == 3)
+    {
+        round = static_cast<float>(gc_GameState.GetArcadeRound());
+        rounds = 5.0f;
+    }
+    else if (gc_GameState.GetGameMode() == 4)
+    {
+        round = static_cast<float>(CTournament::GetCurrentRound() + 1);
+        rounds = 5.0f;
+    }
+    const float s = static_cast<float>(gc_GameState.GetSetIndex());
+    const float sets = static_cast<float>(gc_GameState.GetSetsPerMatch());
+    return (d - 1.0f) / 3.0f + (round - 1.0f) / (3.0f * rounds) + s / (3.0f * rounds * sets);
 }

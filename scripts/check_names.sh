@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy's naming checks on the game's sources a change touches
 # (default: everything changed since main, plus uncommitted files):
-# classes start with "C", members with "m_". Platform code is not checked:
+# classes start with "C", members with "m_" (except the names the game's design
+# gives otherwise: SoundManager, and the players' "b" flags). Platform code is not checked:
 # it uses plain modern names and the rendering kit's own names.
 # Usage: scripts/check_names.sh [base-revision]
 set -euo pipefail
@@ -18,6 +19,8 @@ files=$( (git diff --name-only "$base"; git diff --name-only; git ls-files --oth
 config='{Checks: "-*,readability-identifier-naming", CheckOptions: [
   {key: readability-identifier-naming.ClassCase, value: CamelCase},
   {key: readability-identifier-naming.ClassPrefix, value: C},
+  {key: readability-identifier-naming.ClassIgnoredRegexp, value: "^(SoundManager)$"},
+  {key: readability-identifier-naming.PublicMemberIgnoredRegexp, value: "^b[A-Z][A-Za-z0-9]*$"},
   {key: readability-identifier-naming.PrivateMemberPrefix, value: m_},
   {key: readability-identifier-naming.ProtectedMemberPrefix, value: m_},
   {key: readability-identifier-naming.PublicMemberPrefix, value: m_}]}'

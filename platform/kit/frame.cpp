@@ -8,6 +8,9 @@
 // matrix is stale, so are those of every frame below it. Marking therefore
 // stops at frames already stale, and a world matrix is recomputed only after
 // its parent's.
+//
+// Every walk over a hierarchy is iterative, so a hierarchy as deep as a data
+// file makes it cannot exhaust the stack.
 
 namespace
 {
@@ -22,11 +25,29 @@ bool IsStale(const RwFrame* frame)
     return (frame->object.privateFlags & rwFRAMEPRIVATEHIERARCHYSYNCLTM) != 0;
 }
 
-void MarkStale(RwFrame* frame)
+// Visits the frames under and including root in preorder (a parent before
+// its children, children in list order). visit returns false to skip the
+// frame's children; it must not change the hierarchy.
+template <class Visit> void Preorder(RwFrame* root, Visit visit)
 {
-    if (IsStale(frame))
-        return;
-    frame->object.privateFlags |= rwFRAMEPRIVATEHIERARCHYSYNCLTM;
+    RwFrame* node = root;
+    for (;;)
+    {
+        if (visit(node) && node->child)
+        {
+            node = node->child;
+            continue;
+        }
+        while (node != root && node->next == nullptr)
+            node = node->parent;
+        if (node == root)
+            return;
+        node = node->next;
+    }
+}
+
+void NotifyObjects(RwFrame* frame)
+{
     RwLLLink* end = rwLinkListGetTerminator(&frame->objectList);
     for (RwLLLink* link = rwLinkListGetFirstLLLink(&frame->objectList); link != end;)
     {
@@ -36,8 +57,19 @@ void MarkStale(RwFrame* frame)
             object->sync(object);
         link = next;
     }
-    for (RwFrame* child = frame->child; child; child = child->next)
-        MarkStale(child);
+}
+
+void MarkStale(RwFrame* frame)
+{
+    Preorder(frame,
+             [](RwFrame* node)
+             {
+                 if (IsStale(node))
+                     return false;
+                 node->object.privateFlags |= rwFRAMEPRIVATEHIERARCHYSYNCLTM;
+                 NotifyObjects(node);
+                 return true;
+             });
 }
 
 // Takes the frame out of its parent's child list.
@@ -73,67 +105,101 @@ void FreeFrame(RwFrame* frame)
     kit::DestroyPluginObject(FrameRegistry(), frame);
 }
 
-void FreeTree(RwFrame* frame)
+// Frees root and every frame below it, children before their parents.
+void FreeTree(RwFrame* root)
 {
-    RwFrame* child = frame->child;
-    while (child)
+    RwFrame* node = root;
+    for (;;)
     {
-        RwFrame* next = child->next;
-        FreeTree(child);
-        child = next;
+        while (node->child)
+            node = node->child;
+        if (node == root)
+        {
+            FreeFrame(node);
+            return;
+        }
+        // node is its parent's first child and has no children left.
+        RwFrame* parent = node->parent;
+        RwFrame* next = node->next;
+        parent->child = next;
+        FreeFrame(node);
+        node = next ? next : parent;
     }
-    FreeFrame(frame);
 }
 
-// Copies source's subtree without plug-in data; the children keep their
-// order and every source frame points at its copy.
-RwFrame* CloneStructure(RwFrame* source)
+// Copies root's hierarchy without plug-in data: the children keep their
+// order and every source frame points at its copy. Null on failure, with the
+// copies made so far freed.
+RwFrame* CloneStructure(RwFrame* root)
 {
-    RwFrame* copy = RwFrameCreate();
-    if (copy == nullptr)
-        return nullptr;
-    copy->modelling = source->modelling;
-    source->clone = copy;
-    RwFrame** tail = &copy->child;
-    for (RwFrame* child = source->child; child; child = child->next)
+    RwFrame* node = root;
+    RwFrame* previous = nullptr; // node's sibling before it, null for a first child
+    for (;;)
     {
-        RwFrame* childCopy = CloneStructure(child);
-        if (childCopy == nullptr)
+        RwFrame* copy = RwFrameCreate();
+        if (copy == nullptr)
         {
-            FreeTree(copy);
+            if (root->clone)
+                FreeTree(root->clone);
             return nullptr;
         }
-        childCopy->parent = copy;
-        *tail = childCopy;
-        tail = &childCopy->next;
+        copy->modelling = node->modelling;
+        node->clone = copy;
+        if (node != root)
+        {
+            copy->parent = node->parent->clone;
+            if (previous)
+                previous->clone->next = copy;
+            else
+                copy->parent->child = copy;
+        }
+        if (node->child)
+        {
+            previous = nullptr;
+            node = node->child;
+            continue;
+        }
+        while (node != root && node->next == nullptr)
+            node = node->parent;
+        if (node == root)
+            return root->clone;
+        previous = node;
+        node = node->next;
     }
-    return copy;
 }
 
-bool CopyPluginData(const RwFrame* source)
+bool CopyPluginData(RwFrame* root)
 {
-    if (_rwPluginRegistryCopyObject(FrameRegistry(), source->clone, source) == nullptr)
-        return false;
-    for (const RwFrame* child = source->child; child; child = child->next)
-    {
-        if (!CopyPluginData(child))
-            return false;
-    }
-    return true;
+    bool ok = true;
+    Preorder(root,
+             [&ok](RwFrame* node)
+             {
+                 if (ok && _rwPluginRegistryCopyObject(FrameRegistry(), node->clone, node) == nullptr)
+                     ok = false;
+                 return ok;
+             });
+    return ok;
 }
 
-void ForgetClones(RwFrame* source)
+void ForgetClones(RwFrame* root)
 {
-    source->clone = nullptr;
-    for (RwFrame* child = source->child; child; child = child->next)
-        ForgetClones(child);
+    Preorder(root,
+             [](RwFrame* node)
+             {
+                 node->clone = nullptr;
+                 return true;
+             });
 }
 
-RwInt32 CountTree(const RwFrame* frame)
+RwInt32 CountTree(RwFrame* root)
 {
-    RwInt32 count = 1;
-    for (const RwFrame* child = frame->child; child; child = child->next)
-        count += CountTree(child);
+    RwInt32 count = 0;
+    Preorder(root,
+             [&count](RwFrame*)
+             {
+                 ++count;
+                 return true;
+             });
     return count;
 }
 
@@ -195,7 +261,8 @@ RwFrame* RwFrameAddChild(RwFrame* parent, RwFrame* child)
         _rwErrorReport("RwFrameAddChild", 0, E_RW_BADPARAM, "null frame");
         return nullptr;
     }
-    for (const RwFrame* above = parent; above; above = above->parent)
+    // Only a frame with children can have the parent below it.
+    for (const RwFrame* above = parent; above; above = child->child ? above->parent : nullptr)
     {
         if (above == child)
         {
@@ -243,13 +310,24 @@ RwMatrix* RwFrameGetLTM(RwFrame* frame)
 {
     if (frame == nullptr)
         return nullptr;
-    if (IsStale(frame))
+    if (!IsStale(frame))
+        return &frame->ltm;
+    // Link the stale frames from the highest one down to this frame through
+    // their walk fields, then compute each from its parent's world matrix.
+    frame->walk = nullptr;
+    RwFrame* top = frame;
+    while (top->parent && IsStale(top->parent))
     {
-        if (frame->parent)
-            RwMatrixMultiply(&frame->ltm, &frame->modelling, RwFrameGetLTM(frame->parent));
+        top->parent->walk = top;
+        top = top->parent;
+    }
+    for (RwFrame* node = top; node; node = node->walk)
+    {
+        if (node->parent)
+            RwMatrixMultiply(&node->ltm, &node->modelling, &node->parent->ltm);
         else
-            frame->ltm = frame->modelling;
-        frame->object.privateFlags &= static_cast<RwUInt8>(~rwFRAMEPRIVATEHIERARCHYSYNCLTM);
+            node->ltm = node->modelling;
+        node->object.privateFlags &= static_cast<RwUInt8>(~rwFRAMEPRIVATEHIERARCHYSYNCLTM);
     }
     return &frame->ltm;
 }

@@ -54,7 +54,13 @@ RwInt32 _rwPluginRegistryAddPlugin(RwPluginRegistry* registry, RwInt32 size, RwU
                        static_cast<unsigned>(pluginID));
         return -1;
     }
-    if (registry->baseSize < 0 || size < 0 || size > 0x10000000)
+    if (registry->baseSize < 0)
+    {
+        _rwErrorReport(kFunction, 0, E_RW_PLUGINNOTINIT, "plug-in 0x%x: the class is not set up",
+                       static_cast<unsigned>(pluginID));
+        return -1;
+    }
+    if (size < 0 || size > 0x10000000)
     {
         _rwErrorReport(kFunction, 0, E_RW_BADPARAM, "plug-in 0x%x: size %d", static_cast<unsigned>(pluginID),
                        static_cast<int>(size));

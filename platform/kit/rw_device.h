@@ -10,6 +10,8 @@
 namespace kit
 {
 
+class DrawBackend;
+
 class Device
 {
 public:
@@ -36,6 +38,11 @@ public:
 
     // RwResourcesEmptyArena: drop cached device data.
     virtual bool EmptyResourceArena() { return true; }
+
+    // The device side of rasters, cameras and drawing while the device is
+    // started; null: the kit uses its null backend (no device objects, draws
+    // only recorded).
+    virtual DrawBackend* GetDrawBackend() { return nullptr; }
 };
 
 // Installs the device the engine uses (null: the built-in null device). The

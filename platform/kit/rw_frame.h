@@ -45,6 +45,7 @@ struct RwFrame
     RwFrame* child; // first child
     RwFrame* next;  // next sibling
     RwFrame* clone; // while the hierarchy is being cloned: this frame's copy
+    RwFrame* walk;  // private scratch link of the world-matrix update
 };
 
 typedef RwFrame* (*RwFrameCallBack)(RwFrame* frame, void* data);

@@ -124,7 +124,8 @@ RwInt32 _rwPluginRegistryGetObjectSize(const RwPluginRegistry* registry);
 // Registers size bytes of data in every object of the class: returns the
 // data's offset in the object, or -1 (with the error set) when the ID is
 // already registered, the registry is full, the size is negative, objects of
-// the class exist or the engine is already open.
+// the class exist, the engine is already open or the registry is not set up
+// yet (each class sets it up from its own create and register functions).
 RwInt32 _rwPluginRegistryAddPlugin(RwPluginRegistry* registry, RwInt32 size, RwUInt32 pluginID,
                                    RwPluginObjectConstructor constructCB, RwPluginObjectDestructor destructCB,
                                    RwPluginObjectCopy copyCB);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -26,6 +27,8 @@ std::string ResolvePath(const char* gamePath);
 // fopen on the resolved path; null on failure.
 FILE* OpenFile(const char* gamePath, const char* mode);
 bool FileExists(const char* gamePath);
+// True when the path names a folder.
+bool FolderExists(const char* gamePath);
 // Creates the folder when missing; true when it exists afterwards.
 bool MakeDirectory(const char* gamePath);
 bool RemoveFile(const char* gamePath);
@@ -113,5 +116,182 @@ void OutputDebugString(const char* text);
 std::string GetComputerName();
 // The same rule applied to any raw name.
 std::string SanitiseComputerName(const char* raw);
+
+// ---- Window and events ----------------------------------------------------
+
+// The game window on SDL2, made for OpenGL drawing (the rendering kit creates
+// its context on it). The window starts hidden at the system's default
+// position; sizes are of the client area in pixels.
+class Window
+{
+public:
+    // Null, with a log line, when SDL's video cannot start or the window
+    // cannot be made.
+    static std::unique_ptr<Window> Create(const char* title, int width, int height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void Show();
+    void Hide();
+    void SetTitle(const char* title);
+    void SetPosition(int x, int y);
+    void GetPosition(int* x, int* y) const;
+    void SetClientSize(int width, int height);
+    void GetClientSize(int* width, int* height) const;
+    // Plain popup style: no caption and no border.
+    void SetBorderless(bool borderless);
+    bool IsBorderless() const { return m_Borderless; }
+    // Borderless full screen at the desktop's size when on; back to the
+    // window's former size and place when off.
+    bool SetFullScreen(bool on);
+    bool IsFullScreen() const;
+    // Active: the window has the input focus. The event pump keeps it.
+    bool IsActive() const { return m_Active; }
+    // Set by a close request (the close button, Alt+F4); cleared by
+    // ClearCloseRequest.
+    bool IsCloseRequested() const { return m_CloseRequested; }
+    void ClearCloseRequest() { m_CloseRequested = false; }
+    // The SDL_Window behind it.
+    void* NativeHandle() const { return m_Handle; }
+    uint32_t Id() const { return m_Id; }
+
+private:
+    Window() = default;
+    friend bool PumpEvent(bool wait);
+    void* m_Handle = nullptr;
+    uint32_t m_Id = 0;
+    bool m_Active = false;
+    bool m_CloseRequested = false;
+    // Kept here: not every SDL video driver records the style.
+    bool m_Borderless = false;
+};
+
+// Shows or hides the mouse cursor over every window of the program.
+void ShowCursor(bool show);
+
+// Takes one pending event (with wait set, blocks until one arrives), applies
+// focus and close events to their window and hands the event to every hook.
+// False when no event was pending (or the wait failed).
+bool PumpEvent(bool wait);
+// Hooks see every event the pump takes, as a pointer to the SDL_Event.
+using EventHook = void (*)(const void* sdlEvent, void* user);
+void AddEventHook(EventHook hook, void* user);
+void RemoveEventHook(EventHook hook, void* user);
+
+// ---- System facts for the start-up report ---------------------------------------
+
+// The operating system as uname names it ("Linux", "6.1.0-18-amd64", "#1 SMP
+// PREEMPT_DYNAMIC ...", "x86_64"). False when uname fails.
+struct OsVersionInfo
+{
+    std::string m_Name;
+    std::string m_Release;
+    std::string m_Version;
+    std::string m_Machine;
+};
+bool GetOsVersion(OsVersionInfo* info);
+
+// The first processor of /proc/cpuinfo. Fields the text does not give stay
+// empty or -1; m_Count is the number of "processor" entries (0 if none).
+struct ProcessorInfo
+{
+    std::string m_Vendor;
+    std::string m_ModelName;
+    int32_t m_Family = -1;
+    int32_t m_Model = -1;
+    int32_t m_Stepping = -1;
+    int32_t m_Count = 0;
+};
+// Parses the text of /proc/cpuinfo (null reads as empty).
+ProcessorInfo ParseCpuInfo(const char* text);
+// False when /proc/cpuinfo cannot be read.
+bool GetProcessorInfo(ProcessorInfo* info);
+
+// Memory in bytes. Physical memory is RAM (available: free plus buffers);
+// the page file is swap; virtual memory is what may be committed, RAM plus
+// swap. m_LoadPercent is the share of RAM in use, 0..100.
+struct MemoryInfo
+{
+    uint32_t m_LoadPercent = 0;
+    uint64_t m_TotalPhysical = 0;
+    uint64_t m_AvailablePhysical = 0;
+    uint64_t m_TotalPageFile = 0;
+    uint64_t m_AvailablePageFile = 0;
+    uint64_t m_TotalVirtual = 0;
+    uint64_t m_AvailableVirtual = 0;
+};
+// False when sysinfo fails.
+bool GetMemoryInfo(MemoryInfo* info);
+
+// Space of the file system that holds a folder, in bytes.
+struct DiskSpace
+{
+    uint64_t m_FreeToCaller = 0; // free to an unprivileged user
+    uint64_t m_FreeTotal = 0;
+    uint64_t m_Total = 0;
+};
+// False when statvfs fails on the folder.
+bool GetDiskSpace(const char* folder, DiskSpace* space);
+
+// The components of the platform layer the game needs, probed one by one at
+// start-up. Each probe releases what it started, except SDL's video and its
+// OpenGL library, which stay up for the game once started.
+enum class Component
+{
+    Video,       // SDL's video subsystem starts
+    Display,     // it reports at least one display
+    Joystick,    // SDL's joystick subsystem starts
+    Window,      // a hidden window can be made
+    GlContext,   // an OpenGL context can be made on it
+    Gl33,        // that context is OpenGL 3.3 or newer
+    Audio,       // SDL's audio subsystem starts
+    AudioOutput, // it reports at least one output device
+    Movie,       // FFmpeg's libavformat can be loaded
+    Haptic,      // SDL's haptic (rumble) subsystem starts
+};
+bool ProbeComponent(Component component);
+
+// A display as SDL reports it.
+struct DisplayInfo
+{
+    std::string m_Name;
+    int32_t m_Width = 0; // pixels, current mode
+    int32_t m_Height = 0;
+    int32_t m_RefreshRate = 0; // Hz, 0 when unknown
+    int32_t m_BitsPerPixel = 0;
+};
+// The video driver's name ("x11", "wayland", "offscreen"...), the displays,
+// and the strings of an OpenGL 3.3 context made for the purpose (empty when
+// none can be made). False when SDL's video subsystem cannot start.
+struct GraphicsInfo
+{
+    std::string m_VideoDriver;
+    DisplayInfo m_Displays[8];
+    int32_t m_NumDisplays = 0;
+    std::string m_GlVendor;
+    std::string m_GlRenderer;
+    std::string m_GlVersion;
+};
+bool GetGraphicsInfo(GraphicsInfo* info);
+
+// A message box with an information icon and no owner; waits for the
+// player. Without a display the text goes to the platform log instead.
+void ShowMessageBox(const char* title, const char* text);
+
+// ---- Crash path -------------------------------------------------------------------
+
+// Installs a handler for a signal with sigaction. The signal is not blocked
+// while its handler runs (SA_NODEFER), so a fault inside a fault handler
+// reaches whatever handler is installed for it by then. False on failure.
+bool SetSignalHandler(int signal, void (*handler)(int));
+// True when a tracer (a debugger) is attached to the process. Safe to call
+// from a signal handler.
+bool IsDebuggerAttached();
+// Stops in the debugger (SIGTRAP) when one is attached; else does nothing.
+void BreakIntoDebugger();
+// Ends the process at once with the exit status (the low 8 bits of code),
+// running no destructors or exit handlers.
+[[noreturn]] void ExitProcessNow(int code);
 
 } // namespace os

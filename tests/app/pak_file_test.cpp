@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rt/rt.h"
 #include "tests/app/pak_fixture.h"
 
 namespace
@@ -347,6 +348,31 @@ TEST_F(AppPakFileDamageTest, IndexCyclesEndTheWalkInsteadOfLooping)
     EXPECT_EQ(pak.OpenFile("NOPE\\X", "rb"), 0);
     EXPECT_EQ(pak.OpenFile("A\\NOPE", "rb"), 0);
     EXPECT_EQ(pak.GetFileSize("A\\Y"), 3u);
+}
+
+TEST_F(AppPakFileDamageTest, RandomDamageToTheTablesIsCaughtOrHarmless)
+{
+    const char* paths[] = {"A\\X", "A\\Y", "B\\X", "A", "X"};
+    rt::Random random(7);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<uint8_t> image = m_Image;
+        for (int flips = 1 + random.Next() % 4; flips > 0; --flips)
+            image[random.Next() % (FILES + 2 * PAK_FILE_ENTRY_SIZE)] = static_cast<uint8_t>(random.Next());
+        CPakFile pak;
+        if (!pak.Open(m_Folder.WriteFile("RANDOM.PAK", image).c_str()))
+            continue;
+        for (const char* path : paths)
+        {
+            const int32_t handle = pak.OpenFile(path, "rb");
+            char buffer[16];
+            while (handle != 0 && pak.Read(buffer, sizeof buffer, handle) > 0)
+            {
+            }
+            pak.CloseFile(handle);
+        }
+    }
+    m_Trace.Take();
 }
 
 // Counts what the archive tells the loading screen; a redraw may read the

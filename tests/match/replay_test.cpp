@@ -6,6 +6,7 @@
 #include "app/allocator.h"
 #include "app/tennis_app.h"
 #include "match/replay.h"
+#include "match/replay_snapshot.h"
 
 namespace
 {
@@ -235,4 +236,91 @@ TEST_F(MatchReplayTest, ReportListsEveryKindOfPacket)
     replay.Report();
     EXPECT_STREQ(GetReplayPacketName(19), "SetAnim");
     EXPECT_EQ(GetReplayPacketName(7), nullptr);
+}
+
+TEST_F(MatchReplayTest, SnapshotsAreEncodedAtTheirOffsetsAndDecodedEqual)
+{
+    CReplaySnapshot snapshot{};
+    for (int32_t c = 0; c < REPLAY_SNAPSHOT_CHANNELS; ++c)
+    {
+        CReplayChannelRecord& r = snapshot.m_Channels[c];
+        const float f = static_cast<float>(c);
+        r = {.m_Sequence = 10 + c,
+             .m_SecondSequence = -1,
+             .m_MixRatio = 0.5f + f,
+             .m_RangeStart = 0.1f,
+             .m_RangeEnd = 0.9f,
+             .m_Time = 1.25f * f,
+             .m_PreviousTime = 1.0f * f,
+             .m_Frozen = static_cast<uint8_t>(c & 1),
+             .m_Weight = 0.25f * f,
+             .m_BlendTime = 0.3f,
+             .m_Speed = 1.5f,
+             .m_RootYaw = -90.0f + f};
+    }
+    snapshot.m_RingFirst = 2;
+    snapshot.m_RingCount = 3;
+    snapshot.m_Position = {1.5f, 0.0f, -11.0f};
+    snapshot.m_RotationOffset = 180.0f;
+    snapshot.m_TargetRotation = 45.0f;
+    snapshot.m_CurrentRotation = 30.0f;
+    snapshot.m_Direction = -170.0f;
+    snapshot.m_TargetSpeed = 5.5f;
+    snapshot.m_PropTilt = 0.2f;
+    snapshot.m_LookMode = 4;
+    snapshot.m_LookTargetSet = 1;
+    snapshot.m_PlayMode = 1;
+    snapshot.m_FacialSequence = 70;
+    snapshot.m_FacialSpeed = 1.0f;
+    snapshot.m_FacialTime = 0.75f;
+
+    CReplayPacket packet;
+    EncodeReplaySnapshot(snapshot, 3.5f, &packet);
+    EXPECT_EQ(packet.m_Header.m_Size, 272);
+    EXPECT_EQ(packet.m_Header.m_Id, 11);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&packet);
+    float x;
+    memcpy(&x, bytes + 212, 4);
+    EXPECT_EQ(x, 1.5f);
+    int32_t playMode;
+    memcpy(&playMode, bytes + 256, 4);
+    EXPECT_EQ(playMode, 1);
+    int32_t secondChannelSequence;
+    memcpy(&secondChannelSequence, bytes + 12 + 48, 4);
+    EXPECT_EQ(secondChannelSequence, 11);
+    EXPECT_EQ(bytes[252], 1);
+
+    // Through a ring that wraps it, and back.
+    CReplay replay(400);
+    CReplayPacket filler = MakePacket(200, 2, 0.0f, 0);
+    ASSERT_TRUE(replay.AddPacket(&filler.m_Header));
+    ASSERT_TRUE(replay.AddPacket(&packet.m_Header));
+    CReplayPacket read;
+    ASSERT_GE(replay.GetPacket(&read, replay.GetStart()), 0);
+    CReplaySnapshot decoded{};
+    ASSERT_TRUE(DecodeReplaySnapshot(read, &decoded));
+    for (int32_t c = 0; c < REPLAY_SNAPSHOT_CHANNELS; ++c)
+    {
+        const CReplayChannelRecord& a = decoded.m_Channels[c];
+        const CReplayChannelRecord& b = snapshot.m_Channels[c];
+        EXPECT_EQ(a.m_Sequence, b.m_Sequence);
+        EXPECT_EQ(a.m_SecondSequence, b.m_SecondSequence);
+        EXPECT_EQ(a.m_MixRatio, b.m_MixRatio);
+        EXPECT_EQ(a.m_RangeStart, b.m_RangeStart);
+        EXPECT_EQ(a.m_RangeEnd, b.m_RangeEnd);
+        EXPECT_EQ(a.m_Time, b.m_Time);
+        EXPECT_EQ(a.m_PreviousTime, b.m_PreviousTime);
+        EXPECT_EQ(a.m_Frozen, b.m_Frozen);
+        EXPECT_EQ(a.m_Weight, b.m_Weight);
+        EXPECT_EQ(a.m_BlendTime, b.m_BlendTime);
+        EXPECT_EQ(a.m_Speed, b.m_Speed);
+        EXPECT_EQ(a.m_RootYaw, b.m_RootYaw) << "channel " << c;
+    }
+    EXPECT_EQ(decoded.m_Position.z, -11.0f);
+    EXPECT_EQ(decoded.m_Direction, -170.0f);
+    EXPECT_EQ(decoded.m_LookMode, 4);
+    EXPECT_EQ(decoded.m_FacialSequence, 70);
+    EXPECT_EQ(decoded.m_FacialTime, 0.75f);
+
+    EXPECT_FALSE(DecodeReplaySnapshot(filler, &decoded));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -94,5 +95,36 @@ TEST(ToolsPakBuilderTest, AFolderOnDiskBecomesTheArchiveTree)
     EXPECT_EQ(pak.GetFileSize("models\\sub\\x.txt"), 1u);
     EXPECT_EQ(pak.GetFileSize("MODELS/BALL.DFF"), 4u);
     EXPECT_EQ(pak.GetFileSize("README"), 1u);
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    output += "exit " + std::to_string(pclose(pipe));
+    return output;
+}
+
+TEST(ToolsPakBuilderTest, PakbuildPacksAListAndPaklistListsIt)
+{
+    const std::string tools = VANTOR_PAK_TOOLS_DIR "/";
+    CTempFolder temp;
+    std::filesystem::create_directories(temp.Path() / "src");
+    std::ofstream(temp.Path() / "src" / "a.txt") << "aaa";
+    std::ofstream(temp.Path() / "src" / "b.txt") << "b";
+    std::ofstream(temp.Path() / "files.lst") << "# sample\n\nsrc/a.txt\nsrc/b.txt  Scripts\\Other.inf\n";
+    const std::string archive = (temp.Path() / "OUT.PAK").string();
+
+    EXPECT_EQ(RunCommand(tools + "pakbuild " + archive + " -l " + (temp.Path() / "files.lst").string()),
+              "exit 0");
+    EXPECT_EQ(RunCommand(tools + "paklist " + archive), "         1        256 SCRIPTS\\OTHER.INF\n"
+                                                        "         3        257 SRC\\A.TXT\n"
+                                                        "exit 0");
+    EXPECT_NE(RunCommand(tools + "paklist " + (temp.Path() / "files.lst").string() + " 2>&1"), "exit 0");
 }
 } // namespace

@@ -143,6 +143,33 @@ TEST_F(KitFrameTest, WorldMatricesFollowAMovedParentThreeLevelsDown)
     RwFrameDestroy(leaf);
 }
 
+TEST_F(KitFrameTest, DeepHierarchiesNeedNoDeepStack)
+{
+    // A chain as deep as a data file may describe.
+    constexpr int kDepth = 100000;
+    RwFrame* root = RwFrameCreate();
+    RwFrame* leaf = root;
+    RwV3d step = {0, 1, 0};
+    for (int i = 1; i < kDepth; ++i)
+    {
+        RwFrame* next = RwFrameCreate();
+        ASSERT_NE(next, nullptr);
+        RwFrameTranslate(next, &step, rwCOMBINEREPLACE);
+        RwFrameAddChild(leaf, next);
+        leaf = next;
+    }
+    EXPECT_EQ(RwFrameCount(root), kDepth);
+    ExpectV3d(RwFrameGetLTM(leaf)->pos, 0, kDepth - 1, 0);
+    RwFrameTranslate(root, &step, rwCOMBINEREPLACE);
+    ExpectV3d(RwFrameGetLTM(leaf)->pos, 0, kDepth, 0);
+
+    RwFrame* copy = RwFrameCloneHierarchy(root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(RwFrameCount(copy), kDepth);
+    RwFrameDestroyHierarchy(copy);
+    RwFrameDestroyHierarchy(root);
+}
+
 // An object hanging on a frame counts the times it is told its frame moved.
 struct Hanger
 {

@@ -1,0 +1,99 @@
+// The device side of rasters, cameras and immediate drawing. The GL device
+// supplies one; without it the kit uses the null backend, which keeps no
+// device objects and records its draws. Private to the kit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/kit/pixel_formats.h"
+#include "platform/kit/rw_camera.h"
+#include "platform/kit/rw_im.h"
+#include "platform/kit/rw_raster.h"
+
+namespace kit
+{
+
+inline constexpr int kMaxRasterLevels = 16;
+// Rasters wider or higher than this are refused.
+inline constexpr int kMaxRasterExtent = 4096;
+
+// What an owning raster holds. Texture rasters keep their CPU levels; camera
+// and Z rasters keep only device objects (and a read-back buffer while a
+// camera raster is locked).
+struct RasterStore
+{
+    pixels::Layout layout = pixels::Layout::Invalid;
+    int numLevels = 0;
+    uint8_t* levels[kMaxRasterLevels] = {};
+    size_t levelSizes[kMaxRasterLevels] = {};
+    uint8_t* palette = nullptr; // RGBA entries (P8: 256, P4: 16)
+    int compression = 0;        // 0, or DXT number 1..5
+    bool alpha = false;
+    uint32_t writtenLevels = 0; // bit per level written since creation
+    int textureUsers = 0;       // textures holding the raster
+    int lockedLevel = -1;
+    int lockMode = 0;
+    int paletteLockMode = 0;
+    uint8_t* readBack = nullptr; // camera raster lock buffer (B, G, R, A rows)
+    // Device objects (GL names; 0 for none) and the allocated texture size.
+    unsigned deviceTexture = 0;
+    unsigned deviceDepth = 0;
+    unsigned deviceFramebuffer = 0;
+    unsigned attachedDepth = 0; // the depth buffer attached to deviceFramebuffer
+    unsigned deviceGeneration = 0; // the device start that made the objects above
+    int deviceWidth = 0;
+    int deviceHeight = 0;
+    // Sampling last applied to deviceTexture (-1: none yet).
+    int samplerFilter = -1;
+    int samplerAddressU = -1;
+    int samplerAddressV = -1;
+};
+
+class DrawBackend
+{
+public:
+    virtual ~DrawBackend() = default;
+
+    // Device objects of an owning raster with pixels (after its store is set
+    // up); false when the device cannot make them.
+    virtual bool CreateRaster(RwRaster* raster) = 0;
+    virtual void DestroyRaster(RwRaster* raster) = 0;
+    // Uploads a texture raster's CPU level (and, after a palette change,
+    // every written level).
+    virtual bool UploadLevel(RwRaster* raster, int level) = 0;
+    // Makes the smaller levels from level 0 (automatic mip-maps).
+    virtual void GenerateMipmaps(RwRaster* raster) = 0;
+    // Reads the picture of a camera raster (the raster's own rectangle of its
+    // owner) as B, G, R, A rows from the top, width * 4 bytes a row.
+    virtual bool ReadCameraRaster(RwRaster* raster, uint8_t* bgra) = 0;
+    // Writes such rows into a camera raster's rectangle.
+    virtual bool WriteCameraRaster(RwRaster* raster, const uint8_t* bgra) = 0;
+
+    virtual bool BeginCamera(RwCamera* camera) = 0;
+    virtual void EndCamera(RwCamera* camera) = 0;
+    virtual bool ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode) = 0;
+    virtual bool ShowCamera(RwCamera* camera) = 0;
+
+    // The camera in update is known from BeginCamera.
+    virtual bool DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
+                          const RwImVertexIndex* indices, int numIndices) = 0;
+    // World-space vertices (already carried by their matrix).
+    virtual bool DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices, int numVertices,
+                          RwUInt32 flags, const RwImVertexIndex* indices, int numIndices) = 0;
+};
+
+// The installed device's backend, or the null backend.
+DrawBackend& GetDrawBackend();
+// The null backend, for the devices that draw nothing.
+DrawBackend& GetNullDrawBackend();
+
+// Raster internals shared by the kit's sources.
+inline RasterStore* OwnerStore(const RwRaster* raster)
+{
+    return raster->parent->store;
+}
+// Level size of an owning texture raster's level, 0 when it has none.
+size_t RasterLevelSize(const RwRaster* owner, int level);
+
+} // namespace kit

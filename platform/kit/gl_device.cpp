@@ -1,0 +1,1364 @@
+#include "platform/kit/rw_gl_device.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/kit/draw_backend.h"
+#include "platform/kit/rw_core.h"
+#include "platform/kit/rw_draw.h"
+#include "platform/os/os.h"
+#include "platform/rt/rt.h"
+
+// Picture orientation: every GL render target holds the picture with its top
+// row in GL row 0, as uploaded textures do, so camera rasters can be sampled
+// like any texture. Presenting flips the picture into the window. A picture
+// triangle wound clockwise (Direct3D's front face) is counter-clockwise in GL
+// window coordinates, GL's default front face.
+
+namespace kit
+{
+namespace
+{
+
+const char* const kVersion = "#version 330 core\n";
+
+const char* const kIm2DVertexBody = R"(
+layout(location = 0) in vec4 a_Position; // x, y in pixels, z 0..1, reciprocal view depth
+layout(location = 1) in vec4 a_Colour;   // the bytes B, G, R, A of 0xAARRGGBB
+layout(location = 2) in vec2 a_TexCoord;
+uniform vec2 u_ViewSize;
+SHADE out vec4 v_Colour;
+out vec2 v_TexCoord;
+out float v_Depth;
+void main()
+{
+    float w = a_Position.w > 0.0 ? 1.0 / a_Position.w : 1.0;
+    vec3 ndc = vec3(a_Position.x / u_ViewSize.x * 2.0 - 1.0, a_Position.y / u_ViewSize.y * 2.0 - 1.0,
+                    a_Position.z * 2.0 - 1.0);
+    gl_Position = vec4(ndc * w, w);
+    v_Colour = a_Colour.bgra;
+    v_TexCoord = a_TexCoord;
+    v_Depth = w;
+}
+)";
+
+const char* const kIm3DVertexBody = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec4 a_Colour;
+layout(location = 2) in vec2 a_TexCoord;
+uniform mat4 u_WorldToClip;
+uniform vec4 u_DepthPlane; // depth along the camera's at axis = dot(xyz, p) + w
+SHADE out vec4 v_Colour;
+out vec2 v_TexCoord;
+out float v_Depth;
+void main()
+{
+    gl_Position = u_WorldToClip * vec4(a_Position, 1.0);
+    v_Colour = a_Colour.bgra;
+    v_TexCoord = a_TexCoord;
+    v_Depth = dot(u_DepthPlane.xyz, a_Position) + u_DepthPlane.w;
+}
+)";
+
+const char* const kFragmentBody = R"(
+SHADE in vec4 v_Colour;
+in vec2 v_TexCoord;
+in float v_Depth;
+uniform sampler2D u_Texture;
+uniform int u_UseTexture;
+out vec4 o_Colour;
+void main()
+{
+    vec4 colour = v_Colour;
+    if (u_UseTexture != 0)
+        colour *= texture(u_Texture, v_TexCoord);
+    o_Colour = kitFinish(colour, v_Depth);
+}
+)";
+
+struct Program
+{
+    GLuint id = 0;
+    GLint viewSize = -1;
+    GLint worldToClip = -1;
+    GLint depthPlane = -1;
+    GLint useTexture = -1;
+    GLint texture = -1;
+};
+
+struct FinishLocations
+{
+    GLuint program;
+    GLint alphaFunc, alphaRef, fogType, fogColour, fogParams;
+};
+
+// GL state that the device sets often, so that unchanged values are not set
+// again.
+struct StateShadow
+{
+    int depthTest = -1;
+    GLenum depthFunc = 0;
+    int depthMask = -1;
+    int blend = -1;
+    GLenum srcBlend = 0;
+    GLenum destBlend = 0;
+    int cull = -1;
+    GLenum cullFace = 0;
+
+    void Forget() { *this = StateShadow(); }
+};
+
+GLenum GlBlend(RwInt32 blend, bool source)
+{
+    switch (blend)
+    {
+    case rwBLENDZERO:
+        return GL_ZERO;
+    case rwBLENDONE:
+        return GL_ONE;
+    case rwBLENDSRCCOLOR:
+        return GL_SRC_COLOR;
+    case rwBLENDINVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case rwBLENDSRCALPHA:
+        return GL_SRC_ALPHA;
+    case rwBLENDINVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case rwBLENDDESTALPHA:
+        return GL_DST_ALPHA;
+    case rwBLENDINVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case rwBLENDDESTCOLOR:
+        return GL_DST_COLOR;
+    case rwBLENDINVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case rwBLENDSRCALPHASAT:
+        return source ? GL_SRC_ALPHA_SATURATE : GL_ONE;
+    default:
+        return source ? GL_ONE : GL_ZERO;
+    }
+}
+
+GLenum GlPrimitive(RwPrimitiveType primitive)
+{
+    switch (primitive)
+    {
+    case rwPRIMTYPELINELIST:
+        return GL_LINES;
+    case rwPRIMTYPEPOLYLINE:
+        return GL_LINE_STRIP;
+    case rwPRIMTYPETRISTRIP:
+        return GL_TRIANGLE_STRIP;
+    case rwPRIMTYPETRIFAN:
+        return GL_TRIANGLE_FAN;
+    case rwPRIMTYPEPOINTLIST:
+        return GL_POINTS;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+GLint GlAddress(RwInt32 mode)
+{
+    switch (mode)
+    {
+    case 2:
+        return GL_MIRRORED_REPEAT;
+    case 3:
+        return GL_CLAMP_TO_EDGE;
+    case 4:
+        return GL_CLAMP_TO_BORDER;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+int NextPowerOfTwo(int v)
+{
+    int p = 1;
+    while (p < v)
+    {
+        p <<= 1;
+    }
+    return p;
+}
+
+bool IsCameraRaster(const RwRaster* raster)
+{
+    return raster->cType == rwRASTERTYPECAMERA || raster->cType == rwRASTERTYPECAMERATEXTURE;
+}
+
+bool LayoutHasAlpha(const RasterStore* store)
+{
+    switch (store->layout)
+    {
+    case pixels::Layout::A8R8G8B8:
+    case pixels::Layout::A1R5G5B5:
+    case pixels::Layout::A4R4G4B4:
+    case pixels::Layout::Dxt2:
+    case pixels::Layout::Dxt3:
+    case pixels::Layout::Dxt4:
+    case pixels::Layout::Dxt5:
+        return true;
+    case pixels::Layout::Dxt1:
+        return store->alpha;
+    case pixels::Layout::P8:
+    case pixels::Layout::P4:
+        for (int i = 0; i < pixels::PaletteEntries(store->layout); ++i)
+        {
+            if (store->palette[i * 4 + 3] != 255)
+            {
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+GLuint CompileShader(const char* name, GLenum kind, const std::string& source)
+{
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        rt::PlatformLog("GL device: shader of %s does not compile: %s\n", name, log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+class GlDevice;
+GlDevice* g_Active = nullptr; // the started GL device
+// Counts device starts: GL objects of an earlier start died with its context.
+unsigned g_Generation = 0;
+
+// Forgets the GL objects of a raster that an earlier start made.
+RasterStore* Fresh(RasterStore* store)
+{
+    if (store != nullptr && store->deviceGeneration != g_Generation)
+    {
+        store->deviceTexture = store->deviceDepth = store->deviceFramebuffer = store->attachedDepth = 0;
+        store->samplerFilter = store->samplerAddressU = store->samplerAddressV = -1;
+        store->deviceGeneration = g_Generation;
+    }
+    return store;
+}
+
+class GlDevice final : public Device, public DrawBackend
+{
+public:
+    ~GlDevice() override
+    {
+        Stop();
+        Close();
+    }
+
+    bool Open(void* display) override
+    {
+        m_Window = static_cast<os::Window*>(display);
+        if (m_Window == nullptr)
+        {
+            m_OwnWindow = os::Window::Create("kit", 64, 64);
+            if (m_OwnWindow == nullptr)
+            {
+                return false;
+            }
+            m_Window = m_OwnWindow.get();
+        }
+        m_SubSystem = SDL_GetWindowDisplayIndex(Sdl());
+        if (m_SubSystem < 0)
+        {
+            m_SubSystem = 0;
+        }
+        FillModes();
+        return true;
+    }
+
+    void Close() override
+    {
+        m_OwnWindow.reset();
+        m_Window = nullptr;
+    }
+
+    bool Start() override;
+    void Stop() override;
+
+    int GetNumSubSystems() override
+    {
+        const int n = SDL_GetNumVideoDisplays();
+        return n > 0 ? n : 1;
+    }
+
+    void GetSubSystemInfo(int index, RwSubSystemInfo* info) override
+    {
+        const char* name = SDL_GetDisplayName(index);
+        if (name != nullptr)
+        {
+            rt::FormatBounded(info->name, sizeof info->name, "OpenGL on %s", name);
+        }
+        else
+        {
+            rt::FormatBounded(info->name, sizeof info->name, "OpenGL on display %d", index);
+        }
+    }
+
+    int GetCurrentSubSystem() override { return m_SubSystem; }
+
+    bool SetSubSystem(int index) override
+    {
+        if (index < 0 || index >= GetNumSubSystems())
+        {
+            return false;
+        }
+        m_SubSystem = index;
+        FillModes();
+        return true;
+    }
+
+    int GetNumVideoModes() override { return static_cast<int>(m_Modes.size()); }
+    void GetVideoModeInfo(int index, RwVideoMode* mode) override { *mode = m_Modes[index]; }
+    int GetCurrentVideoMode() override { return m_Mode; }
+
+    bool SetVideoMode(int index) override
+    {
+        if (index < 0 || index >= GetNumVideoModes())
+        {
+            return false;
+        }
+        m_Mode = index;
+        return true;
+    }
+
+    DrawBackend* GetDrawBackend() override { return m_Context != nullptr ? this : nullptr; }
+
+    // ---- DrawBackend ----
+
+    bool CreateRaster(RwRaster* raster) override;
+    void DestroyRaster(RwRaster* raster) override;
+    bool UploadLevel(RwRaster* raster, int level) override;
+    void GenerateMipmaps(RwRaster* raster) override;
+    bool ReadCameraRaster(RwRaster* raster, uint8_t* bgra) override;
+    bool WriteCameraRaster(RwRaster* raster, const uint8_t* bgra) override;
+    bool BeginCamera(RwCamera* camera) override;
+    void EndCamera(RwCamera*) override { m_Camera = nullptr; }
+    bool ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode) override;
+    bool ShowCamera(RwCamera* camera) override;
+    bool DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
+                  const RwImVertexIndex* indices, int numIndices) override;
+    bool DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices, int numVertices, RwUInt32 flags,
+                  const RwImVertexIndex* indices, int numIndices) override;
+
+    // ---- Shared with the kit's object drawing ----
+
+    bool ApplyRenderStates();
+    void SetFinishUniforms(GLuint program, bool fogAllowed);
+    GLuint Compile(const char* name, const char* vertexSource, const char* fragmentSource);
+
+private:
+    SDL_Window* Sdl() const { return static_cast<SDL_Window*>(m_Window->NativeHandle()); }
+    void FillModes();
+    bool MakePrograms();
+    bool EnsureTexture(RwRaster* owner);
+    bool BindCameraTarget(RwCamera* camera);
+    GLuint EnsureFramebuffer(RwRaster* owner);
+    void SetDepthTest(bool on, GLenum func);
+    void SetDepthMask(bool on);
+    void SetBlend(bool on, GLenum src, GLenum dest);
+    void SetCull(RwInt32 mode);
+    void ApplySampler(RasterStore* store, const draw::RenderStates& states);
+    void UpdateMaxLevel(RasterStore* store);
+    bool Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVertexIndex* indices, int numIndices);
+    template <typename Degenerate>
+    bool DropDegenerateTriangles(int numVertices, const RwImVertexIndex** indices, int* numIndices,
+                                 Degenerate degenerate);
+
+    os::Window* m_Window = nullptr;
+    std::unique_ptr<os::Window> m_OwnWindow;
+    SDL_GLContext m_Context = nullptr;
+    int m_SubSystem = 0;
+    std::vector<RwVideoMode> m_Modes;
+    int m_Mode = 0;
+    bool m_FullScreen = false;
+    bool m_S3tc = false;
+
+    Program m_Im2D[2]; // smooth, flat
+    Program m_Im3D[2];
+    GLuint m_Vao2D = 0;
+    GLuint m_Vao3D = 0;
+    GLuint m_VertexBuffer = 0;
+    GLuint m_IndexBuffer = 0;
+    std::vector<FinishLocations> m_Finish;
+    std::vector<RwImVertexIndex> m_Kept; // triangle-list indices without degenerate triangles
+    StateShadow m_Shadow;
+    RwCamera* m_Camera = nullptr;
+};
+
+void GlDevice::FillModes()
+{
+    m_Modes.clear();
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(m_SubSystem, &desktop) != 0)
+    {
+        desktop.w = 640;
+        desktop.h = 480;
+        desktop.format = SDL_PIXELFORMAT_RGB888;
+    }
+    const int desktopDepth = SDL_BITSPERPIXEL(desktop.format) >= 24 ? 32 : 16;
+    m_Modes.push_back({desktop.w, desktop.h, desktopDepth, 0, desktop.refresh_rate, 0});
+    const int count = SDL_GetNumDisplayModes(m_SubSystem);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(m_SubSystem, i, &mode) != 0)
+        {
+            continue;
+        }
+        const int depth = SDL_BITSPERPIXEL(mode.format) >= 24 ? 32 : 16;
+        bool seen = false;
+        for (const RwVideoMode& m : m_Modes)
+        {
+            seen = seen || (m.flags == rwVIDEOMODEEXCLUSIVE && m.width == mode.w && m.height == mode.h &&
+                            m.depth == depth);
+        }
+        if (!seen)
+        {
+            m_Modes.push_back({mode.w, mode.h, depth, rwVIDEOMODEEXCLUSIVE, mode.refresh_rate, 0});
+        }
+    }
+    m_Mode = 0;
+}
+
+GLuint GlDevice::Compile(const char* name, const char* vertexSource, const char* fragmentSource)
+{
+    GLuint vs = CompileShader(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = CompileShader(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (vs == 0 || fs == 0)
+    {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+        rt::PlatformLog("GL device: program %s does not link: %s\n", name, log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool GlDevice::MakePrograms()
+{
+    for (int flat = 0; flat < 2; ++flat)
+    {
+        const std::string shade =
+            std::string(kVersion) + "#define SHADE " + (flat ? "flat" : "smooth") + "\n";
+        const std::string fragment = shade + draw::kFragmentFinishGlsl + kFragmentBody;
+        for (int kind = 0; kind < 2; ++kind)
+        {
+            Program& p = kind == 0 ? m_Im2D[flat] : m_Im3D[flat];
+            const std::string vertex = shade + (kind == 0 ? kIm2DVertexBody : kIm3DVertexBody);
+            p.id = Compile(kind == 0 ? "Im2D" : "Im3D", vertex.c_str(), fragment.c_str());
+            if (p.id == 0)
+            {
+                return false;
+            }
+            p.viewSize = glGetUniformLocation(p.id, "u_ViewSize");
+            p.worldToClip = glGetUniformLocation(p.id, "u_WorldToClip");
+            p.depthPlane = glGetUniformLocation(p.id, "u_DepthPlane");
+            p.useTexture = glGetUniformLocation(p.id, "u_UseTexture");
+            p.texture = glGetUniformLocation(p.id, "u_Texture");
+            glUseProgram(p.id);
+            glUniform1i(p.texture, 0);
+        }
+    }
+    return true;
+}
+
+bool GlDevice::Start()
+{
+    if (m_Window == nullptr)
+    {
+        return false;
+    }
+    const RwVideoMode& mode = m_Modes[static_cast<size_t>(m_Mode)];
+    if (mode.flags & rwVIDEOMODEEXCLUSIVE)
+    {
+        m_Window->SetClientSize(mode.width, mode.height);
+        m_Window->SetBorderless(true);
+        m_FullScreen = m_Window->SetFullScreen(true);
+    }
+    m_Context = SDL_GL_CreateContext(Sdl());
+    if (m_Context == nullptr)
+    {
+        rt::PlatformLog("GL device: cannot create an OpenGL 3.3 core context: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(Sdl(), m_Context);
+    SDL_GL_SetSwapInterval(0);
+    if (epoxy_gl_version() < 33)
+    {
+        rt::PlatformLog("GL device: OpenGL %d.%d is too old\n", epoxy_gl_version() / 10,
+                        epoxy_gl_version() % 10);
+        SDL_GL_DeleteContext(m_Context);
+        m_Context = nullptr;
+        return false;
+    }
+    m_S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    ++g_Generation;
+    rt::PlatformLog("GL device: %s, %s, S3TC %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                    reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_S3tc ? "yes" : "no");
+    g_Active = this;
+    if (!MakePrograms())
+    {
+        Stop();
+        return false;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glGenBuffers(1, &m_VertexBuffer);
+    glGenBuffers(1, &m_IndexBuffer);
+    glGenVertexArrays(1, &m_Vao2D);
+    glBindVertexArray(m_Vao2D);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(RwIm2DVertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RwIm2DVertex),
+                          reinterpret_cast<void*>(offsetof(RwIm2DVertex, emissiveColor)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RwIm2DVertex),
+                          reinterpret_cast<void*>(offsetof(RwIm2DVertex, u)));
+    glGenVertexArrays(1, &m_Vao3D);
+    glBindVertexArray(m_Vao3D);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RwIm3DVertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RwIm3DVertex),
+                          reinterpret_cast<void*>(offsetof(RwIm3DVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RwIm3DVertex),
+                          reinterpret_cast<void*>(offsetof(RwIm3DVertex, u)));
+    glBindVertexArray(0);
+    m_Shadow.Forget();
+    return true;
+}
+
+void GlDevice::Stop()
+{
+    if (m_Context == nullptr)
+    {
+        return;
+    }
+    for (Program* set : {m_Im2D, m_Im3D})
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            glDeleteProgram(set[i].id);
+            set[i] = Program();
+        }
+    }
+    glDeleteVertexArrays(1, &m_Vao2D);
+    glDeleteVertexArrays(1, &m_Vao3D);
+    glDeleteBuffers(1, &m_VertexBuffer);
+    glDeleteBuffers(1, &m_IndexBuffer);
+    m_Vao2D = m_Vao3D = m_VertexBuffer = m_IndexBuffer = 0;
+    m_Finish.clear();
+    m_Camera = nullptr;
+    SDL_GL_DeleteContext(m_Context);
+    m_Context = nullptr;
+    if (g_Active == this)
+    {
+        g_Active = nullptr;
+    }
+    if (m_FullScreen && m_Window != nullptr)
+    {
+        m_Window->SetFullScreen(false);
+        m_FullScreen = false;
+    }
+}
+
+// ---- Rasters ------------------------------------------------------------------
+
+bool GlDevice::CreateRaster(RwRaster* raster)
+{
+    RasterStore* store = Fresh(raster->store);
+    if (raster->cType == rwRASTERTYPEZBUFFER)
+    {
+        store->deviceWidth = NextPowerOfTwo(raster->width);
+        store->deviceHeight = NextPowerOfTwo(raster->height);
+        glGenRenderbuffers(1, &store->deviceDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, store->deviceDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, store->deviceWidth, store->deviceHeight);
+        return glGetError() == GL_NO_ERROR;
+    }
+    if (IsCameraRaster(raster))
+    {
+        // Power-of-two storage with the picture in its top-left corner, as
+        // the overlay's texture coordinates for the last frame expect.
+        store->deviceWidth = NextPowerOfTwo(raster->width);
+        store->deviceHeight = NextPowerOfTwo(raster->height);
+        glGenTextures(1, &store->deviceTexture);
+        glBindTexture(GL_TEXTURE_2D, store->deviceTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, store->deviceWidth, store->deviceHeight, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return glGetError() == GL_NO_ERROR;
+    }
+    if (!EnsureTexture(raster))
+    {
+        return false;
+    }
+    for (int level = 0; level < store->numLevels; ++level)
+    {
+        UploadLevel(raster, level);
+    }
+    store->writtenLevels = 0;
+    UpdateMaxLevel(store);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::EnsureTexture(RwRaster* owner)
+{
+    RasterStore* store = Fresh(owner->store);
+    if (store->deviceTexture != 0)
+    {
+        return true;
+    }
+    glGenTextures(1, &store->deviceTexture);
+    glBindTexture(GL_TEXTURE_2D, store->deviceTexture);
+    store->deviceWidth = owner->width;
+    store->deviceHeight = owner->height;
+    const GLint luminance[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+    const GLint opaque[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
+    switch (store->layout)
+    {
+    case pixels::Layout::L8:
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, luminance);
+        break;
+    case pixels::Layout::X8R8G8B8:
+    case pixels::Layout::X1R5G5B5:
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, opaque);
+        break;
+    default:
+        break;
+    }
+    store->samplerFilter = store->samplerAddressU = store->samplerAddressV = -1;
+    return store->deviceTexture != 0;
+}
+
+void GlDevice::DestroyRaster(RwRaster* raster)
+{
+    RasterStore* store = Fresh(raster->store);
+    if (store->deviceFramebuffer != 0)
+    {
+        glDeleteFramebuffers(1, &store->deviceFramebuffer);
+    }
+    if (store->deviceTexture != 0)
+    {
+        glDeleteTextures(1, &store->deviceTexture);
+    }
+    if (store->deviceDepth != 0)
+    {
+        glDeleteRenderbuffers(1, &store->deviceDepth);
+    }
+    store->deviceFramebuffer = store->deviceTexture = store->deviceDepth = 0;
+}
+
+void GlDevice::UpdateMaxLevel(RasterStore* store)
+{
+    int contiguous = 0;
+    while (contiguous < store->numLevels && (store->writtenLevels & (1u << contiguous)))
+    {
+        ++contiguous;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, contiguous > 0 ? contiguous - 1 : 0);
+}
+
+bool GlDevice::UploadLevel(RwRaster* owner, int level)
+{
+    RasterStore* store = Fresh(owner->store);
+    if (IsCameraRaster(owner) || store->levels[level] == nullptr || !EnsureTexture(owner))
+    {
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, store->deviceTexture);
+    const int w = pixels::LevelExtent(owner->width, level);
+    const int h = pixels::LevelExtent(owner->height, level);
+    const uint8_t* data = store->levels[level];
+    const size_t size = store->levelSizes[level];
+    const pixels::Layout layout = store->layout;
+    switch (layout)
+    {
+    case pixels::Layout::A8R8G8B8:
+    case pixels::Layout::X8R8G8B8:
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, data);
+        break;
+    case pixels::Layout::R5G6B5:
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, data);
+        break;
+    case pixels::Layout::A1R5G5B5:
+    case pixels::Layout::X1R5G5B5:
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGB5_A1, w, h, 0, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, data);
+        break;
+    case pixels::Layout::A4R4G4B4:
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA4, w, h, 0, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, data);
+        break;
+    case pixels::Layout::L8:
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+        break;
+    default:
+    {
+        GLenum compressed = 0;
+        if (m_S3tc)
+        {
+            if (layout == pixels::Layout::Dxt1)
+            {
+                compressed = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+            }
+            else if (layout == pixels::Layout::Dxt2 || layout == pixels::Layout::Dxt3)
+            {
+                compressed = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+            }
+            else if (layout == pixels::Layout::Dxt4 || layout == pixels::Layout::Dxt5)
+            {
+                compressed = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+            }
+        }
+        if (compressed != 0)
+        {
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, compressed, w, h, 0, static_cast<GLsizei>(size),
+                                   data);
+            break;
+        }
+        // Palettes, and DXT without S3TC: decoded here.
+        auto* rgba = static_cast<uint8_t*>(RwMalloc(static_cast<size_t>(w) * h * 4));
+        if (rgba == nullptr)
+        {
+            return false;
+        }
+        const bool ok = pixels::DecodeToRgba(layout, data, size, w, h, store->palette, rgba);
+        if (ok)
+        {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        }
+        RwFree(rgba);
+        if (!ok)
+        {
+            return false;
+        }
+        break;
+    }
+    }
+    if (!pixels::IsCompressed(layout))
+    {
+        store->alpha = LayoutHasAlpha(store);
+    }
+    UpdateMaxLevel(store);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlDevice::GenerateMipmaps(RwRaster* owner)
+{
+    RasterStore* store = Fresh(owner->store);
+    if (store->deviceTexture == 0)
+    {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, store->deviceTexture);
+    store->writtenLevels = (store->numLevels >= 32) ? ~0u : ((1u << store->numLevels) - 1);
+    UpdateMaxLevel(store);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+GLuint GlDevice::EnsureFramebuffer(RwRaster* owner)
+{
+    RasterStore* store = Fresh(owner->store);
+    if (store->deviceFramebuffer == 0)
+    {
+        glGenFramebuffers(1, &store->deviceFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, store->deviceFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, store->deviceTexture, 0);
+        store->attachedDepth = 0;
+    }
+    return store->deviceFramebuffer;
+}
+
+bool GlDevice::ReadCameraRaster(RwRaster* raster, uint8_t* bgra)
+{
+    RwRaster* owner = raster->parent;
+    if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
+    {
+        return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, EnsureFramebuffer(owner));
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(raster->nOffsetX, raster->nOffsetY, raster->width, raster->height, GL_BGRA, GL_UNSIGNED_BYTE,
+                 bgra);
+    if (m_Camera != nullptr)
+    {
+        BindCameraTarget(m_Camera);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
+{
+    RwRaster* owner = raster->parent;
+    if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
+    {
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, owner->store->deviceTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, raster->nOffsetX, raster->nOffsetY, raster->width, raster->height,
+                    GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    return glGetError() == GL_NO_ERROR;
+}
+
+// ---- Cameras ------------------------------------------------------------------
+
+bool GlDevice::BindCameraTarget(RwCamera* camera)
+{
+    RwRaster* colour = camera->frameBuffer;
+    RwRaster* owner = colour->parent;
+    RasterStore* store = Fresh(owner->store);
+    if (store == nullptr || !IsCameraRaster(owner))
+    {
+        return false;
+    }
+    // Rasters made before the device started get their storage now.
+    if (store->deviceTexture == 0 && !CreateRaster(owner))
+    {
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, EnsureFramebuffer(owner));
+    GLuint depth = 0;
+    if (camera->zBuffer != nullptr && camera->zBuffer->parent->store != nullptr)
+    {
+        RwRaster* depthOwner = camera->zBuffer->parent;
+        if (Fresh(depthOwner->store)->deviceDepth == 0 && depthOwner->cType == rwRASTERTYPEZBUFFER)
+        {
+            CreateRaster(depthOwner);
+            glBindFramebuffer(GL_FRAMEBUFFER, store->deviceFramebuffer);
+        }
+        depth = depthOwner->store->deviceDepth;
+    }
+    if (store->attachedDepth != depth)
+    {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        store->attachedDepth = depth;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            rt::PlatformLog("GL device: the camera's rasters do not make a complete framebuffer\n");
+            return false;
+        }
+    }
+    glViewport(colour->nOffsetX, colour->nOffsetY, colour->width, colour->height);
+    glScissor(colour->nOffsetX, colour->nOffsetY, colour->width, colour->height);
+    glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+bool GlDevice::BeginCamera(RwCamera* camera)
+{
+    if (!BindCameraTarget(camera))
+    {
+        return false;
+    }
+    m_Camera = camera;
+    return true;
+}
+
+bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
+{
+    if (!BindCameraTarget(camera))
+    {
+        return false;
+    }
+    GLbitfield bits = 0;
+    if (mode & rwCAMERACLEARIMAGE)
+    {
+        glClearColor(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, colour.alpha / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((mode & rwCAMERACLEARZ) && camera->zBuffer != nullptr)
+    {
+        SetDepthMask(true);
+        glClearDepth(1.0);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((mode & rwCAMERACLEARSTENCIL) && camera->zBuffer != nullptr)
+    {
+        glClearStencil(0);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+    if (m_Camera != nullptr && m_Camera != camera)
+    {
+        BindCameraTarget(m_Camera);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::ShowCamera(RwCamera* camera)
+{
+    RwRaster* colour = camera->frameBuffer;
+    RwRaster* owner = colour->parent;
+    if (Fresh(owner->store) == nullptr || !IsCameraRaster(owner) || owner->store->deviceTexture == 0)
+    {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(Sdl(), &width, &height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, EnsureFramebuffer(owner));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glBlitFramebuffer(colour->nOffsetX, colour->nOffsetY, colour->nOffsetX + colour->width,
+                      colour->nOffsetY + colour->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    SDL_GL_SwapWindow(Sdl());
+    if (m_Camera != nullptr)
+    {
+        BindCameraTarget(m_Camera);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+// ---- State --------------------------------------------------------------------
+
+void GlDevice::SetDepthTest(bool on, GLenum func)
+{
+    if (m_Shadow.depthTest != static_cast<int>(on))
+    {
+        on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        m_Shadow.depthTest = on;
+    }
+    if (on && m_Shadow.depthFunc != func)
+    {
+        glDepthFunc(func);
+        m_Shadow.depthFunc = func;
+    }
+}
+
+void GlDevice::SetDepthMask(bool on)
+{
+    if (m_Shadow.depthMask != static_cast<int>(on))
+    {
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+        m_Shadow.depthMask = on;
+    }
+}
+
+void GlDevice::SetBlend(bool on, GLenum src, GLenum dest)
+{
+    if (m_Shadow.blend != static_cast<int>(on))
+    {
+        on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        m_Shadow.blend = on;
+    }
+    if (on && (m_Shadow.srcBlend != src || m_Shadow.destBlend != dest))
+    {
+        glBlendFunc(src, dest);
+        m_Shadow.srcBlend = src;
+        m_Shadow.destBlend = dest;
+    }
+}
+
+void GlDevice::SetCull(RwInt32 mode)
+{
+    const bool on = mode == rwCULLMODECULLBACK || mode == rwCULLMODECULLFRONT;
+    if (m_Shadow.cull != static_cast<int>(on))
+    {
+        on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        m_Shadow.cull = on;
+    }
+    const GLenum face = mode == rwCULLMODECULLFRONT ? GL_FRONT : GL_BACK;
+    if (on && m_Shadow.cullFace != face)
+    {
+        glCullFace(face);
+        m_Shadow.cullFace = face;
+    }
+}
+
+void GlDevice::ApplySampler(RasterStore* store, const draw::RenderStates& states)
+{
+    if (store->samplerFilter != states.filter)
+    {
+        static const GLint minFilters[7] = {GL_LINEAR,
+                                            GL_NEAREST,
+                                            GL_LINEAR,
+                                            GL_NEAREST_MIPMAP_NEAREST,
+                                            GL_NEAREST_MIPMAP_LINEAR,
+                                            GL_LINEAR_MIPMAP_NEAREST,
+                                            GL_LINEAR_MIPMAP_LINEAR};
+        const int f = states.filter >= 1 && states.filter <= 6 ? states.filter : 2;
+        const bool magLinear = f == 2 || f == 5 || f == 6;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilters[f]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        store->samplerFilter = states.filter;
+    }
+    if (store->samplerAddressU != states.addressU || store->samplerAddressV != states.addressV)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GlAddress(states.addressU));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GlAddress(states.addressV));
+        store->samplerAddressU = states.addressU;
+        store->samplerAddressV = states.addressV;
+    }
+    if (states.addressU == 4 || states.addressV == 4)
+    {
+        const RwUInt32 c = states.borderColour;
+        const GLfloat border[4] = {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
+                                   ((c >> 24) & 255) / 255.0f};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    }
+}
+
+bool GlDevice::ApplyRenderStates()
+{
+    const draw::RenderStates& states = draw::GetRenderStates();
+    // Direct3D writes depth with the test off; GL only with it on.
+    if (states.zTest)
+    {
+        SetDepthTest(true, GL_LEQUAL);
+    }
+    else
+    {
+        SetDepthTest(states.zWrite != 0, GL_ALWAYS);
+    }
+    SetDepthMask(states.zWrite != 0);
+    SetCull(states.cullMode);
+
+    bool textured = false;
+    bool textureAlpha = false;
+    glActiveTexture(GL_TEXTURE0);
+    RwRaster* raster = states.textureRaster;
+    if (raster != nullptr && raster->parent->store != nullptr)
+    {
+        RwRaster* owner = raster->parent;
+        RasterStore* store = Fresh(owner->store);
+        if (store->deviceTexture == 0 && !IsCameraRaster(owner) && owner->cType != rwRASTERTYPEZBUFFER)
+        {
+            // Made before the device started: upload it now.
+            EnsureTexture(owner);
+            for (int level = 0; level < store->numLevels; ++level)
+            {
+                UploadLevel(owner, level);
+            }
+        }
+        if (store->deviceTexture != 0)
+        {
+            glBindTexture(GL_TEXTURE_2D, store->deviceTexture);
+            ApplySampler(store, states);
+            textured = true;
+            textureAlpha = store->alpha;
+        }
+    }
+    if (!textured)
+    {
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    const bool blend = states.vertexAlpha || textureAlpha;
+    SetBlend(blend, GlBlend(states.srcBlend, true), GlBlend(states.destBlend, false));
+    return textured;
+}
+
+void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
+{
+    const FinishLocations* found = nullptr;
+    for (const FinishLocations& f : m_Finish)
+    {
+        if (f.program == program)
+        {
+            found = &f;
+            break;
+        }
+    }
+    if (found == nullptr)
+    {
+        m_Finish.push_back(
+            {program, glGetUniformLocation(program, "u_AlphaFunc"),
+             glGetUniformLocation(program, "u_AlphaRef"), glGetUniformLocation(program, "u_FogType"),
+             glGetUniformLocation(program, "u_FogColour"), glGetUniformLocation(program, "u_FogParams")});
+        found = &m_Finish.back();
+    }
+    const draw::RenderStates& states = draw::GetRenderStates();
+    const bool blending = m_Shadow.blend == 1;
+    glUniform1i(found->alphaFunc, blending ? states.alphaTestFunction : 0);
+    glUniform1f(found->alphaRef, static_cast<float>(states.alphaTestRef));
+    const bool fog = fogAllowed && states.fog && m_Camera != nullptr;
+    glUniform1i(found->fogType, fog ? states.fogType : 0);
+    const RwUInt32 c = states.fogColour;
+    glUniform4f(found->fogColour, ((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
+                ((c >> 24) & 255) / 255.0f);
+    if (m_Camera != nullptr)
+    {
+        glUniform3f(found->fogParams, m_Camera->fogPlane, m_Camera->farPlane, states.fogDensity);
+    }
+}
+
+// ---- Immediate drawing --------------------------------------------------------
+
+bool GlDevice::Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVertexIndex* indices,
+                    int numIndices)
+{
+    glBindVertexArray(vao);
+    if (indices != nullptr)
+    {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(numIndices * sizeof(RwImVertexIndex)),
+                     indices, GL_STREAM_DRAW);
+        glDrawElements(primitive, numIndices, GL_UNSIGNED_SHORT, nullptr);
+    }
+    else
+    {
+        glDrawArrays(primitive, 0, numVertices);
+    }
+    glBindVertexArray(0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+// Mesa's llvmpipe (22.x) drops a whole triangle list that holds a triangle
+// of zero area (as a clipped quad of zero width gives), so such triangles are
+// left out before drawing. True when indices now point at the kept ones.
+template <typename Degenerate>
+bool GlDevice::DropDegenerateTriangles(int numVertices, const RwImVertexIndex** indices, int* numIndices,
+                                       Degenerate degenerate)
+{
+    const int count = *indices != nullptr ? *numIndices : numVertices;
+    bool any = false;
+    for (int t = 0; t + 2 < count && !any; t += 3)
+    {
+        const int a = *indices ? (*indices)[t] : t;
+        const int b = *indices ? (*indices)[t + 1] : t + 1;
+        const int c = *indices ? (*indices)[t + 2] : t + 2;
+        any = degenerate(a, b, c);
+    }
+    if (!any)
+    {
+        return false;
+    }
+    m_Kept.clear();
+    for (int t = 0; t + 2 < count; t += 3)
+    {
+        const int a = *indices ? (*indices)[t] : t;
+        const int b = *indices ? (*indices)[t + 1] : t + 1;
+        const int c = *indices ? (*indices)[t + 2] : t + 2;
+        if (!degenerate(a, b, c))
+        {
+            m_Kept.push_back(static_cast<RwImVertexIndex>(a));
+            m_Kept.push_back(static_cast<RwImVertexIndex>(b));
+            m_Kept.push_back(static_cast<RwImVertexIndex>(c));
+        }
+    }
+    *indices = m_Kept.data();
+    *numIndices = static_cast<int>(m_Kept.size());
+    return true;
+}
+
+bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
+                        const RwImVertexIndex* indices, int numIndices)
+{
+    if (m_Camera == nullptr)
+    {
+        return false;
+    }
+    const Program& program = m_Im2D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0];
+    glUseProgram(program.id);
+    glUniform2f(program.viewSize, static_cast<float>(m_Camera->frameBuffer->width),
+                static_cast<float>(m_Camera->frameBuffer->height));
+    const bool textured = ApplyRenderStates();
+    glUniform1i(program.useTexture, textured ? 1 : 0);
+    SetFinishUniforms(program.id, false);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices * sizeof(RwIm2DVertex)), vertices,
+                 GL_STREAM_DRAW);
+    if (primitive == rwPRIMTYPETRILIST)
+    {
+        DropDegenerateTriangles(numVertices, &indices, &numIndices,
+                                [&](int a, int b, int c)
+                                {
+                                    const RwIm2DVertex& p = vertices[a];
+                                    const RwIm2DVertex& q = vertices[b];
+                                    const RwIm2DVertex& r = vertices[c];
+                                    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x) == 0.0f;
+                                });
+        if (indices != nullptr && numIndices == 0)
+        {
+            return true;
+        }
+    }
+    return Draw(m_Vao2D, GlPrimitive(primitive), numVertices, indices, numIndices);
+}
+
+bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices, int numVertices,
+                        RwUInt32 flags, const RwImVertexIndex* indices, int numIndices)
+{
+    if (m_Camera == nullptr)
+    {
+        return false;
+    }
+    const Program& program = m_Im3D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0];
+    glUseProgram(program.id);
+    float clip[16];
+    draw::CameraWorldToClip(m_Camera, clip);
+    glUniformMatrix4fv(program.worldToClip, 1, GL_FALSE, clip);
+    const RwMatrix* ltm = RwFrameGetLTM(RwCameraGetFrame(m_Camera));
+    const RwV3d& at = ltm->at;
+    glUniform4f(program.depthPlane, at.x, at.y, at.z,
+                -(at.x * ltm->pos.x + at.y * ltm->pos.y + at.z * ltm->pos.z));
+    const bool textured = ApplyRenderStates() && (flags & rwIM3D_VERTEXUV);
+    glUniform1i(program.useTexture, textured ? 1 : 0);
+    SetFinishUniforms(program.id, true);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices * sizeof(RwIm3DVertex)), vertices,
+                 GL_STREAM_DRAW);
+    glBindVertexArray(m_Vao3D);
+    if (flags & rwIM3D_VERTEXRGBA)
+    {
+        glEnableVertexAttribArray(1);
+    }
+    else
+    {
+        glDisableVertexAttribArray(1);
+        glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (primitive == rwPRIMTYPETRILIST)
+    {
+        DropDegenerateTriangles(numVertices, &indices, &numIndices,
+                                [&](int a, int b, int c)
+                                {
+                                    const RwV3d& p = vertices[a].objVertex;
+                                    const RwV3d& q = vertices[b].objVertex;
+                                    const RwV3d& r = vertices[c].objVertex;
+                                    const RwV3d u = {q.x - p.x, q.y - p.y, q.z - p.z};
+                                    const RwV3d v = {r.x - p.x, r.y - p.y, r.z - p.z};
+                                    return u.y * v.z - u.z * v.y == 0.0f && u.z * v.x - u.x * v.z == 0.0f &&
+                                           u.x * v.y - u.y * v.x == 0.0f;
+                                });
+        if (indices != nullptr && numIndices == 0)
+        {
+            return true;
+        }
+    }
+    return Draw(m_Vao3D, GlPrimitive(primitive), numVertices, indices, numIndices);
+}
+
+} // namespace
+
+std::unique_ptr<Device> CreateGlDevice()
+{
+    return std::make_unique<GlDevice>();
+}
+
+bool GetGlDriverInfo(GlDriverInfo* info)
+{
+    *info = {};
+    if (g_Active == nullptr)
+    {
+        return false;
+    }
+    auto copy = [](char* dest, size_t size, GLenum name)
+    {
+        const GLubyte* text = glGetString(name);
+        rt::CopyBounded(dest, size, text != nullptr ? reinterpret_cast<const char*>(text) : "");
+    };
+    copy(info->vendor, sizeof info->vendor, GL_VENDOR);
+    copy(info->renderer, sizeof info->renderer, GL_RENDERER);
+    copy(info->version, sizeof info->version, GL_VERSION);
+    return true;
+}
+
+namespace draw
+{
+
+const char* const kFragmentFinishGlsl = R"(
+uniform int u_AlphaFunc;  // 0 none, else the alpha test function 1..8
+uniform float u_AlphaRef; // 0..255
+uniform int u_FogType;    // 0 none, 1 linear, 2 exponential, 3 squared exponential
+uniform vec4 u_FogColour;
+uniform vec3 u_FogParams; // fog start, fog end (the far plane), density
+vec4 kitFinish(vec4 colour, float viewDepth)
+{
+    float a = floor(colour.a * 255.0 + 0.5);
+    bool keep = true;
+    if (u_AlphaFunc == 1) keep = false;
+    else if (u_AlphaFunc == 2) keep = a < u_AlphaRef;
+    else if (u_AlphaFunc == 3) keep = a == u_AlphaRef;
+    else if (u_AlphaFunc == 4) keep = a <= u_AlphaRef;
+    else if (u_AlphaFunc == 5) keep = a > u_AlphaRef;
+    else if (u_AlphaFunc == 6) keep = a != u_AlphaRef;
+    else if (u_AlphaFunc == 7) keep = a >= u_AlphaRef;
+    if (!keep)
+        discard;
+    if (u_FogType != 0)
+    {
+        float f;
+        if (u_FogType == 1)
+            f = clamp((u_FogParams.y - viewDepth) / max(u_FogParams.y - u_FogParams.x, 1e-6), 0.0, 1.0);
+        else if (u_FogType == 2)
+            f = exp(-u_FogParams.z * viewDepth);
+        else
+            f = exp(-(u_FogParams.z * viewDepth) * (u_FogParams.z * viewDepth));
+        colour.rgb = mix(u_FogColour.rgb, colour.rgb, f);
+    }
+    return colour;
+}
+)";
+
+bool IsGl()
+{
+    return g_Active != nullptr;
+}
+
+RwCamera* CurrentCamera()
+{
+    return RwCameraGetCurrentCamera();
+}
+
+unsigned CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource)
+{
+    return g_Active != nullptr ? g_Active->Compile(name, vertexSource, fragmentSource) : 0;
+}
+
+bool ApplyRenderStates()
+{
+    return g_Active != nullptr && g_Active->ApplyRenderStates();
+}
+
+void SetFinishUniforms(unsigned program)
+{
+    if (g_Active != nullptr)
+    {
+        g_Active->SetFinishUniforms(program, true);
+    }
+}
+
+} // namespace draw
+
+} // namespace kit

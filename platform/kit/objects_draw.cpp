@@ -1,0 +1,910 @@
+// Drawing of atomics and world sectors. On the GL device every geometry and
+// world sector keeps one static vertex buffer (all morph targets, pre-lit
+// colours, the first texture-coordinate set) and one index buffer holding
+// its meshes, uploaded when first drawn and again after an unlock; one
+// program lights the vertices as the fixed-function pipeline did (see
+// light.h) and blends morph targets. Every draw is recorded, so the null
+// device reports the same draws.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kit/objects_internal.h"
+#include "platform/kit/rw_draw.h"
+#include "platform/kit/rw_render_state.h"
+#include "platform/kit/rw_texture.h"
+#include "platform/rt/rt.h"
+
+struct MeshRange
+{
+    RwUInt32 firstIndex;
+    RwUInt32 numIndices;
+    GLenum primitive;
+    RpMaterial* material;
+};
+
+// Device buffers of one geometry or world sector.
+struct DrawBuffers
+{
+    GLuint vao;
+    GLuint vbo;
+    GLuint ibo;
+    RwUInt32 numVertices;
+    RwUInt32 vertexBytes;     // per morph target: positions, then normals when present
+    RwUInt32 coloursOffset;   // 0 when none
+    RwUInt32 texCoordsOffset; // 0 when none
+    bool normals;
+    RwUInt16 meshSerial;
+    RwUInt32 numMeshes;
+    MeshRange* meshes;
+};
+
+struct RpGeometryInstance
+{
+    DrawBuffers buffers;
+};
+
+struct RpWorldSectorInstance
+{
+    DrawBuffers buffers;
+};
+
+namespace
+{
+
+constexpr int kMaxLights = 8;
+
+enum Attribute : GLuint
+{
+    kPosition0 = 0,
+    kNormal0 = 1,
+    kColour = 2,
+    kTexCoord = 3,
+    kPosition1 = 4,
+    kNormal1 = 5,
+};
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_Position0;
+layout(location = 1) in vec3 a_Normal0;
+layout(location = 2) in vec4 a_Colour;
+layout(location = 3) in vec2 a_TexCoord;
+layout(location = 4) in vec3 a_Position1;
+layout(location = 5) in vec3 a_Normal1;
+uniform mat4 u_WorldToClip;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform float u_Morph;
+uniform int u_Lit;
+uniform int u_Prelit;
+uniform int u_Modulate;
+uniform vec4 u_MaterialColour;
+uniform vec2 u_Surface;
+uniform vec3 u_Ambient;
+uniform int u_NumLights;
+uniform int u_LightType[8];
+uniform vec3 u_LightColour[8];
+uniform vec3 u_LightPosition[8];
+uniform vec3 u_LightDirection[8];
+uniform float u_LightRadius[8];
+uniform float u_LightCosCone[8];
+uniform vec3 u_CameraPosition;
+uniform vec3 u_CameraAt;
+out vec4 v_Colour;
+out vec2 v_TexCoord;
+out float v_ViewDepth;
+void main()
+{
+    vec4 world = u_Model * vec4(mix(a_Position0, a_Position1, u_Morph), 1.0);
+    gl_Position = u_WorldToClip * world;
+    v_ViewDepth = dot(world.xyz - u_CameraPosition, u_CameraAt);
+    v_TexCoord = a_TexCoord;
+    vec4 base = u_Prelit != 0 ? a_Colour : vec4(u_Lit != 0 ? vec3(0.0) : vec3(1.0), 1.0);
+    vec3 colour = base.rgb;
+    if (u_Lit != 0)
+    {
+        vec3 normal = u_NormalMatrix * mix(a_Normal0, a_Normal1, u_Morph);
+        float length2 = dot(normal, normal);
+        normal = length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
+        vec3 light = u_Ambient * u_Surface.x;
+        for (int i = 0; i < u_NumLights; ++i)
+        {
+            vec3 toLight;
+            float strength = 1.0;
+            if (u_LightType[i] == 1)
+            {
+                toLight = -u_LightDirection[i];
+            }
+            else
+            {
+                vec3 offset = u_LightPosition[i] - world.xyz;
+                float distance = length(offset);
+                toLight = distance > 0.0 ? offset / distance : vec3(0.0);
+                strength = u_LightRadius[i] > 0.0 ? max(0.0, 1.0 - distance / u_LightRadius[i]) : 0.0;
+                if (u_LightType[i] != 128)
+                {
+                    float along = dot(-toLight, u_LightDirection[i]);
+                    if (along < u_LightCosCone[i])
+                    {
+                        strength = 0.0;
+                    }
+                    else if (u_LightType[i] == 130)
+                    {
+                        strength *= (along - u_LightCosCone[i]) / max(1.0 - u_LightCosCone[i], 1e-4);
+                    }
+                }
+            }
+            light += u_LightColour[i] * (max(dot(normal, toLight), 0.0) * strength * u_Surface.y);
+        }
+        colour += light;
+    }
+    vec4 result = vec4(clamp(colour, 0.0, 1.0), base.a);
+    if (u_Modulate != 0)
+    {
+        result *= u_MaterialColour;
+    }
+    v_Colour = result;
+}
+)";
+
+const char* const kFragmentHead = R"(#version 330 core
+in vec4 v_Colour;
+in vec2 v_TexCoord;
+in float v_ViewDepth;
+uniform sampler2D u_Texture;
+uniform int u_Textured;
+out vec4 o_Colour;
+)";
+
+const char* const kFragmentMain = R"(
+void main()
+{
+    vec4 colour = v_Colour;
+    if (u_Textured != 0)
+    {
+        colour *= texture(u_Texture, v_TexCoord);
+    }
+    o_Colour = kitFinish(colour, v_ViewDepth);
+}
+)";
+
+struct Program
+{
+    GLuint id = 0;
+    GLint worldToClip, model, normalMatrix, morph, lit, prelit, modulate, materialColour, surface, ambient;
+    GLint numLights, lightType, lightColour, lightPosition, lightDirection, lightRadius, lightCosCone;
+    GLint cameraPosition, cameraAt, texture, textured;
+};
+
+Program g_Program;
+
+bool EnsureProgram()
+{
+    if (g_Program.id != 0 && glIsProgram(g_Program.id))
+    {
+        return true;
+    }
+    static char fragment[8192];
+    std::snprintf(fragment, sizeof(fragment), "%s%s%s", kFragmentHead, kit::draw::kFragmentFinishGlsl,
+                  kFragmentMain);
+    GLuint id = kit::draw::CompileProgram("objects", kVertexShader, fragment);
+    if (id == 0)
+    {
+        g_Program.id = 0;
+        return false;
+    }
+    Program& p = g_Program;
+    p.id = id;
+    auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    p.worldToClip = at("u_WorldToClip");
+    p.model = at("u_Model");
+    p.normalMatrix = at("u_NormalMatrix");
+    p.morph = at("u_Morph");
+    p.lit = at("u_Lit");
+    p.prelit = at("u_Prelit");
+    p.modulate = at("u_Modulate");
+    p.materialColour = at("u_MaterialColour");
+    p.surface = at("u_Surface");
+    p.ambient = at("u_Ambient");
+    p.numLights = at("u_NumLights");
+    p.lightType = at("u_LightType");
+    p.lightColour = at("u_LightColour");
+    p.lightPosition = at("u_LightPosition");
+    p.lightDirection = at("u_LightDirection");
+    p.lightRadius = at("u_LightRadius");
+    p.lightCosCone = at("u_LightCosCone");
+    p.cameraPosition = at("u_CameraPosition");
+    p.cameraAt = at("u_CameraAt");
+    p.texture = at("u_Texture");
+    p.textured = at("u_Textured");
+    return true;
+}
+
+// The lights that reach what is drawn, in world space.
+struct LightSet
+{
+    float ambient[3] = {0.0f, 0.0f, 0.0f};
+    int count = 0;
+    int type[kMaxLights] = {};
+    float colour[kMaxLights][3] = {};
+    float position[kMaxLights][3] = {};
+    float direction[kMaxLights][3] = {};
+    float radius[kMaxLights] = {};
+    float cosCone[kMaxLights] = {};
+};
+
+void AddLight(RpLight* light, RwUInt32 flag, LightSet* set)
+{
+    if (!(RpLightGetFlags(light) & flag))
+    {
+        return;
+    }
+    const RwRGBAReal& c = light->color;
+    const RwInt32 type = RpLightGetType(light);
+    if (type == rpLIGHTAMBIENT)
+    {
+        set->ambient[0] += c.red;
+        set->ambient[1] += c.green;
+        set->ambient[2] += c.blue;
+        return;
+    }
+    RwFrame* frame = RpLightGetFrame(light);
+    if (set->count == kMaxLights || !frame ||
+        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT &&
+         type != rpLIGHTSPOTSOFT))
+    {
+        return;
+    }
+    const RwMatrix* ltm = RwFrameGetLTM(frame);
+    RwV3d at;
+    RwV3dNormalize(&at, &ltm->at);
+    const int i = set->count++;
+    set->type[i] = type;
+    set->colour[i][0] = c.red;
+    set->colour[i][1] = c.green;
+    set->colour[i][2] = c.blue;
+    set->position[i][0] = ltm->pos.x;
+    set->position[i][1] = ltm->pos.y;
+    set->position[i][2] = ltm->pos.z;
+    set->direction[i][0] = at.x;
+    set->direction[i][1] = at.y;
+    set->direction[i][2] = at.z;
+    set->radius[i] = light->radius;
+    set->cosCone[i] = -light->minusCosAngle;
+}
+
+// The lights of the world the camera was added to, and of the clumps in it.
+void GatherLights(RwCamera* camera, RwUInt32 flag, LightSet* set)
+{
+    RpWorld* world = camera ? RwCameraGetWorld(camera) : nullptr;
+    if (!world)
+    {
+        return;
+    }
+    kitobj::ListForEach<RpLight>(&world->lightList, offsetof(RpLight, inWorldLink),
+                                 [&](RpLight* light)
+                                 {
+                                     AddLight(light, flag, set);
+                                     return true;
+                                 });
+    kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink),
+                                 [&](RpClump* clump)
+                                 {
+                                     kitobj::ListForEach<RpLight>(&clump->lightList,
+                                                                  offsetof(RpLight, inClumpLink),
+                                                                  [&](RpLight* light)
+                                                                  {
+                                                                      AddLight(light, flag, set);
+                                                                      return true;
+                                                                  });
+                                     return true;
+                                 });
+}
+
+GLenum GlPrimitive(RwUInt32 meshFlags)
+{
+    switch (_rpMeshHeaderGetPrimType(meshFlags))
+    {
+    case rwPRIMTYPELINELIST:
+        return GL_LINES;
+    case rwPRIMTYPEPOLYLINE:
+        return GL_LINE_STRIP;
+    case rwPRIMTYPETRISTRIP:
+        return GL_TRIANGLE_STRIP;
+    case rwPRIMTYPETRIFAN:
+        return GL_TRIANGLE_FAN;
+    case rwPRIMTYPEPOINTLIST:
+        return GL_POINTS;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+RwPrimitiveType KitPrimitive(RwUInt32 meshFlags)
+{
+    RwInt32 type = _rpMeshHeaderGetPrimType(meshFlags);
+    return type == 0 ? rwPRIMTYPETRILIST : static_cast<RwPrimitiveType>(type);
+}
+
+void ReleaseBuffers(DrawBuffers* buffers)
+{
+    if (kit::draw::IsGl())
+    {
+        if (buffers->vao)
+        {
+            glDeleteVertexArrays(1, &buffers->vao);
+        }
+        if (buffers->vbo)
+        {
+            glDeleteBuffers(1, &buffers->vbo);
+        }
+        if (buffers->ibo)
+        {
+            glDeleteBuffers(1, &buffers->ibo);
+        }
+    }
+    kitobj::Free(buffers->meshes);
+    *buffers = DrawBuffers{};
+}
+
+// Whether every index of the mesh names one of the vertices.
+bool IndicesFit(const RpMesh& mesh, RwUInt32 numVertices)
+{
+    for (RwUInt32 i = 0; i < mesh.numIndices; ++i)
+    {
+        if (mesh.indices[i] >= numVertices)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Index buffer and mesh ranges from a mesh header; a mesh whose indices
+// name vertices the owner does not have is logged and left out.
+bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header, RwUInt32 numVertices)
+{
+    kitobj::Free(buffers->meshes);
+    buffers->meshes = nullptr;
+    buffers->numMeshes = 0;
+    buffers->meshSerial = header->serialNum;
+    if (header->numMeshes == 0)
+    {
+        return true;
+    }
+    buffers->meshes = static_cast<MeshRange*>(kitobj::Alloc(sizeof(MeshRange) * header->numMeshes));
+    if (!buffers->meshes)
+    {
+        return false;
+    }
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    RwUInt32 total = 0;
+    bool* usable = static_cast<bool*>(kitobj::Alloc(header->numMeshes));
+    if (!usable)
+    {
+        return false;
+    }
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        usable[i] = mesh[i].indices && IndicesFit(mesh[i], numVertices);
+        if (mesh[i].indices && !usable[i])
+        {
+            rt::PlatformLog("Mesh %u of mesh header %u names vertices beyond its %u; not drawn\n", i,
+                            header->serialNum, numVertices);
+        }
+        total += usable[i] ? mesh[i].numIndices : 0;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr,
+                 GL_STATIC_DRAW);
+    RwUInt32 first = 0;
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        const RwUInt32 count = usable[i] ? mesh[i].numIndices : 0;
+        if (count > 0)
+        {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
+                            static_cast<GLsizeiptr>(count * sizeof(RwUInt16)), mesh[i].indices);
+        }
+        buffers->meshes[i] = MeshRange{first, count, GlPrimitive(header->flags), mesh[i].material};
+        first += count;
+    }
+    kitobj::Free(usable);
+    buffers->numMeshes = header->numMeshes;
+    return true;
+}
+
+// Vertex data in one buffer: `numTargets` blocks of positions (and normals),
+// then colours, then texture coordinates. `writeTarget` fills one target's
+// block at the given address.
+template <typename WriteTarget>
+bool UploadVertices(DrawBuffers* buffers, RwUInt32 numVertices, RwInt32 numTargets, bool normals,
+                    const RwRGBA* colours, const RwTexCoords* texCoords, WriteTarget writeTarget)
+{
+    const size_t v3 = sizeof(RwV3d) * numVertices;
+    buffers->numVertices = numVertices;
+    buffers->normals = normals;
+    buffers->vertexBytes = static_cast<RwUInt32>(normals ? 2 * v3 : v3);
+    size_t size = static_cast<size_t>(buffers->vertexBytes) * static_cast<size_t>(numTargets);
+    buffers->coloursOffset = colours ? static_cast<RwUInt32>(size) : 0;
+    size += colours ? sizeof(RwRGBA) * numVertices : 0;
+    buffers->texCoordsOffset = texCoords ? static_cast<RwUInt32>(size) : 0;
+    size += texCoords ? sizeof(RwTexCoords) * numVertices : 0;
+    auto* staging = static_cast<unsigned char*>(kitobj::Alloc(size));
+    if (!staging)
+    {
+        return false;
+    }
+    for (RwInt32 t = 0; t < numTargets; ++t)
+    {
+        writeTarget(t, reinterpret_cast<RwV3d*>(staging + static_cast<size_t>(buffers->vertexBytes) * t));
+    }
+    if (colours)
+    {
+        std::memcpy(staging + buffers->coloursOffset, colours, sizeof(RwRGBA) * numVertices);
+    }
+    if (texCoords)
+    {
+        std::memcpy(staging + buffers->texCoordsOffset, texCoords, sizeof(RwTexCoords) * numVertices);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), staging, GL_STATIC_DRAW);
+    kitobj::Free(staging);
+    return true;
+}
+
+bool EnsureNames(DrawBuffers* buffers)
+{
+    if (buffers->vao != 0 && glIsVertexArray(buffers->vao) && glIsBuffer(buffers->vbo) &&
+        glIsBuffer(buffers->ibo))
+    {
+        return false;
+    }
+    // New, or made in a context that is gone: start again.
+    kitobj::Free(buffers->meshes);
+    *buffers = DrawBuffers{};
+    glGenVertexArrays(1, &buffers->vao);
+    glGenBuffers(1, &buffers->vbo);
+    glGenBuffers(1, &buffers->ibo);
+    glBindVertexArray(buffers->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
+    return true;
+}
+
+bool PrepareGeometry(RpGeometry* geometry)
+{
+    if (!geometry->instance)
+    {
+        geometry->instance = static_cast<RpGeometryInstance*>(kitobj::Alloc(sizeof(RpGeometryInstance)));
+        if (!geometry->instance)
+        {
+            return false;
+        }
+    }
+    DrawBuffers* buffers = &geometry->instance->buffers;
+    const bool fresh = EnsureNames(buffers);
+    glBindVertexArray(buffers->vao);
+    const RwUInt32 changed = geometry->lockedSinceLastInst;
+    if (fresh || (changed & ~static_cast<RwUInt32>(rpGEOMETRYLOCKPOLYGONS)) ||
+        buffers->numVertices != static_cast<RwUInt32>(geometry->numVertices))
+    {
+        const bool normals = (geometry->flags & rpGEOMETRYNORMALS) && geometry->morphTarget[0].normals;
+        const size_t bytes = sizeof(RwV3d) * static_cast<size_t>(geometry->numVertices) * (normals ? 2 : 1);
+        if (!UploadVertices(buffers, static_cast<RwUInt32>(geometry->numVertices), geometry->numMorphTargets,
+                            normals, geometry->preLitLum, geometry->texCoords[0],
+                            [&](RwInt32 t, RwV3d* out)
+                            {
+                                if (geometry->morphTarget[t].verts)
+                                {
+                                    std::memcpy(out, geometry->morphTarget[t].verts, bytes);
+                                }
+                            }))
+        {
+            return false;
+        }
+    }
+    if (fresh || (changed & rpGEOMETRYLOCKPOLYGONS) || buffers->meshSerial != geometry->mesh->serialNum)
+    {
+        if (!UploadMeshes(buffers, geometry->mesh, static_cast<RwUInt32>(geometry->numVertices)))
+        {
+            return false;
+        }
+    }
+    geometry->lockedSinceLastInst = 0;
+    return true;
+}
+
+bool PrepareSector(RpWorldSector* sector)
+{
+    if (!sector->instance)
+    {
+        sector->instance = static_cast<RpWorldSectorInstance*>(kitobj::Alloc(sizeof(RpWorldSectorInstance)));
+        if (!sector->instance)
+        {
+            return false;
+        }
+    }
+    DrawBuffers* buffers = &sector->instance->buffers;
+    const bool fresh = EnsureNames(buffers);
+    glBindVertexArray(buffers->vao);
+    if (fresh || sector->lockedSinceLastInst)
+    {
+        const bool normals = sector->normals != nullptr;
+        if (!UploadVertices(buffers, sector->numVertices, 1, normals, sector->preLitLum, sector->texCoords[0],
+                            [&](RwInt32, RwV3d* out)
+                            {
+                                std::memcpy(out, sector->vertices, sizeof(RwV3d) * sector->numVertices);
+                                if (!normals)
+                                {
+                                    return;
+                                }
+                                RwV3d* n = out + sector->numVertices;
+                                for (RwUInt32 i = 0; i < sector->numVertices; ++i)
+                                {
+                                    const RpVertexNormal& packed = sector->normals[i];
+                                    n[i] = RwV3d{packed.x / 128.0f, packed.y / 128.0f, packed.z / 128.0f};
+                                }
+                            }))
+        {
+            return false;
+        }
+    }
+    if (fresh || sector->lockedSinceLastInst || buffers->meshSerial != sector->mesh->serialNum)
+    {
+        if (!UploadMeshes(buffers, sector->mesh, sector->numVertices))
+        {
+            return false;
+        }
+    }
+    sector->lockedSinceLastInst = 0;
+    return true;
+}
+
+// Points the attributes at the start and end targets.
+void BindAttributes(const DrawBuffers& buffers, RwInt32 start, RwInt32 end)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+    const size_t v3 = sizeof(RwV3d) * buffers.numVertices;
+    auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    const size_t startBase = static_cast<size_t>(buffers.vertexBytes) * static_cast<size_t>(start);
+    const size_t endBase = static_cast<size_t>(buffers.vertexBytes) * static_cast<size_t>(end);
+    glEnableVertexAttribArray(kPosition0);
+    glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
+    glEnableVertexAttribArray(kPosition1);
+    glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
+    if (buffers.normals)
+    {
+        glEnableVertexAttribArray(kNormal0);
+        glVertexAttribPointer(kNormal0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase + v3));
+        glEnableVertexAttribArray(kNormal1);
+        glVertexAttribPointer(kNormal1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase + v3));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kNormal0);
+        glDisableVertexAttribArray(kNormal1);
+        glVertexAttrib3f(kNormal0, 0.0f, 0.0f, 0.0f);
+        glVertexAttrib3f(kNormal1, 0.0f, 0.0f, 0.0f);
+    }
+    if (buffers.coloursOffset)
+    {
+        glEnableVertexAttribArray(kColour);
+        glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, pointer(buffers.coloursOffset));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kColour);
+        glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (buffers.texCoordsOffset)
+    {
+        glEnableVertexAttribArray(kTexCoord);
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, 0, pointer(buffers.texCoordsOffset));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kTexCoord);
+        glVertexAttrib2f(kTexCoord, 0.0f, 0.0f);
+    }
+}
+
+// What the shader needs of one object: its matrix, lighting and morph.
+struct DrawSetup
+{
+    RwMatrix model;
+    bool hasModel;
+    bool lit;
+    bool prelit;
+    bool modulate;
+    float morph;
+    RwUInt32 lightFlag;
+};
+
+void SetCommonUniforms(RwCamera* camera, const DrawSetup& setup)
+{
+    const Program& p = g_Program;
+    glUseProgram(p.id);
+    float clip[16];
+    kit::draw::CameraWorldToClip(camera, clip);
+    glUniformMatrix4fv(p.worldToClip, 1, GL_FALSE, clip);
+    float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (setup.hasModel)
+    {
+        const RwMatrix& m = setup.model;
+        const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
+                                   m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
+        std::memcpy(model, columns, sizeof(model));
+        // The inverse transpose of the 3 x 3 part carries normals.
+        RwMatrix inverse;
+        RwMatrix linear = m;
+        linear.pos = RwV3d{0.0f, 0.0f, 0.0f};
+        if (RwMatrixInvert(&inverse, &linear))
+        {
+            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x,
+                                   inverse.right.y, inverse.up.y, inverse.at.y,
+                                   inverse.right.z, inverse.up.z, inverse.at.z};
+            std::memcpy(normal, rows, sizeof(normal));
+        }
+    }
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, model);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+    glUniform1f(p.morph, setup.morph);
+    glUniform1i(p.lit, setup.lit ? 1 : 0);
+    glUniform1i(p.prelit, setup.prelit ? 1 : 0);
+    glUniform1i(p.modulate, setup.modulate ? 1 : 0);
+
+    LightSet lights;
+    if (setup.lit)
+    {
+        GatherLights(camera, setup.lightFlag, &lights);
+    }
+    glUniform3fv(p.ambient, 1, lights.ambient);
+    glUniform1i(p.numLights, lights.count);
+    if (lights.count > 0)
+    {
+        glUniform1iv(p.lightType, lights.count, lights.type);
+        glUniform3fv(p.lightColour, lights.count, &lights.colour[0][0]);
+        glUniform3fv(p.lightPosition, lights.count, &lights.position[0][0]);
+        glUniform3fv(p.lightDirection, lights.count, &lights.direction[0][0]);
+        glUniform1fv(p.lightRadius, lights.count, lights.radius);
+        glUniform1fv(p.lightCosCone, lights.count, lights.cosCone);
+    }
+    RwFrame* frame = RwCameraGetFrame(camera);
+    const RwMatrix* view = frame ? RwFrameGetLTM(frame) : nullptr;
+    const float eye[3] = {view ? view->pos.x : 0.0f, view ? view->pos.y : 0.0f, view ? view->pos.z : 0.0f};
+    RwV3d at{0.0f, 0.0f, 1.0f};
+    if (view)
+    {
+        RwV3dNormalize(&at, &view->at);
+    }
+    glUniform3fv(p.cameraPosition, 1, eye);
+    glUniform3f(p.cameraAt, at.x, at.y, at.z);
+    glUniform1i(p.texture, 0);
+}
+
+void SetState(RwRenderState state, RwInt32 value)
+{
+    RwRenderStateSet(state, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+}
+
+void SetMaterialTexture(const RpMaterial* material, bool hasTexCoords)
+{
+    RwTexture* texture = (material && hasTexCoords) ? material->texture : nullptr;
+    RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
+    if (raster)
+    {
+        SetState(rwRENDERSTATETEXTUREFILTER, RwTextureGetFilterMode(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSU, RwTextureGetAddressingU(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSV, RwTextureGetAddressingV(texture));
+    }
+}
+
+void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
+{
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        const RpMaterial* material = mesh[i].material;
+        RwRaster* raster =
+            (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
+        kit::draw::RecordDraw(kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, KitPrimitive(header->flags),
+                                                    numVertices, static_cast<RwInt32>(mesh[i].numIndices),
+                                                    raster, camera, 0});
+    }
+}
+
+// The materials' textures go through the render states; the caller's
+// texture states are put back afterwards, so no state is left naming a
+// texture the game may release.
+void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfaceProperties* fallback)
+{
+    const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
+    const Program& p = g_Program;
+    for (RwUInt32 i = 0; i < buffers.numMeshes; ++i)
+    {
+        const MeshRange& range = buffers.meshes[i];
+        if (range.numIndices == 0)
+        {
+            continue;
+        }
+        const RpMaterial* material = range.material;
+        SetMaterialTexture(material, hasTexCoords);
+        glUseProgram(p.id);
+        const bool textured = kit::draw::ApplyRenderStates();
+        kit::draw::SetFinishUniforms(p.id);
+        glUniform1i(p.textured, textured ? 1 : 0);
+        const RwRGBA colour = material ? material->color : RwRGBA{255, 255, 255, 255};
+        glUniform4f(p.materialColour, colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
+                    colour.alpha / 255.0f);
+        const RwSurfaceProperties& surface = material ? material->surfaceProps : *fallback;
+        glUniform2f(p.surface, surface.ambient, surface.diffuse);
+        glDrawElements(
+            range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
+    }
+    glBindVertexArray(0);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, saved.textureRaster);
+    SetState(rwRENDERSTATETEXTUREFILTER, saved.filter);
+    SetState(rwRENDERSTATETEXTUREADDRESSU, saved.addressU);
+    SetState(rwRENDERSTATETEXTUREADDRESSV, saved.addressV);
+}
+
+} // namespace
+
+namespace kitobj
+{
+
+RwBool CameraSeesSphere(const RwSphere* sphere)
+{
+    RwCamera* camera = kit::draw::CurrentCamera();
+    if (!camera)
+    {
+        return true;
+    }
+    return RwCameraFrustumTestSphere(camera, sphere) != rwSPHEREOUTSIDE;
+}
+
+RwBool CameraSeesBox(const RwBBox* box)
+{
+    RwCamera* camera = kit::draw::CurrentCamera();
+    if (!camera)
+    {
+        return true;
+    }
+    const RwV3d centre{(box->sup.x + box->inf.x) * 0.5f, (box->sup.y + box->inf.y) * 0.5f,
+                       (box->sup.z + box->inf.z) * 0.5f};
+    const RwV3d half{(box->sup.x - box->inf.x) * 0.5f, (box->sup.y - box->inf.y) * 0.5f,
+                     (box->sup.z - box->inf.z) * 0.5f};
+    const RwSphere sphere{centre, std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z)};
+    const RwFrustumTestResult result = RwCameraFrustumTestSphere(camera, &sphere);
+    if (result != rwSPHEREBOUNDARY)
+    {
+        return result == rwSPHEREINSIDE;
+    }
+    // The corner farthest along each plane's inward normal decides.
+    for (const RwPlane& plane : camera->frustumPlanes)
+    {
+        const RwV3d corner{plane.normal.x >= 0.0f ? box->sup.x : box->inf.x,
+                           plane.normal.y >= 0.0f ? box->sup.y : box->inf.y,
+                           plane.normal.z >= 0.0f ? box->sup.z : box->inf.z};
+        if (RwV3dDotProduct(&corner, &plane.normal) < plane.distance)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+RwBool CurrentCameraPosition(RwV3d* position)
+{
+    RwCamera* camera = kit::draw::CurrentCamera();
+    RwFrame* frame = camera ? RwCameraGetFrame(camera) : nullptr;
+    if (!frame)
+    {
+        return false;
+    }
+    *position = RwFrameGetLTM(frame)->pos;
+    return true;
+}
+
+RpAtomic* DrawAtomic(RpAtomic* atomic)
+{
+    RpGeometry* geometry = atomic->geometry;
+    RwCamera* camera = kit::draw::CurrentCamera();
+    if (!geometry || !geometry->mesh || geometry->numVertices == 0 || !camera ||
+        !CameraSeesSphere(RpAtomicGetWorldBoundingSphere(atomic)))
+    {
+        return atomic;
+    }
+    const bool hasTexCoords = geometry->texCoords[0] != nullptr;
+    RecordMeshes(camera, geometry->mesh, geometry->numVertices, hasTexCoords);
+    if (!kit::draw::IsGl())
+    {
+        return atomic;
+    }
+    if (!EnsureProgram() || !PrepareGeometry(geometry))
+    {
+        return nullptr;
+    }
+    const RpInterpolator& in = atomic->interpolator;
+    const RwInt32 last = geometry->numMorphTargets - 1;
+    const RwInt32 start = std::clamp<RwInt32>(in.startMorphTarget, 0, last);
+    const RwInt32 end = std::clamp<RwInt32>(in.endMorphTarget, 0, last);
+    DrawSetup setup{};
+    RwFrame* frame = RpAtomicGetFrame(atomic);
+    if (frame)
+    {
+        setup.model = *RwFrameGetLTM(frame);
+        setup.hasModel = true;
+    }
+    setup.lit = (geometry->flags & rpGEOMETRYLIGHT) != 0;
+    setup.prelit = geometry->preLitLum != nullptr;
+    setup.modulate = (geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR) != 0;
+    setup.morph = (start == end) ? 0.0f : std::clamp(in.position * in.recipTime, 0.0f, 1.0f);
+    setup.lightFlag = rpLIGHTLIGHTATOMICS;
+    SetCommonUniforms(camera, setup);
+    glBindVertexArray(geometry->instance->buffers.vao);
+    BindAttributes(geometry->instance->buffers, start, end);
+    DrawMeshes(geometry->instance->buffers, hasTexCoords, &geometry->surfaceProps);
+    return atomic;
+}
+
+RpWorldSector* DrawWorldSector(RpWorldSector* sector)
+{
+    RwCamera* camera = kit::draw::CurrentCamera();
+    RpWorld* world = sector->world;
+    if (!sector->mesh || sector->numVertices == 0 || !sector->vertices || !camera)
+    {
+        return sector;
+    }
+    const bool hasTexCoords = sector->texCoords[0] != nullptr;
+    RecordMeshes(camera, sector->mesh, sector->numVertices, hasTexCoords);
+    if (!kit::draw::IsGl())
+    {
+        return sector;
+    }
+    if (!EnsureProgram() || !PrepareSector(sector))
+    {
+        return nullptr;
+    }
+    DrawSetup setup{};
+    setup.lit = (world->flags & rpWORLDLIGHT) != 0;
+    setup.prelit = sector->preLitLum != nullptr;
+    setup.modulate = (world->flags & rpWORLDMODULATEMATERIALCOLOR) != 0;
+    setup.lightFlag = rpLIGHTLIGHTWORLD;
+    SetCommonUniforms(camera, setup);
+    glBindVertexArray(sector->instance->buffers.vao);
+    BindAttributes(sector->instance->buffers, 0, 0);
+    DrawMeshes(sector->instance->buffers, hasTexCoords, &world->surfaceProps);
+    return sector;
+}
+
+void ReleaseGeometryInstance(RpGeometry* geometry)
+{
+    if (geometry->instance)
+    {
+        ReleaseBuffers(&geometry->instance->buffers);
+        kitobj::Free(geometry->instance);
+        geometry->instance = nullptr;
+    }
+}
+
+void ReleaseSectorInstance(RpWorldSector* sector)
+{
+    if (sector->instance)
+    {
+        ReleaseBuffers(&sector->instance->buffers);
+        kitobj::Free(sector->instance);
+        sector->instance = nullptr;
+    }
+}
+
+} // namespace kitobj

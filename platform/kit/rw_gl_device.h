@@ -1,0 +1,34 @@
+// The GL device: draws with OpenGL 3.3 core (through libepoxy) in the game
+// window. Install it with kit::SetDevice before RwEngineOpen, whose display
+// is the os::Window to draw in (null: the device makes a hidden window of its
+// own, for tests and tools).
+//
+// Subsystems are SDL's displays. The video modes of a display are mode 0, a
+// window at the desktop's size (the current mode at start), then each of the
+// display's full-screen modes (flag rwVIDEOMODEEXCLUSIVE). Starting in an
+// exclusive mode makes the window borderless full screen at that size. The
+// frame rate is not tied to the display (vertical sync off).
+#pragma once
+
+#include <memory>
+
+#include "platform/kit/rw_device.h"
+
+namespace kit
+{
+
+std::unique_ptr<Device> CreateGlDevice();
+
+// The GL driver's own strings, for the start-up report.
+struct GlDriverInfo
+{
+    char vendor[128];
+    char renderer[128];
+    char version[128];
+};
+
+// Fills the strings while a GL device is started; false (strings empty)
+// otherwise.
+bool GetGlDriverInfo(GlDriverInfo* info);
+
+} // namespace kit

@@ -1,0 +1,57 @@
+// libFuzzer target: any bytes as an INF script, read through the main
+// archive. Every word must stay within its buffer and every loop must end.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/inf_file.h"
+#include "app/pak_file.h"
+#include "tools/pak/pak_builder.h"
+
+namespace
+{
+const std::string& ScratchPath()
+{
+    static const std::string path = []
+    {
+        char pattern[] = "/tmp/vantor_inf_fuzz_XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0)
+            abort();
+        close(fd);
+        return std::string(pattern);
+    }();
+    return path;
+}
+
+const CInfCommand COMMANDS[] = {{0, "COURT"}, {1, "NAME"}, {2, "YES"}, {INF_END_OF_TABLE, nullptr}};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    pak::PakBuilder builder;
+    if (!builder.AddFile("SCRIPT.INF", std::vector<uint8_t>(data, data + size)) ||
+        !builder.Write(ScratchPath()) || !gc_PakFile.Open(ScratchPath().c_str()))
+        abort();
+    CInfFile inf;
+    if (!inf.Load("SCRIPT.INF"))
+        abort();
+    // Each command reads at least one byte or ends the script, so a script
+    // of n bytes takes at most n + 1 commands.
+    for (size_t commands = 0; inf.GetCommand(COMMANDS) != INF_END_OF_FILE; ++commands)
+    {
+        if (commands > size)
+            abort();
+        char word[INF_TOKEN_SIZE];
+        inf.GetToken(word);
+        if (strlen(word) >= INF_TOKEN_SIZE)
+            abort();
+        inf.GetValue();
+        inf.SkipLine();
+    }
+    gc_PakFile.Close();
+    return 0;
+}
