@@ -114,7 +114,7 @@ struct RpIntersection
 
 struct RpCollisionTriangle
 {
-    RwV3d normal;       // unit normal of the triangle, by its winding
+    RwV3d normal;       // unit normal: (v1 - v0) x (v2 - v0), normalised
     RwV3d point;        // lines: where the line meets it; spheres: the nearest point to the centre
     RwInt32 index;      // triangle (geometry) or polygon (sector) index
     RwV3d* vertices[3]; // the triangle's positions

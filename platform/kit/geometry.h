@@ -49,8 +49,9 @@ struct RwTexCoords
     RwReal v;
 };
 
-// Three vertex indices, counter-clockwise seen from the front, and the slot
-// of the triangle's material in the geometry's material list.
+// Three vertex indices and the slot of the triangle's material in the
+// geometry's material list. The vertex order decides which faces the cull
+// modes drop (rw_render_state.h).
 struct RpTriangle
 {
     RwUInt16 vertIndex[3];

@@ -258,6 +258,28 @@ TEST_F(KitObjectsGlTest, PrelitFaceKeepsItsColourWithoutLights)
     RpClumpDestroy(clump);
 }
 
+TEST_F(KitObjectsGlTest, FogFadesObjectsByTheirDepth)
+{
+    RpGeometry* cube = objtest::MakeCube(rpGEOMETRYPRELIT);
+    RpGeometryLock(cube, rpGEOMETRYLOCKPRELIGHT);
+    for (int i = 0; i < 24; ++i)
+    {
+        RpGeometryGetPreLightColors(cube)[i] = RwRGBA{0, 200, 0, 255};
+    }
+    RpGeometryUnlock(cube);
+    RpClump* clump = ClumpOf(cube);
+    RwCameraSetFogDistance(m_Camera, 0.5f);
+    RwCameraSetFarClipPlane(m_Camera, 5.0f);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, reinterpret_cast<void*>(1));
+    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, reinterpret_cast<void*>(static_cast<intptr_t>(0xFFFF0000)));
+    // The face lies 2.5 along the view: (5 - 2.5) / (5 - 0.5) of its colour
+    // stays, the rest is fog.
+    Frame([&] { RpClumpRender(clump); });
+    ExpectNear(At(32, 32), Pixel{113, 111, 0}, "linear fog");
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, reinterpret_cast<void*>(0));
+    RpClumpDestroy(clump);
+}
+
 TEST_F(KitObjectsGlTest, SectorCallbackDecidesWhatIsDrawn)
 {
     RpWorld* world = objtest::MakeTwoSectorWorld(0, RwRGBA{255, 0, 0, 255}, RwRGBA{0, 0, 255, 255});
