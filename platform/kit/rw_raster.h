@@ -104,7 +104,7 @@ RwBool RwRasterDestroy(RwRaster* raster);
 // Adds a reference.
 RwRaster* RwRasterAddRef(RwRaster* raster);
 // Makes raster a view of the rectangle of parent (clipped to it); raster
-// should have been made with rwRASTERDONTALLOCATE. Null when the rectangle
+// must have been made with rwRASTERDONTALLOCATE. Null when the rectangle
 // lies wholly outside the parent.
 RwRaster* RwRasterSubRaster(RwRaster* raster, RwRaster* parent, RwRect* rect);
 // The raster that owns the pixels (itself when it has its own).
