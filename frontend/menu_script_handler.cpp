@@ -100,6 +100,8 @@ void CMenuScriptHandler::Free()
     m_Components.Clear();
     FreeVariables();
     FreeBlocks();
+    DestroyTexDictionary(0);
+    DestroyBackdropWorld();
 }
 
 void CMenuScriptHandler::SetScriptsFolder(const char* folder)
@@ -391,6 +393,7 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     case CMD_LOADWORLD:
         ReadWord(text, position, name, sizeof(name));
         Trace(0, TRACE_FRONTEND, "LOADWORLD %s\n", name);
+        LoadWorld(name);
         return 1;
     case CMD_RESETWORLDCAMERA:
         return 1;
@@ -431,23 +434,6 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     }
 }
 
-void CMenuScriptHandler::ReloadResources(bool skipObjects)
-{
-    UseTexDictionary(0, false);
-    if (skipObjects)
-    {
-        return;
-    }
-    for (CMenuPage* page : m_Pages)
-    {
-        page->AllocateResources();
-    }
-    for (CMenuDialog* dialog : m_Dialogs)
-    {
-        dialog->AllocateResources();
-    }
-}
-
 void CMenuScriptHandler::TrashResources(bool /*clearPage*/)
 {
     WriteTexDictionary(0);
@@ -467,14 +453,6 @@ void CMenuScriptHandler::WriteTexDictionary(int32_t slot)
     if (slot >= 0 && slot < MENU_TEX_SLOTS)
     {
         Trace(-1, TRACE_FRONTEND, "Write Texture Dictionary %d requested. QUAD DENIED.\n", slot);
-    }
-}
-
-void CMenuScriptHandler::UseTexDictionary(int32_t slot, bool /*list*/)
-{
-    if (slot >= 0 && slot < MENU_TEX_SLOTS)
-    {
-        m_CurrentTexSlot = slot;
     }
 }
 
