@@ -5,6 +5,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/pak_file.h"
+#include "app/tennis_app.h"
 #include "app/trace.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_trace.h"
@@ -104,11 +105,6 @@ void CMenuScriptHandler::Free()
     DestroyBackdropWorld();
 }
 
-void CMenuScriptHandler::SetScriptsFolder(const char* folder)
-{
-    rt::CopyBounded(m_ScriptsFolder, sizeof(m_ScriptsFolder), folder ? folder : "");
-}
-
 bool CMenuScriptHandler::LoadScript(const char* name)
 {
     return LoadFile(name, ScriptKind::Script);
@@ -143,7 +139,8 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
     }
     ++m_ScriptLoads;
     char path[260];
-    rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", m_ScriptsFolder, "\\", name);
+    const CTennisApp* app = GetTennisApp();
+    rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", app ? app->m_ScriptsFolder : "SCRIPTS", "\\", name);
     const int32_t handle = gc_PakFile.OpenFile(path, "rb");
     if (handle == 0)
     {

@@ -24,7 +24,6 @@ struct RwTexDictionary;
 inline constexpr size_t MENU_KEYWORD_SIZE = 32;          // a command word, terminator included
 inline constexpr size_t MENU_DEFINE_VALUE_SIZE = 512;    // an SDEFINE value
 inline constexpr size_t MENU_VARIABLE_STRING_SIZE = 512; // GetVariableString's result
-inline constexpr size_t MENU_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t MENU_TEX_SLOTS = 8;
 // Script files loading script files nest at most this deep, and one load
 // reads at most this many files in all.
@@ -53,12 +52,8 @@ public:
     // images declared outside every section global.
     int32_t ProcessCommand(int32_t code, const char* text, int32_t* position) override;
 
-    // The folder the scripts are read from ("SCRIPTS" unless the command line
-    // names another); the application hands it over at start-up.
-    void SetScriptsFolder(const char* folder);
-    const char* GetScriptsFolder() const { return m_ScriptsFolder; }
-
-    // Read "<scripts folder>\<name>.scr" from the main archive and run it; false
+    // Read "<scripts folder>\<name>.scr" (the application's folder, "SCRIPTS"
+    // unless the command line names another) from the main archive and run it; false
     // (logged) when it cannot be opened. The reading state of a script that
     // runs the command is kept and its reading goes on after the load.
     // LoadScript also ends the section being defined.
@@ -200,7 +195,6 @@ private:
     CMenuList<CMenuStringDefine> m_StringDefines;
     std::unique_ptr<CMenuStringDefine> m_MissingDefine;
     char m_VariableString[MENU_VARIABLE_STRING_SIZE] = {};
-    char m_ScriptsFolder[MENU_SCRIPTS_FOLDER_SIZE] = "SCRIPTS";
 };
 
 extern CMenuScriptHandler gc_Frontend;
