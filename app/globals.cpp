@@ -6,6 +6,7 @@
 #include "app/trace.h"
 #include "court/camera.h"
 #include "court/court.h"
+#include "court/onscreen.h"
 #include "frontend/menu_script_handler.h"
 #include "match/commentator.h"
 #include "match/game_state.h"
@@ -17,6 +18,7 @@ CCourt gc_Court;
 CMenuScriptHandler gc_Frontend;
 CCamera gc_Camera;
 CGameState gc_GameState;
+COnscreen gc_2DRender;
 SoundManager gc_Sound;
 CPakFile gc_PakFile;
 

@@ -11,8 +11,6 @@
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
-extern CPakFile gc_PakFile;
-
 CTennisApp::CTennisApp() : RwSkel(640, 448)
 {
     m_AppName = "ZUL PS2";
@@ -28,8 +26,31 @@ CTennisApp::~CTennisApp()
     TraceSetSecondFileAllowed(false);
 }
 
+namespace
+{
+struct CPluginAttach
+{
+    RwBool (*m_Attach)();
+    const char* m_Line;
+};
+
+// The game attaches world, skin, spline, collision, material effects,
+// skeletal animation and level-of-detail atomic, in that order; those the
+// kit does not offer yet are left out.
+constexpr CPluginAttach kPlugins[] = {
+    {RpWorldPluginAttach, "    RpWorld Plugin Attached\n"},
+    {RpCollisionPluginAttach, "    RpCollision Plugin Attached\n"},
+};
+} // namespace
+
 bool CTennisApp::PluginAttach()
 {
+    for (const CPluginAttach& plugin : kPlugins)
+    {
+        if (!plugin.m_Attach())
+            return false;
+        DebugPrintf("%s", plugin.m_Line);
+    }
     return true;
 }
 

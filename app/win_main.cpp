@@ -1,36 +1,197 @@
 #include "app/win_main.h"
 
+#include <ctime>
+#include <memory>
 #include <string>
 
+#include "app/command_line.h"
+#include "app/crash_handler.h"
+#include "app/device_chooser.h"
+#include "app/input_devices.h"
+#include "app/main_loop.h"
+#include "app/platform_pc.h"
+#include "app/system_report.h"
+#include "app/tennis_app.h"
 #include "app/trace.h"
+#include "app/window_events.h"
+#include "court/court.h"
+#include "court/onscreen.h"
+#include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "platform/rt/rt.h"
+#include "sound/pc_sound.h"
+#include "sound/sound_manager.h"
 
 namespace
 {
-void PlatformLogToTrace(const char* text) { Trace(0, TRACE_GENERAL, "%s", text); }
+void PlatformLogToTrace(const char* text)
+{
+    Trace(0, TRACE_GENERAL, "%s", text);
+}
+
+// The kit's debug sink once the engine is up: assertions and errors go to
+// the log on the kit-error channel; other messages are dropped.
+void KitDebugHandler(RwDebugType type, const RwChar* text)
+{
+    if (type == rwDEBUGASSERT || type == rwDEBUGERROR)
+        Trace(0, 0x200, "%s\n", text ? text : "");
+}
+
+void PrepareSavesFolder()
+{
+    Trace(-1, TRACE_GENERAL, "Checking for saves directory...\n");
+    if (os::FolderExists("Saves"))
+    {
+        Trace(-1, TRACE_GENERAL, "Found it!\n");
+        return;
+    }
+    Trace(-1, TRACE_GENERAL, "Didn't find it! Creating one...\n");
+    if (os::MakeDirectory("Saves"))
+        Trace(-1, TRACE_GENERAL, "Ok.\n");
+    else
+        Trace(-1, TRACE_GENERAL, "Couldn't create saves directory! Tournament mode won't work.\n");
+}
+
+// What start-up made, taken down in order at the end of the run.
+struct CRun
+{
+    std::unique_ptr<kit::Device> m_Device;
+    std::unique_ptr<os::Window> m_Window;
+};
+
+// Ends a start-up that failed after the window was made: the application
+// (with the engine, when it is up), the device and the window go.
+void AbandonStartUp(CRun& run)
+{
+    gc_PlatformPC.SetDeviceChooser(nullptr);
+    SetCrashApplication(nullptr);
+    DeleteTennisApp();
+    kit::SetDevice(nullptr);
+    run.m_Device.reset();
+    gc_PlatformPC.m_Window = nullptr;
+    run.m_Window.reset();
+}
+
+// After the main loop: the engine frees nothing from here on, then the
+// application, sound, input and the window go, and the log closes.
+void ShutDown(CRun& run)
+{
+    os::GetClock().Sleep(1000);
+    os::ShowCursor(true);
+    GetMainLoop().SetEngineReady(false);
+    Trace(-1, TRACE_GENERAL, "Getting Rw memory functions...\n");
+    Trace(-1, TRACE_GENERAL, "Setting rwfree...\n");
+    RwOsGetMemoryInterface()->rwfree = CountingFree;
+    gc_Court.DestroyCameraLights();
+    Trace(-1, TRACE_GENERAL, "Deleting App...\n");
+    SetCrashApplication(nullptr);
+    DeleteTennisApp();
+    kit::SetDevice(nullptr);
+    run.m_Device.reset();
+    Trace(-1, TRACE_GENERAL, "SOUND_Shutdown...\n");
+    SOUND_Shutdown();
+    ShutdownInput();
+    Trace(-1, TRACE_GENERAL, "DestroyWindow...\n");
+    gc_PlatformPC.m_Window = nullptr;
+    run.m_Window.reset();
+    TraceCloseLogFile(false);
+}
 } // namespace
 
 int WinMain(int argc, char** argv)
 {
+    InstallCrashHandler();
     rt::SetLogSink(PlatformLogToTrace);
     TraceOpenLogFile();
+    WriteSystemReport();
+    PrepareSavesFolder();
+    rt::SeedRand(static_cast<uint32_t>(time(nullptr)));
 
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (i > 1)
-            commandLine += ' ';
-        commandLine += argv[i];
-    }
-    for (char& c : commandLine)
-        c = rt::ToLower(c);
-
-    if (!os::MakeDirectory("Saves"))
-        Trace(0, TRACE_GENERAL, "Could not create the folder Saves\n");
-    rt::SeedRand(os::GetClock().Milliseconds());
+    gc_TraceSettings.m_Level = -1;
+    std::string commandLine = JoinCommandLine(argc, argv);
     TraceSetLevelFromCommandLine(commandLine.c_str());
 
-    TraceCloseLogFile(false);
+    CTennisApp* app = GetTennisApp();
+    if (!app)
+        return 0;
+    SetCrashApplication(app);
+    app->m_Pads[0].CheckBindingsFile();
+    app->m_Pads[0].LoadBindings(0);
+    app->m_Pads[1].LoadBindings(1);
+
+    std::string words = commandLine;
+    const char* table[COMMAND_LINE_WORDS] = {};
+    const int32_t count = SplitCommandLineWords(words.data(), table);
+    app->ParseCommandLine(count, table);
+    app->m_Platform = &gc_PlatformPC;
+
+    CRun run;
+    run.m_Window = os::Window::Create("Vantor Velloria (PC)", app->m_Width, app->m_Height);
+    if (!run.m_Window)
+        return 0;
+    gc_PlatformPC.m_Window = run.m_Window.get();
+    run.m_Device = kit::CreateGlDevice();
+    kit::SetDevice(run.m_Device.get());
+    CWindowDeviceChooser chooser(*run.m_Window);
+    gc_PlatformPC.SetDeviceChooser(&chooser);
+
+    Trace(-1, TRACE_GENERAL, "Going for RwInitialise...\n");
+    if (!app->RwInitialise(run.m_Window.get()))
+    {
+        Trace(-1, TRACE_GENERAL, "RwInitialise crashed and burned. D'oh.\n");
+        AbandonStartUp(run);
+        return 0;
+    }
+    gc_PlatformPC.SetDeviceChooser(nullptr);
+
+    RwDebugSetHandler(KitDebugHandler);
+    GetMainLoop().SetEngineReady(true);
+    Trace(-1, TRACE_GENERAL, "RenderWare is now initialised.\n");
+    Trace(0, TRACE_GENERAL, "Renderware Engine version: %x\n", static_cast<unsigned>(RwEngineGetVersion()));
+
+    if (gc_PlatformPC.m_FullScreen)
+    {
+        Trace(-1, TRACE_GENERAL, "full screen was selected\n");
+        run.m_Window->SetBorderless(true);
+        os::ShowCursor(false);
+    }
+    app->SplitCommandLine(commandLine.c_str());
+    app->Resize(nullptr);
+
+    run.m_Window->Show();
+    // A window just shown has the focus.
+    GetMainLoop().SetWindowActive(true);
+
+    Trace(-1, TRACE_GENERAL, "gc_Sound.Initialize...\n");
+    gc_Sound.Initialize();
+    Trace(-1, TRACE_GENERAL, "PCPrecacheSoundFX...\n");
+    PCPrecacheSoundFX();
+
+    Trace(-1, TRACE_GENERAL, "InitializeKeyboard...\n");
+    if (!InitializeKeyboard())
+    {
+        Trace(0, TRACE_GENERAL, "Failed to initialize keyboard.\n");
+        GetMainLoop().SetEngineReady(false);
+        SOUND_Shutdown();
+        AbandonStartUp(run);
+        return 0;
+    }
+    Trace(-1, TRACE_GENERAL, "InitializeJoystick...\n");
+    InitializeJoystick();
+    Trace(-1, TRACE_GENERAL, "InitPads...\n");
+    InitPads();
+
+    GetMainLoop().StartClock();
+    const float scaleX = static_cast<float>(app->m_Width) / 640.0f;
+    const float scaleY = static_cast<float>(app->m_Height) / 448.0f;
+    Trace(0, TRACE_GENERAL, "Frontend scale: %f %f\n", scaleX, scaleY);
+    gc_2DRender.SetFrontendScale(scaleX, scaleY);
+
+    // The game draws its own pointer where it needs one: none over the window.
+    os::ShowCursor(false);
+    CGameWindowEvents events(run.m_Window, true);
+    GetMainLoop().Run(events, *app);
+
+    ShutDown(run);
     return 0;
 }

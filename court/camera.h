@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct RwRaster;
+
 class CCamera
 {
 public:
@@ -16,6 +18,11 @@ public:
     void ReturnToGameView() {}
     // A full-screen transition of style 0..7 lasting `seconds`.
     void StartScreenEffect(bool /*capture*/, int32_t /*style*/, float /*seconds*/) {}
+    // The texture raster that shows the game camera's last frame (a view of
+    // slot 0's colour raster) when want is set, else null.
+    RwRaster* GetFrontBufferRaster(bool want) const { return want ? m_FrontBufferRaster : nullptr; }
+
+    RwRaster* m_FrontBufferRaster = nullptr;
 };
 
 extern CCamera gc_Camera;

@@ -32,6 +32,8 @@ inline constexpr int32_t SURFACE_CARPET = 8;
 class CCourt
 {
 public:
+    // Releases the camera lights (at shutdown); there are none yet.
+    void DestroyCameraLights() {}
     void ResetLineJudges() {}
     void LineJudgesGetReady() {}
     void LineJudgesPointOver() {}

@@ -175,6 +175,24 @@ uint8_t KeyCodeFromSdlScancode(int sdlScancode);
 // Every SDL scancode that gives `code`, for tests and diagnostics.
 std::vector<int> SdlScancodesOfKeyCode(uint8_t code);
 
+// What the game's own screens (the display chooser) take from one event of
+// the window's event pump (os::AddEventHook hands it over as a pointer):
+// a key press as a scan code, or a left-button press at client pixels.
+struct UiEvent
+{
+    enum class Type
+    {
+        None,
+        KeyDown,
+        LeftClick,
+    };
+    Type m_Type = Type::None;
+    uint8_t m_Key = 0; // KeyDown: the scan code (0 for keys without one)
+    int32_t m_X = 0;   // LeftClick: client pixels
+    int32_t m_Y = 0;
+};
+UiEvent DecodeUiEvent(const void* sdlEvent);
+
 // The standard DirectInput joystick state (80 bytes).
 struct JoystickState
 {

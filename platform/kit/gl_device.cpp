@@ -833,7 +833,12 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
     RwRaster* colour = camera->frameBuffer;
     RwRaster* owner = colour->parent;
     RasterStore* store = owner->store;
-    if (store == nullptr || !IsCameraRaster(owner) || store->deviceTexture == 0)
+    if (store == nullptr || !IsCameraRaster(owner))
+    {
+        return false;
+    }
+    // Rasters made before the device started get their storage now.
+    if (store->deviceTexture == 0 && !CreateRaster(owner))
     {
         return false;
     }
@@ -841,7 +846,13 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
     GLuint depth = 0;
     if (camera->zBuffer != nullptr && camera->zBuffer->parent->store != nullptr)
     {
-        depth = camera->zBuffer->parent->store->deviceDepth;
+        RwRaster* depthOwner = camera->zBuffer->parent;
+        if (depthOwner->store->deviceDepth == 0 && depthOwner->cType == rwRASTERTYPEZBUFFER)
+        {
+            CreateRaster(depthOwner);
+            glBindFramebuffer(GL_FRAMEBUFFER, store->deviceFramebuffer);
+        }
+        depth = depthOwner->store->deviceDepth;
     }
     if (store->attachedDepth != depth)
     {

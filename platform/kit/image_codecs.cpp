@@ -45,6 +45,69 @@ void StartImage(DecodedImage* out, int width, int height, int depth)
 
 // ---- BMP --------------------------------------------------------------------
 
+uint32_t Le16(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Le32(const uint8_t* p)
+{
+    return Le16(p) | (Le16(p + 2) << 16);
+}
+
+// Checks the header's sizes against the image limits and the file before SDL
+// allocates for them: SDL trusts the header's width and height.
+bool BmpHeaderFits(const uint8_t* data, size_t size, const char* name)
+{
+    if (size < 26)
+    {
+        rt::PlatformLog("BMP image %s: file ends early\n", name);
+        return false;
+    }
+    const uint32_t headerSize = Le32(data + 14);
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t bits = 0;
+    uint32_t compression = 0;
+    if (headerSize == 12)
+    {
+        width = Le16(data + 18);
+        height = Le16(data + 20);
+        bits = Le16(data + 24);
+    }
+    else
+    {
+        if (size < 34)
+        {
+            rt::PlatformLog("BMP image %s: file ends early\n", name);
+            return false;
+        }
+        width = static_cast<int32_t>(Le32(data + 18));
+        height = static_cast<int32_t>(Le32(data + 22));
+        height = height < 0 ? -height : height;
+        bits = Le16(data + 28);
+        compression = Le32(data + 30);
+    }
+    if (width <= 0 || height <= 0 || width > kMaxImageExtent || height > kMaxImageExtent)
+    {
+        rt::PlatformLog("BMP image %s: bad size %lld x %lld\n", name, static_cast<long long>(width),
+                        static_cast<long long>(height));
+        return false;
+    }
+    // Uncompressed pixels (plain or with bit fields) must all be there.
+    if (compression == 0 || compression == 3)
+    {
+        const uint64_t row = ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4;
+        const uint64_t end = static_cast<uint64_t>(Le32(data + 10)) + row * static_cast<uint64_t>(height);
+        if (end > size)
+        {
+            rt::PlatformLog("BMP image %s: pixels end beyond the file\n", name);
+            return false;
+        }
+    }
+    return true;
+}
+
 struct SurfaceDeleter
 {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -57,6 +120,10 @@ bool DecodeBmp(const uint8_t* data, size_t size, const char* name, DecodedImage*
     if (data == nullptr || size < 2 || size > 0x7FFFFFFF || data[0] != 'B' || data[1] != 'M')
     {
         rt::PlatformLog("BMP image %s: not a BMP file\n", name);
+        return false;
+    }
+    if (!BmpHeaderFits(data, size, name))
+    {
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
@@ -324,7 +391,8 @@ int TiffMap(thandle_t, void**, toff_t*)
 
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
-int TiffError(TIFF*, void* user, const char* module, const char* format, va_list args)
+__attribute__((format(printf, 4, 0))) int TiffError(TIFF*, void* user, const char* module, const char* format,
+                                                    va_list args)
 {
     char text[256];
     rt::FormatBoundedV(text, sizeof text, format, args);

@@ -13,7 +13,7 @@ namespace kit::codecs
 {
 
 // Images wider or higher than this are refused.
-inline constexpr int kMaxImageExtent = 8192;
+inline constexpr int kMaxImageExtent = 4096;
 
 struct DecodedImage
 {

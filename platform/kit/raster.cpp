@@ -1,5 +1,6 @@
 #include "platform/kit/rw_raster.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -294,10 +295,10 @@ RwRaster* RwRasterSubRaster(RwRaster* raster, RwRaster* parent, RwRect* rect)
         _rwErrorReport("RwRasterSubRaster", 0, E_RW_BADPARAM, nullptr);
         return nullptr;
     }
-    int x0 = rect->x < 0 ? 0 : rect->x;
-    int y0 = rect->y < 0 ? 0 : rect->y;
-    int x1 = rect->x + rect->w;
-    int y1 = rect->y + rect->h;
+    const int64_t x0 = rect->x < 0 ? 0 : rect->x;
+    const int64_t y0 = rect->y < 0 ? 0 : rect->y;
+    int64_t x1 = int64_t{rect->x} + rect->w;
+    int64_t y1 = int64_t{rect->y} + rect->h;
     x1 = x1 > parent->width ? parent->width : x1;
     y1 = y1 > parent->height ? parent->height : y1;
     if (x1 <= x0 || y1 <= y0)
@@ -315,8 +316,8 @@ RwRaster* RwRasterSubRaster(RwRaster* raster, RwRaster* parent, RwRect* rect)
     raster->parent = owner;
     raster->nOffsetX = static_cast<RwInt16>(parent->nOffsetX + x0);
     raster->nOffsetY = static_cast<RwInt16>(parent->nOffsetY + y0);
-    raster->width = x1 - x0;
-    raster->height = y1 - y0;
+    raster->width = static_cast<RwInt32>(x1 - x0);
+    raster->height = static_cast<RwInt32>(y1 - y0);
     raster->depth = owner->depth;
     raster->cFormat = owner->cFormat;
     raster->stride = owner->stride;

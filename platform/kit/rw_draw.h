@@ -9,6 +9,14 @@
 // calls ApplyRenderStates (blend, depth, cull, the texture raster bound to
 // unit 0 with its filter and addressing) and SetFinishUniforms(program) (alpha
 // test and fog). Every draw, on either device, is reported with RecordDraw.
+//
+// GL state: the device keeps its own record of the depth test and mask, the
+// blend enable and factors and face culling, and sets them only through
+// ApplyRenderStates; callers must not change those directly. Programs,
+// vertex arrays, buffers and texture bindings are bound by every draw that
+// uses them, so callers may bind their own freely. Render targets hold the
+// picture with its top row in GL row 0 (CameraWorldToClip accounts for it);
+// a triangle wound clockwise on the picture is GL's front face.
 #pragma once
 
 #include <cstdint>

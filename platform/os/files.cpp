@@ -89,12 +89,21 @@ std::string ResolvePath(const char* gamePath)
     return out;
 }
 
-FILE* OpenFile(const char* gamePath, const char* mode) { return fopen(ResolvePath(gamePath).c_str(), mode); }
+FILE* OpenFile(const char* gamePath, const char* mode)
+{
+    return fopen(ResolvePath(gamePath).c_str(), mode);
+}
 
 bool FileExists(const char* gamePath)
 {
     struct stat st;
     return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const char* gamePath)
+{
+    struct stat st;
+    return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool MakeDirectory(const char* gamePath)
@@ -106,7 +115,10 @@ bool MakeDirectory(const char* gamePath)
     return mkdir(path.c_str(), 0755) == 0;
 }
 
-bool RemoveFile(const char* gamePath) { return unlink(ResolvePath(gamePath).c_str()) == 0; }
+bool RemoveFile(const char* gamePath)
+{
+    return unlink(ResolvePath(gamePath).c_str()) == 0;
+}
 
 bool ReadWholeFile(const char* gamePath, std::string* contents)
 {

@@ -27,6 +27,8 @@ std::string ResolvePath(const char* gamePath);
 // fopen on the resolved path; null on failure.
 FILE* OpenFile(const char* gamePath, const char* mode);
 bool FileExists(const char* gamePath);
+// True when the path names a folder.
+bool FolderExists(const char* gamePath);
 // Creates the folder when missing; true when it exists afterwards.
 bool MakeDirectory(const char* gamePath);
 bool RemoveFile(const char* gamePath);
@@ -272,6 +274,10 @@ struct GraphicsInfo
     std::string m_GlVersion;
 };
 bool GetGraphicsInfo(GraphicsInfo* info);
+
+// A message box with an information icon and no owner; waits for the
+// player. Without a display the text goes to the platform log instead.
+void ShowMessageBox(const char* title, const char* text);
 
 // ---- Crash path -------------------------------------------------------------------
 

@@ -11,7 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/main_loop.h"
+#include "app/rw_skel.h"
 #include "app/trace.h"
+#include "platform/kit/kit.h"
 #include "platform/os/os.h"
 
 namespace
@@ -74,6 +77,79 @@ TEST(AppCrashHandlerTest, AFaultEndsTheLogWithTheCrashLineAndStatus255)
     EXPECT_NE(r.m_Log.find("DIED!! GOING TO CRASH!! ARRRGGHH!! IN CRASHHANDLER!!  (v2)    sig = 11\n"),
               std::string::npos);
     EXPECT_NE(r.m_Log.find("Terminated RenderWare okay.\nBailing out now...\n"), std::string::npos);
+    EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - many issues, many dilemmas\n")) << r.m_Log;
+}
+
+namespace
+{
+// An application whose engine shutdown faults again.
+class CFaultingSkel : public RwSkel
+{
+public:
+    CFaultingSkel() : RwSkel(640, 448) {}
+    bool RwTerminate() override
+    {
+        Fault();
+        return true;
+    }
+};
+
+// An application that records its engine shutdown in the log.
+class CTerminatingSkel : public RwSkel
+{
+public:
+    CTerminatingSkel() : RwSkel(640, 448) {}
+    bool RwTerminate() override
+    {
+        Trace(-1, TRACE_GENERAL, "terminated with the free counter %s\n",
+              RwOsGetMemoryInterface()->rwfree == CountingFree ? "in place" : "missing");
+        return true;
+    }
+};
+} // namespace
+
+TEST(AppCrashHandlerTest, TheEngineIsTerminatedOnlyWhileReady)
+{
+    const CChildResult ready = RunCrashingChild(
+        []
+        {
+            static CTerminatingSkel app;
+            SetCrashApplication(&app);
+            GetMainLoop().SetEngineReady(true);
+            Fault();
+        });
+    EXPECT_EQ(ready.m_Status, 255);
+    EXPECT_NE(ready.m_Log.find("terminated with the free counter in place\nTerminated RenderWare okay.\n"),
+              std::string::npos);
+
+    const CChildResult notReady = RunCrashingChild(
+        []
+        {
+            static CTerminatingSkel app;
+            SetCrashApplication(&app);
+            Fault();
+        });
+    EXPECT_EQ(notReady.m_Status, 255);
+    EXPECT_EQ(notReady.m_Log.find("terminated with"), std::string::npos);
+    EXPECT_NE(notReady.m_Log.find("Terminated RenderWare okay.\n"), std::string::npos);
+}
+
+TEST(AppCrashHandlerTest, AFaultWhileTerminatingReachesTheSecondHandler)
+{
+    const CChildResult r = RunCrashingChild(
+        []
+        {
+            static CFaultingSkel app;
+            SetCrashApplication(&app);
+            GetMainLoop().SetEngineReady(true);
+            Fault();
+        });
+    EXPECT_EQ(r.m_Status, 255);
+    EXPECT_NE(
+        r.m_Log.find("IN CRASHHANDLER2!!\t\tsig = 11\nWe must have crashed trying to terminate RenderWare.\n"
+                     "Bailing out now...\n"),
+        std::string::npos);
+    EXPECT_EQ(r.m_Log.find("Terminated RenderWare okay."), std::string::npos);
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - many issues, many dilemmas\n")) << r.m_Log;
 }
 

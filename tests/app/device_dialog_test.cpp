@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "log_capture.h"
+#include "platform/rt/rt.h"
 
 namespace
 {
@@ -199,4 +200,66 @@ TEST(AppDeviceDialogTest, NoVideoModeTellsThePlayerAndFails)
     ASSERT_FALSE(chooser.m_Messages.empty());
     EXPECT_EQ(chooser.m_Messages[0].rfind("Sorry...Your video adapter", 0), 0u);
     EXPECT_TRUE(log.Contains("Error! No video modes found!"));
+}
+
+namespace
+{
+// Two drivers: the second offers only 1024 x 768 in full screen.
+class CTwoDriverDevice : public kit::NullDevice
+{
+public:
+    int GetNumSubSystems() override { return 2; }
+    void GetSubSystemInfo(int index, RwSubSystemInfo* info) override
+    {
+        rt::FormatBounded(info->name, sizeof info->name, "Driver %d", index);
+    }
+    int GetCurrentSubSystem() override { return m_SubSystem; }
+    bool SetSubSystem(int index) override
+    {
+        m_SubSystem = index;
+        ++m_Sets;
+        return true;
+    }
+    int GetNumVideoModes() override { return m_SubSystem == 0 ? NullDevice::GetNumVideoModes() : 2; }
+    void GetVideoModeInfo(int index, RwVideoMode* mode) override
+    {
+        if (m_SubSystem == 0)
+            NullDevice::GetVideoModeInfo(index, mode);
+        else
+            *mode = index == 0 ? Mode(800, 600, 32, 0) : Mode(1024, 768, 32, kExclusive);
+    }
+    int m_SubSystem = 0;
+    int m_Sets = 0;
+};
+} // namespace
+
+TEST(AppDeviceDialogTest, ChangingTheDriverSetsItInTheKitAtOnceAndRefillsTheModes)
+{
+    CTwoDriverDevice device;
+    kit::SetDevice(&device);
+    ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0));
+    ASSERT_TRUE(RwEngineOpen(nullptr));
+    CRecordingChooser chooser;
+    CDeviceDialog dialog(chooser);
+    ASSERT_TRUE(dialog.ReadSubSystems());
+    ASSERT_TRUE(dialog.OnInitDialog());
+    ASSERT_EQ(dialog.GetDriverList().GetCount(), 2);
+    EXPECT_EQ(dialog.GetDriverList().GetItem(1)->m_Text, "Driver 1");
+    EXPECT_EQ(dialog.GetSelectedVideoMode(), 2);
+
+    dialog.OnDriverSelected(1);
+    EXPECT_EQ(device.m_Sets, 1);
+    EXPECT_EQ(dialog.GetSelectedSubSystem(), 1);
+    EXPECT_EQ(dialog.GetDriverList().GetSelection(), 1);
+    ASSERT_EQ(dialog.GetResolutionList().GetCount(), 1);
+    EXPECT_EQ(dialog.GetResolutionList().GetItem(0)->m_Text, "1024 x 768 x 32");
+    EXPECT_EQ(dialog.GetSelectedVideoMode(), 1);
+
+    dialog.OnDriverSelected(1); // the same driver: nothing to do
+    dialog.OnDriverSelected(5); // no such item
+    EXPECT_EQ(device.m_Sets, 1);
+
+    RwEngineClose();
+    RwEngineTerminate();
+    kit::SetDevice(nullptr);
 }

@@ -625,4 +625,52 @@ TEST(KitGlWindowTest, ExclusiveModeMakesTheGameWindowFullScreenUntilStop)
     kit::SetDevice(nullptr);
 }
 
+TEST(KitGlWindowTest, RastersMadeBeforeTheDeviceStartsGetTheirStorageWhenUsed)
+{
+    auto device = kit::CreateGlDevice();
+    ASSERT_TRUE(kit::SetDevice(device.get()));
+    ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000));
+    ASSERT_TRUE(RwEngineOpen(nullptr));
+    RwRaster* colour = RwRasterCreate(8, 8, 0, rwRASTERTYPECAMERA);
+    RwRaster* depth = RwRasterCreate(8, 8, 0, rwRASTERTYPEZBUFFER);
+    RwRaster* texture = RwRasterCreate(1, 1, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    RwUInt8* p = RwRasterLock(texture, 0, rwRASTERLOCKWRITE);
+    ASSERT_NE(p, nullptr);
+    const RwUInt8 cyan[4] = {255, 255, 0, 255};
+    memcpy(p, cyan, 4);
+    RwRasterUnlock(texture);
+    ASSERT_TRUE(RwEngineStart());
+
+    RwCamera* camera = RwCameraCreate();
+    RwCameraSetFrame(camera, RwFrameCreate());
+    RwCameraSetRaster(camera, colour);
+    RwCameraSetZRaster(camera, depth);
+    ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, texture);
+    RwIm2DVertex v[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                         {8, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                         {8, 8, 0, 1, 0xFFFFFFFF, 1, 1},
+                         {0, 8, 0, 1, 0xFFFFFFFF, 0, 1}};
+    EXPECT_TRUE(RwIm2DRenderPrimitive(rwPRIMTYPETRIFAN, v, 4));
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+    RwCameraEndUpdate(camera);
+    const RwUInt8* pixels = RwRasterLock(colour, 0, rwRASTERLOCKREAD);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[(4 * 8 + 4) * 4 + 0], 255); // B
+    EXPECT_EQ(pixels[(4 * 8 + 4) * 4 + 1], 255); // G
+    EXPECT_EQ(pixels[(4 * 8 + 4) * 4 + 2], 0);   // R
+    RwRasterUnlock(colour);
+
+    RwFrame* frame = RwCameraGetFrame(camera);
+    RwCameraDestroy(camera);
+    RwFrameDestroy(frame);
+    RwRasterDestroy(colour);
+    RwRasterDestroy(depth);
+    RwRasterDestroy(texture);
+    RwEngineStop();
+    RwEngineClose();
+    RwEngineTerminate();
+    kit::SetDevice(nullptr);
+}
+
 } // namespace

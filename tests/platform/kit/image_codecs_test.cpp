@@ -108,6 +108,10 @@ TEST(KitImageCodecsTest, DamagedFilesFailWithoutReadingPastTheirBytes)
     auto huge = MakeBmp(2, 2, 24, {}, std::vector<uint8_t>(16, 7));
     huge[18] = 0xA0, huge[19] = 0x86, huge[20] = 0x01; // width 100000
     EXPECT_FALSE(kit::codecs::DecodeBmp(huge.data(), huge.size(), "huge.bmp", &image));
+    // Sizes within the limits whose pixels the file does not hold.
+    auto claims = MakeBmp(2, 2, 24, {}, std::vector<uint8_t>(16, 7));
+    claims[18] = 0xA0, claims[19] = 0x0F, claims[22] = 0xA0, claims[23] = 0x0F; // 4000 x 4000
+    EXPECT_FALSE(kit::codecs::DecodeBmp(claims.data(), claims.size(), "claims.bmp", &image));
     const auto badIndex = MakeBmp(2, 1, 8, {0, 0, 0, 0, 10, 20, 30, 0}, {5, 0, 0, 0});
     EXPECT_FALSE(kit::codecs::DecodeBmp(badIndex.data(), badIndex.size(), "index.bmp", &image));
 

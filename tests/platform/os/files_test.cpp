@@ -65,12 +65,15 @@ TEST_F(OsFilesTest, MissingComponentKeepsTheRestAsGiven)
 
 TEST_F(OsFilesTest, CreatesFilesAndFoldersUnderResolvedNames)
 {
+    EXPECT_FALSE(os::FolderExists("saves"));
     ASSERT_TRUE(os::MakeDirectory("Saves"));
     ASSERT_TRUE(os::MakeDirectory("SAVES")); // already there, in another case
+    EXPECT_TRUE(os::FolderExists("SAVES"));
     FILE* f = os::OpenFile("SAVES\\vantor1.sav", "wb");
     ASSERT_NE(f, nullptr);
     fclose(f);
     EXPECT_EQ(access("Saves/vantor1.sav", F_OK), 0);
+    EXPECT_FALSE(os::FolderExists("saves\\VANTOR1.SAV"));
 }
 
 TEST_F(OsFilesTest, AtomicWriteReplacesWholeOrKeepsOld)

@@ -1,0 +1,55 @@
+#include "app/window_events.h"
+
+CGameWindowEvents::CGameWindowEvents(std::unique_ptr<os::Window>& window, bool active)
+    : m_Window(window), m_WasActive(active)
+{
+    if (m_Window)
+        m_Window->GetClientSize(&m_Width, &m_Height);
+}
+
+bool CGameWindowEvents::TakeEvent(bool wait, CWindowEvent* event)
+{
+    // A change made before this call (a close request during start-up) comes
+    // out first, without waiting for another event.
+    if (m_Pending.empty())
+        NoteChanges();
+    if (m_Pending.empty())
+    {
+        if (!os::PumpEvent(wait))
+            return false;
+        NoteChanges();
+    }
+    if (m_Pending.empty())
+    {
+        *event = {};
+        return true;
+    }
+    *event = m_Pending.front();
+    m_Pending.pop_front();
+    return true;
+}
+
+void CGameWindowEvents::NoteChanges()
+{
+    if (!m_Window)
+        return;
+    if (m_Window->IsActive() != m_WasActive)
+    {
+        m_WasActive = m_Window->IsActive();
+        m_Pending.push_back({EWindowEvent::Activate, m_WasActive ? 1 : 0, 0});
+    }
+    int width = 0;
+    int height = 0;
+    m_Window->GetClientSize(&width, &height);
+    if (width != m_Width || height != m_Height)
+    {
+        m_Width = width;
+        m_Height = height;
+        m_Pending.push_back({EWindowEvent::Size, width, height});
+    }
+    if (m_Window->IsCloseRequested())
+    {
+        m_Window->ClearCloseRequest();
+        m_Pending.push_back({EWindowEvent::Close, 0, 0});
+    }
+}

@@ -1,0 +1,118 @@
+#include "app/win_main.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/os/os.h"
+#include "tools/pak/pak_builder.h"
+
+namespace
+{
+struct CRunResult
+{
+    int m_Status = -1;
+    std::string m_Log;
+};
+
+// Runs the whole program in a child process in a fresh folder holding a
+// small "DATAPC.PAK" (or none), with the player's keys and the window
+// system's quit request queued before it starts.
+CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey)
+{
+    char folder[] = "/tmp/vantor_run_XXXXXX";
+    CRunResult result;
+    if (!mkdtemp(folder))
+        return result;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (chdir(folder) != 0)
+            _exit(3);
+        if (withArchive)
+        {
+            pak::PakBuilder builder;
+            builder.AddFile("readme.txt", std::string_view("sample"));
+            if (!builder.Write("DATAPC.PAK"))
+                _exit(4);
+        }
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            _exit(5);
+        SDL_Event key = {};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.scancode = chooserKey;
+        SDL_PushEvent(&key);
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        char name[] = "vantor";
+        char* argv[] = {name, nullptr};
+        _exit(WinMain(1, argv));
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.m_Status = WEXITSTATUS(status);
+    const std::string log = std::string(folder) + "/vantor_pc_" + os::GetComputerName() + ".log";
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    result.m_Log = text.str();
+    std::string remove = std::string("rm -rf ") + folder;
+    if (system(remove.c_str()) != 0)
+        result.m_Status = -2;
+    return result;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+} // namespace
+
+TEST(AppWinMainGlTest, StartsRunsTheLoopUntilClosedAndShutsDownInOrder)
+{
+    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(r.m_Status, 0);
+    const char* lines[] = {"Vantor Velloria (PC) - opened log file.\n",
+                           "DirectX version ID: ",
+                           "Checking for saves directory...\nDidn't find it! Creating one...\nOk.\n",
+                           "Going for RwInitialise...\n",
+                           "User clicked ok: ",
+                           "Opened PAK file.\n",
+                           "RenderWare is now initialised.\n",
+                           "InitializeKeyboard...\n",
+                           "InitPads...\n",
+                           "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
+                           "SOUND_Shutdown...\n",
+                           "DestroyWindow...\nClosing log file...\n"};
+    size_t at = 0;
+    for (const char* line : lines)
+    {
+        const size_t found = r.m_Log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
+}
+
+TEST(AppWinMainGlTest, CancelOrAMissingArchiveEndsStartUp)
+{
+    const CRunResult cancelled = RunProgram(true, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(cancelled.m_Status, 0);
+    EXPECT_NE(cancelled.m_Log.find("User clicked cancel!\nSelectDevice failed!\n"), std::string::npos);
+    EXPECT_NE(cancelled.m_Log.find("RwInitialise crashed and burned. D'oh.\n"), std::string::npos);
+    EXPECT_EQ(cancelled.m_Log.find("RenderWare is now initialised."), std::string::npos);
+
+    const CRunResult noArchive = RunProgram(false, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(noArchive.m_Status, 0);
+    EXPECT_NE(noArchive.m_Log.find("Couldn't open PAK file!! argh!!\nBailing out...\n"), std::string::npos);
+    EXPECT_NE(noArchive.m_Log.find("RwInitialise crashed and burned. D'oh.\n"), std::string::npos);
+}
