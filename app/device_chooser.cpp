@@ -25,12 +25,16 @@ bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t chars)
 }
 
 // The row of a list: "> < text >" with the focus mark in the first cell,
-// the arrows in the third and the last.
-std::string ListRow(const CListControl& list, bool focused)
+// the arrows in the third and the last. An empty list shows what the game
+// then does.
+std::string ListRow(const CListControl& list, bool focused, const char* empty)
 {
     const CListControl::CItem* item = list.GetItem(list.GetSelection());
-    return std::string(focused ? "> " : "  ") + "< " + (item ? item->m_Text : std::string("(none)")) + " >";
+    return std::string(focused ? "> " : "  ") + "< " + (item ? item->m_Text : std::string(empty)) + " >";
 }
+
+constexpr char kNoDriver[] = "(none)";
+constexpr char kNoResolution[] = "640 x 448 in a window";
 
 int32_t Step(const CListControl& list, int32_t delta)
 {
@@ -75,14 +79,16 @@ EChooserAction CDeviceChooserControls::OnClick(int32_t x, int32_t y)
         const CListControl& m_List;
         EChooserAction m_Previous;
         EChooserAction m_Next;
+        const char* m_Empty;
     } rows[] = {
-        {kDriverY, m_Dialog.GetDriverList(), EChooserAction::DriverPrevious, EChooserAction::DriverNext},
+        {kDriverY, m_Dialog.GetDriverList(), EChooserAction::DriverPrevious, EChooserAction::DriverNext,
+         kNoDriver},
         {kResolutionY, m_Dialog.GetResolutionList(), EChooserAction::ResolutionPrevious,
-         EChooserAction::ResolutionNext},
+         EChooserAction::ResolutionNext, kNoResolution},
     };
     for (int32_t i = 0; i < 2; ++i)
     {
-        const int32_t length = static_cast<int32_t>(ListRow(rows[i].m_List, false).size());
+        const int32_t length = static_cast<int32_t>(ListRow(rows[i].m_List, false, rows[i].m_Empty).size());
         if (!Inside(x, y, kLeft, rows[i].m_Y, length))
             continue;
         m_Focus = i;
@@ -139,9 +145,9 @@ std::vector<CDeviceChooserControls::CLine> CDeviceChooserControls::GetLines() co
         {kLeft, 40, "Vantor Velloria display configuration"},
         {kLeft, 64, "Please select a display driver and resolution"},
         {kLeft, 96, "Display driver"},
-        {kLeft, kDriverY, ListRow(m_Dialog.GetDriverList(), m_Focus == 0)},
+        {kLeft, kDriverY, ListRow(m_Dialog.GetDriverList(), m_Focus == 0, kNoDriver)},
         {kLeft, 144, "Display resolution"},
-        {kLeft, kResolutionY, ListRow(m_Dialog.GetResolutionList(), m_Focus == 1)},
+        {kLeft, kResolutionY, ListRow(m_Dialog.GetResolutionList(), m_Focus == 1, kNoResolution)},
         {kOkX - kCell, kButtonY, ok},
         {kCancelX - kCell, kButtonY, cancel},
         {kLeft, 240, "Arrows: change   Tab: next   Enter: OK   Escape: Cancel"},

@@ -1,7 +1,9 @@
 #include "assets/stream_plugins.h"
 
 #include "assets/extension_chunks.h"
+#include "assets/mesh_stream.h"
 #include "platform/kit/atomic.h"
+#include "platform/kit/geometry.h"
 
 namespace
 {
@@ -36,6 +38,14 @@ RwBool AttachStreamPlugins()
                     CopyRights) ||
         RpAtomicRegisterPluginStream(rwID_RIGHTTORENDER, _rpReadAtomicRights, _rpWriteAtomicRights,
                                      _rpSizeAtomicRights) < 0)
+        return 0;
+    if (!EnsureData(RpGeometryGetPluginOffset, RpGeometryRegisterPlugin, rwID_BINMESH, 0, nullptr) ||
+        RpGeometryRegisterPluginStream(rwID_BINMESH, readGeometryMesh, writeGeometryMesh, sizeGeometryMesh) <
+            0)
+        return 0;
+    if (!EnsureData(RpGeometryGetPluginOffset, RpGeometryRegisterPlugin, rwID_NATIVEDATA, 0, nullptr) ||
+        RpGeometryRegisterPluginStream(rwID_NATIVEDATA, readGeometryNative, writeGeometryNative,
+                                       sizeGeometryNative) < 0)
         return 0;
     return 1;
 }

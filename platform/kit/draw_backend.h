@@ -41,6 +41,7 @@ struct RasterStore
     unsigned deviceDepth = 0;
     unsigned deviceFramebuffer = 0;
     unsigned attachedDepth = 0; // the depth buffer attached to deviceFramebuffer
+    unsigned deviceGeneration = 0; // the device start that made the objects above
     int deviceWidth = 0;
     int deviceHeight = 0;
     // Sampling last applied to deviceTexture (-1: none yet).

@@ -242,6 +242,20 @@ GLuint CompileShader(const char* name, GLenum kind, const std::string& source)
 
 class GlDevice;
 GlDevice* g_Active = nullptr; // the started GL device
+// Counts device starts: GL objects of an earlier start died with its context.
+unsigned g_Generation = 0;
+
+// Forgets the GL objects of a raster that an earlier start made.
+RasterStore* Fresh(RasterStore* store)
+{
+    if (store != nullptr && store->deviceGeneration != g_Generation)
+    {
+        store->deviceTexture = store->deviceDepth = store->deviceFramebuffer = store->attachedDepth = 0;
+        store->samplerFilter = store->samplerAddressU = store->samplerAddressV = -1;
+        store->deviceGeneration = g_Generation;
+    }
+    return store;
+}
 
 class GlDevice final : public Device, public DrawBackend
 {
@@ -514,6 +528,7 @@ bool GlDevice::Start()
         return false;
     }
     m_S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    ++g_Generation;
     rt::PlatformLog("GL device: %s, %s, S3TC %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_S3tc ? "yes" : "no");
     g_Active = this;
@@ -593,7 +608,7 @@ void GlDevice::Stop()
 
 bool GlDevice::CreateRaster(RwRaster* raster)
 {
-    RasterStore* store = raster->store;
+    RasterStore* store = Fresh(raster->store);
     if (raster->cType == rwRASTERTYPEZBUFFER)
     {
         store->deviceWidth = NextPowerOfTwo(raster->width);
@@ -631,7 +646,7 @@ bool GlDevice::CreateRaster(RwRaster* raster)
 
 bool GlDevice::EnsureTexture(RwRaster* owner)
 {
-    RasterStore* store = owner->store;
+    RasterStore* store = Fresh(owner->store);
     if (store->deviceTexture != 0)
     {
         return true;
@@ -660,7 +675,7 @@ bool GlDevice::EnsureTexture(RwRaster* owner)
 
 void GlDevice::DestroyRaster(RwRaster* raster)
 {
-    RasterStore* store = raster->store;
+    RasterStore* store = Fresh(raster->store);
     if (store->deviceFramebuffer != 0)
     {
         glDeleteFramebuffers(1, &store->deviceFramebuffer);
@@ -688,7 +703,7 @@ void GlDevice::UpdateMaxLevel(RasterStore* store)
 
 bool GlDevice::UploadLevel(RwRaster* owner, int level)
 {
-    RasterStore* store = owner->store;
+    RasterStore* store = Fresh(owner->store);
     if (IsCameraRaster(owner) || store->levels[level] == nullptr || !EnsureTexture(owner))
     {
         return false;
@@ -771,7 +786,7 @@ bool GlDevice::UploadLevel(RwRaster* owner, int level)
 
 void GlDevice::GenerateMipmaps(RwRaster* owner)
 {
-    RasterStore* store = owner->store;
+    RasterStore* store = Fresh(owner->store);
     if (store->deviceTexture == 0)
     {
         return;
@@ -784,7 +799,7 @@ void GlDevice::GenerateMipmaps(RwRaster* owner)
 
 GLuint GlDevice::EnsureFramebuffer(RwRaster* owner)
 {
-    RasterStore* store = owner->store;
+    RasterStore* store = Fresh(owner->store);
     if (store->deviceFramebuffer == 0)
     {
         glGenFramebuffers(1, &store->deviceFramebuffer);
@@ -798,7 +813,7 @@ GLuint GlDevice::EnsureFramebuffer(RwRaster* owner)
 bool GlDevice::ReadCameraRaster(RwRaster* raster, uint8_t* bgra)
 {
     RwRaster* owner = raster->parent;
-    if (owner->store == nullptr || owner->store->deviceTexture == 0)
+    if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
     {
         return false;
     }
@@ -816,7 +831,7 @@ bool GlDevice::ReadCameraRaster(RwRaster* raster, uint8_t* bgra)
 bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
 {
     RwRaster* owner = raster->parent;
-    if (owner->store == nullptr || owner->store->deviceTexture == 0)
+    if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
     {
         return false;
     }
@@ -832,7 +847,7 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
 {
     RwRaster* colour = camera->frameBuffer;
     RwRaster* owner = colour->parent;
-    RasterStore* store = owner->store;
+    RasterStore* store = Fresh(owner->store);
     if (store == nullptr || !IsCameraRaster(owner))
     {
         return false;
@@ -847,7 +862,7 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
     if (camera->zBuffer != nullptr && camera->zBuffer->parent->store != nullptr)
     {
         RwRaster* depthOwner = camera->zBuffer->parent;
-        if (depthOwner->store->deviceDepth == 0 && depthOwner->cType == rwRASTERTYPEZBUFFER)
+        if (Fresh(depthOwner->store)->deviceDepth == 0 && depthOwner->cType == rwRASTERTYPEZBUFFER)
         {
             CreateRaster(depthOwner);
             glBindFramebuffer(GL_FRAMEBUFFER, store->deviceFramebuffer);
@@ -915,7 +930,7 @@ bool GlDevice::ShowCamera(RwCamera* camera)
 {
     RwRaster* colour = camera->frameBuffer;
     RwRaster* owner = colour->parent;
-    if (owner->store == nullptr || !IsCameraRaster(owner) || owner->store->deviceTexture == 0)
+    if (Fresh(owner->store) == nullptr || !IsCameraRaster(owner) || owner->store->deviceTexture == 0)
     {
         return false;
     }
@@ -1047,7 +1062,7 @@ bool GlDevice::ApplyRenderStates()
     if (raster != nullptr && raster->parent->store != nullptr)
     {
         RwRaster* owner = raster->parent;
-        RasterStore* store = owner->store;
+        RasterStore* store = Fresh(owner->store);
         if (store->deviceTexture == 0 && !IsCameraRaster(owner) && owner->cType != rwRASTERTYPEZBUFFER)
         {
             // Made before the device started: upload it now.

@@ -66,7 +66,7 @@ const char* FindExtension(const char* name)
 uint8_t* ReadWholeFile(const char* name, size_t* size)
 {
     RwFileFunctions* files = RwOsGetFileInterface();
-    void* file = files->rwfopen(name, "rb");
+    void* file = files->rwfopen != nullptr ? files->rwfopen(name, "rb") : nullptr;
     if (file == nullptr)
     {
         return nullptr;
@@ -97,7 +97,7 @@ uint8_t* ReadWholeFile(const char* name, size_t* size)
         }
         const size_t got = files->rwfread(data + used, 1, capacity - used, file);
         used += got;
-        if (got == 0 || files->rwfeof(file))
+        if (got == 0 || (files->rwfeof != nullptr && files->rwfeof(file)))
         {
             break;
         }
@@ -167,7 +167,8 @@ RwImage* TryRead(const char* folder, size_t folderLength, const char* name, cons
     {
         rt::CopyBounded(full + n, sizeof full - n, name);
     }
-    if (!RwOsGetFileInterface()->rwfexist(full))
+    RwFileFunctions* files = RwOsGetFileInterface();
+    if (files->rwfexist != nullptr && !files->rwfexist(full))
     {
         return nullptr;
     }

@@ -66,6 +66,8 @@ RwStream* RwStreamSkip(RwStream* stream, RwUInt32 offset);
 // Bytes read, skipped or written since the stream was opened (for appending
 // memory streams: from the block's start).
 RwUInt32 _rwStreamGetPosition(const RwStream* stream);
+// The kind of stream (rwNASTREAM for null).
+RwStreamType _rwStreamGetType(const RwStream* stream);
 
 // ---- File functions ------------------------------------------------------------
 

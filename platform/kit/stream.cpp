@@ -392,3 +392,8 @@ RwUInt32 _rwStreamGetPosition(const RwStream* stream)
 {
     return stream ? stream->position : 0;
 }
+
+RwStreamType _rwStreamGetType(const RwStream* stream)
+{
+    return stream ? stream->type : rwNASTREAM;
+}

@@ -625,7 +625,7 @@ TEST(KitGlWindowTest, ExclusiveModeMakesTheGameWindowFullScreenUntilStop)
     kit::SetDevice(nullptr);
 }
 
-TEST(KitGlWindowTest, RastersMadeBeforeTheDeviceStartsGetTheirStorageWhenUsed)
+TEST(KitGlWindowTest, RastersOutliveDeviceStartsAndGetTheirStorageWhenUsed)
 {
     auto device = kit::CreateGlDevice();
     ASSERT_TRUE(kit::SetDevice(device.get()));
@@ -633,12 +633,16 @@ TEST(KitGlWindowTest, RastersMadeBeforeTheDeviceStartsGetTheirStorageWhenUsed)
     ASSERT_TRUE(RwEngineOpen(nullptr));
     RwRaster* colour = RwRasterCreate(8, 8, 0, rwRASTERTYPECAMERA);
     RwRaster* depth = RwRasterCreate(8, 8, 0, rwRASTERTYPEZBUFFER);
+    ASSERT_TRUE(RwEngineStart());
+    // Made with GL objects of this start, which die with its context at the
+    // stop: the next start must not take them for its own.
     RwRaster* texture = RwRasterCreate(1, 1, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
     RwUInt8* p = RwRasterLock(texture, 0, rwRASTERLOCKWRITE);
     ASSERT_NE(p, nullptr);
     const RwUInt8 cyan[4] = {255, 255, 0, 255};
     memcpy(p, cyan, 4);
     RwRasterUnlock(texture);
+    RwEngineStop();
     ASSERT_TRUE(RwEngineStart());
 
     RwCamera* camera = RwCameraCreate();

@@ -1,0 +1,40 @@
+// Extension sub-chunks of geometries: the bin mesh (rwID_BINMESH: the
+// meshes, one index list per material) and the Direct3D 8 native data
+// (rwID_NATIVEDATA: pre-built vertex and index buffers of native
+// geometries). Native data is validated and kept as it was stored: a u32
+// instance-block size B, the instance block, then each mesh's indices and
+// vertices; nothing draws it.
+#pragma once
+
+#include "platform/kit/rw_types.h"
+
+struct RwStream;
+struct RpGeometry;
+struct RpMaterialList;
+struct RpMeshHeader;
+
+// Reads a bin mesh of length bytes for an owner with the material list; for
+// a native owner the index lists are not stored. Mesh counts and indices
+// above 65535, material indices outside the list, index totals that differ
+// from the header's and sizes beyond length are refused. Null on failure.
+RpMeshHeader* _rpMeshRead(RwStream* stream, RwInt32 length, bool native, const RpMaterialList* materials,
+                          RwInt32 numVertices);
+RwStream* _rpMeshWrite(const RpMeshHeader* mesh, bool native, const RpMaterialList* materials,
+                       RwStream* stream);
+// 12 + 8 per mesh + 4 per index (not for a native owner); 0 without meshes.
+RwInt32 _rpMeshSize(const RpMeshHeader* mesh, bool native);
+
+// The geometry plug-in callbacks (rw_plugin.h). The bin mesh read replaces
+// the geometry's meshes, which its unlock then keeps.
+RwStream* readGeometryMesh(RwStream* stream, RwInt32 length, void* geometry, RwInt32 offset, RwInt32 size);
+RwStream* writeGeometryMesh(RwStream* stream, RwInt32 length, const void* geometry, RwInt32 offset,
+                            RwInt32 size);
+RwInt32 sizeGeometryMesh(const void* geometry, RwInt32 offset, RwInt32 size);
+
+RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry);
+RwStream* readGeometryNative(RwStream* stream, RwInt32 length, void* geometry, RwInt32 offset, RwInt32 size);
+RwStream* writeGeometryNative(RwStream* stream, RwInt32 length, const void* geometry, RwInt32 offset,
+                              RwInt32 size);
+// The sub-chunk's payload: 12 + 8 + the kept data; 0 for a geometry without
+// native data.
+RwInt32 sizeGeometryNative(const void* geometry, RwInt32 offset, RwInt32 size);

@@ -1,0 +1,350 @@
+#include "assets/clump_stream.h"
+
+#include <cstring>
+
+#include "assets/chunk_stream.h"
+#include "assets/frame_list_stream.h"
+#include "assets/geometry_stream.h"
+#include "assets/light_stream.h"
+#include "tests/assets/asset_test_support.h"
+
+using namespace assets_test;
+
+namespace
+{
+
+// A geometry of one triangle and one material, written by the writer.
+Bytes GeometryChunk()
+{
+    RpGeometry* geometry = RpGeometryCreate(3, 1, rpGEOMETRYPOSITIONS);
+    RpMaterial* material = RpMaterialCreate();
+    _rpMaterialListAppendMaterial(&geometry->matList, material);
+    RpMaterialDestroy(material);
+    RpTriangle& t = RpGeometryGetTriangles(geometry)[0];
+    t = {{0, 1, 2}, 0};
+    RpGeometryUnlock(geometry);
+    WriteStream out;
+    RpGeometryStreamWrite(geometry, out);
+    RpGeometryDestroy(geometry);
+    std::vector<uint8_t> bytes = out.Finish();
+    return Bytes().Raw(bytes.data(), bytes.size());
+}
+
+// A frame list of a root and count - 1 children of it (parents may be set).
+Bytes FrameListChunk(const std::vector<int32_t>& parents)
+{
+    Bytes block;
+    block.U32(static_cast<uint32_t>(parents.size()));
+    for (int32_t parent : parents)
+        block.F32(1)
+            .F32(0)
+            .F32(0)
+            .F32(0)
+            .F32(1)
+            .F32(0)
+            .F32(0)
+            .F32(0)
+            .F32(1)
+            .F32(0)
+            .F32(0)
+            .F32(0)
+            .I32(parent)
+            .U32(0);
+    Bytes payload;
+    payload.Chunk(rwID_STRUCT, block);
+    for (size_t i = 0; i < parents.size(); ++i)
+        payload.Header(rwID_EXTENSION, 0);
+    return Bytes().Chunk(rwID_FRAMELIST, payload);
+}
+
+Bytes AtomicChunk(int32_t frame, int32_t geometry, const Bytes& embedded = Bytes(),
+                  const Bytes& extension = Bytes())
+{
+    Bytes payload;
+    payload.Chunk(rwID_STRUCT, Bytes().I32(frame).I32(geometry).U32(5).U32(0)).Append(embedded);
+    payload.Chunk(rwID_EXTENSION, extension);
+    return Bytes().Chunk(rwID_ATOMIC, payload);
+}
+
+Bytes LightChunk(float red, uint32_t typeAndFlags)
+{
+    Bytes payload;
+    payload.Chunk(rwID_STRUCT, Bytes().F32(5).F32(red).F32(0.5f).F32(0.5f).F32(-0.5f).U32(typeAndFlags))
+        .Header(rwID_EXTENSION, 0);
+    return Bytes().Chunk(rwID_LIGHT, payload);
+}
+
+struct ClumpParts
+{
+    uint32_t stamp = 0x0C02FFFF;
+    std::vector<int32_t> frames = {-1, 0, 0};
+    int geometries = 1;
+    std::vector<Bytes> atomics;
+    std::vector<std::pair<int32_t, Bytes>> lights;
+    std::vector<int32_t> cameras;
+    Bytes extension;
+};
+
+Bytes ClumpChunk(const ClumpParts& parts)
+{
+    Bytes counts;
+    counts.U32(static_cast<uint32_t>(parts.atomics.size()));
+    if (ChunkStampVersion(parts.stamp) > 0x33000)
+        counts.U32(static_cast<uint32_t>(parts.lights.size()))
+            .U32(static_cast<uint32_t>(parts.cameras.size()));
+    Bytes geometryList;
+    geometryList.Chunk(rwID_STRUCT, Bytes().I32(parts.geometries));
+    for (int i = 0; i < parts.geometries; ++i)
+        geometryList.Append(GeometryChunk());
+    Bytes payload;
+    payload.Chunk(rwID_STRUCT, counts, parts.stamp).Append(FrameListChunk(parts.frames));
+    payload.Chunk(rwID_GEOMETRYLIST, geometryList);
+    for (const Bytes& atomic : parts.atomics)
+        payload.Append(atomic);
+    for (const auto& [frame, light] : parts.lights)
+        payload.Chunk(rwID_STRUCT, Bytes().I32(frame)).Append(light);
+    for (int32_t frame : parts.cameras)
+        payload.Chunk(rwID_STRUCT, Bytes().I32(frame)).Chunk(rwID_CAMERA, Bytes().Zeros(20));
+    payload.Chunk(rwID_EXTENSION, parts.extension);
+    return Bytes().Chunk(rwID_CLUMP, payload, parts.stamp);
+}
+
+RpClump* ReadClump(const std::vector<uint8_t>& bytes)
+{
+    ReadStream in(bytes);
+    if (!RwStreamFindChunk(in, rwID_CLUMP, nullptr, nullptr))
+        return nullptr;
+    return RpClumpStreamRead(in);
+}
+
+std::vector<RpAtomic*> AtomicsOf(RpClump* clump)
+{
+    std::vector<RpAtomic*> atomics;
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic* atomic, void* data)
+        {
+            static_cast<std::vector<RpAtomic*>*>(data)->push_back(atomic);
+            return atomic;
+        },
+        &atomics);
+    return atomics;
+}
+
+std::vector<RpLight*> LightsOf(RpClump* clump)
+{
+    std::vector<RpLight*> lights;
+    RpClumpForAllLights(
+        clump,
+        [](RpLight* light, void* data)
+        {
+            static_cast<std::vector<RpLight*>*>(data)->push_back(light);
+            return light;
+        },
+        &lights);
+    return lights;
+}
+
+class AssetsClumpStreamTest : public AssetEngineTest
+{
+};
+
+TEST_F(AssetsClumpStreamTest, AtomicsShareTheListedGeometryAndLightsTakeTheirFrames)
+{
+    ClumpParts parts;
+    parts.geometries = 2;
+    parts.atomics = {AtomicChunk(1, 0), AtomicChunk(2, 0)};
+    parts.lights = {{2, LightChunk(0.5f, 0x810003)}};
+    parts.cameras = {1};
+    Bytes file = ClumpChunk(parts);
+    RpClump* clump = ReadClump(file.Data());
+    ASSERT_NE(clump, nullptr);
+    std::vector<RpAtomic*> atomics = AtomicsOf(clump);
+    ASSERT_EQ(atomics.size(), 2u);
+    RwFrame* root = RpClumpGetFrame(clump);
+    EXPECT_EQ(RwFrameGetParent(RpAtomicGetFrame(atomics[0])), root);
+    EXPECT_NE(RpAtomicGetFrame(atomics[0]), RpAtomicGetFrame(atomics[1]));
+    EXPECT_EQ(RpAtomicGetGeometry(atomics[0]), RpAtomicGetGeometry(atomics[1]));
+    EXPECT_EQ(RpAtomicGetGeometry(atomics[0])->refCount, 2); // the unused geometry went with the list
+    EXPECT_EQ(RpAtomicGetFlags(atomics[0]), 5u);
+    std::vector<RpLight*> lights = LightsOf(clump);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(RpLightGetFrame(lights[0]), RpAtomicGetFrame(atomics[1]));
+    EXPECT_EQ(RpLightGetType(lights[0]), 0x81);
+    EXPECT_EQ(RpLightGetFlags(lights[0]), 3u);
+    EXPECT_TRUE(lights[0]->object.object.privateFlags & rpLIGHTPRIVATENOCHROMA);
+    EXPECT_TRUE(HasMessage("camera chunk skipped"));
+    RpClumpDestroy(clump);
+}
+
+TEST_F(AssetsClumpStreamTest, OldClumpsReadNoLights)
+{
+    ClumpParts parts;
+    parts.stamp = ChunkStampPack(0x33000, 0xFFFF);
+    parts.atomics = {AtomicChunk(0, 0)};
+    Bytes file = ClumpChunk(parts);
+    // A light after the atomics is passed over by the search for the
+    // extension.
+    std::vector<uint8_t> bytes = file.Data();
+    Bytes light = Bytes().Chunk(rwID_STRUCT, Bytes().I32(0)).Append(LightChunk(1, 0x10001));
+    bytes.insert(bytes.end() - 12, light.Data().begin(), light.Data().end());
+    bytes[4] = static_cast<uint8_t>(bytes[4] + light.Size());
+    RpClump* clump = ReadClump(bytes);
+    ASSERT_NE(clump, nullptr);
+    EXPECT_EQ(RpClumpGetNumAtomics(clump), 1);
+    EXPECT_EQ(RpClumpGetNumLights(clump), 0);
+    RpClumpDestroy(clump);
+}
+
+TEST_F(AssetsClumpStreamTest, EmptyGeometryListEmbedsEachAtomicsGeometry)
+{
+    ClumpParts parts;
+    parts.geometries = 0;
+    parts.atomics = {AtomicChunk(0, 7, GeometryChunk()), AtomicChunk(1, 7, GeometryChunk())};
+    RpClump* clump = ReadClump(ClumpChunk(parts).Data());
+    ASSERT_NE(clump, nullptr);
+    std::vector<RpAtomic*> atomics = AtomicsOf(clump);
+    ASSERT_EQ(atomics.size(), 2u);
+    EXPECT_NE(RpAtomicGetGeometry(atomics[0]), RpAtomicGetGeometry(atomics[1]));
+    EXPECT_EQ(RpAtomicGetGeometry(atomics[0])->refCount, 1);
+    RpClumpDestroy(clump);
+}
+
+TEST_F(AssetsClumpStreamTest, RightToRenderIsKeptAndWrittenBack)
+{
+    ClumpParts parts;
+    parts.atomics = {
+        AtomicChunk(0, 0, Bytes(), Bytes().Chunk(rwID_RIGHTTORENDER, Bytes().U32(0x0ABC).U32(9)))};
+    RpClump* clump = ReadClump(ClumpChunk(parts).Data());
+    ASSERT_NE(clump, nullptr);
+    WriteStream out;
+    ASSERT_NE(RpClumpStreamWrite(clump, out), nullptr);
+    std::vector<uint8_t> bytes = out.Finish();
+    RpClumpDestroy(clump);
+    bool found = false;
+    for (size_t i = 0; i + 20 <= bytes.size(); ++i)
+        found = found || (GetU32(bytes, i) == rwID_RIGHTTORENDER && GetU32(bytes, i + 4) == 8 &&
+                          GetU32(bytes, i + 12) == 0x0ABC && GetU32(bytes, i + 16) == 9);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(AssetsClumpStreamTest, WrittenClumpReadsBackEqual)
+{
+    RpClump* clump = RpClumpCreate();
+    RwFrame* root = RwFrameCreate();
+    RwFrame* arm = RwFrameCreate();
+    RwFrame* hand = RwFrameCreate();
+    RwFrameAddChild(root, arm);
+    RwFrameAddChild(arm, hand);
+    RwV3d move = {0, 1, 2};
+    RwFrameTranslate(hand, &move, rwCOMBINEREPLACE);
+    RpClumpSetFrame(clump, root);
+    Bytes geometryFile = GeometryChunk();
+    ReadStream geometryIn(geometryFile.Data());
+    ASSERT_TRUE(RwStreamFindChunk(geometryIn, rwID_GEOMETRY, nullptr, nullptr));
+    RpGeometry* geometry = RpGeometryStreamRead(geometryIn);
+    for (RwFrame* frame : {arm, hand})
+    {
+        RpAtomic* atomic = RpAtomicCreate();
+        RpAtomicSetFrame(atomic, frame);
+        RpAtomicSetGeometry(atomic, geometry, 0);
+        RpClumpAddAtomic(clump, atomic);
+    }
+    RpGeometryDestroy(geometry);
+    RpLight* light = RpLightCreate(2);
+    RwRGBAReal color = {0.25f, 0.5f, 0.75f, 1};
+    RpLightSetColor(light, &color);
+    RpLightSetRadius(light, 12);
+    RpLightSetFrame(light, hand);
+    RpClumpAddLight(clump, light);
+
+    WriteStream out;
+    ASSERT_NE(RpClumpStreamWrite(clump, out), nullptr);
+    std::vector<uint8_t> bytes = out.Finish();
+    ASSERT_EQ(bytes.size(), 12u + RpClumpStreamGetSize(clump));
+    RpClump* back = ReadClump(bytes);
+    ASSERT_NE(back, nullptr);
+    std::vector<RpAtomic*> atomics = AtomicsOf(back);
+    ASSERT_EQ(atomics.size(), 2u);
+    EXPECT_EQ(RpAtomicGetGeometry(atomics[0]), RpAtomicGetGeometry(atomics[1]));
+    RwFrame* backHand = RpAtomicGetFrame(atomics[1]);
+    EXPECT_EQ(RwFrameGetParent(backHand), RpAtomicGetFrame(atomics[0]));
+    EXPECT_EQ(RwFrameGetParent(RpAtomicGetFrame(atomics[0])), RpClumpGetFrame(back));
+    EXPECT_EQ(RwFrameGetMatrix(backHand)->pos.z, 2.0f);
+    std::vector<RpLight*> lights = LightsOf(back);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(RpLightGetFrame(lights[0]), backHand);
+    EXPECT_EQ(memcmp(RpLightGetColor(lights[0]), &color, sizeof color), 0);
+    EXPECT_EQ(RpLightGetRadius(lights[0]), 12.0f);
+    EXPECT_EQ(RpLightGetType(lights[0]), 2);
+    EXPECT_EQ(lights[0]->minusCosAngle, light->minusCosAngle);
+    RpClumpDestroy(back);
+    RpClumpDestroy(clump);
+}
+
+TEST_F(AssetsClumpStreamTest, ShortLightRecordReadsZeros)
+{
+    Bytes file;
+    file.Chunk(rwID_STRUCT, Bytes().F32(1).F32(0.5f).F32(0.5f).F32(0.6f).F32(0)).Header(rwID_EXTENSION, 0);
+    ReadStream in(file.Data());
+    RpLight* light = RpLightStreamRead(in);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(RpLightGetType(light), 0);
+    EXPECT_EQ(RpLightGetFlags(light), 0u);
+    EXPECT_FALSE(light->object.object.privateFlags & rpLIGHTPRIVATENOCHROMA);
+    RpLightDestroy(light);
+}
+
+TEST_F(AssetsClumpStreamTest, BadClumpsFailWithNothingLeftBehind)
+{
+    auto with = [](auto change)
+    {
+        ClumpParts parts;
+        parts.atomics = {AtomicChunk(1, 0)};
+        change(parts);
+        return ClumpChunk(parts);
+    };
+    const struct
+    {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"atomic frame beyond the list", with([](ClumpParts& p) { p.atomics.push_back(AtomicChunk(3, 0)); })},
+        {"atomic geometry beyond the list",
+         with([](ClumpParts& p) { p.atomics.push_back(AtomicChunk(0, 1)); })},
+        {"light frame beyond the list", with(
+                                            [](ClumpParts& p) {
+                                                p.lights = {{5, LightChunk(1, 0x10001)}};
+                                            })},
+        {"second root", with(
+                            [](ClumpParts& p) {
+                                p.frames = {-1, -1, 1};
+                            })},
+        {"no frames", with(
+                          [](ClumpParts& p)
+                          {
+                              p.frames = {};
+                              p.atomics = {};
+                          })},
+        {"atomic extension that overruns",
+         with([](ClumpParts& p)
+              { p.atomics.push_back(AtomicChunk(0, 0, Bytes(), Bytes().Header(0x999, 40))); })},
+        {"clump extension that overruns",
+         with([](ClumpParts& p) { p.extension = Bytes().Header(0x999, 4); })},
+        {"missing atomic", with([](ClumpParts& p) { p.atomics = {}; })},
+        {"embedded geometry missing", with([](ClumpParts& p) { p.geometries = 0; })},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> bytes = c.file.Data();
+        if (std::string(c.name) == "missing atomic")
+            bytes[24] = 1; // the record claims an atomic that is not there
+        ReadStream in(bytes);
+        size_t before = LiveAllocations();
+        ASSERT_TRUE(RwStreamFindChunk(in, rwID_CLUMP, nullptr, nullptr));
+        EXPECT_EQ(RpClumpStreamRead(in), nullptr) << c.name;
+        EXPECT_EQ(LiveAllocations(), before) << c.name;
+    }
+}
+
+} // namespace
