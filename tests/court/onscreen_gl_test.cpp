@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "court/camera.h"
 #include "tests/court/onscreen_fixture.h"
 
 namespace
@@ -129,6 +130,75 @@ TEST_F(CourtOnscreenGlTest, AnImageSlotDrawsItsTexture)
     ExpectColour(At(120, 130), {255, 255, 255}, "left half");
     ExpectColour(At(210, 130), {0, 0, 0}, "right half");
     ExpectColour(At(90, 130), {0, 0, 0}, "outside");
+}
+
+// The copy of the last frame, drawn through the front-buffer slot into a
+// second camera, shows the whole picture and nothing beside it.
+TEST_F(CourtOnscreenGlTest, TheFrontBufferSlotShowsTheLastFrame)
+{
+    // The game camera's picture: red left half, blue right half.
+    m_Onscreen->Begin2D();
+    m_Onscreen->ClearTexture();
+    const RwUInt32 colours[2] = {0xFFFF0000u, 0xFF0000FFu};
+    for (int half = 0; half < 2; ++half)
+    {
+        for (RwIm2DVertex* corner : m_Onscreen->m_Corner)
+        {
+            corner->emissiveColor = colours[half];
+        }
+        m_Onscreen->SetQuad(320.0f * half, 0, 320, 448);
+        m_Onscreen->AddQuad();
+    }
+    m_Onscreen->End2D();
+    RwCameraEndUpdate(m_Camera);
+
+    RwRaster* copy = RwRasterCreate(0, 0, 0, rwRASTERTYPECAMERATEXTURE | rwRASTERDONTALLOCATE);
+    RwRect whole = {0, 0, 640, 448};
+    ASSERT_NE(RwRasterSubRaster(copy, m_Colour, &whole), nullptr);
+    gc_Camera.m_FrontBufferRaster = copy;
+
+    RwRaster* effect = RwRasterCreate(320, 224, 0, rwRASTERTYPECAMERA);
+    RwCamera* effectCamera = RwCameraCreate();
+    RwCameraSetFrame(effectCamera, RwFrameCreate());
+    RwCameraSetRaster(effectCamera, effect);
+    RwRGBA green = {0, 255, 0, 255};
+    RwCameraClear(effectCamera, &green, rwCAMERACLEARIMAGE);
+    ASSERT_NE(RwCameraBeginUpdate(effectCamera), nullptr);
+    m_Onscreen->SetUnitScale();
+    m_Onscreen->Begin2D();
+    m_Onscreen->SetQuad(0, 0, 320, 224);
+    for (RwIm2DVertex* corner : m_Onscreen->m_Corner)
+    {
+        corner->emissiveColor = 0xFFFFFFFFu;
+    }
+    m_Onscreen->SetImage(-1);
+    m_Onscreen->AddTexturedQuad();
+    m_Onscreen->End2D();
+    RwCameraEndUpdate(effectCamera);
+
+    const RwUInt8* pixels = RwRasterLock(effect, 0, rwRASTERLOCKREAD);
+    ASSERT_NE(pixels, nullptr);
+    const int stride = RwRasterGetStride(effect);
+    auto at = [&](int x, int y)
+    {
+        const RwUInt8* p = pixels + static_cast<size_t>(y) * stride + x * 4;
+        return Pixel{p[2], p[1], p[0]};
+    };
+    ExpectColour(at(10, 10), {255, 0, 0}, "left half, top");
+    ExpectColour(at(150, 220), {255, 0, 0}, "left half, bottom");
+    ExpectColour(at(170, 112), {0, 0, 255}, "right half");
+    ExpectColour(at(318, 222), {0, 0, 255}, "bottom-right corner");
+    RwRasterUnlock(effect);
+
+    gc_Camera.m_FrontBufferRaster = nullptr;
+    m_Onscreen->ClearTexture();
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+    RwFrame* frame = RwCameraGetFrame(effectCamera);
+    RwCameraDestroy(effectCamera);
+    RwFrameDestroy(frame);
+    RwRasterDestroy(effect);
+    RwRasterDestroy(copy);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
 }
 
 // Every font of the set prints a line whose ink lies where its cells and

@@ -365,6 +365,7 @@ TEST_F(CourtOnscreenTest, TheFrontBufferSlotSpansTheScreenInTheRealCopy)
     EXPECT_EQ(m_Onscreen->GetCurrentRaster(), copy);
     EXPECT_FLOAT_EQ(m_Onscreen->m_Corner[COnscreen::TOP_LEFT]->u, 1.0f / 4096.0f);
     EXPECT_FLOAT_EQ(m_Onscreen->m_Corner[COnscreen::BOTTOM_RIGHT]->u, 1100.0f / 2048.0f);
+    EXPECT_FLOAT_EQ(m_Onscreen->m_Corner[COnscreen::BOTTOM_LEFT]->v, 600.0f / 1024.0f);
     m_Onscreen->ClearTexture();
     gc_Camera.m_FrontBufferRaster = nullptr;
     RwRasterDestroy(copy);
