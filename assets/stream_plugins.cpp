@@ -1,5 +1,6 @@
 #include "assets/stream_plugins.h"
 
+#include "assets/collision_stream.h"
 #include "assets/extension_chunks.h"
 #include "assets/mesh_stream.h"
 #include "platform/kit/atomic.h"
@@ -46,6 +47,8 @@ RwBool AttachStreamPlugins()
     if (!EnsureData(RpGeometryGetPluginOffset, RpGeometryRegisterPlugin, rwID_NATIVEDATA, 0, nullptr) ||
         RpGeometryRegisterPluginStream(rwID_NATIVEDATA, readGeometryNative, writeGeometryNative,
                                        sizeGeometryNative) < 0)
+        return 0;
+    if (!AttachCollisionStream())
         return 0;
     return 1;
 }
