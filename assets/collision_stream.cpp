@@ -234,6 +234,8 @@ RwInt32 CollisionDataStreamGetSize(const RpCollisionData* data)
 
 RwBool AttachCollisionStream()
 {
+    if (_rpCollisionGeometryDataOffset() < 0 && _rpCollisionWorldSectorDataOffset() < 0)
+        return 1;
     if (RpGeometryRegisterPluginStream(rwID_COLLISION, GeometryRead, ObjectWrite, ObjectSize) < 0 ||
         RpWorldSectorRegisterPluginStream(rwID_COLLISION, SectorRead, ObjectWrite, ObjectSize) < 0)
         return 0;

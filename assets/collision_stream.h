@@ -39,5 +39,6 @@ RwStream* CollisionDataStreamWrite(RwStream* stream, const RpCollisionData* data
 RwInt32 CollisionDataStreamGetSize(const RpCollisionData* data);
 
 // Registers the stream callbacks of the collision data with geometries and
-// world sectors; needs RpCollisionPluginAttach. False when either is missing.
+// world sectors when RpCollisionPluginAttach has run (else nothing: the
+// sub-chunks are then skipped). False when a registration fails.
 RwBool AttachCollisionStream();

@@ -190,6 +190,15 @@ CMenuScriptBlock* CMenuObject::GetOrMakeBlock(MenuEvent event)
     return block.get();
 }
 
+void CMenuObject::FreeBlocks()
+{
+    m_RecordingBlock = nullptr;
+    for (std::unique_ptr<CMenuScriptBlock>& block : m_Blocks)
+    {
+        block.reset();
+    }
+}
+
 void CMenuObject::SetText(const char* text)
 {
     m_Text = CopyMenuText(text);

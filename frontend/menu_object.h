@@ -122,6 +122,8 @@ public:
     CMenuVariable* DeclareVariable(const char* name, MenuValueType type, int32_t cellCount);
     // Deletes this object's variables.
     void FreeVariables() { m_Variables.Clear(); }
+    // Deletes this object's event blocks and ends any recording.
+    void FreeBlocks();
 
     void SetKind(uint32_t kind) { m_Kind = kind; }
     uint32_t GetKind() const { return m_Kind; }

@@ -99,6 +99,7 @@ void CMenuScriptHandler::Free()
     m_StringDefines.Clear();
     m_Components.Clear();
     FreeVariables();
+    FreeBlocks();
 }
 
 void CMenuScriptHandler::SetScriptsFolder(const char* folder)
@@ -127,12 +128,18 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
     {
         name = "";
     }
-    if (m_ScriptDepth >= MENU_MAX_SCRIPT_DEPTH)
+    if (m_ScriptDepth == 0)
     {
-        Trace(0, TRACE_FRONTEND, "Script %s not loaded: script files nest deeper than %d\n", name,
-              MENU_MAX_SCRIPT_DEPTH);
+        m_ScriptLoads = 0;
+    }
+    if (m_ScriptDepth >= MENU_MAX_SCRIPT_DEPTH || m_ScriptLoads >= MENU_MAX_SCRIPT_LOADS)
+    {
+        Trace(0, TRACE_FRONTEND,
+              "Script %s not loaded: script files nest deeper than %d or number more than %d\n", name,
+              MENU_MAX_SCRIPT_DEPTH, MENU_MAX_SCRIPT_LOADS);
         return false;
     }
+    ++m_ScriptLoads;
     char path[260];
     rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", m_ScriptsFolder, "\\", name);
     const int32_t handle = gc_PakFile.OpenFile(path, "rb");

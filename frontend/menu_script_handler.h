@@ -19,8 +19,10 @@ inline constexpr size_t MENU_DEFINE_VALUE_SIZE = 512;    // an SDEFINE value
 inline constexpr size_t MENU_VARIABLE_STRING_SIZE = 512; // GetVariableString's result
 inline constexpr size_t MENU_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t MENU_TEX_SLOTS = 8;
-// Script files loading script files nest at most this deep.
+// Script files loading script files nest at most this deep, and one load
+// reads at most this many files in all.
 inline constexpr int32_t MENU_MAX_SCRIPT_DEPTH = 16;
+inline constexpr int32_t MENU_MAX_SCRIPT_LOADS = 256;
 // Larger script files are refused.
 inline constexpr uint32_t MENU_MAX_SCRIPT_SIZE = 16u << 20;
 
@@ -37,7 +39,7 @@ public:
     ~CMenuScriptHandler() override;
 
     // Frees everything the scripts made: pages, dialogs, string defines,
-    // components and the global variables.
+    // components, the global variables and the handler's own blocks.
     void Free() override;
     // The section being defined gets the command first; then the handler's
     // own commands; then its object interpreter, which makes variables and
@@ -133,6 +135,7 @@ private:
     int32_t m_TextLength = 0;
     int32_t m_Position = 0;
     int32_t m_ScriptDepth = 0;
+    int32_t m_ScriptLoads = 0; // files read since the outermost load began
     CMenuContainer* m_Section = nullptr;
     CMenuList<CMenuComponent> m_Components;
     bool m_PadsEnabled = true;

@@ -1276,6 +1276,24 @@ std::unique_ptr<Device> CreateGlDevice()
     return std::make_unique<GlDevice>();
 }
 
+bool GetGlDriverInfo(GlDriverInfo* info)
+{
+    *info = {};
+    if (g_Active == nullptr)
+    {
+        return false;
+    }
+    auto copy = [](char* dest, size_t size, GLenum name)
+    {
+        const GLubyte* text = glGetString(name);
+        rt::CopyBounded(dest, size, text != nullptr ? reinterpret_cast<const char*>(text) : "");
+    };
+    copy(info->vendor, sizeof info->vendor, GL_VENDOR);
+    copy(info->renderer, sizeof info->renderer, GL_RENDERER);
+    copy(info->version, sizeof info->version, GL_VERSION);
+    return true;
+}
+
 namespace draw
 {
 

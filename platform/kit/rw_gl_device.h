@@ -19,4 +19,16 @@ namespace kit
 
 std::unique_ptr<Device> CreateGlDevice();
 
+// The GL driver's own strings, for the start-up report.
+struct GlDriverInfo
+{
+    char vendor[128];
+    char renderer[128];
+    char version[128];
+};
+
+// Fills the strings while a GL device is started; false (strings empty)
+// otherwise.
+bool GetGlDriverInfo(GlDriverInfo* info);
+
 } // namespace kit

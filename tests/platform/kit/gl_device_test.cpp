@@ -490,6 +490,11 @@ TEST_F(KitGlTest, VideoModesStartWithTheDesktopWindowThenFullScreenModes)
     EXPECT_EQ(RwEngineGetCurrentVideoMode(), 0);
     ASSERT_NE(RwEngineGetVideoModeInfo(&mode, 1), nullptr);
     EXPECT_EQ(mode.flags & rwVIDEOMODEEXCLUSIVE, rwVIDEOMODEEXCLUSIVE);
+
+    kit::GlDriverInfo driver;
+    ASSERT_TRUE(kit::GetGlDriverInfo(&driver));
+    EXPECT_NE(driver.renderer[0], '\0');
+    EXPECT_NE(strstr(driver.version, "4."), nullptr);
 }
 
 TEST_F(KitGlTest, MipLevelsSampleOnlyWhatWasStoredOrGenerated)
