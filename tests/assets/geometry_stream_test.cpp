@@ -237,6 +237,7 @@ TEST_F(AssetsGeometryStreamTest, BadGeometriesFailWithNothingLeftBehind)
         {"65536 vertices", Patched(good, 32, 65536)},
         {"negative triangles", Patched(good, 28, 0xFFFFFFFF)},
         {"no morph target", Patched(good, 36, 0)},
+        {"morph targets beyond the record", Patched(good, 36, 1000)},
         {"nine uv sets", Patched(good, 24, rpGEOMETRYPOSITIONS | 9u << 16)},
         {"counts beyond the record", Patched(good, 28, 1000)},
         {"normals the format lacks", Patched(good, 24, rpGEOMETRYPOSITIONS)},
