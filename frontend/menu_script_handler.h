@@ -52,11 +52,11 @@ public:
     // images declared outside every section global.
     int32_t ProcessCommand(int32_t code, const char* text, int32_t* position) override;
 
-    // Read "<scripts folder>\<name>.scr" (the application's folder, "SCRIPTS"
-    // unless the command line names another) from the main archive and run it; false
-    // (logged) when it cannot be opened. The reading state of a script that
-    // runs the command is kept and its reading goes on after the load.
-    // LoadScript also ends the section being defined.
+    // Read "<scripts folder>\<name>.scr" from the main archive and run it
+    // (the application's scripts folder: "SCRIPTS" unless the command line
+    // names another); false (logged) when it cannot be opened. The reading
+    // state of a script that runs the command is kept, and its reading goes
+    // on after the load. LoadScript also ends the section being defined.
     bool LoadScript(const char* name);
     bool LoadObjects(const char* name);
     bool LoadDefines(const char* name);
@@ -151,8 +151,9 @@ public:
     const char* GetStringDefine(const char* name) const;
     CMenuStringDefine* AddStringDefine(const char* name);
 
-    float m_SwitchValue = 0.0f; // set by every SWITCH that runs, compared by CASE
-    CMenuRunBudget m_RunBudget; // of the event block running now
+    float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
+    CMenuRunBudget m_RunBudget;  // of the event block running now
+    int32_t m_DeclaredCells = 0; // cells of every variable declared so far
 
 private:
     enum class ScriptKind
