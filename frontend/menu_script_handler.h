@@ -72,8 +72,9 @@ public:
     // Keeps the camera (null keeps the one before); the first call builds the
     // backdrop world with an ambient and a directional light. Always true.
     bool Initialize(RwCamera* camera);
-    // Destroys the backdrop world (the lights and camera leave it first).
-    // When a world file cannot be read the front end has no backdrop world.
+    // Replaces the backdrop world by the world read from the file (the lights
+    // and the camera move over to it). When the file holds no readable world
+    // the front end has no backdrop world.
     void LoadWorld(const char* fileName);
 
     // Texture dictionary slots 0..7; other numbers do nothing and read null.

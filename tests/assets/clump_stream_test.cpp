@@ -283,6 +283,16 @@ TEST_F(AssetsClumpStreamTest, WrittenClumpReadsBackEqual)
     RpClumpDestroy(clump);
 }
 
+TEST_F(AssetsClumpStreamTest, ClumpWithoutFrameIsNotWritten)
+{
+    RpClump* clump = RpClumpCreate();
+    EXPECT_EQ(RpClumpStreamGetSize(clump), 0);
+    WriteStream out;
+    EXPECT_EQ(RpClumpStreamWrite(clump, out), nullptr);
+    EXPECT_TRUE(out.Finish().empty());
+    RpClumpDestroy(clump);
+}
+
 TEST_F(AssetsClumpStreamTest, ShortLightRecordReadsZeros)
 {
     Bytes file;

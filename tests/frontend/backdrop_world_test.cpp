@@ -6,6 +6,7 @@
 
 #include "platform/kit/kit.h"
 
+#include "assets/world_stream.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -90,6 +91,22 @@ TEST_F(FrontendBackdropTest, AFailedWorldLoadLeavesNoWorld)
     gc_Frontend.SetAmbientColor(1.0f, 1.0f, 1.0f, 1.0f);
     gc_Frontend.AddLights();
     EXPECT_TRUE(gc_Frontend.Initialize(nullptr));
+}
+
+TEST_F(FrontendBackdropTest, AWorldFileReplacesTheBackdropWorld)
+{
+    ASSERT_TRUE(gc_Frontend.Initialize(nullptr));
+    const std::string path = (m_Folder.Path() / "backdrop.bsp").string();
+    RwStream* out = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, path.c_str());
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(RpWorldStreamWrite(gc_Frontend.GetWorld(), out), nullptr);
+    RwStreamClose(out, nullptr);
+
+    gc_Frontend.LoadWorld(path.c_str());
+    RpWorld* world = gc_Frontend.GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(RpLightGetWorld(gc_Frontend.GetAmbientLight()), world);
+    EXPECT_EQ(RpLightGetWorld(gc_Frontend.GetDirectionalLight()), world);
 }
 
 TEST_F(FrontendBackdropTest, TextureDictionarySlots)
