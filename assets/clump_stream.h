@@ -28,7 +28,8 @@ struct rpClumpChunkInfo
 // atomics (each holding its geometry) and lights. Frame 0 is the clump's
 // frame and every other frame must hang below it; every frame and geometry
 // index must exist. Cameras have no stored layout here: each CAMERA chunk is
-// skipped with a log line. Null on failure, with everything released.
+// skipped with a log line. Null on failure, with everything released; a
+// failure after the clump was made leaves E_RW_READ as the last error.
 RpClump* RpClumpStreamRead(RwStream* stream);
 // Reads the payload of an ATOMIC chunk. With an empty geometry list the
 // atomic's own GEOMETRY chunk follows its STRUCT; with an empty frame list
@@ -41,7 +42,8 @@ rpClumpChunkInfo* _rpClumpChunkInfoRead(RwStream* stream, rpClumpChunkInfo* info
 
 // Writers and sizes. The clump's frame hierarchy and the distinct geometries
 // of its atomics (in atomic order) are written once each; a frame or
-// geometry outside them fails the write. Cameras are never written.
+// geometry outside them fails the write, as does a clump without frame (its
+// size is then 0). Cameras are never written.
 RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream);
 RwInt32 RpClumpStreamGetSize(RpClump* clump);
 RpAtomic* RpAtomicStreamWrite(RpAtomic* atomic, RwStream* stream);

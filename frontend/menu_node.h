@@ -98,6 +98,7 @@ public:
         return added;
     }
 
+    // Keeps the last node, so appending to a long ordered list stays cheap.
     T* Append(std::unique_ptr<T> node)
     {
         T* added = node.get();
@@ -107,7 +108,17 @@ public:
         }
         else
         {
-            m_Head->Append(std::move(node));
+            T* last = m_Tail ? m_Tail : m_Head.get();
+            while (last->GetNext())
+            {
+                last = Next(last);
+            }
+            last->SetNext(std::move(node));
+        }
+        m_Tail = added;
+        while (m_Tail->GetNext())
+        {
+            m_Tail = Next(m_Tail);
         }
         return added;
     }
@@ -119,6 +130,7 @@ public:
         {
             return false;
         }
+        m_Tail = nullptr;
         if (m_Head.get() == node)
         {
             std::unique_ptr<CMenuNode> rest = m_Head->TakeNext();
@@ -137,7 +149,11 @@ public:
         return false;
     }
 
-    void Clear() { m_Head.reset(); }
+    void Clear()
+    {
+        m_Tail = nullptr;
+        m_Head.reset();
+    }
 
     class CIterator
     {
@@ -159,6 +175,7 @@ public:
 
 private:
     std::unique_ptr<T> m_Head;
+    T* m_Tail = nullptr; // a node at or before the end of an appended list, or null
 };
 
 // A named text of the language scripts (SDEFINE name, value).

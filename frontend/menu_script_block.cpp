@@ -167,6 +167,11 @@ private:
 
 void CMenuScriptBlock::AddStatement(int32_t code, const char* text)
 {
+    if (m_Runs > 0)
+    {
+        Trace(0, TRACE_FRONTEND, "Statement not recorded into the block that runs it\n");
+        return;
+    }
     auto statement = std::make_unique<CMenuStatement>();
     statement->SetCode(code);
     statement->SetText(text);
@@ -262,6 +267,7 @@ void CMenuScriptBlock::RunBlock()
               MENU_MAX_BLOCK_DEPTH);
         return;
     }
+    const CNesting run(&m_Runs, MENU_MAX_BLOCK_DEPTH);
     RunStatements(m_Statements.First());
 }
 

@@ -45,7 +45,9 @@ class CMenuScriptBlock : public CMenuNode
 public:
     explicit CMenuScriptBlock(CMenuObject* owner) : CMenuNode(MenuNodeType::ScriptBlock), m_Owner(owner) {}
 
-    // Appends a statement with the code and a copy of the text.
+    // Appends a statement with the code and a copy of the text. A block that
+    // is running refuses (logged): a statement recorded into the block that
+    // runs it would make the block grow for as long as it runs.
     void AddStatement(int32_t code, const char* text);
     CMenuStatement* GetFirstStatement() const { return m_Statements.First(); }
     CMenuObject* GetOwner() const { return m_Owner; }
@@ -76,6 +78,7 @@ private:
     bool Step();
 
     CMenuRunBudget m_OwnBudget;
+    int32_t m_Runs = 0; // runs of this block in progress
 };
 
 // Runs one statement for its owner and returns one of the MENU_RUN_ codes.

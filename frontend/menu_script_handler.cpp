@@ -5,6 +5,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/pak_file.h"
+#include "app/tennis_app.h"
 #include "app/trace.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_trace.h"
@@ -99,11 +100,10 @@ void CMenuScriptHandler::Free()
     m_StringDefines.Clear();
     m_Components.Clear();
     FreeVariables();
-}
-
-void CMenuScriptHandler::SetScriptsFolder(const char* folder)
-{
-    rt::CopyBounded(m_ScriptsFolder, sizeof(m_ScriptsFolder), folder ? folder : "");
+    FreeBlocks();
+    m_DeclaredCells = 0;
+    DestroyTexDictionary(0);
+    DestroyBackdropWorld();
 }
 
 bool CMenuScriptHandler::LoadScript(const char* name)
@@ -127,14 +127,25 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
     {
         name = "";
     }
-    if (m_ScriptDepth >= MENU_MAX_SCRIPT_DEPTH)
+    if (kind == ScriptKind::Script)
     {
-        Trace(0, TRACE_FRONTEND, "Script %s not loaded: script files nest deeper than %d\n", name,
-              MENU_MAX_SCRIPT_DEPTH);
+        SetFrontendImagePath();
+    }
+    if (m_ScriptDepth == 0)
+    {
+        m_ScriptLoads = 0;
+    }
+    if (m_ScriptDepth >= MENU_MAX_SCRIPT_DEPTH || m_ScriptLoads >= MENU_MAX_SCRIPT_LOADS)
+    {
+        Trace(0, TRACE_FRONTEND,
+              "Script %s not loaded: script files nest deeper than %d or number more than %d\n", name,
+              MENU_MAX_SCRIPT_DEPTH, MENU_MAX_SCRIPT_LOADS);
         return false;
     }
+    ++m_ScriptLoads;
     char path[260];
-    rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", m_ScriptsFolder, "\\", name);
+    const CTennisApp* app = GetTennisApp();
+    rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", app ? app->m_ScriptsFolder : "SCRIPTS", "\\", name);
     const int32_t handle = gc_PakFile.OpenFile(path, "rb");
     if (handle == 0)
     {
@@ -384,6 +395,7 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     case CMD_LOADWORLD:
         ReadWord(text, position, name, sizeof(name));
         Trace(0, TRACE_FRONTEND, "LOADWORLD %s\n", name);
+        LoadWorld(name);
         return 1;
     case CMD_RESETWORLDCAMERA:
         return 1;
@@ -424,23 +436,6 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     }
 }
 
-void CMenuScriptHandler::ReloadResources(bool skipObjects)
-{
-    UseTexDictionary(0, false);
-    if (skipObjects)
-    {
-        return;
-    }
-    for (CMenuPage* page : m_Pages)
-    {
-        page->AllocateResources();
-    }
-    for (CMenuDialog* dialog : m_Dialogs)
-    {
-        dialog->AllocateResources();
-    }
-}
-
 void CMenuScriptHandler::TrashResources(bool /*clearPage*/)
 {
     WriteTexDictionary(0);
@@ -460,14 +455,6 @@ void CMenuScriptHandler::WriteTexDictionary(int32_t slot)
     if (slot >= 0 && slot < MENU_TEX_SLOTS)
     {
         Trace(-1, TRACE_FRONTEND, "Write Texture Dictionary %d requested. QUAD DENIED.\n", slot);
-    }
-}
-
-void CMenuScriptHandler::UseTexDictionary(int32_t slot, bool /*list*/)
-{
-    if (slot >= 0 && slot < MENU_TEX_SLOTS)
-    {
-        m_CurrentTexSlot = slot;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/kit/draw_backend.h"
 #include "platform/kit/rw_core.h"
+#include "platform/kit/rw_draw.h"
 #include "platform/kit/rw_error.h"
 #include "platform/kit/rw_image.h"
 
@@ -273,6 +274,11 @@ RwBool RwRasterDestroy(RwRaster* raster)
     if (--raster->refCount > 0)
     {
         return 1;
+    }
+    // The texture raster state must not outlive its raster.
+    if (kit::draw::GetRenderStates().textureRaster == raster)
+    {
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
     }
     if (raster->store != nullptr)
     {

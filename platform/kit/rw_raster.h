@@ -9,6 +9,12 @@
 // A sub-raster is a view of a rectangle of its parent: it owns no pixels; a
 // camera drawing into it draws into that rectangle of the parent.
 //
+// A camera raster (and a camera-texture raster) keeps its picture in the
+// top-left corner of storage whose width and height are the next powers of
+// two (640 x 448 in 1024 x 512), as the Direct3D 8 device did; texture
+// coordinates over it, or over a sub-raster of it used as a texture, are
+// fractions of that storage. Texture rasters are stored at their own size.
+//
 // Rasters are reference counted so that several textures may share one
 // (rw_texture.h): RwRasterCreate gives one reference, RwTextureCreate takes it
 // over for the first texture and adds one for each further texture, and
@@ -104,7 +110,7 @@ RwBool RwRasterDestroy(RwRaster* raster);
 // Adds a reference.
 RwRaster* RwRasterAddRef(RwRaster* raster);
 // Makes raster a view of the rectangle of parent (clipped to it); raster
-// should have been made with rwRASTERDONTALLOCATE. Null when the rectangle
+// must have been made with rwRASTERDONTALLOCATE. Null when the rectangle
 // lies wholly outside the parent.
 RwRaster* RwRasterSubRaster(RwRaster* raster, RwRaster* parent, RwRect* rect);
 // The raster that owns the pixels (itself when it has its own).

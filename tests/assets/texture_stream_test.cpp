@@ -1,6 +1,8 @@
 #include "assets/texture_stream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "assets/chunk_stream.h"
 #include "assets/native_texture.h"
@@ -220,7 +222,7 @@ TEST_F(AssetsTextureStreamTest, EmptyDictionaryReadsItsExtensionOnly)
 // A dictionary file of one 4 x 4 A8R8G8B8 texture, with a hook to spoil its
 // record before the pixels.
 Bytes OneTextureDictionary(uint32_t platform, uint8_t levels, uint8_t compression, uint32_t levelSize,
-                           uint32_t dictCount = 1)
+                           uint32_t dictCount = 1, const Bytes& textureExtension = Bytes())
 {
     Bytes record;
     record.U32(platform).U32(0x1102).Text(std::string(32, 'A')).Text("m").Zeros(31);
@@ -229,7 +231,7 @@ Bytes OneTextureDictionary(uint32_t platform, uint8_t levels, uint8_t compressio
     for (int level = 0; level < levels; ++level)
         record.U32(levelSize).Zeros(levelSize);
     Bytes native;
-    native.Chunk(rwID_STRUCT, record).Header(rwID_EXTENSION, 0);
+    native.Chunk(rwID_STRUCT, record).Chunk(rwID_EXTENSION, textureExtension);
     Bytes file;
     file.Chunk(rwID_STRUCT, Bytes().U32(dictCount))
         .Chunk(rwID_NATIVETEXTURE, native)
@@ -266,6 +268,7 @@ TEST_F(AssetsTextureStreamTest, BadNativeTexturesFailTheDictionaryWithoutLeaks)
         {"wrong level size", OneTextureDictionary(8, 1, 0, 60)},
         {"second texture missing", OneTextureDictionary(8, 1, 0, 64, 2)},
         {"cut short", Bytes().Raw(cut.data(), cut.size())},
+        {"texture extension that overruns", OneTextureDictionary(8, 1, 0, 64, 1, Bytes().Header(0x999, 8))},
     };
     for (const Case& c : cases)
     {
@@ -340,6 +343,45 @@ TEST_F(AssetsTextureStreamTest, TextureReferenceWritesItsWordNamesAndSize)
     EXPECT_EQ(GetU32(bytes, 0), rwID_TEXTURE);
     EXPECT_EQ(GetU32(bytes, 24), 0x12306u); // no automatic mip levels: bit 16
     RwTextureDestroy(texture);
+}
+
+} // namespace
+
+namespace
+{
+
+// Spoils bytes of a good dictionary at random (a fixed seed): every read
+// ends cleanly and leaves nothing behind.
+TEST_F(AssetsTextureStreamTest, SpoiledDictionariesNeverCrashOrLeak)
+{
+    RwTexDictionary* dict = RwTexDictionaryCreate();
+    for (const TextureSpec& spec : kSpecs)
+        RwTexDictionaryAddTexture(dict, MakeTexture(spec));
+    const std::vector<uint8_t> good = WriteDictionary(dict);
+    RwTexDictionaryDestroy(dict);
+    std::mt19937 random(99);
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::vector<uint8_t> bytes = good;
+        // Spoil the records rather than the pixels: the first 200 bytes of
+        // each texture hold its headers.
+        int spoils = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < spoils; ++i)
+        {
+            size_t at = random() % bytes.size();
+            if (random() % 4 != 0)
+                at = std::min(bytes.size() - 1, static_cast<size_t>(random() % 120));
+            bytes[at] = static_cast<uint8_t>(random());
+        }
+        ReadStream in(bytes);
+        size_t before = LiveAllocations();
+        if (RwStreamFindChunk(in, rwID_TEXDICTIONARY, nullptr, nullptr))
+        {
+            if (RwTexDictionary* read = RwTexDictionaryStreamRead(in))
+                RwTexDictionaryDestroy(read);
+        }
+        EXPECT_EQ(LiveAllocations(), before) << "round " << round;
+    }
 }
 
 } // namespace

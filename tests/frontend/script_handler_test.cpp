@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "platform/kit/kit.h"
+#include "platform/rt/rt.h"
+
+#include "app/tennis_app.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -108,10 +112,12 @@ TEST_F(FrontendScriptHandlerTest, ScriptsComeFromTheScriptsFolder)
     ASSERT_TRUE(builder.AddFile("MYSCRIPTS\\GLOBALS.SCR", std::string_view("INT FROMOTHER\n")));
     ASSERT_TRUE(gc_PakFile.Open(m_Folder.WriteFile("DATAPC.PAK", builder.Build()).c_str()));
     EXPECT_FALSE(gc_Frontend.LoadScript("globals"));
-    gc_Frontend.SetScriptsFolder("myscripts");
+    char* folder = GetTennisApp()->m_ScriptsFolder;
+    rt::CopyBounded(folder, APP_SCRIPTS_FOLDER_SIZE, "myscripts");
     EXPECT_TRUE(gc_Frontend.LoadScript("globals"));
-    gc_Frontend.SetScriptsFolder("SCRIPTS");
+    rt::CopyBounded(folder, APP_SCRIPTS_FOLDER_SIZE, "SCRIPTS");
     EXPECT_TRUE(Declared("FROMOTHER"));
+    EXPECT_STREQ(RwImageGetPath(), "FRONTEND\\"); // menu images come from there
 }
 
 TEST_F(FrontendScriptHandlerTest, NestedLoadsGoOnReadingTheCallingFile)
@@ -255,6 +261,103 @@ TEST_F(FrontendScriptHandlerTest, TextureSlotsOutsideZeroToSevenAreIgnored)
     gc_Frontend.UseTexDictionary(8, false);
     gc_Frontend.UseTexDictionary(-1, false);
     EXPECT_EQ(gc_Frontend.GetCurrentTexSlot(), 3);
+}
+
+} // namespace
+
+namespace
+{
+
+// Scripts made of keywords, names, numbers, quotes, comments and stray bytes
+// in random order: reading and running them must never fault.
+TEST_F(FrontendScriptHandlerTest, RandomScriptsNeverFault)
+{
+    const char* const pieces[] = {
+        "MENU P\n",
+        "DIALOG D\n",
+        "OBJECT TEXT A\n",
+        "OBJECT CUSTOM3 C\n",
+        "END\n",
+        "ONSELECT\n",
+        "ONPROCESS\n",
+        "ONMENUENTER\n",
+        "INT X, 3\n",
+        "REAL R\n",
+        "STRING S\n",
+        "SET X[",
+        "X]",
+        ", ",
+        "\"",
+        "/*",
+        "*/",
+        "//",
+        "\n",
+        "IF X == 1\n",
+        "ELSEIF R < 2\n",
+        "ELSE\n",
+        "ENDIF\n",
+        "SWITCH X\n",
+        "CASE 1\n",
+        "ENDCASE\n",
+        "ENDSWITCH\n",
+        "FOR X 1 3 1\n",
+        "NEXT\n",
+        "BREAK\n",
+        "ADD X, RAND 0\n",
+        "DIVIDE X, 0\n",
+        "PRINTF S\n",
+        "SETTEXT A, X\n",
+        "SETVISIBLE A[9]\n",
+        "ACTIVATE A\n",
+        "COMPONENT K\n",
+        "ENDCOMPONENT\n",
+        "SDEFINE N V\n",
+        "TEXT S\n",
+        "\\n",
+        "\xFF",
+        "\t",
+        "[",
+        "]",
+        "-",
+        "99999999999",
+        "1e99",
+        "LOADSCRIPT TEST\n",
+        "STOP",
+    };
+    rt::Random random(7);
+    for (int script = 0; script < 300; ++script)
+    {
+        std::string text;
+        const int count = 1 + random.Next() % 60;
+        for (int i = 0; i < count; ++i)
+        {
+            text += pieces[random.Next() % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        ASSERT_TRUE(LoadText(text));
+        for (const char* name : {"P", "D"})
+        {
+            CMenuContainer* section = gc_Frontend.FindPage(name);
+            if (!section)
+            {
+                section = gc_Frontend.FindDialog(name);
+            }
+            if (section)
+            {
+                if (CMenuObject* a = section->FindChild("A"))
+                {
+                    a->OnSelect();
+                    a->OnActivate();
+                }
+                section->Update(1.0f / 60.0f);
+            }
+        }
+        if (CMenuPage* page = gc_Frontend.FindPage("P"))
+        {
+            page->Enter();
+        }
+        gc_Frontend.Free();
+        gc_PakFile.Close();
+    }
 }
 
 } // namespace

@@ -252,6 +252,14 @@ TEST_F(KitTextureTest, RasterLocksCheckTheirLevelAndKeepTheFormatWord)
     EXPECT_EQ(RwRasterLockPalette(raster, rwRASTERLOCKWRITE), nullptr);
     RwRasterDestroy(raster);
 
+    // A raster that goes while it is the texture raster state leaves none.
+    RwRaster* bound = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, bound);
+    RwRasterDestroy(bound);
+    RwRaster* state = reinterpret_cast<RwRaster*>(1);
+    RwRenderStateGet(rwRENDERSTATETEXTURERASTER, &state);
+    EXPECT_EQ(state, nullptr);
+
     RwRaster* empty = RwRasterCreate(0, 0, 0, rwRASTERTYPECAMERA | rwRASTERDONTALLOCATE);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(RwRasterGetFormat(empty) & rwRASTERFORMATPIXELFORMATMASK, rwRASTERFORMAT8888);
