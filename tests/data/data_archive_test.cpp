@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/inf_file.h"
+#include "assets/player_profile.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
+#include "frontend/menu_script_handler.h"
 #include "tests/assets/asset_test_support.h"
 #include "tests/data/data_fixture.h"
 
@@ -221,6 +223,43 @@ TEST_F(DataArchiveTest, TheRosterHoldsThirtyTwoPlayersWithEveryCommand)
     for (int id = 0; id < 54; ++id)
         EXPECT_TRUE(seen[id]) << kRosterCommands[id].m_Keyword;
     EXPECT_EQ(m_Trace.Take().find("UNKNOWN"), std::string::npos);
+}
+
+} // namespace
+
+namespace
+{
+
+// The game's own roster reader on the sample roster; every country it names
+// has a text in each language.
+TEST_F(DataArchiveTest, TheGamesRosterReaderReadsThePlayersAndTheirCountries)
+{
+    CPlayerProfile* roster = nullptr;
+    float walking = 0.0f, running = 0.0f, maximum = 0.0f;
+    const int32_t count = LoadPlayersInf("SCRIPTS/PLAYERS.INF", &roster, &walking, &running, &maximum);
+    ASSERT_EQ(count, 32);
+    ASSERT_NE(roster, nullptr);
+    EXPECT_FLOAT_EQ(walking, 1.67f);
+    EXPECT_FLOAT_EQ(running, 5.5f);
+    EXPECT_FLOAT_EQ(maximum, 5.5f);
+    EXPECT_STREQ(roster[0].m_Name, "Ferol Vantor");
+    const std::string log = m_Trace.Take();
+    EXPECT_EQ(log.find("Bad "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unknown"), std::string::npos) << log;
+    EXPECT_EQ(log.find("UNKNOWN"), std::string::npos) << log;
+    for (const char* strings : {"estrings", "fstrings", "gstrings", "istrings", "sstrings"})
+    {
+        gc_Frontend.Free();
+        ASSERT_TRUE(gc_Frontend.LoadDefines(strings));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const char* country = gc_Frontend.GetStringDefine(roster[i].m_Country);
+            ASSERT_NE(country, nullptr);
+            EXPECT_STRNE(country, " ") << strings << " " << roster[i].m_Country;
+        }
+    }
+    gc_Frontend.Free();
+    delete[] roster;
 }
 
 } // namespace
