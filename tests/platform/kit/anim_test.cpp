@@ -410,6 +410,13 @@ TEST_F(KitHAnimTest, StandardKeysGoThroughStreamsWithTheirPreviousKeyLinks)
     EXPECT_EQ(read->pFrames, before);
     RwStreamClose(in, nullptr);
 
+    // A count far beyond what the stream holds fails at the stream's end.
+    read->numFrames = 0x40000000;
+    in = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &written);
+    EXPECT_EQ(RpHAnimStdKeyFrameStreamRead(in, read), nullptr);
+    RwStreamClose(in, nullptr);
+    read->numFrames = 4;
+
     RwFree(written.start);
     RpHAnimAnimationDestroy(read);
     RpHAnimAnimationDestroy(animation);
@@ -705,6 +712,38 @@ TEST_F(KitMatFXDrawTest, EnvironmentMappedMaterialsDrawAPassMoreWhenEffectsAreOn
     EXPECT_EQ(draws[1].textureRaster, RwTextureGetRaster(env));
     DestroyAtomic(atomic);
     RpGeometryDestroy(geometry);
+    RwTextureDestroy(env);
+}
+
+TEST_F(KitMatFXDrawTest, WorldSectorsDrawTheirMaterialsEffectsOnlyWhenEnabled)
+{
+    RpWorld* world = objtest::MakeTwoSectorWorld(0);
+    RwTexture* env = MakeTexture();
+    RpMaterial* material = _rpMaterialListGetMaterial(&world->matList, 0);
+    RpMatFXMaterialSetEffects(material, rpMATFXEFFECTENVMAP);
+    RpMatFXMaterialSetEnvMapTexture(material, env);
+    const RwV3d eye{0, 1, -10};
+    RwFrameTranslate(m_Frame, &eye, rwCOMBINEREPLACE);
+    auto draws = [&]
+    {
+        kit::draw::ClearDrawRecord();
+        EXPECT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RpWorldRender(world);
+        RwCameraEndUpdate(m_Camera);
+        int count = 0;
+        const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
+        int withEnv = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            withEnv += records[i].textureRaster == RwTextureGetRaster(env) ? 1 : 0;
+        }
+        return withEnv;
+    };
+    EXPECT_EQ(draws(), 0);
+    RpWorldForAllWorldSectors(
+        world, [](RpWorldSector* sector, void*) { return RpMatFXWorldSectorEnableEffects(sector); }, nullptr);
+    EXPECT_EQ(draws(), 1) << "only the sector of the environment-mapped material";
+    RpWorldDestroy(world);
     RwTextureDestroy(env);
 }
 
