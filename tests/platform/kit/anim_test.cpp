@@ -183,6 +183,13 @@ TEST_F(KitHAnimTest, BlendAtAQuarterAndCopy)
     ExpectV3d(Pose(out, 0)->t, RwV3d{1, 0, 0});
     ExpectQuat(Pose(out, 1)->q, Identity());
 
+    RpHAnimHierarchy* sum = TwoBones();
+    *Pose(out, 0) = Key(-1, 0, Rotation(kY, 30), {0, 1, 0});
+    ASSERT_NE(RpHAnimHierarchyAddTogether(sum, out, b), nullptr);
+    ExpectQuat(Pose(sum, 0)->q, Rotation(kY, 120));
+    ExpectV3d(Pose(sum, 0)->t, RwV3d{4, 1, 0});
+    RpHAnimHierarchyDestroy(sum);
+
     ASSERT_NE(RpHAnimHierarchyCopy(a, b), nullptr);
     ExpectQuat(Pose(a, 0)->q, Rotation(kY, 90));
     RpHAnimHierarchy* three = RpHAnimHierarchyCreate(3, nullptr, nullptr, 0, sizeof(RpHAnimStdKeyFrame));
@@ -773,6 +780,13 @@ TEST_F(KitLODDrawTest, TheLevelFollowsTheDistanceInFrontOfTheCamera)
         EXPECT_EQ(RpLODAtomicGetCurrentLOD(atomic), c.level) << c.z;
         EXPECT_EQ(RpAtomicGetGeometry(atomic), c.geometry) << c.z;
     }
+    // A selection of its own; past the last level means the last.
+    RpLODAtomicSetLODCallBack(atomic, [](RpAtomic*) { return 12; });
+    EXPECT_EQ(Render(atomic).size(), 1u);
+    EXPECT_EQ(RpLODAtomicGetCurrentLOD(atomic), 9);
+    RpLODAtomicSetLODCallBack(atomic, nullptr);
+    EXPECT_EQ(RpLODAtomicGetCache(atomic)->lodCallBack, RpLODAtomicDefaultSelectLOD);
+
     // A clone keeps the levels with references of its own.
     RpAtomic* clone = RpAtomicClone(atomic);
     EXPECT_EQ(RpLODAtomicGetGeometry(clone, 9), far);
