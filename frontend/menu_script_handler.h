@@ -19,6 +19,7 @@ inline constexpr size_t MENU_DEFINE_VALUE_SIZE = 512;    // an SDEFINE value
 inline constexpr size_t MENU_VARIABLE_STRING_SIZE = 512; // GetVariableString's result
 inline constexpr size_t MENU_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t MENU_TEX_SLOTS = 8;
+inline constexpr size_t MENU_PAGE_NAME_SIZE = 129; // page names cut at 128 characters
 // Script files loading script files nest at most this deep, and one load
 // reads at most this many files in all.
 inline constexpr int32_t MENU_MAX_SCRIPT_DEPTH = 16;
@@ -114,6 +115,28 @@ public:
     const char* GetStringDefine(const char* name) const;
     CMenuStringDefine* AddStringDefine(const char* name);
 
+    // Page switching, as far as the application drives it (the transition
+    // effects, dialogs and the front end's pad input come with the page
+    // machine). GotoMenu makes the named page pending (with immediate set the
+    // current and pending pages are dropped first) and clears the finished
+    // flag; the next Update makes the pending page current (leaving the old
+    // one, entering the new one). EndMenu sets the finished flag.
+    void GotoMenu(const char* name, int32_t value, bool immediate);
+    void EndMenu(int32_t code);
+    // Leaves the current page; ClearCurrentMenu then forgets it.
+    void ExitMenu();
+    void ClearCurrentMenu();
+    // A page is current or pending.
+    bool IsMenuActive() const;
+    // With flag 1 the finished flag; with 0 the finished flag while no page
+    // is current or pending.
+    bool IsMenuFinished(int32_t flag) const;
+    // Name of the current page, or null.
+    const char* GetCurrentMenuName() const;
+    bool Update(float dt) override;
+    void Render() override;
+    void ProcessPadInput(int32_t /*flag*/) {}
+
     float m_SwitchValue = 0.0f; // set by every SWITCH that runs, compared by CASE
     CMenuRunBudget m_RunBudget; // of the event block running now
 
@@ -148,6 +171,9 @@ private:
     std::unique_ptr<CMenuStringDefine> m_MissingDefine;
     char m_VariableString[MENU_VARIABLE_STRING_SIZE] = {};
     char m_ScriptsFolder[MENU_SCRIPTS_FOLDER_SIZE] = "SCRIPTS";
+    char m_CurrentMenuName[MENU_PAGE_NAME_SIZE] = {}; // "" when none
+    char m_PendingMenuName[MENU_PAGE_NAME_SIZE] = {};
+    bool m_MenuFinished = false;
 };
 
 extern CMenuScriptHandler gc_Frontend;
