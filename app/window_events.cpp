@@ -1,10 +1,13 @@
 #include "app/window_events.h"
 
 CGameWindowEvents::CGameWindowEvents(std::unique_ptr<os::Window>& window, bool active)
-    : m_Window(window), m_WasActive(active)
+    : m_Window(window), m_Active(active)
 {
     if (m_Window)
+    {
+        m_SeenWindowActive = m_Window->IsActive();
         m_Window->GetClientSize(&m_Width, &m_Height);
+    }
 }
 
 bool CGameWindowEvents::TakeEvent(bool wait, CWindowEvent* event)
@@ -33,10 +36,18 @@ void CGameWindowEvents::NoteChanges()
 {
     if (!m_Window)
         return;
-    if (m_Window->IsActive() != m_WasActive)
+    // Only a focus event moves the window's flag; the window's own state
+    // before the first one says nothing (a window just shown counts as
+    // active whatever the flag says).
+    const bool windowActive = m_Window->IsActive();
+    if (windowActive != m_SeenWindowActive)
     {
-        m_WasActive = m_Window->IsActive();
-        m_Pending.push_back({EWindowEvent::Activate, m_WasActive ? 1 : 0, 0});
+        m_SeenWindowActive = windowActive;
+        if (windowActive != m_Active)
+        {
+            m_Active = windowActive;
+            m_Pending.push_back({EWindowEvent::Activate, m_Active ? 1 : 0, 0});
+        }
     }
     int width = 0;
     int height = 0;

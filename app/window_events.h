@@ -27,7 +27,8 @@ private:
 
     std::unique_ptr<os::Window>& m_Window;
     std::deque<CWindowEvent> m_Pending;
-    bool m_WasActive = false;
+    bool m_Active = false;           // as the main loop was last told
+    bool m_SeenWindowActive = false; // the window's focus flag when last looked at
     int m_Width = 0;
     int m_Height = 0;
 };

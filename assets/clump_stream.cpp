@@ -27,10 +27,10 @@ struct ClumpLists
     rpGeometryList geometries;
 };
 
+// Every failure after the atomic was made is reported as a read error.
 RpAtomic* FailAtomic(RpAtomic* atomic, const char* what)
 {
-    if (what)
-        _rwErrorReport(kAtomicFunction, 0, E_RW_READ, "%s", what);
+    _rwErrorReport(kAtomicFunction, 0, E_RW_READ, "%s", what ? what : "atomic not read");
     RpAtomicDestroy(atomic);
     return nullptr;
 }
@@ -98,8 +98,10 @@ bool ReadGeometryList(RwStream* stream, RwUInt32 listLength, rpGeometryList* lis
     return true;
 }
 
+// Every failure after the clump was made is reported as a read error.
 RpClump* FailClump(RpClump* clump, rwFrameList* frames, rpGeometryList* geometries)
 {
+    _rwErrorReport(kClumpFunction, 0, E_RW_READ, "clump not read");
     if (geometries)
         GeometryListDeinitialize(geometries);
     if (frames)

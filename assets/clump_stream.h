@@ -28,7 +28,8 @@ struct rpClumpChunkInfo
 // atomics (each holding its geometry) and lights. Frame 0 is the clump's
 // frame and every other frame must hang below it; every frame and geometry
 // index must exist. Cameras have no stored layout here: each CAMERA chunk is
-// skipped with a log line. Null on failure, with everything released.
+// skipped with a log line. Null on failure, with everything released; a
+// failure after the clump was made leaves E_RW_READ as the last error.
 RpClump* RpClumpStreamRead(RwStream* stream);
 // Reads the payload of an ATOMIC chunk. With an empty geometry list the
 // atomic's own GEOMETRY chunk follows its STRUCT; with an empty frame list

@@ -125,6 +125,10 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
         if (info.format & rpGEOMETRYPRELIT)
             needed += 4 * uint64_t(nv);
         needed += 8 * (uint64_t(sets) * uint64_t(nv) + uint64_t(nt));
+        // The kit gives every morph target its arrays: the record must hold
+        // at least one array per target, so a short file cannot ask for a
+        // huge geometry.
+        needed += 12 * uint64_t(nv) * static_cast<uint64_t>(info.numMorphTargets);
     }
     if (needed > structSize)
     {

@@ -20,8 +20,9 @@ struct RpGeometryChunkInfo
 
 // Reads the payload of a GEOMETRY chunk into a new geometry with one
 // reference. Every count is checked against the record's size before
-// anything is made; present flags may only ask for arrays the format
-// provides; triangle vertex indices and material slots must exist. A
+// anything is made (a geometry with vertices must hold at least one array
+// per morph target); present flags may only ask for arrays
+// the format provides; triangle vertex indices and material slots must exist. A
 // geometry whose materials' vertex ranges overlap still loads, with an error
 // message. Null on failure, with everything released.
 RpGeometry* RpGeometryStreamRead(RwStream* stream);

@@ -3,6 +3,7 @@
 #include "assets/collision_stream.h"
 #include "assets/extension_chunks.h"
 #include "assets/mesh_stream.h"
+#include "assets/world_stream.h"
 #include "platform/kit/atomic.h"
 #include "platform/kit/geometry.h"
 
@@ -48,7 +49,7 @@ RwBool AttachStreamPlugins()
         RpGeometryRegisterPluginStream(rwID_NATIVEDATA, readGeometryNative, writeGeometryNative,
                                        sizeGeometryNative) < 0)
         return 0;
-    if (!AttachCollisionStream())
+    if (!AttachCollisionStream() || !AttachWorldStream())
         return 0;
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/trace.h"
+#include "court/onscreen.h"
 #include "frontend/menu_container.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_object.h"
@@ -101,9 +102,8 @@ int32_t CMenuObject::ProcessDefinitionCommand(int32_t code, const char* text, in
         else if (code == CMD_POSITION && m_Centered)
         {
             // The distance from x at which a text of this width starts when it
-            // is centred in a box of width c. Text widths come with the
-            // overlay's fonts; until then every text measures 0.
-            const int32_t textWidth = 0;
+            // is centred in a box of width c.
+            const int32_t textWidth = gc_2DRender.GetTextWidth(m_Font, GetText());
             m_Width = static_cast<float>(rt::TruncateToInt(c) / 2 - textWidth / 2);
             m_Height = d;
         }
@@ -201,6 +201,51 @@ int32_t CMenuObject::ProcessDefinitionCommand(int32_t code, const char* text, in
         else
         {
             SetRotation3D(x, y, z);
+        }
+        return 1;
+    }
+    case CMD_LOADTEXDICTIONARY:
+    case CMD_DESTROYTEXDICTIONARY:
+    {
+        const int32_t slot = rt::TruncateToInt(ReadNumber(text, position));
+        if (CMenuScriptHandler* handler = GetHandler())
+        {
+            if (code == CMD_LOADTEXDICTIONARY)
+            {
+                handler->LoadTexDictionary(slot, true);
+            }
+            else
+            {
+                handler->DestroyTexDictionary(slot);
+            }
+        }
+        return 1;
+    }
+    case CMD_AMBIENTLIGHT:
+    case CMD_DIRECTLIGHT:
+    case CMD_DIRECTLIGHTDIRECTION:
+    {
+        float values[4] = {};
+        for (int i = 0; i < (code == CMD_DIRECTLIGHTDIRECTION ? 3 : 4); ++i)
+        {
+            values[i] = ReadNumber(text, position);
+        }
+        CMenuScriptHandler* handler = GetHandler();
+        if (!handler)
+        {
+            return 1;
+        }
+        if (code == CMD_AMBIENTLIGHT)
+        {
+            handler->SetAmbientColor(values[0], values[1], values[2], values[3]);
+        }
+        else if (code == CMD_DIRECTLIGHT)
+        {
+            handler->SetDirectionalColor(values[0], values[1], values[2], values[3]);
+        }
+        else
+        {
+            handler->SetLightAngles(values[0], values[1], values[2]);
         }
         return 1;
     }

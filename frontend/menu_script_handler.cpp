@@ -5,6 +5,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/pak_file.h"
+#include "app/tennis_app.h"
 #include "app/trace.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_trace.h"
@@ -100,11 +101,8 @@ void CMenuScriptHandler::Free()
     m_Components.Clear();
     FreeVariables();
     FreeBlocks();
-}
-
-void CMenuScriptHandler::SetScriptsFolder(const char* folder)
-{
-    rt::CopyBounded(m_ScriptsFolder, sizeof(m_ScriptsFolder), folder ? folder : "");
+    DestroyTexDictionary(0);
+    DestroyBackdropWorld();
 }
 
 bool CMenuScriptHandler::LoadScript(const char* name)
@@ -141,7 +139,8 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
     }
     ++m_ScriptLoads;
     char path[260];
-    rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", m_ScriptsFolder, "\\", name);
+    const CTennisApp* app = GetTennisApp();
+    rt::FormatBounded(path, sizeof(path), "%s%s%s.scr", app ? app->m_ScriptsFolder : "SCRIPTS", "\\", name);
     const int32_t handle = gc_PakFile.OpenFile(path, "rb");
     if (handle == 0)
     {
@@ -391,6 +390,7 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     case CMD_LOADWORLD:
         ReadWord(text, position, name, sizeof(name));
         Trace(0, TRACE_FRONTEND, "LOADWORLD %s\n", name);
+        LoadWorld(name);
         return 1;
     case CMD_RESETWORLDCAMERA:
         return 1;
@@ -431,23 +431,6 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     }
 }
 
-void CMenuScriptHandler::ReloadResources(bool skipObjects)
-{
-    UseTexDictionary(0, false);
-    if (skipObjects)
-    {
-        return;
-    }
-    for (CMenuPage* page : m_Pages)
-    {
-        page->AllocateResources();
-    }
-    for (CMenuDialog* dialog : m_Dialogs)
-    {
-        dialog->AllocateResources();
-    }
-}
-
 void CMenuScriptHandler::TrashResources(bool /*clearPage*/)
 {
     WriteTexDictionary(0);
@@ -467,14 +450,6 @@ void CMenuScriptHandler::WriteTexDictionary(int32_t slot)
     if (slot >= 0 && slot < MENU_TEX_SLOTS)
     {
         Trace(-1, TRACE_FRONTEND, "Write Texture Dictionary %d requested. QUAD DENIED.\n", slot);
-    }
-}
-
-void CMenuScriptHandler::UseTexDictionary(int32_t slot, bool /*list*/)
-{
-    if (slot >= 0 && slot < MENU_TEX_SLOTS)
-    {
-        m_CurrentTexSlot = slot;
     }
 }
 

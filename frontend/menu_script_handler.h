@@ -9,15 +9,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/kit/rw_math.h"
+
 #include "frontend/menu_component.h"
 #include "frontend/menu_dialog.h"
 #include "frontend/menu_object.h"
 #include "frontend/menu_page.h"
 
+struct RpLight;
+struct RpWorld;
+struct RwCamera;
+struct RwTexDictionary;
+
 inline constexpr size_t MENU_KEYWORD_SIZE = 32;          // a command word, terminator included
 inline constexpr size_t MENU_DEFINE_VALUE_SIZE = 512;    // an SDEFINE value
 inline constexpr size_t MENU_VARIABLE_STRING_SIZE = 512; // GetVariableString's result
-inline constexpr size_t MENU_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t MENU_TEX_SLOTS = 8;
 inline constexpr size_t MENU_PAGE_NAME_SIZE = 129; // page names cut at 128 characters
 // Script files loading script files nest at most this deep, and one load
@@ -47,12 +53,8 @@ public:
     // images declared outside every section global.
     int32_t ProcessCommand(int32_t code, const char* text, int32_t* position) override;
 
-    // The folder the scripts are read from ("SCRIPTS" unless the command line
-    // names another); the application hands it over at start-up.
-    void SetScriptsFolder(const char* folder);
-    const char* GetScriptsFolder() const { return m_ScriptsFolder; }
-
-    // Read "<scripts folder>\<name>.scr" from the main archive and run it; false
+    // Read "<scripts folder>\<name>.scr" (the application's folder, "SCRIPTS"
+    // unless the command line names another) from the main archive and run it; false
     // (logged) when it cannot be opened. The reading state of a script that
     // runs the command is kept and its reading goes on after the load.
     // LoadScript also ends the section being defined.
@@ -68,15 +70,50 @@ public:
     // at or after the reading position, or -1.
     int32_t FindText(const char* pattern) const;
 
+    // Keeps the camera (null keeps the one before); the first call builds the
+    // backdrop world with an ambient and a directional light. Always true.
+    bool Initialize(RwCamera* camera);
+    // Destroys the backdrop world (the lights and camera leave it first).
+    // When a world file cannot be read the front end has no backdrop world.
+    void LoadWorld(const char* fileName);
+
+    // Texture dictionary slots 0..7; other numbers do nothing and read null.
+    // Slot 0 is "frontend/frontend.txd", slot 2 "frontend/title.txd".
+    // Stores a dictionary made elsewhere.
+    void SetTexDictionary(int32_t slot, RwTexDictionary* dictionary);
+    // From the slot's file (made current when read), or a new empty one
+    // (made current).
+    void LoadTexDictionary(int32_t slot, bool fromFile);
+    // The slot becomes current, and its dictionary the engine's current one;
+    // with list its textures are listed to the log.
+    void UseTexDictionary(int32_t slot, bool list);
+    void DestroyTexDictionary(int32_t slot);
+    RwTexDictionary* GetTexDictionary(int32_t slot) const;
+    // The current slot's dictionary, else the engine's current one.
+    RwTexDictionary* GetCurrentTexDictionary() const;
+    int32_t GetCurrentTexSlot() const { return m_CurrentTexSlot; }
+
+    // The backdrop lights (colours 0..1, angles in degrees); each does
+    // nothing for a light or world that does not exist.
+    void SetAmbientColor(float r, float g, float b, float a);
+    void SetDirectionalColor(float r, float g, float b, float a);
+    // Turns the directional light about x, then about y; the third is unused.
+    void SetLightAngles(float xAngle, float yAngle, float unused);
+    void AddLights();
+    void RemoveLights();
+    // Takes the given light (when given) out of the world and puts the
+    // directional light back.
+    void RestoreDirectionalLight(RpLight* light);
+    RpWorld* GetWorld() const { return m_World; }
+    RpLight* GetAmbientLight() const { return m_AmbientLight; }
+    RpLight* GetDirectionalLight() const { return m_DirectionalLight; }
+
     // Acquire and release the resources of every page and dialog.
     void ReloadResources(bool skipObjects);
     void TrashResources(bool clearPage);
     void OnGameStart() {}
     // Only logs: dictionaries are never written.
     void WriteTexDictionary(int32_t slot);
-    // Makes the slot (0..7) current; other numbers do nothing.
-    void UseTexDictionary(int32_t slot, bool list);
-    int32_t GetCurrentTexSlot() const { return m_CurrentTexSlot; }
 
     CMenuComponent* FindComponent(const char* name) const;
     // Full-length, case-blind; an empty name matches nothing.
@@ -152,6 +189,7 @@ private:
     // text being read.
     void RunText(MenuText text, int32_t length, bool endsSection);
     int32_t ProcessOwnCommand(int32_t code, const char* text, int32_t* position);
+    void DestroyBackdropWorld();
 
     int32_t m_StartParameter = 0;
     MenuText m_Text;
@@ -167,10 +205,19 @@ private:
     bool m_BackdropEnabled = true;
     bool m_BackdropAnimated = false;
     int32_t m_CurrentTexSlot = 0;
+    RwTexDictionary* m_TexDictionaries[MENU_TEX_SLOTS] = {};
+    bool m_BackdropWorldMade = false;
+    RwBBox m_WorldBox = {};
+    RwCamera* m_Camera = nullptr;
+    RpWorld* m_World = nullptr;
+    RpLight* m_AmbientLight = nullptr;
+    RpLight* m_DirectionalLight = nullptr;
+    RwV3d m_WorldOrigin = {};
+    float m_LightAngleX = 150.0f; // degrees
+    float m_LightAngleY = 30.0f;
     CMenuList<CMenuStringDefine> m_StringDefines;
     std::unique_ptr<CMenuStringDefine> m_MissingDefine;
     char m_VariableString[MENU_VARIABLE_STRING_SIZE] = {};
-    char m_ScriptsFolder[MENU_SCRIPTS_FOLDER_SIZE] = "SCRIPTS";
     char m_CurrentMenuName[MENU_PAGE_NAME_SIZE] = {}; // "" when none
     char m_PendingMenuName[MENU_PAGE_NAME_SIZE] = {};
     bool m_MenuFinished = false;

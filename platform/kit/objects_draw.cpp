@@ -15,6 +15,7 @@
 
 #include "platform/kit/objects_internal.h"
 #include "platform/kit/rw_draw.h"
+#include "platform/kit/rw_error.h"
 #include "platform/kit/rw_render_state.h"
 #include "platform/kit/rw_texture.h"
 #include "platform/rt/rt.h"
@@ -822,6 +823,19 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     if (!geometry || !geometry->mesh || geometry->numVertices == 0 || !camera ||
         !CameraSeesSphere(RpAtomicGetWorldBoundingSphere(atomic)))
     {
+        return atomic;
+    }
+    // A native geometry keeps only the Direct3D 8 buffers of its file, which
+    // this device cannot draw: it is skipped, and said so once.
+    if (geometry->flags & rpGEOMETRYNATIVE)
+    {
+        static bool s_Told = false;
+        if (!s_Told)
+        {
+            s_Told = true;
+            RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, "RpAtomicRender",
+                               "native geometries are not drawn");
+        }
         return atomic;
     }
     const bool hasTexCoords = geometry->texCoords[0] != nullptr;

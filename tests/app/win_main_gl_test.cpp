@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/main_loop.h"
+#include "frontend/menu_script_handler.h"
 #include "platform/os/os.h"
 #include "tools/pak/pak_builder.h"
 
@@ -22,10 +24,17 @@ struct CRunResult
     std::string m_Log;
 };
 
+enum class EQuit
+{
+    Window,   // the window system asks the program to end
+    GameMode, // GAMEMODE is 9 when a frame starts
+};
+
 // Runs the whole program in a child process in a fresh folder holding a
-// small "DATAPC.PAK" (or none), with the player's keys and the window
-// system's quit request queued before it starts.
-CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey)
+// small "DATAPC.PAK" (or none), with the player's key for the display
+// chooser queued before it starts. The child's status is the program's,
+// or 2 when it ran no frame; it is killed if it runs for 30 s.
+CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey, EQuit quit)
 {
     char folder[] = "/tmp/vantor_run_XXXXXX";
     CRunResult result;
@@ -49,12 +58,21 @@ CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey)
         key.type = SDL_KEYDOWN;
         key.key.keysym.scancode = chooserKey;
         SDL_PushEvent(&key);
-        SDL_Event quit = {};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        if (quit == EQuit::Window)
+        {
+            SDL_Event request = {};
+            request.type = SDL_QUIT;
+            SDL_PushEvent(&request);
+        }
+        else
+        {
+            gc_Frontend.RunScript("INT GAMEMODE\nSET GAMEMODE, 9\n");
+        }
+        alarm(30);
         char name[] = "vantor";
         char* argv[] = {name, nullptr};
-        _exit(WinMain(1, argv));
+        const int status = WinMain(1, argv);
+        _exit(status != 0 ? status : (GetMainLoop().GetFrameCounter() > 0 ? 0 : 2));
     }
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
@@ -76,9 +94,9 @@ bool EndsWith(const std::string& text, const std::string& end)
 }
 } // namespace
 
-TEST(AppWinMainGlTest, StartsRunsTheLoopUntilClosedAndShutsDownInOrder)
+TEST(AppWinMainGlTest, StartsRunsFramesUntilGameMode9AndShutsDownInOrder)
 {
-    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN);
+    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::GameMode);
     EXPECT_EQ(r.m_Status, 0);
     const char* lines[] = {"Vantor Velloria (PC) - opened log file.\n",
                            "DirectX version ID: ",
@@ -103,16 +121,23 @@ TEST(AppWinMainGlTest, StartsRunsTheLoopUntilClosedAndShutsDownInOrder)
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 
+TEST(AppWinMainGlTest, AWindowCloseEndsTheLoop)
+{
+    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::Window);
+    EXPECT_EQ(r.m_Status, 2); // closed before the first frame was due
+    EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
+}
+
 TEST(AppWinMainGlTest, CancelOrAMissingArchiveEndsStartUp)
 {
-    const CRunResult cancelled = RunProgram(true, SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(cancelled.m_Status, 0);
+    const CRunResult cancelled = RunProgram(true, SDL_SCANCODE_ESCAPE, EQuit::Window);
+    EXPECT_EQ(cancelled.m_Status, 2); // WinMain gave 0 and no frame ran
     EXPECT_NE(cancelled.m_Log.find("User clicked cancel!\nSelectDevice failed!\n"), std::string::npos);
     EXPECT_NE(cancelled.m_Log.find("RwInitialise crashed and burned. D'oh.\n"), std::string::npos);
     EXPECT_EQ(cancelled.m_Log.find("RenderWare is now initialised."), std::string::npos);
 
-    const CRunResult noArchive = RunProgram(false, SDL_SCANCODE_RETURN);
-    EXPECT_EQ(noArchive.m_Status, 0);
+    const CRunResult noArchive = RunProgram(false, SDL_SCANCODE_RETURN, EQuit::Window);
+    EXPECT_EQ(noArchive.m_Status, 2);
     EXPECT_NE(noArchive.m_Log.find("Couldn't open PAK file!! argh!!\nBailing out...\n"), std::string::npos);
     EXPECT_NE(noArchive.m_Log.find("RwInitialise crashed and burned. D'oh.\n"), std::string::npos);
 }

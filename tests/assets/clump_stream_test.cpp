@@ -343,6 +343,7 @@ TEST_F(AssetsClumpStreamTest, BadClumpsFailWithNothingLeftBehind)
         size_t before = LiveAllocations();
         ASSERT_TRUE(RwStreamFindChunk(in, rwID_CLUMP, nullptr, nullptr));
         EXPECT_EQ(RpClumpStreamRead(in), nullptr) << c.name;
+        EXPECT_EQ(LastError(), E_RW_READ) << c.name;
         EXPECT_EQ(LiveAllocations(), before) << c.name;
     }
 }

@@ -5,6 +5,7 @@
 #include "assets/chunk_stream.h"
 #include "assets/material_stream.h"
 #include "assets/mesh_stream.h"
+#include "platform/kit/rw_draw.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;
@@ -236,6 +237,7 @@ TEST_F(AssetsGeometryStreamTest, BadGeometriesFailWithNothingLeftBehind)
         {"65536 vertices", Patched(good, 32, 65536)},
         {"negative triangles", Patched(good, 28, 0xFFFFFFFF)},
         {"no morph target", Patched(good, 36, 0)},
+        {"morph targets beyond the record", Patched(good, 36, 1000)},
         {"nine uv sets", Patched(good, 24, rpGEOMETRYPOSITIONS | 9u << 16)},
         {"counts beyond the record", Patched(good, 28, 1000)},
         {"normals the format lacks", Patched(good, 24, rpGEOMETRYPOSITIONS)},
@@ -338,10 +340,18 @@ TEST_F(AssetsGeometryStreamTest, TexturedMaterialRoundTripsThroughTheCurrentDict
     RwTexDictionaryDestroy(dict);
 }
 
-TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
+// A native geometry of six vertices with two meshes: 3 indices and 2
+// vertices of stride 12, then 6 indices and 4 vertices of stride 16; its
+// extension ends with a sub-chunk nobody reads.
+struct NativeFile
 {
-    // Two meshes: 3 indices and 2 vertices of stride 12, then 6 indices and
-    // 4 vertices of stride 16.
+    Bytes file;
+    uint32_t dataSize; // the native data the reader keeps
+    size_t platform;   // offset of the native STRUCT's platform ID
+};
+
+NativeFile NativeGeometryFile()
+{
     Bytes block;
     block.U16(1).U16(2);
     const uint32_t meshes[2][3] = {{12, 2, 3}, {16, 4, 6}};
@@ -379,13 +389,20 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
         .Chunk(rwID_MATERIALLIST,
                Bytes().Chunk(rwID_STRUCT, Bytes().U32(1).I32(-1)).Chunk(rwID_MATERIAL, material))
         .Chunk(rwID_EXTENSION, extension);
+    return {file, 4 + block.Size() + raw.Size(), file.Size() - native.Size() - 4};
+}
+
+TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
+{
+    NativeFile native = NativeGeometryFile();
+    const Bytes& file = native.file;
     {
         ReadStream in(file.Data());
         RpGeometry* geometry = RpGeometryStreamRead(in);
         ASSERT_NE(geometry, nullptr);
         EXPECT_EQ(_rwStreamGetPosition(in), file.Size());
         ASSERT_NE(geometry->nativeData, nullptr);
-        EXPECT_EQ(geometry->nativeData->size, 4 + block.Size() + raw.Size());
+        EXPECT_EQ(geometry->nativeData->size, native.dataSize);
         EXPECT_EQ(RpGeometryGetMesh(geometry)->numMeshes, 2);
         EXPECT_EQ(RpMeshHeaderGetMeshes(RpGeometryGetMesh(geometry))[1].indices, nullptr);
         EXPECT_EQ(GeometryStreamGetSizeActual(geometry), 52);
@@ -401,13 +418,94 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
     }
     // Platform 9 fails the geometry.
     std::vector<uint8_t> wrong = file.Data();
-    const size_t platform = file.Size() - 12 - native.Size() + 12 - 16 + 12;
-    ASSERT_EQ(GetU32(wrong, platform), 8u);
-    wrong[platform] = 9;
+    ASSERT_EQ(GetU32(wrong, native.platform), 8u);
+    wrong[native.platform] = 9;
     ReadStream in(wrong);
     size_t before = LiveAllocations();
     EXPECT_EQ(RpGeometryStreamRead(in), nullptr);
     EXPECT_EQ(LiveAllocations(), before);
+}
+
+TEST_F(AssetsGeometryStreamTest, NativeGeometryIsNotDrawn)
+{
+    NativeFile native = NativeGeometryFile();
+    ReadStream in(native.file.Data());
+    RpGeometry* geometry = RpGeometryStreamRead(in);
+    ASSERT_NE(geometry, nullptr);
+    RwRaster* raster = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
+    RwFrame* eye = RwFrameCreate();
+    RwCamera* camera = RwCameraCreate();
+    RwCameraSetRaster(camera, raster);
+    RwCameraSetFrame(camera, eye);
+    RwCameraSetFarClipPlane(camera, 100.0f);
+    RwFrame* place = RwFrameCreate();
+    RwV3d ahead = {0, 0, 5};
+    RwFrameTranslate(place, &ahead, rwCOMBINEREPLACE);
+    RpAtomic* atomic = RpAtomicCreate();
+    RpAtomicSetFrame(atomic, place);
+    RpAtomicSetGeometry(atomic, geometry, 0);
+    RpGeometryDestroy(geometry);
+
+    kit::draw::ClearDrawRecord();
+    ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(RpAtomicRender(atomic), atomic);
+    RwCameraEndUpdate(camera);
+    int count = -1;
+    kit::draw::GetDrawRecord(&count);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(HasMessage("native geometries are not drawn"));
+
+    RpAtomicDestroy(atomic);
+    RwFrameDestroy(place);
+    RwCameraDestroy(camera);
+    RwFrameDestroy(eye);
+    RwRasterDestroy(raster);
+}
+
+TEST_F(AssetsGeometryStreamTest, GeometryWithoutVerticesReadsOnlyItsMorphTargets)
+{
+    Bytes file;
+    file.Chunk(rwID_STRUCT, Bytes()
+                                .U32(rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | rpGEOMETRYTEXTURED)
+                                .U32(2)
+                                .U32(0)
+                                .U32(2)
+                                .F32(1)
+                                .F32(1)
+                                .F32(1)
+                                .Zeros(2 * 24))
+        .Chunk(rwID_MATERIALLIST, Bytes().Chunk(rwID_STRUCT, Bytes().U32(0)))
+        .Header(rwID_EXTENSION, 0);
+    ReadStream in(file.Data());
+    RpGeometry* geometry = RpGeometryStreamRead(in);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->numMorphTargets, 2);
+    EXPECT_EQ(_rwStreamGetPosition(in), file.Size());
+    RpGeometryDestroy(geometry);
+}
+
+TEST_F(AssetsGeometryStreamTest, OverlappingMeshRangesOnlyWarn)
+{
+    // Two triangles over the same vertices in two material slots.
+    RpGeometry* wide = RpGeometryCreate(3, 2, rpGEOMETRYPOSITIONS);
+    RpTriangle* triangles = RpGeometryGetTriangles(wide);
+    triangles[0] = {{0, 1, 2}, 0};
+    triangles[1] = {{2, 1, 0}, 1};
+    for (RwUInt8 i = 0; i < 2; ++i)
+    {
+        RpMaterial* material = MakeMaterial(i, 1);
+        _rpMaterialListAppendMaterial(&wide->matList, material);
+        RpMaterialDestroy(material);
+    }
+    RpGeometryUnlock(wide);
+    std::vector<uint8_t> bytes = WriteGeometry(wide);
+    RpGeometryDestroy(wide);
+    RpGeometry* back = ReadGeometry(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(HasMessage("E_RX_MESHES_RANGES_OVERLAP (0x8000001d): stream"));
+    EXPECT_TRUE(HasMessage("(rwSTREAMMEMORY)"));
+    RpGeometryDestroy(back);
 }
 
 } // namespace

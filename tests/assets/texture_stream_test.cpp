@@ -220,7 +220,7 @@ TEST_F(AssetsTextureStreamTest, EmptyDictionaryReadsItsExtensionOnly)
 // A dictionary file of one 4 x 4 A8R8G8B8 texture, with a hook to spoil its
 // record before the pixels.
 Bytes OneTextureDictionary(uint32_t platform, uint8_t levels, uint8_t compression, uint32_t levelSize,
-                           uint32_t dictCount = 1)
+                           uint32_t dictCount = 1, const Bytes& textureExtension = Bytes())
 {
     Bytes record;
     record.U32(platform).U32(0x1102).Text(std::string(32, 'A')).Text("m").Zeros(31);
@@ -229,7 +229,7 @@ Bytes OneTextureDictionary(uint32_t platform, uint8_t levels, uint8_t compressio
     for (int level = 0; level < levels; ++level)
         record.U32(levelSize).Zeros(levelSize);
     Bytes native;
-    native.Chunk(rwID_STRUCT, record).Header(rwID_EXTENSION, 0);
+    native.Chunk(rwID_STRUCT, record).Chunk(rwID_EXTENSION, textureExtension);
     Bytes file;
     file.Chunk(rwID_STRUCT, Bytes().U32(dictCount))
         .Chunk(rwID_NATIVETEXTURE, native)
@@ -266,6 +266,7 @@ TEST_F(AssetsTextureStreamTest, BadNativeTexturesFailTheDictionaryWithoutLeaks)
         {"wrong level size", OneTextureDictionary(8, 1, 0, 60)},
         {"second texture missing", OneTextureDictionary(8, 1, 0, 64, 2)},
         {"cut short", Bytes().Raw(cut.data(), cut.size())},
+        {"texture extension that overruns", OneTextureDictionary(8, 1, 0, 64, 1, Bytes().Header(0x999, 8))},
     };
     for (const Case& c : cases)
     {

@@ -4,6 +4,7 @@
 
 #include "platform/rt/rt.h"
 
+#include "app/tennis_app.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -110,9 +111,10 @@ TEST_F(FrontendScriptHandlerTest, ScriptsComeFromTheScriptsFolder)
     ASSERT_TRUE(builder.AddFile("MYSCRIPTS\\GLOBALS.SCR", std::string_view("INT FROMOTHER\n")));
     ASSERT_TRUE(gc_PakFile.Open(m_Folder.WriteFile("DATAPC.PAK", builder.Build()).c_str()));
     EXPECT_FALSE(gc_Frontend.LoadScript("globals"));
-    gc_Frontend.SetScriptsFolder("myscripts");
+    char* folder = GetTennisApp()->m_ScriptsFolder;
+    rt::CopyBounded(folder, APP_SCRIPTS_FOLDER_SIZE, "myscripts");
     EXPECT_TRUE(gc_Frontend.LoadScript("globals"));
-    gc_Frontend.SetScriptsFolder("SCRIPTS");
+    rt::CopyBounded(folder, APP_SCRIPTS_FOLDER_SIZE, "SCRIPTS");
     EXPECT_TRUE(Declared("FROMOTHER"));
 }
 
