@@ -16,8 +16,8 @@
 
 class CBall;
 class CPlayer;
-struct RtCharset;
 struct RwRaster;
+using RtCharset = RwRaster;
 struct RwTexDictionary;
 struct RwTexture;
 
@@ -40,8 +40,8 @@ inline constexpr int32_t APP_NUM_PLAYERS = 4;
 // The demonstration's courts, in the order the court-load count picks them.
 inline constexpr int32_t APP_NUM_COURTS = 14;
 inline constexpr const char* APP_COURT_NAMES[APP_NUM_COURTS] = {
-    "AUSIE", "BELGIUM", "CANADA", "AFRICA", "FRANCE", "GERMANY", "ITALY",
-    "RUSSIA", "SPAIN", "SWEDEN", "ENGLAND", "USA", "EGYPT", "BAHAMAS",
+    "AUSIE",  "BELGIUM", "CANADA", "AFRICA",  "FRANCE", "GERMANY", "ITALY",
+    "RUSSIA", "SPAIN",   "SWEDEN", "ENGLAND", "USA",    "EGYPT",   "BAHAMAS",
 };
 // Loading-screen redraws step the front end by this much, whatever the time.
 inline constexpr float APP_FRAME_STEP = 1.0f / 60.0f;
@@ -114,6 +114,9 @@ public:
     int16_t GetGamePlayerPad(int32_t i) const;
     int16_t GetGamePlayerSlot(int32_t i) const;
     void LoadSharedGameAssets();
+    // Instead of the loading page in arcade mode: the round's court and the
+    // arcade introduction page.
+    void SetupArcadeIntro(int32_t totalBytes);
     void StartGame();
     void DestroyGame();
 
@@ -242,6 +245,7 @@ public:
     int16_t m_GamePlayerPads[APP_NUM_PLAYERS] = {-1, -1, -1, -1};  // -1 computer
     int16_t m_GamePlayerSlots[APP_NUM_PLAYERS] = {-1, -1, -1, -1}; // court slot 0..3
     CBall* m_pBall = nullptr;
+    CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
     int32_t m_PadCount = 0; // pads assigned by InitPads
     CPSXPad m_Pads[2];

@@ -28,6 +28,7 @@ void CMenuScriptHandler::ExitMenu()
 void CMenuScriptHandler::ClearCurrentMenu()
 {
     m_CurrentMenuName[0] = '\0';
+    m_PendingMenuName[0] = '\0';
 }
 
 bool CMenuScriptHandler::IsMenuActive() const

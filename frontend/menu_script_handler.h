@@ -25,7 +25,6 @@ inline constexpr size_t MENU_KEYWORD_SIZE = 32;          // a command word, term
 inline constexpr size_t MENU_DEFINE_VALUE_SIZE = 512;    // an SDEFINE value
 inline constexpr size_t MENU_VARIABLE_STRING_SIZE = 512; // GetVariableString's result
 inline constexpr int32_t MENU_TEX_SLOTS = 8;
-inline constexpr size_t MENU_PAGE_NAME_SIZE = 129; // page names cut at 128 characters
 // Script files loading script files nest at most this deep, and one load
 // reads at most this many files in all.
 inline constexpr int32_t MENU_MAX_SCRIPT_DEPTH = 16;
@@ -160,7 +159,8 @@ public:
     // one, entering the new one). EndMenu sets the finished flag.
     void GotoMenu(const char* name, int32_t value, bool immediate);
     void EndMenu(int32_t code);
-    // Leaves the current page; ClearCurrentMenu then forgets it.
+    // Leaves the current page; ClearCurrentMenu then forgets it and a page
+    // still pending.
     void ExitMenu();
     void ClearCurrentMenu();
     // A page is current or pending.

@@ -263,7 +263,9 @@ TEST(AppTennisAppTest, CommandLineOptions)
     CLogCapture second;
     gc_TraceSettings.m_Level = 0;
     app->ParseCommandLine(4, longWords);
-    EXPECT_EQ(std::string(app->m_ScriptsFolder), std::string(APP_SCRIPTS_FOLDER_SIZE - 1, 'f'));
+    // A name that does not fit is refused rather than cut to another folder.
+    EXPECT_STREQ(app->m_ScriptsFolder, "myscripts");
+    EXPECT_TRUE(second.Contains("-SCRIPTS folder name too long, keeping myscripts\n"));
     EXPECT_TRUE(second.Contains("Command-line argument -LOG requires logfile\n"));
     EXPECT_FALSE(gc_TraceSettings.m_SecondFileWanted);
     DeleteTennisApp();
