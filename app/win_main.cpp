@@ -158,6 +158,8 @@ int WinMain(int argc, char** argv)
     app->SplitCommandLine(commandLine.c_str());
     app->Resize(nullptr);
 
+    // SDL keeps the screen saver and display power-down off while its video
+    // runs, as the game wants while it has the screen.
     run.m_Window->Show();
     // A window just shown has the focus.
     GetMainLoop().SetWindowActive(true);

@@ -7,7 +7,7 @@
 namespace
 {
 
-// Writes count bytes of the caller's array through a fixed buffer, converting
+// Writes byteCount bytes of the caller's array through a fixed buffer, converting
 // each piece to file order with convert, so the array stays untouched.
 RwStream* WriteConverted(RwStream* stream, const void* data, RwUInt32 byteCount,
                          void* (*convert)(void*, RwUInt32))

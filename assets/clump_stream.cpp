@@ -383,6 +383,11 @@ rpGeometryList* GeometryListDeinitialize(rpGeometryList* list)
 
 RwInt32 RpClumpStreamGetSize(RpClump* clump)
 {
+    if (RpClumpGetFrame(clump) == nullptr)
+    {
+        _rwErrorReport("RpClumpStreamGetSize", 0, E_RW_BADPARAM, "a clump without frame cannot be stored");
+        return 0;
+    }
     ClumpLists lists{};
     if (_rwFrameListInitialize(&lists.frames, RpClumpGetFrame(clump)) == nullptr)
         return 0;

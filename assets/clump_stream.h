@@ -42,7 +42,8 @@ rpClumpChunkInfo* _rpClumpChunkInfoRead(RwStream* stream, rpClumpChunkInfo* info
 
 // Writers and sizes. The clump's frame hierarchy and the distinct geometries
 // of its atomics (in atomic order) are written once each; a frame or
-// geometry outside them fails the write. Cameras are never written.
+// geometry outside them fails the write, as does a clump without frame (its
+// size is then 0). Cameras are never written.
 RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream);
 RwInt32 RpClumpStreamGetSize(RpClump* clump);
 RpAtomic* RpAtomicStreamWrite(RpAtomic* atomic, RwStream* stream);

@@ -1,5 +1,6 @@
 #include "frontend/menu_object.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/rt/rt.h"
@@ -253,7 +254,18 @@ CMenuScriptHandler* CMenuObject::GetHandler()
 
 CMenuVariable* CMenuObject::DeclareVariable(const char* name, MenuValueType type, int32_t cellCount)
 {
-    return m_Variables.Register(std::make_unique<CMenuVariable>(name, type, cellCount));
+    const int32_t cells = std::clamp(cellCount, 1, CMenuVariable::kMaxCells);
+    if (CMenuScriptHandler* handler = GetHandler())
+    {
+        if (handler->m_DeclaredCells > MENU_MAX_DECLARED_CELLS - cells)
+        {
+            Trace(0, TRACE_FRONTEND, "ERROR: Variable %s not declared: scripts declare more than %d cells\n",
+                  name ? name : "", MENU_MAX_DECLARED_CELLS);
+            return nullptr;
+        }
+        handler->m_DeclaredCells += cells;
+    }
+    return m_Variables.Register(std::make_unique<CMenuVariable>(name, type, cells));
 }
 
 CMenuVariable* CMenuObject::FindOwnVariable(const char* name)

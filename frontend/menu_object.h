@@ -29,6 +29,8 @@ inline constexpr size_t MENU_WORD_SIZE = 64;        // argument words
 inline constexpr size_t MENU_NUMBER_LINE_SIZE = 64; // a line read as a number
 inline constexpr size_t MENU_LINE_SIZE = 512;       // a recorded line
 inline constexpr size_t MENU_REFERENCE_SIZE = 128;  // a variable or child name, an index
+// The cells all variables of a handler's scripts may hold together.
+inline constexpr int32_t MENU_MAX_DECLARED_CELLS = 1 << 20;
 
 // The event blocks of an object, in their order.
 enum class MenuEvent : int32_t
@@ -118,7 +120,8 @@ public:
     CMenuVariable* FindVariable(const char* reference);
     // The selected cell's text of a STRING variable, else null.
     const char* FindVariableText(const char* reference);
-    // A new variable registered in this object's list (INT, REAL, STRING).
+    // A new variable registered in this object's list (INT, REAL, STRING);
+    // null (logged) once the scripts have declared MENU_MAX_DECLARED_CELLS.
     CMenuVariable* DeclareVariable(const char* name, MenuValueType type, int32_t cellCount);
     // Deletes this object's variables.
     void FreeVariables() { m_Variables.Clear(); }

@@ -101,6 +101,7 @@ void CMenuScriptHandler::Free()
     m_Components.Clear();
     FreeVariables();
     FreeBlocks();
+    m_DeclaredCells = 0;
     DestroyTexDictionary(0);
     DestroyBackdropWorld();
 }

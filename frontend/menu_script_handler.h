@@ -52,11 +52,11 @@ public:
     // images declared outside every section global.
     int32_t ProcessCommand(int32_t code, const char* text, int32_t* position) override;
 
-    // Read "<scripts folder>\<name>.scr" (the application's folder, "SCRIPTS"
-    // unless the command line names another) from the main archive and run it; false
-    // (logged) when it cannot be opened. The reading state of a script that
-    // runs the command is kept and its reading goes on after the load.
-    // LoadScript also ends the section being defined.
+    // Read "<scripts folder>\<name>.scr" from the main archive and run it
+    // (the application's scripts folder: "SCRIPTS" unless the command line
+    // names another); false (logged) when it cannot be opened. The reading
+    // state of a script that runs the command is kept, and its reading goes
+    // on after the load. LoadScript also ends the section being defined.
     bool LoadScript(const char* name);
     bool LoadObjects(const char* name);
     bool LoadDefines(const char* name);
@@ -72,8 +72,9 @@ public:
     // Keeps the camera (null keeps the one before); the first call builds the
     // backdrop world with an ambient and a directional light. Always true.
     bool Initialize(RwCamera* camera);
-    // Destroys the backdrop world (the lights and camera leave it first).
-    // When a world file cannot be read the front end has no backdrop world.
+    // Replaces the backdrop world by the world read from the file (the lights
+    // and the camera move over to it). When the file holds no readable world
+    // the front end has no backdrop world.
     void LoadWorld(const char* fileName);
 
     // Texture dictionary slots 0..7; other numbers do nothing and read null.
@@ -174,8 +175,9 @@ public:
     void Render() override;
     void ProcessPadInput(int32_t /*flag*/) {}
 
-    float m_SwitchValue = 0.0f; // set by every SWITCH that runs, compared by CASE
-    CMenuRunBudget m_RunBudget; // of the event block running now
+    float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
+    CMenuRunBudget m_RunBudget;  // of the event block running now
+    int32_t m_DeclaredCells = 0; // cells of every variable declared so far
 
 private:
     enum class ScriptKind

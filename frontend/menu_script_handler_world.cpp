@@ -7,6 +7,7 @@
 #include "app/trace.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
+#include "assets/world_stream.h"
 #include "frontend/menu_trace.h"
 
 namespace
@@ -171,16 +172,32 @@ void CMenuScriptHandler::LoadWorld(const char* fileName)
         RpWorldDestroy(m_World);
         m_World = nullptr;
     }
-    bool found = false;
+    RpWorld* world = nullptr;
     if (RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, fileName ? fileName : ""))
     {
-        found = RwStreamFindChunk(stream, rwID_WORLD, nullptr, nullptr);
+        if (RwStreamFindChunk(stream, rwID_WORLD, nullptr, nullptr))
+        {
+            world = RpWorldStreamRead(stream);
+        }
         RwStreamClose(stream, nullptr);
     }
-    // Arena worlds are read by the world chunk reader once it exists; until
-    // then the front end has no backdrop world after a LOADWORLD.
-    Trace(0, TRACE_FRONTEND, "LoadWorld: %s %s\n", fileName ? fileName : "",
-          found ? "holds a world the game cannot read yet" : "holds no world");
+    if (!world)
+    {
+        Trace(0, TRACE_FRONTEND, "LoadWorld: no world read from %s\n", fileName ? fileName : "");
+        return;
+    }
+    m_World = world;
+    AddLights();
+    if (m_Camera)
+    {
+        RpWorldAddCamera(m_World, m_Camera);
+    }
+    if (const RwV3d* origin = RpWorldGetOrigin(m_World))
+    {
+        m_WorldOrigin = *origin;
+    }
+    // The cameras place the front end's camera at the origin + (0, 1, 10)
+    // looking at the origin once they can.
 }
 
 void CMenuScriptHandler::SetAmbientColor(float r, float g, float b, float a)

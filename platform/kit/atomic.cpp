@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/kit/atomic_pipeline.h"
 #include "platform/kit/objects_internal.h"
 
 namespace
@@ -195,6 +196,10 @@ RpAtomicCallBackRender RpAtomicGetRenderCallBack(const RpAtomic* atomic)
 
 RpAtomic* AtomicDefaultRenderCallBack(RpAtomic* atomic)
 {
+    if (atomic->pipeline)
+    {
+        return static_cast<const kit::AtomicPipeline*>(atomic->pipeline)->render(atomic);
+    }
     return kitobj::DrawAtomic(atomic);
 }
 

@@ -192,46 +192,24 @@ RwFrame* RpClumpGetFrame(const RpClump* clump)
 
 RpClump* RpClumpAddAtomic(RpClump* clump, RpAtomic* atomic)
 {
-    if (atomic->clump)
-    {
-        RpClumpRemoveAtomic(atomic->clump, atomic);
-    }
-    kitobj::ListAddTail(&clump->atomicList, &atomic->inClumpLink);
-    atomic->clump = clump;
+    kitobj::JoinOwner(clump, &RpClump::atomicList, atomic, &RpAtomic::clump, &RpAtomic::inClumpLink);
     return clump;
 }
 
 RpClump* RpClumpRemoveAtomic(RpClump* clump, RpAtomic* atomic)
 {
-    if (atomic->clump != clump)
-    {
-        return nullptr;
-    }
-    kitobj::LinkRemove(&atomic->inClumpLink);
-    atomic->clump = nullptr;
-    return clump;
+    return kitobj::LeaveOwner(clump, atomic, &RpAtomic::clump, &RpAtomic::inClumpLink) ? clump : nullptr;
 }
 
 RpClump* RpClumpAddLight(RpClump* clump, RpLight* light)
 {
-    if (light->clump)
-    {
-        RpClumpRemoveLight(light->clump, light);
-    }
-    kitobj::ListAddTail(&clump->lightList, &light->inClumpLink);
-    light->clump = clump;
+    kitobj::JoinOwner(clump, &RpClump::lightList, light, &RpLight::clump, &RpLight::inClumpLink);
     return clump;
 }
 
 RpClump* RpClumpRemoveLight(RpClump* clump, RpLight* light)
 {
-    if (light->clump != clump)
-    {
-        return nullptr;
-    }
-    kitobj::LinkRemove(&light->inClumpLink);
-    light->clump = nullptr;
-    return clump;
+    return kitobj::LeaveOwner(clump, light, &RpLight::clump, &RpLight::inClumpLink) ? clump : nullptr;
 }
 
 RpClump* RpClumpAddCamera(RpClump* clump, RwCamera* camera)

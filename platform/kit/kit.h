@@ -24,3 +24,8 @@
 #include "platform/kit/light.h"
 #include "platform/kit/world.h"
 #include "platform/kit/collision.h"
+#include "platform/kit/rp_hanim.h"
+#include "platform/kit/rp_skin.h"
+#include "platform/kit/rp_spline.h"
+#include "platform/kit/rp_matfx.h"
+#include "platform/kit/rp_lod.h"

@@ -23,6 +23,32 @@ inline void LinkRemove(RwLLLink* link)
 {
     rwLinkListRemoveLLLink(link);
 }
+// Membership of an object in one owner's list: `ownerOf` is the member's
+// back pointer to its owner, `link` its link in the owner's list. Leaving
+// fails (false) unless `owner` is the member's owner; joining first leaves
+// any previous owner.
+template <typename Owner, typename Member>
+bool LeaveOwner(Owner* owner, Member* member, Owner* Member::*ownerOf, RwLLLink Member::*link)
+{
+    if (member->*ownerOf != owner)
+    {
+        return false;
+    }
+    LinkRemove(&(member->*link));
+    member->*ownerOf = nullptr;
+    return true;
+}
+template <typename Owner, typename Member>
+void JoinOwner(Owner* owner, RwLinkList Owner::*list, Member* member, Owner* Member::*ownerOf,
+               RwLLLink Member::*link)
+{
+    if (member->*ownerOf)
+    {
+        LeaveOwner(member->*ownerOf, member, ownerOf, link);
+    }
+    ListAddTail(&(owner->*list), &(member->*link));
+    member->*ownerOf = owner;
+}
 inline RwInt32 ListCount(const RwLinkList* list)
 {
     RwInt32 count = 0;

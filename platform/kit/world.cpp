@@ -576,24 +576,13 @@ RwInt32 RpWorldSectorGetNumPolygons(const RpWorldSector* sector)
 
 RpWorld* RpWorldAddLight(RpWorld* world, RpLight* light)
 {
-    if (light->world)
-    {
-        RpWorldRemoveLight(light->world, light);
-    }
-    kitobj::ListAddTail(&world->lightList, &light->inWorldLink);
-    light->world = world;
+    kitobj::JoinOwner(world, &RpWorld::lightList, light, &RpLight::world, &RpLight::inWorldLink);
     return world;
 }
 
 RpWorld* RpWorldRemoveLight(RpWorld* world, RpLight* light)
 {
-    if (light->world != world)
-    {
-        return nullptr;
-    }
-    kitobj::LinkRemove(&light->inWorldLink);
-    light->world = nullptr;
-    return world;
+    return kitobj::LeaveOwner(world, light, &RpLight::world, &RpLight::inWorldLink) ? world : nullptr;
 }
 
 RpWorld* RwCameraGetWorld(const RwCamera* camera)
@@ -646,46 +635,24 @@ RpWorld* RpWorldRemoveCamera(RpWorld* world, RwCamera* camera)
 
 RpWorld* RpWorldAddClump(RpWorld* world, RpClump* clump)
 {
-    if (clump->world)
-    {
-        RpWorldRemoveClump(clump->world, clump);
-    }
-    kitobj::ListAddTail(&world->clumpList, &clump->inWorldLink);
-    clump->world = world;
+    kitobj::JoinOwner(world, &RpWorld::clumpList, clump, &RpClump::world, &RpClump::inWorldLink);
     return world;
 }
 
 RpWorld* RpWorldRemoveClump(RpWorld* world, RpClump* clump)
 {
-    if (clump->world != world)
-    {
-        return nullptr;
-    }
-    kitobj::LinkRemove(&clump->inWorldLink);
-    clump->world = nullptr;
-    return world;
+    return kitobj::LeaveOwner(world, clump, &RpClump::world, &RpClump::inWorldLink) ? world : nullptr;
 }
 
 RpWorld* RpWorldAddAtomic(RpWorld* world, RpAtomic* atomic)
 {
-    if (atomic->world)
-    {
-        RpWorldRemoveAtomic(atomic->world, atomic);
-    }
-    kitobj::ListAddTail(&world->atomicList, &atomic->inWorldLink);
-    atomic->world = world;
+    kitobj::JoinOwner(world, &RpWorld::atomicList, atomic, &RpAtomic::world, &RpAtomic::inWorldLink);
     return world;
 }
 
 RpWorld* RpWorldRemoveAtomic(RpWorld* world, RpAtomic* atomic)
 {
-    if (atomic->world != world)
-    {
-        return nullptr;
-    }
-    kitobj::LinkRemove(&atomic->inWorldLink);
-    atomic->world = nullptr;
-    return world;
+    return kitobj::LeaveOwner(world, atomic, &RpAtomic::world, &RpAtomic::inWorldLink) ? world : nullptr;
 }
 
 RpWorld* RpWorldForAllLights(RpWorld* world, RpLightCallBack callBack, void* data)

@@ -1,6 +1,7 @@
 #include "assets/clump_stream.h"
 
 #include <cstring>
+#include <random>
 
 #include "assets/chunk_stream.h"
 #include "assets/frame_list_stream.h"
@@ -282,6 +283,16 @@ TEST_F(AssetsClumpStreamTest, WrittenClumpReadsBackEqual)
     RpClumpDestroy(clump);
 }
 
+TEST_F(AssetsClumpStreamTest, ClumpWithoutFrameIsNotWritten)
+{
+    RpClump* clump = RpClumpCreate();
+    EXPECT_EQ(RpClumpStreamGetSize(clump), 0);
+    WriteStream out;
+    EXPECT_EQ(RpClumpStreamWrite(clump, out), nullptr);
+    EXPECT_TRUE(out.Finish().empty());
+    RpClumpDestroy(clump);
+}
+
 TEST_F(AssetsClumpStreamTest, ShortLightRecordReadsZeros)
 {
     Bytes file;
@@ -345,6 +356,45 @@ TEST_F(AssetsClumpStreamTest, BadClumpsFailWithNothingLeftBehind)
         EXPECT_EQ(RpClumpStreamRead(in), nullptr) << c.name;
         EXPECT_EQ(LastError(), E_RW_READ) << c.name;
         EXPECT_EQ(LiveAllocations(), before) << c.name;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Spoils bytes of good files at random (a fixed seed) and reads them: every
+// read must end cleanly, released in full whether it fails or not.
+TEST_F(AssetsClumpStreamTest, SpoiledFilesNeverCrashOrLeak)
+{
+    ClumpParts parts;
+    parts.geometries = 2;
+    parts.atomics = {AtomicChunk(1, 0),
+                     AtomicChunk(2, 1, Bytes(), Bytes().Chunk(rwID_RIGHTTORENDER, Bytes().U32(1).U32(2)))};
+    parts.lights = {{2, LightChunk(0.5f, 0x810003)}};
+    const std::vector<uint8_t> good = ClumpChunk(parts).Data();
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::vector<uint8_t> bytes = good;
+        int spoils = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < spoils; ++i)
+        {
+            size_t at = random() % bytes.size();
+            bytes[at] =
+                (random() & 1) ? static_cast<uint8_t>(random()) : static_cast<uint8_t>(bytes[at] ^ 0x80);
+        }
+        if (round % 5 == 0)
+            bytes.resize(random() % bytes.size());
+        ReadStream in(bytes);
+        size_t before = LiveAllocations();
+        if (RwStreamFindChunk(in, rwID_CLUMP, nullptr, nullptr))
+        {
+            if (RpClump* clump = RpClumpStreamRead(in))
+                RpClumpDestroy(clump);
+        }
+        EXPECT_EQ(LiveAllocations(), before) << "round " << round;
     }
 }
 

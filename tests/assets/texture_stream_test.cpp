@@ -1,6 +1,8 @@
 #include "assets/texture_stream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "assets/chunk_stream.h"
 #include "assets/native_texture.h"
@@ -341,6 +343,45 @@ TEST_F(AssetsTextureStreamTest, TextureReferenceWritesItsWordNamesAndSize)
     EXPECT_EQ(GetU32(bytes, 0), rwID_TEXTURE);
     EXPECT_EQ(GetU32(bytes, 24), 0x12306u); // no automatic mip levels: bit 16
     RwTextureDestroy(texture);
+}
+
+} // namespace
+
+namespace
+{
+
+// Spoils bytes of a good dictionary at random (a fixed seed): every read
+// ends cleanly and leaves nothing behind.
+TEST_F(AssetsTextureStreamTest, SpoiledDictionariesNeverCrashOrLeak)
+{
+    RwTexDictionary* dict = RwTexDictionaryCreate();
+    for (const TextureSpec& spec : kSpecs)
+        RwTexDictionaryAddTexture(dict, MakeTexture(spec));
+    const std::vector<uint8_t> good = WriteDictionary(dict);
+    RwTexDictionaryDestroy(dict);
+    std::mt19937 random(99);
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::vector<uint8_t> bytes = good;
+        // Spoil the records rather than the pixels: the first 200 bytes of
+        // each texture hold its headers.
+        int spoils = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < spoils; ++i)
+        {
+            size_t at = random() % bytes.size();
+            if (random() % 4 != 0)
+                at = std::min(bytes.size() - 1, static_cast<size_t>(random() % 120));
+            bytes[at] = static_cast<uint8_t>(random());
+        }
+        ReadStream in(bytes);
+        size_t before = LiveAllocations();
+        if (RwStreamFindChunk(in, rwID_TEXDICTIONARY, nullptr, nullptr))
+        {
+            if (RwTexDictionary* read = RwTexDictionaryStreamRead(in))
+                RwTexDictionaryDestroy(read);
+        }
+        EXPECT_EQ(LiveAllocations(), before) << "round " << round;
+    }
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/kit/kit.h"
 
+#include "assets/texture_stream.h"
+#include "assets/world_stream.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -92,6 +95,22 @@ TEST_F(FrontendBackdropTest, AFailedWorldLoadLeavesNoWorld)
     EXPECT_TRUE(gc_Frontend.Initialize(nullptr));
 }
 
+TEST_F(FrontendBackdropTest, AWorldFileReplacesTheBackdropWorld)
+{
+    ASSERT_TRUE(gc_Frontend.Initialize(nullptr));
+    const std::string path = (m_Folder.Path() / "backdrop.bsp").string();
+    RwStream* out = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, path.c_str());
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(RpWorldStreamWrite(gc_Frontend.GetWorld(), out), nullptr);
+    RwStreamClose(out, nullptr);
+
+    gc_Frontend.LoadWorld(path.c_str());
+    RpWorld* world = gc_Frontend.GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(RpLightGetWorld(gc_Frontend.GetAmbientLight()), world);
+    EXPECT_EQ(RpLightGetWorld(gc_Frontend.GetDirectionalLight()), world);
+}
+
 TEST_F(FrontendBackdropTest, TextureDictionarySlots)
 {
     gc_Frontend.LoadTexDictionary(2, false);
@@ -120,6 +139,25 @@ TEST_F(FrontendBackdropTest, TextureDictionarySlots)
     EXPECT_NE(m_Trace.Take().find("Failed to load texture dictionary frontend/frontend.txd\n"),
               std::string::npos);
     EXPECT_TRUE(Declared("AFTER"));
+}
+
+TEST_F(FrontendBackdropTest, ADictionaryFileFillsItsSlot)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_Folder.Path());
+    std::filesystem::create_directory("frontend");
+    RwTexDictionary* written = RwTexDictionaryCreate();
+    RwStream* out = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, "frontend/title.txd");
+    ASSERT_NE(out, nullptr);
+    EXPECT_NE(RwTexDictionaryStreamWrite(written, out), nullptr);
+    RwStreamClose(out, nullptr);
+    RwTexDictionaryDestroy(written);
+
+    gc_Frontend.LoadTexDictionary(2, true);
+    std::filesystem::current_path(previous);
+    ASSERT_NE(gc_Frontend.GetTexDictionary(2), nullptr);
+    EXPECT_EQ(RwTexDictionaryGetCurrent(), gc_Frontend.GetTexDictionary(2));
+    gc_Frontend.DestroyTexDictionary(2);
 }
 
 TEST_F(FrontendBackdropTest, FreeReleasesTheKitObjects)

@@ -139,6 +139,24 @@ TEST_F(FrontendScriptVariablesTest, DuplicateNamesResolveByTheRegistrationOrder)
     EXPECT_EQ(gc_Frontend.FindVariable("X"), first);
 }
 
+TEST_F(FrontendScriptVariablesTest, DeclarationsStopAtTheCellBudget)
+{
+    std::string script;
+    for (int i = 0; i < 17; ++i)
+    {
+        script += "INT BIG" + std::to_string(i) + ", 99999\n"; // 65535 cells each
+    }
+    script += "INT SMALL\n";
+    gc_Frontend.RunScript(script.c_str());
+    ASSERT_NE(gc_Frontend.FindVariable("BIG15"), nullptr);
+    EXPECT_EQ(gc_Frontend.FindVariable("BIG15")->GetCellCount(), CMenuVariable::kMaxCells);
+    EXPECT_EQ(gc_Frontend.FindVariable("BIG16"), nullptr);
+    EXPECT_NE(gc_Frontend.FindVariable("SMALL"), nullptr);
+    gc_Frontend.Free();
+    gc_Frontend.RunScript("INT AGAIN, 99999\n");
+    EXPECT_NE(gc_Frontend.FindVariable("AGAIN"), nullptr);
+}
+
 TEST(FrontendMenuVariableTest, ConversionsBetweenTypes)
 {
     CMenuVariable integer("I", MenuValueType::Int, 1);

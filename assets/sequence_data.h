@@ -1,0 +1,77 @@
+// One animation sequence of a character file: timing, events, ball windows,
+// ball-contact data and the optional root-motion spline. The animation and
+// the spline are read from their own files on demand and belong to the
+// character file.
+#pragma once
+
+#include <cstdint>
+
+struct RpHAnimAnimation;
+struct RpHAnimHierarchy;
+struct RpSpline;
+
+inline constexpr int32_t SEQUENCE_NUM_EVENTS = 4;
+inline constexpr int32_t SEQUENCE_NUM_BALL_WINDOWS = 3;
+
+// While the playing time is inside an enabled window the character holds the
+// ball; the velocity (metres per second) is the ball's when the hold ends.
+struct CBallWindow
+{
+    int32_t m_Enabled = 0;
+    float m_StartTime = 0.0f; // seconds
+    float m_EndTime = 0.0f;
+    float m_Velocity[3] = {};
+};
+
+// Where and when the racket meets the ball. The c values are the character
+// code's own; this record only keeps them.
+struct CContactData
+{
+    float m_Time = 0.0f; // seconds from the start time
+    float m_C4 = 0.0f;
+    float m_C8 = 0.0f;
+    float m_C12 = 0.0f;
+    float m_C16 = 0.0f;
+    float m_C20 = 0.0f;
+    float m_C24 = 0.0f;
+    float m_C28 = 0.0f;
+    float m_C32 = 0.0f;
+    float m_Position[3] = {}; // metres, relative to the start position
+};
+
+inline constexpr int32_t SEQUENCE_FILE_SIZE = 80;
+inline constexpr int32_t SEQUENCE_NAME_SIZE = 80;
+inline constexpr int32_t SEQUENCE_SOURCE_SIZE = 256;
+
+class CSequenceData
+{
+public:
+    CSequenceData() = default;
+    CSequenceData(const CSequenceData&) = delete;
+    CSequenceData& operator=(const CSequenceData&) = delete;
+
+    char m_File[SEQUENCE_FILE_SIZE] = {}; // animation file name with a three-letter extension
+    char m_Name[SEQUENCE_NAME_SIZE] = {};
+    char m_Source[SEQUENCE_SOURCE_SIZE] = {}; // shown in the duration message
+    float m_Duration = 0.0f;                  // seconds
+    float m_StartTime = 0.0f;                 // the played part of the animation, seconds
+    float m_EndTime = 0.0f;
+    int32_t m_Kind = 0;
+    int32_t m_Moving = 0;
+    float m_Motion[3] = {};      // displacement of one play, metres
+    float m_Stride = 0.0f;       // distance of one play, scales playback to the run speed
+    float m_Spare = 0.0f;        // kept, not interpreted
+    float m_HeightOffset = 0.0f; // added to the root bone's height when loading with the offset
+    int32_t m_BallWindowFlag = 0;
+    float m_TimeScale = 1.0f;                     // event and contact times are divided by it
+    float m_EventTimes[SEQUENCE_NUM_EVENTS] = {}; // seconds; 0 means no event
+    CBallWindow m_BallWindows[SEQUENCE_NUM_BALL_WINDOWS];
+    CContactData m_Contact;
+    RpHAnimAnimation* m_Animation = nullptr;
+    RpHAnimHierarchy* m_Hierarchy = nullptr;  // filled by the character code
+    RpHAnimAnimation* m_Animation2 = nullptr; // filled by the character code
+    int32_t m_RootSpline = 0;
+    int32_t m_Loops = 0;
+    int32_t m_Facial = 0;
+    RpSpline* m_Spline = nullptr;
+};

@@ -1,0 +1,1078 @@
+// Drawing of skinned atomics and of material effects. A skinned atomic is
+// drawn by linear blend skinning in the vertex shader: each vertex is carried
+// by up to four bone matrices (a bone's inverse bind matrix followed by its
+// node's matrix), weighted; the bone matrices go to the shader in a uniform
+// buffer as three rows each. Material effects are passes drawn over the
+// material's own: the environment map added by the reflection of the
+// surface's normal, seen from the effect's frame (or the camera), and the dual
+// texture blended by its blend modes. Every draw is recorded, so the null
+// device reports the same draws. Bump maps are kept but drawn as plain
+// materials.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kit/anim_internal.h"
+#include "platform/kit/light.h"
+#include "platform/kit/objects_internal.h"
+#include "platform/kit/rp_skin.h"
+#include "platform/kit/rw_core.h"
+#include "platform/kit/rw_draw.h"
+#include "platform/kit/rw_render_state.h"
+#include "platform/kit/rw_texture.h"
+#include "platform/rt/rt.h"
+
+namespace
+{
+
+constexpr int kMaxLights = 8;
+constexpr GLuint kBoneBinding = 3;
+
+enum Attribute : GLuint
+{
+    kPosition0 = 0,
+    kNormal0 = 1,
+    kColour = 2,
+    kTexCoord = 3,
+    kPosition1 = 4,
+    kNormal1 = 5,
+    kBoneIndices = 6,
+    kBoneWeights = 7,
+    kTexCoord2 = 8,
+};
+
+enum Pass : int
+{
+    kPassBase = 0,
+    kPassEnvironment = 1,
+    kPassDual = 2,
+};
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_Position0;
+layout(location = 1) in vec3 a_Normal0;
+layout(location = 2) in vec4 a_Colour;
+layout(location = 3) in vec2 a_TexCoord;
+layout(location = 4) in vec3 a_Position1;
+layout(location = 5) in vec3 a_Normal1;
+layout(location = 6) in uvec4 a_BoneIndices;
+layout(location = 7) in vec4 a_BoneWeights;
+layout(location = 8) in vec2 a_TexCoord2;
+layout(std140) uniform Bones
+{
+    vec4 u_BoneRows[768];
+};
+uniform mat4 u_WorldToClip;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform float u_Morph;
+uniform int u_Skinned;
+uniform int u_Pass;
+uniform mat3 u_EnvRows;
+uniform int u_Lit;
+uniform int u_Prelit;
+uniform int u_Modulate;
+uniform vec4 u_MaterialColour;
+uniform vec2 u_Surface;
+uniform vec3 u_Ambient;
+uniform int u_NumLights;
+uniform int u_LightType[8];
+uniform vec3 u_LightColour[8];
+uniform vec3 u_LightPosition[8];
+uniform vec3 u_LightDirection[8];
+uniform float u_LightRadius[8];
+uniform float u_LightCosCone[8];
+uniform vec3 u_CameraPosition;
+uniform vec3 u_CameraAt;
+out vec4 v_Colour;
+out vec2 v_TexCoord;
+out float v_ViewDepth;
+void main()
+{
+    vec3 position = mix(a_Position0, a_Position1, u_Morph);
+    vec3 normal = mix(a_Normal0, a_Normal1, u_Morph);
+    if (u_Skinned != 0)
+    {
+        vec3 p = vec3(0.0);
+        vec3 n = vec3(0.0);
+        for (int k = 0; k < 4; ++k)
+        {
+            float w = a_BoneWeights[k];
+            if (w == 0.0)
+            {
+                continue;
+            }
+            int b = int(a_BoneIndices[k]) * 3;
+            vec4 r0 = u_BoneRows[b];
+            vec4 r1 = u_BoneRows[b + 1];
+            vec4 r2 = u_BoneRows[b + 2];
+            p += w * vec3(dot(r0, vec4(position, 1.0)), dot(r1, vec4(position, 1.0)), dot(r2, vec4(position, 1.0)));
+            n += w * vec3(dot(r0.xyz, normal), dot(r1.xyz, normal), dot(r2.xyz, normal));
+        }
+        position = p;
+        normal = n;
+    }
+    vec4 world = u_Model * vec4(position, 1.0);
+    gl_Position = u_WorldToClip * world;
+    v_ViewDepth = dot(world.xyz - u_CameraPosition, u_CameraAt);
+    normal = u_NormalMatrix * normal;
+    float length2 = dot(normal, normal);
+    normal = length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
+    if (u_Pass == 1)
+    {
+        vec3 seen = u_EnvRows * normal;
+        v_TexCoord = vec2(0.5 + 0.5 * seen.x, 0.5 - 0.5 * seen.y);
+        v_Colour = vec4(1.0);
+        return;
+    }
+    v_TexCoord = u_Pass == 2 ? a_TexCoord2 : a_TexCoord;
+    if (u_Pass == 2)
+    {
+        v_Colour = vec4(1.0);
+        return;
+    }
+    vec4 base = u_Prelit != 0 ? a_Colour : vec4(u_Lit != 0 ? vec3(0.0) : vec3(1.0), 1.0);
+    vec3 colour = base.rgb;
+    if (u_Lit != 0)
+    {
+        vec3 light = u_Ambient * u_Surface.x;
+        for (int i = 0; i < u_NumLights; ++i)
+        {
+            vec3 toLight;
+            float strength = 1.0;
+            if (u_LightType[i] == 1)
+            {
+                toLight = -u_LightDirection[i];
+            }
+            else
+            {
+                vec3 offset = u_LightPosition[i] - world.xyz;
+                float distance = length(offset);
+                toLight = distance > 0.0 ? offset / distance : vec3(0.0);
+                strength = u_LightRadius[i] > 0.0 ? max(0.0, 1.0 - distance / u_LightRadius[i]) : 0.0;
+                if (u_LightType[i] != 128)
+                {
+                    float along = dot(-toLight, u_LightDirection[i]);
+                    if (along < u_LightCosCone[i])
+                    {
+                        strength = 0.0;
+                    }
+                    else if (u_LightType[i] == 130)
+                    {
+                        strength *= (along - u_LightCosCone[i]) / max(1.0 - u_LightCosCone[i], 1e-4);
+                    }
+                }
+            }
+            light += u_LightColour[i] * (max(dot(normal, toLight), 0.0) * strength * u_Surface.y);
+        }
+        colour += light;
+    }
+    vec4 result = vec4(clamp(colour, 0.0, 1.0), base.a);
+    if (u_Modulate != 0)
+    {
+        result *= u_MaterialColour;
+    }
+    v_Colour = result;
+}
+)";
+
+const char* const kFragmentHead = R"(#version 330 core
+in vec4 v_Colour;
+in vec2 v_TexCoord;
+in float v_ViewDepth;
+uniform sampler2D u_Texture;
+uniform int u_Textured;
+uniform int u_Pass;
+uniform float u_EnvCoef;
+out vec4 o_Colour;
+)";
+
+const char* const kFragmentMain = R"(
+void main()
+{
+    vec4 colour = v_Colour;
+    if (u_Textured != 0)
+    {
+        colour *= texture(u_Texture, v_TexCoord);
+    }
+    if (u_Pass == 1)
+    {
+        colour = vec4(colour.rgb * u_EnvCoef, u_EnvCoef);
+    }
+    o_Colour = kitFinish(colour, v_ViewDepth);
+}
+)";
+
+struct Program
+{
+    GLuint id = 0;
+    GLint worldToClip, model, normalMatrix, morph, skinned, pass, envRows, lit, prelit, modulate;
+    GLint materialColour, surface, ambient, numLights, lightType, lightColour, lightPosition, lightDirection;
+    GLint lightRadius, lightCosCone, cameraPosition, cameraAt, texture, textured, envCoef;
+};
+
+// The program and the bone buffer live from their first use to the engine's
+// stop; device data made before a stop belongs to an older generation.
+Program g_Program;
+GLuint g_BoneBuffer = 0;
+RwUInt32 g_Generation = 1;
+
+bool EnsureProgram()
+{
+    if (g_Program.id != 0)
+    {
+        return true;
+    }
+    static char fragment[8192];
+    std::snprintf(fragment, sizeof(fragment), "%s%s%s", kFragmentHead, kit::draw::kFragmentFinishGlsl,
+                  kFragmentMain);
+    const GLuint id = kit::draw::CompileProgram("skin and effects", kVertexShader, fragment);
+    if (id == 0)
+    {
+        g_Program.id = 0;
+        return false;
+    }
+    Program& p = g_Program;
+    p.id = id;
+    auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    p.worldToClip = at("u_WorldToClip");
+    p.model = at("u_Model");
+    p.normalMatrix = at("u_NormalMatrix");
+    p.morph = at("u_Morph");
+    p.skinned = at("u_Skinned");
+    p.pass = at("u_Pass");
+    p.envRows = at("u_EnvRows");
+    p.lit = at("u_Lit");
+    p.prelit = at("u_Prelit");
+    p.modulate = at("u_Modulate");
+    p.materialColour = at("u_MaterialColour");
+    p.surface = at("u_Surface");
+    p.ambient = at("u_Ambient");
+    p.numLights = at("u_NumLights");
+    p.lightType = at("u_LightType");
+    p.lightColour = at("u_LightColour");
+    p.lightPosition = at("u_LightPosition");
+    p.lightDirection = at("u_LightDirection");
+    p.lightRadius = at("u_LightRadius");
+    p.lightCosCone = at("u_LightCosCone");
+    p.cameraPosition = at("u_CameraPosition");
+    p.cameraAt = at("u_CameraAt");
+    p.texture = at("u_Texture");
+    p.textured = at("u_Textured");
+    p.envCoef = at("u_EnvCoef");
+    const GLuint block = glGetUniformBlockIndex(id, "Bones");
+    if (block != GL_INVALID_INDEX)
+    {
+        glUniformBlockBinding(id, block, kBoneBinding);
+    }
+    glGenBuffers(1, &g_BoneBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, g_BoneBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(float) * 4 * 3 * rpSKINMAXBONES, nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    return true;
+}
+
+struct MeshRange
+{
+    RwUInt32 firstIndex;
+    RwUInt32 numIndices;
+    GLenum primitive;
+    RpMaterial* material;
+};
+
+// Device buffers of one geometry: every morph target's positions (and
+// normals), then colours, both texture-coordinate sets, bone indices and
+// weights.
+struct GeometryData
+{
+    GLuint vao;
+    GLuint vbo;
+    GLuint ibo;
+    RwUInt32 generation;
+    RwUInt32 numVertices;
+    RwInt32 numTargets;
+    RwUInt32 targetBytes;
+    bool normals;
+    RwUInt32 coloursOffset;   // 0 when none
+    RwUInt32 texCoordsOffset; // 0 when none
+    RwUInt32 texCoords2Offset;
+    RwUInt32 bonesOffset; // indices (4 bytes a vertex), then weights; 0 when not skinned
+    RwUInt16 meshSerial;
+    RwUInt32 numMeshes;
+    MeshRange* meshes;
+};
+
+// The plug-in slot holding a geometry's device data.
+constexpr RwUInt32 kDrawDataID = 0x7FFF0116;
+
+GeometryData** DataSlot(RpGeometry* geometry)
+{
+    const RwInt32 offset = RpGeometryGetPluginOffset(kDrawDataID);
+    return offset < 0 ? nullptr : RWPLUGINOFFSET(GeometryData*, geometry, offset);
+}
+
+void FreeData(GeometryData* data)
+{
+    if (kit::draw::IsGl() && data->generation == g_Generation)
+    {
+        if (data->vao)
+        {
+            glDeleteVertexArrays(1, &data->vao);
+        }
+        if (data->vbo)
+        {
+            glDeleteBuffers(1, &data->vbo);
+        }
+        if (data->ibo)
+        {
+            glDeleteBuffers(1, &data->ibo);
+        }
+    }
+    kitobj::Free(data->meshes);
+    kitobj::Free(data);
+}
+
+void* DataConstructor(void* object, RwInt32 offset, RwInt32)
+{
+    *RWPLUGINOFFSET(GeometryData*, object, offset) = nullptr;
+    return object;
+}
+
+void* DataDestructor(void* object, RwInt32, RwInt32)
+{
+    kit::anim::ReleaseGeometryData(static_cast<RpGeometry*>(object));
+    return object;
+}
+
+// Runs as the engine stops, while the device still draws.
+void* EngineDestructor(void* object, RwInt32, RwInt32)
+{
+    if (kit::draw::IsGl() && g_Program.id != 0)
+    {
+        glDeleteProgram(g_Program.id);
+        glDeleteBuffers(1, &g_BoneBuffer);
+    }
+    g_Program.id = 0;
+    g_BoneBuffer = 0;
+    ++g_Generation;
+    return object;
+}
+
+GLenum GlPrimitive(RwUInt32 meshFlags)
+{
+    switch (_rpMeshHeaderGetPrimType(meshFlags))
+    {
+    case rwPRIMTYPELINELIST:
+        return GL_LINES;
+    case rwPRIMTYPEPOLYLINE:
+        return GL_LINE_STRIP;
+    case rwPRIMTYPETRISTRIP:
+        return GL_TRIANGLE_STRIP;
+    case rwPRIMTYPETRIFAN:
+        return GL_TRIANGLE_FAN;
+    case rwPRIMTYPEPOINTLIST:
+        return GL_POINTS;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+bool UploadMeshes(GeometryData* data, const RpMeshHeader* header, RwUInt32 numVertices)
+{
+    kitobj::Free(data->meshes);
+    data->meshes = nullptr;
+    data->numMeshes = 0;
+    data->meshSerial = header->serialNum;
+    if (header->numMeshes == 0)
+    {
+        return true;
+    }
+    data->meshes = static_cast<MeshRange*>(kitobj::Alloc(sizeof(MeshRange) * header->numMeshes));
+    if (!data->meshes)
+    {
+        return false;
+    }
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    RwUInt32 total = 0;
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        total += mesh[i].indices ? mesh[i].numIndices : 0;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, data->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr,
+                 GL_STATIC_DRAW);
+    RwUInt32 first = 0;
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        RwUInt32 count = mesh[i].indices ? mesh[i].numIndices : 0;
+        for (RwUInt32 k = 0; k < count; ++k)
+        {
+            if (mesh[i].indices[k] >= numVertices)
+            {
+                rt::PlatformLog("Mesh %u names vertices beyond its %u; not drawn\n", i, numVertices);
+                count = 0;
+            }
+        }
+        if (count > 0)
+        {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
+                            static_cast<GLsizeiptr>(count * sizeof(RwUInt16)), mesh[i].indices);
+        }
+        data->meshes[i] = MeshRange{first, count, GlPrimitive(header->flags), mesh[i].material};
+        first += count;
+    }
+    data->numMeshes = header->numMeshes;
+    return true;
+}
+
+// The skin's bone indices for the device: one byte each, an index at or past
+// the bones drawn (or the skin's count) given weight 0.
+void WriteBones(const RpSkin* skin, RwUInt32 numVertices, RwUInt8* indices, float* weights)
+{
+    const RwUInt32 limit = std::min<RwUInt32>(skin->boneData.numBones, rpSKINMAXBONES);
+    for (RwUInt32 v = 0; v < numVertices; ++v)
+    {
+        const RwUInt32 packed = skin->vertexMaps.matrixIndices[v];
+        const RwMatrixWeights& w = skin->vertexMaps.matrixWeights[v];
+        const float source[4] = {w.w0, w.w1, w.w2, w.w3};
+        for (int k = 0; k < 4; ++k)
+        {
+            const RwUInt32 bone = (packed >> (8 * k)) & 0xFFu;
+            const bool ok = bone < limit;
+            indices[4 * v + k] = ok ? static_cast<RwUInt8>(bone) : 0;
+            weights[4 * v + k] = ok ? source[k] : 0.0f;
+        }
+    }
+}
+
+GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32 changed)
+{
+    GeometryData** slot = DataSlot(geometry);
+    if (!slot)
+    {
+        return nullptr;
+    }
+    GeometryData*& data = *slot;
+    bool fresh = false;
+    if (data && data->generation != g_Generation)
+    {
+        // Made on a device that has stopped since.
+        kitobj::Free(data->meshes);
+        kitobj::Free(data);
+        data = nullptr;
+    }
+    if (!data)
+    {
+        data = static_cast<GeometryData*>(kitobj::Alloc(sizeof(GeometryData)));
+        if (!data)
+        {
+            return nullptr;
+        }
+        data->generation = g_Generation;
+        glGenVertexArrays(1, &data->vao);
+        glGenBuffers(1, &data->vbo);
+        glGenBuffers(1, &data->ibo);
+        fresh = true;
+    }
+    glBindVertexArray(data->vao);
+    const RwUInt32 n = static_cast<RwUInt32>(geometry->numVertices);
+    const bool skinned = skin != nullptr;
+    if (fresh || (changed & ~static_cast<RwUInt32>(rpGEOMETRYLOCKPOLYGONS)) || data->numVertices != n ||
+        (data->bonesOffset != 0) != skinned)
+    {
+        const bool normals = (geometry->flags & rpGEOMETRYNORMALS) && geometry->morphTarget[0].normals;
+        const size_t v3 = sizeof(RwV3d) * n;
+        data->numVertices = n;
+        data->numTargets = geometry->numMorphTargets;
+        data->normals = normals;
+        data->targetBytes = static_cast<RwUInt32>(normals ? 2 * v3 : v3);
+        size_t size = static_cast<size_t>(data->targetBytes) * static_cast<size_t>(data->numTargets);
+        data->coloursOffset = geometry->preLitLum ? static_cast<RwUInt32>(size) : 0;
+        size += geometry->preLitLum ? sizeof(RwRGBA) * n : 0;
+        data->texCoordsOffset = geometry->texCoords[0] ? static_cast<RwUInt32>(size) : 0;
+        size += geometry->texCoords[0] ? sizeof(RwTexCoords) * n : 0;
+        data->texCoords2Offset = geometry->texCoords[1] ? static_cast<RwUInt32>(size) : 0;
+        size += geometry->texCoords[1] ? sizeof(RwTexCoords) * n : 0;
+        data->bonesOffset = skinned ? static_cast<RwUInt32>(size) : 0;
+        size += skinned ? (4 + sizeof(float) * 4) * n : 0;
+        auto* staging = static_cast<RwUInt8*>(kitobj::Alloc(size));
+        if (!staging)
+        {
+            return nullptr;
+        }
+        for (RwInt32 t = 0; t < data->numTargets; ++t)
+        {
+            const RpMorphTarget& target = geometry->morphTarget[t];
+            RwUInt8* out = staging + static_cast<size_t>(data->targetBytes) * static_cast<size_t>(t);
+            if (target.verts)
+            {
+                std::memcpy(out, target.verts, v3);
+            }
+            if (normals && target.normals)
+            {
+                std::memcpy(out + v3, target.normals, v3);
+            }
+        }
+        if (geometry->preLitLum)
+        {
+            std::memcpy(staging + data->coloursOffset, geometry->preLitLum, sizeof(RwRGBA) * n);
+        }
+        if (geometry->texCoords[0])
+        {
+            std::memcpy(staging + data->texCoordsOffset, geometry->texCoords[0], sizeof(RwTexCoords) * n);
+        }
+        if (geometry->texCoords[1])
+        {
+            std::memcpy(staging + data->texCoords2Offset, geometry->texCoords[1], sizeof(RwTexCoords) * n);
+        }
+        if (skinned)
+        {
+            WriteBones(skin, n, staging + data->bonesOffset,
+                       reinterpret_cast<float*>(staging + data->bonesOffset + 4 * n));
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, data->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), staging, GL_STATIC_DRAW);
+        kitobj::Free(staging);
+    }
+    if (fresh || (changed & rpGEOMETRYLOCKPOLYGONS) || data->meshSerial != geometry->mesh->serialNum)
+    {
+        if (!UploadMeshes(data, geometry->mesh, n))
+        {
+            return nullptr;
+        }
+    }
+    return data;
+}
+
+void BindAttributes(const GeometryData& data, RwInt32 start, RwInt32 end)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, data.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, data.ibo);
+    const size_t v3 = sizeof(RwV3d) * data.numVertices;
+    auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    const size_t startBase = static_cast<size_t>(data.targetBytes) * static_cast<size_t>(start);
+    const size_t endBase = static_cast<size_t>(data.targetBytes) * static_cast<size_t>(end);
+    glEnableVertexAttribArray(kPosition0);
+    glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
+    glEnableVertexAttribArray(kPosition1);
+    glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
+    auto optional =
+        [&](GLuint attribute, RwUInt32 offset, GLint size, GLenum type, GLboolean normalise, float fallback)
+    {
+        if (offset)
+        {
+            glEnableVertexAttribArray(attribute);
+            glVertexAttribPointer(attribute, size, type, normalise, 0, pointer(offset));
+        }
+        else
+        {
+            glDisableVertexAttribArray(attribute);
+            glVertexAttrib4f(attribute, fallback, fallback, fallback, fallback);
+        }
+    };
+    optional(kNormal0, data.normals ? static_cast<RwUInt32>(startBase + v3) : 0, 3, GL_FLOAT, GL_FALSE, 0.0f);
+    optional(kNormal1, data.normals ? static_cast<RwUInt32>(endBase + v3) : 0, 3, GL_FLOAT, GL_FALSE, 0.0f);
+    optional(kColour, data.coloursOffset, 4, GL_UNSIGNED_BYTE, GL_TRUE, 1.0f);
+    optional(kTexCoord, data.texCoordsOffset, 2, GL_FLOAT, GL_FALSE, 0.0f);
+    optional(kTexCoord2, data.texCoords2Offset ? data.texCoords2Offset : data.texCoordsOffset, 2, GL_FLOAT,
+             GL_FALSE, 0.0f);
+    if (data.bonesOffset)
+    {
+        glEnableVertexAttribArray(kBoneIndices);
+        glVertexAttribIPointer(kBoneIndices, 4, GL_UNSIGNED_BYTE, 0, pointer(data.bonesOffset));
+        glEnableVertexAttribArray(kBoneWeights);
+        glVertexAttribPointer(kBoneWeights, 4, GL_FLOAT, GL_FALSE, 0,
+                              pointer(data.bonesOffset + 4 * static_cast<size_t>(data.numVertices)));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kBoneIndices);
+        glVertexAttribI4ui(kBoneIndices, 0, 0, 0, 0);
+        glDisableVertexAttribArray(kBoneWeights);
+        glVertexAttrib4f(kBoneWeights, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+// The lights that reach an atomic, in world space.
+struct LightSet
+{
+    float ambient[3] = {0.0f, 0.0f, 0.0f};
+    int count = 0;
+    int type[kMaxLights] = {};
+    float colour[kMaxLights][3] = {};
+    float position[kMaxLights][3] = {};
+    float direction[kMaxLights][3] = {};
+    float radius[kMaxLights] = {};
+    float cosCone[kMaxLights] = {};
+};
+
+void AddLight(RpLight* light, LightSet* set)
+{
+    if (!(RpLightGetFlags(light) & rpLIGHTLIGHTATOMICS))
+    {
+        return;
+    }
+    const RwRGBAReal& c = light->color;
+    const RwInt32 type = RpLightGetType(light);
+    if (type == rpLIGHTAMBIENT)
+    {
+        set->ambient[0] += c.red;
+        set->ambient[1] += c.green;
+        set->ambient[2] += c.blue;
+        return;
+    }
+    RwFrame* frame = RpLightGetFrame(light);
+    if (set->count == kMaxLights || !frame ||
+        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT &&
+         type != rpLIGHTSPOTSOFT))
+    {
+        return;
+    }
+    const RwMatrix* ltm = RwFrameGetLTM(frame);
+    RwV3d at;
+    RwV3dNormalize(&at, &ltm->at);
+    const int i = set->count++;
+    set->type[i] = type;
+    set->colour[i][0] = c.red;
+    set->colour[i][1] = c.green;
+    set->colour[i][2] = c.blue;
+    set->position[i][0] = ltm->pos.x;
+    set->position[i][1] = ltm->pos.y;
+    set->position[i][2] = ltm->pos.z;
+    set->direction[i][0] = at.x;
+    set->direction[i][1] = at.y;
+    set->direction[i][2] = at.z;
+    set->radius[i] = light->radius;
+    set->cosCone[i] = -light->minusCosAngle;
+}
+
+// The lights of the camera's world and of the clumps in it.
+void GatherLights(RwCamera* camera, LightSet* set)
+{
+    RpWorld* world = camera ? RwCameraGetWorld(camera) : nullptr;
+    if (!world)
+    {
+        return;
+    }
+    kitobj::ListForEach<RpLight>(&world->lightList, offsetof(RpLight, inWorldLink),
+                                 [&](RpLight* light)
+                                 {
+                                     AddLight(light, set);
+                                     return true;
+                                 });
+    kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink),
+                                 [&](RpClump* clump)
+                                 {
+                                     kitobj::ListForEach<RpLight>(&clump->lightList,
+                                                                  offsetof(RpLight, inClumpLink),
+                                                                  [&](RpLight* light)
+                                                                  {
+                                                                      AddLight(light, set);
+                                                                      return true;
+                                                                  });
+                                     return true;
+                                 });
+}
+
+void MatrixColumns(const RwMatrix& m, float out[16])
+{
+    const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
+                               m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
+    std::memcpy(out, columns, sizeof(columns));
+}
+
+// Uniforms shared by every pass of one atomic.
+void SetAtomicUniforms(RwCamera* camera, RpAtomic* atomic, const RwMatrix* model, bool skinned, float morph)
+{
+    const Program& p = g_Program;
+    RpGeometry* geometry = atomic->geometry;
+    glUseProgram(p.id);
+    float clip[16];
+    kit::draw::CameraWorldToClip(camera, clip);
+    glUniformMatrix4fv(p.worldToClip, 1, GL_FALSE, clip);
+    float columns[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (model)
+    {
+        MatrixColumns(*model, columns);
+        RwMatrix inverse;
+        RwMatrix linear = *model;
+        linear.pos = RwV3d{0.0f, 0.0f, 0.0f};
+        if (RwMatrixInvert(&inverse, &linear))
+        {
+            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x,
+                                   inverse.right.y, inverse.up.y, inverse.at.y,
+                                   inverse.right.z, inverse.up.z, inverse.at.z};
+            std::memcpy(normal, rows, sizeof(normal));
+        }
+    }
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, columns);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+    glUniform1f(p.morph, morph);
+    glUniform1i(p.skinned, skinned ? 1 : 0);
+    const bool lit = (geometry->flags & rpGEOMETRYLIGHT) != 0;
+    glUniform1i(p.lit, lit ? 1 : 0);
+    glUniform1i(p.prelit, geometry->preLitLum ? 1 : 0);
+    glUniform1i(p.modulate, (geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR) ? 1 : 0);
+    LightSet lights;
+    if (lit)
+    {
+        GatherLights(camera, &lights);
+    }
+    glUniform3fv(p.ambient, 1, lights.ambient);
+    glUniform1i(p.numLights, lights.count);
+    if (lights.count > 0)
+    {
+        glUniform1iv(p.lightType, lights.count, lights.type);
+        glUniform3fv(p.lightColour, lights.count, &lights.colour[0][0]);
+        glUniform3fv(p.lightPosition, lights.count, &lights.position[0][0]);
+        glUniform3fv(p.lightDirection, lights.count, &lights.direction[0][0]);
+        glUniform1fv(p.lightRadius, lights.count, lights.radius);
+        glUniform1fv(p.lightCosCone, lights.count, lights.cosCone);
+    }
+    RwFrame* frame = RwCameraGetFrame(camera);
+    const RwMatrix* view = frame ? RwFrameGetLTM(frame) : nullptr;
+    RwV3d at{0.0f, 0.0f, 1.0f};
+    if (view)
+    {
+        RwV3dNormalize(&at, &view->at);
+        glUniform3f(p.cameraPosition, view->pos.x, view->pos.y, view->pos.z);
+    }
+    else
+    {
+        glUniform3f(p.cameraPosition, 0.0f, 0.0f, 0.0f);
+    }
+    glUniform3f(p.cameraAt, at.x, at.y, at.z);
+    glUniform1i(p.texture, 0);
+}
+
+// Bone matrices (inverse bind matrix, then the node's matrix) as rows.
+void UploadBones(const RpSkin* skin, RpHAnimHierarchy* hierarchy)
+{
+    static float rows[rpSKINMAXBONES * 12];
+    const RwUInt32 count = std::min<RwUInt32>(skin->boneData.numBones, rpSKINMAXBONES);
+    const RwMatrix* nodes = hierarchy ? hierarchy->pMatrixArray : nullptr;
+    const RwUInt32 numNodes = hierarchy ? static_cast<RwUInt32>(hierarchy->numNodes) : 0;
+    for (RwUInt32 b = 0; b < count; ++b)
+    {
+        RwMatrix bone = skin->boneData.invBoneToSkinMat[b];
+        if (nodes && b < numNodes)
+        {
+            RwMatrixMultiply(&bone, &skin->boneData.invBoneToSkinMat[b], &nodes[b]);
+        }
+        else
+        {
+            RwMatrixSetIdentity(&bone);
+        }
+        float* r = rows + 12 * b;
+        const float values[12] = {bone.right.x, bone.up.x, bone.at.x, bone.pos.x,
+                                  bone.right.y, bone.up.y, bone.at.y, bone.pos.y,
+                                  bone.right.z, bone.up.z, bone.at.z, bone.pos.z};
+        std::memcpy(r, values, sizeof(values));
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, g_BoneBuffer);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(float) * 12 * count), rows);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kBoneBinding, g_BoneBuffer);
+}
+
+void SetState(RwRenderState state, RwInt32 value)
+{
+    RwRenderStateSet(state, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+}
+
+void SetTexture(RwTexture* texture)
+{
+    RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
+    if (raster)
+    {
+        SetState(rwRENDERSTATETEXTUREFILTER, RwTextureGetFilterMode(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSU, RwTextureGetAddressingU(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSV, RwTextureGetAddressingV(texture));
+    }
+}
+
+void DrawRange(const MeshRange& range)
+{
+    glDrawElements(range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
+}
+
+// The rows of the frame the environment is seen from (the camera's when the
+// effect names none), for the normal's reflection.
+void SetEnvRows(const RpMatFXEnvMapData& env, RwCamera* camera)
+{
+    RwFrame* frame = env.frame ? env.frame : RwCameraGetFrame(camera);
+    RwV3d right{1.0f, 0.0f, 0.0f};
+    RwV3d up{0.0f, 1.0f, 0.0f};
+    RwV3d at{0.0f, 0.0f, 1.0f};
+    if (frame)
+    {
+        const RwMatrix* m = RwFrameGetLTM(frame);
+        RwV3dNormalize(&right, &m->right);
+        RwV3dNormalize(&up, &m->up);
+        RwV3dNormalize(&at, &m->at);
+    }
+    const float rows[9] = {right.x, up.x, at.x, right.y, up.y, at.y, right.z, up.z, at.z};
+    glUniformMatrix3fv(g_Program.envRows, 1, GL_FALSE, rows);
+}
+
+// The effect passes of one mesh's material; the caller restores the states.
+void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoords)
+{
+    const RpMatFXMaterialData* fx = RpMatFXMaterialGetData(range.material);
+    if (!fx || range.numIndices == 0)
+    {
+        return;
+    }
+    const Program& p = g_Program;
+    for (const RpMatFXEffectSlot& slot : fx->slots)
+    {
+        if (slot.effectType == rpMATFXEFFECTENVMAP && slot.env.texture)
+        {
+            SetTexture(slot.env.texture);
+            SetState(rwRENDERSTATEVERTEXALPHAENABLE, 1);
+            SetState(rwRENDERSTATEZWRITEENABLE, 0);
+            SetState(rwRENDERSTATESRCBLEND, slot.env.useFrameBufferAlpha ? rwBLENDDESTALPHA : rwBLENDONE);
+            SetState(rwRENDERSTATEDESTBLEND, rwBLENDONE);
+            glUseProgram(p.id);
+            const bool textured = kit::draw::ApplyRenderStates();
+            kit::draw::SetFinishUniforms(p.id);
+            glUniform1i(p.textured, textured ? 1 : 0);
+            glUniform1i(p.pass, kPassEnvironment);
+            glUniform1f(p.envCoef, slot.env.coef);
+            SetEnvRows(slot.env, camera);
+            DrawRange(range);
+        }
+        else if (slot.effectType == rpMATFXEFFECTDUAL && slot.dual.texture && hasTexCoords)
+        {
+            SetTexture(slot.dual.texture);
+            SetState(rwRENDERSTATEVERTEXALPHAENABLE, 1);
+            SetState(rwRENDERSTATEZWRITEENABLE, 0);
+            SetState(rwRENDERSTATESRCBLEND, slot.dual.srcBlendMode);
+            SetState(rwRENDERSTATEDESTBLEND, slot.dual.dstBlendMode);
+            glUseProgram(p.id);
+            const bool textured = kit::draw::ApplyRenderStates();
+            kit::draw::SetFinishUniforms(p.id);
+            glUniform1i(p.textured, textured ? 1 : 0);
+            glUniform1i(p.pass, kPassDual);
+            DrawRange(range);
+        }
+    }
+}
+
+// Records the effect passes a mesh's material adds.
+void RecordEffectPasses(RwCamera* camera, const RpMesh& mesh, RwInt32 numVertices, RwUInt32 headerFlags,
+                        bool hasTexCoords)
+{
+    const RpMatFXMaterialData* fx = RpMatFXMaterialGetData(mesh.material);
+    if (!fx)
+    {
+        return;
+    }
+    RwInt32 type = _rpMeshHeaderGetPrimType(headerFlags);
+    const auto primitive = static_cast<RwPrimitiveType>(type == 0 ? rwPRIMTYPETRILIST : type);
+    for (const RpMatFXEffectSlot& slot : fx->slots)
+    {
+        RwTexture* texture = nullptr;
+        if (slot.effectType == rpMATFXEFFECTENVMAP)
+        {
+            texture = slot.env.texture;
+        }
+        else if (slot.effectType == rpMATFXEFFECTDUAL && hasTexCoords)
+        {
+            texture = slot.dual.texture;
+        }
+        if (texture)
+        {
+            kit::draw::RecordDraw(kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, primitive, numVertices,
+                                                        static_cast<RwInt32>(mesh.numIndices),
+                                                        RwTextureGetRaster(texture), camera, 0});
+        }
+    }
+}
+
+void RecordBase(RwCamera* camera, const RpGeometry* geometry, bool hasTexCoords)
+{
+    const RpMeshHeader* header = geometry->mesh;
+    RwInt32 type = _rpMeshHeaderGetPrimType(header->flags);
+    const auto primitive = static_cast<RwPrimitiveType>(type == 0 ? rwPRIMTYPETRILIST : type);
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        const RpMaterial* material = mesh[i].material;
+        RwRaster* raster =
+            (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
+        kit::draw::RecordDraw(
+            kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, primitive, geometry->numVertices,
+                                  static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
+    }
+}
+
+// Draws the meshes: the base pass of a skinned atomic (when `base`), then the
+// effect passes when `effects`. The caller's render states are put back.
+void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData& data, bool base,
+                bool effects)
+{
+    const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
+    const Program& p = g_Program;
+    const bool hasTexCoords = geometry->texCoords[0] != nullptr;
+    if (base)
+    {
+        for (RwUInt32 i = 0; i < data.numMeshes; ++i)
+        {
+            const MeshRange& range = data.meshes[i];
+            if (range.numIndices == 0)
+            {
+                continue;
+            }
+            const RpMaterial* material = range.material;
+            SetTexture((material && hasTexCoords) ? material->texture : nullptr);
+            glUseProgram(p.id);
+            const bool textured = kit::draw::ApplyRenderStates();
+            kit::draw::SetFinishUniforms(p.id);
+            glUniform1i(p.textured, textured ? 1 : 0);
+            glUniform1i(p.pass, kPassBase);
+            const RwRGBA colour = material ? material->color : RwRGBA{255, 255, 255, 255};
+            glUniform4f(p.materialColour, colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
+                        colour.alpha / 255.0f);
+            const RwSurfaceProperties& surface = material ? material->surfaceProps : geometry->surfaceProps;
+            glUniform2f(p.surface, surface.ambient, surface.diffuse);
+            DrawRange(range);
+        }
+    }
+    if (effects)
+    {
+        for (RwUInt32 i = 0; i < data.numMeshes; ++i)
+        {
+            DrawEffectPasses(camera, data.meshes[i], hasTexCoords);
+            RwRenderStateSet(rwRENDERSTATETEXTURERASTER, saved.textureRaster);
+            SetState(rwRENDERSTATEVERTEXALPHAENABLE, saved.vertexAlpha);
+            SetState(rwRENDERSTATEZWRITEENABLE, saved.zWrite);
+            SetState(rwRENDERSTATESRCBLEND, saved.srcBlend);
+            SetState(rwRENDERSTATEDESTBLEND, saved.destBlend);
+        }
+    }
+    glBindVertexArray(0);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, saved.textureRaster);
+    SetState(rwRENDERSTATETEXTUREFILTER, saved.filter);
+    SetState(rwRENDERSTATETEXTUREADDRESSU, saved.addressU);
+    SetState(rwRENDERSTATETEXTUREADDRESSV, saved.addressV);
+}
+
+bool HasEffects(const RpGeometry* geometry)
+{
+    for (RwInt32 i = 0; i < geometry->matList.numMaterials; ++i)
+    {
+        if (RpMatFXMaterialGetEffects(geometry->matList.materials[i]) != rpMATFXEFFECTNULL)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+RpAtomic* DrawMatFX(RpAtomic* atomic)
+{
+    return kit::anim::DrawAtomic(atomic);
+}
+
+} // namespace
+
+namespace kit::anim
+{
+
+const AtomicPipeline kMatFXPipeline = {rpMATFXEFFECTMAX, DrawMatFX};
+
+RpAtomic* DrawAtomic(RpAtomic* atomic)
+{
+    RpGeometry* geometry = atomic->geometry;
+    RwCamera* camera = kit::draw::CurrentCamera();
+    if (!geometry || !geometry->mesh || geometry->numVertices == 0 || !camera)
+    {
+        return atomic;
+    }
+    const RpSkin* skin = RpSkinGeometryGetSkin(geometry);
+    RpHAnimHierarchy* hierarchy = RpSkinAtomicGetHAnimHierarchy(atomic);
+    const bool skinned = skin && hierarchy && skin->vertexMaps.matrixIndices &&
+                         skin->numVertices == geometry->numVertices &&
+                         RpGeometryGetPluginOffset(kDrawDataID) >= 0;
+    const bool effects = RpMatFXAtomicQueryEffects(atomic) && HasEffects(geometry);
+    const RwUInt32 changed = geometry->lockedSinceLastInst;
+    if (!skinned)
+    {
+        RpAtomic* drawn = kitobj::DrawAtomic(atomic);
+        if (!drawn || !effects || !kitobj::CameraSeesSphere(RpAtomicGetWorldBoundingSphere(atomic)))
+        {
+            return drawn;
+        }
+    }
+    const bool hasTexCoords = geometry->texCoords[0] != nullptr;
+    if (skinned)
+    {
+        RecordBase(camera, geometry, hasTexCoords);
+    }
+    if (effects)
+    {
+        const RpMeshHeader* header = geometry->mesh;
+        const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+        for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+        {
+            RecordEffectPasses(camera, mesh[i], geometry->numVertices, header->flags, hasTexCoords);
+        }
+    }
+    if (!kit::draw::IsGl())
+    {
+        return atomic;
+    }
+    GeometryData* data = nullptr;
+    if (!EnsureProgram() || !(data = PrepareGeometry(geometry, skinned ? skin : nullptr, changed)))
+    {
+        return nullptr;
+    }
+    if (skinned)
+    {
+        geometry->lockedSinceLastInst = 0;
+    }
+    const RpInterpolator& in = atomic->interpolator;
+    const RwInt32 last = geometry->numMorphTargets - 1;
+    const RwInt32 start = std::clamp<RwInt32>(in.startMorphTarget, 0, last);
+    const RwInt32 end = std::clamp<RwInt32>(in.endMorphTarget, 0, last);
+    const float morph = (skinned || start == end) ? 0.0f : std::clamp(in.position * in.recipTime, 0.0f, 1.0f);
+    RwFrame* frame = RpAtomicGetFrame(atomic);
+    // World-space bone matrices already place the skin.
+    const bool framed = frame && (!skinned || (hierarchy->flags & rpHANIMHIERARCHYLOCALSPACEMATRICES));
+    SetAtomicUniforms(camera, atomic, framed ? RwFrameGetLTM(frame) : nullptr, skinned, morph);
+    if (skinned)
+    {
+        UploadBones(skin, hierarchy);
+    }
+    glBindVertexArray(data->vao);
+    BindAttributes(*data, skinned ? 0 : start, skinned ? 0 : end);
+    DrawMeshes(camera, geometry, *data, skinned, effects);
+    return atomic;
+}
+
+void ReleaseGeometryData(RpGeometry* geometry)
+{
+    GeometryData** slot = DataSlot(geometry);
+    if (slot && *slot)
+    {
+        FreeData(*slot);
+        *slot = nullptr;
+    }
+}
+
+bool AttachDrawData()
+{
+    return RpGeometryGetPluginOffset(kDrawDataID) >= 0 ||
+           (RpGeometryRegisterPlugin(sizeof(GeometryData*), kDrawDataID, DataConstructor, DataDestructor,
+                                     nullptr) >= 0 &&
+            RwEngineRegisterPlugin(0, kDrawDataID, nullptr, EngineDestructor) >= 0);
+}
+
+} // namespace kit::anim

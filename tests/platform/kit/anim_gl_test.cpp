@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/kit/rw_gl_device.h"
+#include "tests/platform/kit/anim_fixture.h"
+
+namespace
+{
+
+constexpr int kSize = 64;
+constexpr int kTolerance = 8;
+
+struct Pixel
+{
+    int r, g, b;
+};
+
+// Draws on the GL device into a 64 x 64 camera at (0, 0, -3) looking along
+// +z with a 90 degree view: the picture spans 3 units each way at z = 0,
+// world +x on its left.
+class KitAnimGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Device = kit::CreateGlDevice();
+        ASSERT_TRUE(kit::SetDevice(m_Device.get()));
+        ASSERT_TRUE(RwEngineInit(nullptr, 0, 0));
+        ASSERT_TRUE(animtest::AttachPlugins());
+        ASSERT_TRUE(RwEngineOpen(nullptr));
+        ASSERT_TRUE(RwEngineStart());
+        m_Raster = RwRasterCreate(kSize, kSize, 0, rwRASTERTYPECAMERA);
+        m_ZRaster = RwRasterCreate(kSize, kSize, 0, rwRASTERTYPEZBUFFER);
+        m_Frame = RwFrameCreate();
+        m_Camera = RwCameraCreate();
+        ASSERT_TRUE(m_Raster && m_ZRaster && m_Frame && m_Camera);
+        RwCameraSetRaster(m_Camera, m_Raster);
+        RwCameraSetZRaster(m_Camera, m_ZRaster);
+        RwCameraSetFrame(m_Camera, m_Frame);
+        RwCameraSetNearClipPlane(m_Camera, 0.1f);
+        RwCameraSetFarClipPlane(m_Camera, 50.0f);
+        const RwV3d eye{0, 0, -3};
+        RwFrameTranslate(m_Frame, &eye, rwCOMBINEREPLACE);
+    }
+
+    void TearDown() override
+    {
+        RwCameraDestroy(m_Camera);
+        RwFrameDestroy(m_Frame);
+        RwRasterDestroy(m_ZRaster);
+        RwRasterDestroy(m_Raster);
+        RwEngineStop();
+        RwEngineClose();
+        RwEngineTerminate();
+        kit::SetDevice(nullptr);
+    }
+
+    template <typename Draw> void Frame(Draw draw)
+    {
+        RwRGBA black{0, 0, 0, 255};
+        ASSERT_NE(RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ), nullptr);
+        ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        draw();
+        RwCameraEndUpdate(m_Camera);
+    }
+
+    // The pixel showing the world point (x, y, 0).
+    Pixel AtWorld(float x, float y)
+    {
+        const int column = static_cast<int>(32.0f - x / 3.0f * 32.0f);
+        const int row = static_cast<int>(32.0f - y / 3.0f * 32.0f);
+        RwUInt8* pixels = RwRasterLock(m_Raster, 0, rwRASTERLOCKREAD);
+        EXPECT_NE(pixels, nullptr);
+        if (!pixels)
+        {
+            return Pixel{-1, -1, -1};
+        }
+        const RwUInt8* p = pixels + row * RwRasterGetStride(m_Raster) + column * 4;
+        Pixel result{p[2], p[1], p[0]};
+        RwRasterUnlock(m_Raster);
+        return result;
+    }
+
+    static void ExpectNear(const Pixel& actual, const Pixel& expected, const char* what)
+    {
+        EXPECT_NEAR(actual.r, expected.r, kTolerance) << what;
+        EXPECT_NEAR(actual.g, expected.g, kTolerance) << what;
+        EXPECT_NEAR(actual.b, expected.b, kTolerance) << what;
+    }
+
+    std::unique_ptr<kit::Device> m_Device;
+    RwRaster* m_Raster = nullptr;
+    RwRaster* m_ZRaster = nullptr;
+    RwFrame* m_Frame = nullptr;
+    RwCamera* m_Camera = nullptr;
+};
+
+// A 2 x 2 texture of one colour.
+RwTexture* SolidTexture(RwUInt8 r, RwUInt8 g, RwUInt8 b)
+{
+    RwRaster* raster = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKWRITE);
+    for (int i = 0; i < 4; ++i)
+    {
+        pixels[4 * i + 0] = b;
+        pixels[4 * i + 1] = g;
+        pixels[4 * i + 2] = r;
+        pixels[4 * i + 3] = 255;
+    }
+    RwRasterUnlock(raster);
+    RwTexture* texture = RwTextureCreate(raster);
+    RwTextureSetFilterMode(texture, rwFILTERNEAREST);
+    return texture;
+}
+
+// A white strip 0.5 wide from y = 0 to y = 2 in skin space, three rows of
+// two vertices: the bottom row on bone 0, the middle shared, the top on bone
+// 1 (whose joint is at y = 1).
+RpGeometry* MakeSkinnedStrip()
+{
+    RpGeometry* strip = RpGeometryCreate(6, 4, rpGEOMETRYPOSITIONS);
+    RwV3d* verts = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(strip, 0));
+    RpTriangle* tris = RpGeometryGetTriangles(strip);
+    for (int row = 0; row < 3; ++row)
+    {
+        verts[2 * row] = RwV3d{-0.25f, static_cast<float>(row), 0};
+        verts[2 * row + 1] = RwV3d{0.25f, static_cast<float>(row), 0};
+    }
+    RpMaterial* material = RpMaterialCreate();
+    for (int row = 0; row < 2; ++row)
+    {
+        const RwUInt16 b = static_cast<RwUInt16>(2 * row);
+        RpGeometryTriangleSetVertexIndices(strip, &tris[2 * row], b, static_cast<RwUInt16>(b + 1),
+                                           static_cast<RwUInt16>(b + 3));
+        RpGeometryTriangleSetVertexIndices(strip, &tris[2 * row + 1], b, static_cast<RwUInt16>(b + 3),
+                                           static_cast<RwUInt16>(b + 2));
+        RpGeometryTriangleSetMaterial(strip, &tris[2 * row], material);
+        RpGeometryTriangleSetMaterial(strip, &tris[2 * row + 1], material);
+    }
+    RpMaterialDestroy(material);
+    RwSphere sphere;
+    RpMorphTargetCalcBoundingSphere(RpGeometryGetMorphTarget(strip, 0), &sphere);
+    RpMorphTargetSetBoundingSphere(RpGeometryGetMorphTarget(strip, 0), &sphere);
+    RpGeometryUnlock(strip);
+
+    const RwMatrixWeights weights[6] = {{1, 0, 0, 0},       {1, 0, 0, 0}, {0.5f, 0.5f, 0, 0},
+                                        {0.5f, 0.5f, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}};
+    // Byte 0 pairs with the first weight: the top row names bone 1 there.
+    const RwUInt32 indices[6] = {0, 0, 0x0100, 0x0100, 1, 1};
+    RwMatrix inverse[2];
+    RwMatrixSetIdentity(&inverse[0]);
+    RwMatrixSetIdentity(&inverse[1]);
+    inverse[1].pos = RwV3d{0, -1, 0};
+    RpSkinGeometrySetSkin(strip, SkinCreateSkinData(6, 2, weights, indices, inverse));
+    return strip;
+}
+
+TEST_F(KitAnimGlTest, ASkinnedStripBendsWithItsBone)
+{
+    RpGeometry* strip = MakeSkinnedStrip();
+    RpAtomic* atomic = RpAtomicCreate();
+    RpAtomicSetGeometry(atomic, strip, 0);
+    RpGeometryDestroy(strip);
+    RwFrame* frame = RwFrameCreate();
+    RpAtomicSetFrame(atomic, frame);
+    SkinAtomicSetup(atomic, rpSKINTYPEGENERIC);
+    ASSERT_EQ(RpSkinAtomicGetType(atomic), rpSKINTYPEGENERIC);
+
+    const RwUInt32 flags[2] = {0, rpHANIMPOPPARENTMATRIX};
+    RpHAnimHierarchy* bones = RpHAnimHierarchyCreate(2, flags, nullptr, rpHANIMHIERARCHYLOCALSPACEMATRICES,
+                                                     sizeof(RpHAnimStdKeyFrame));
+    bones->parentFrame = frame;
+    RpSkinAtomicSetHAnimHierarchy(atomic, bones);
+    auto* root = static_cast<RpHAnimStdKeyFrame*>(rpHANIMHIERARCHYGETINTERPFRAME(bones, 0));
+    auto* joint = static_cast<RpHAnimStdKeyFrame*>(rpHANIMHIERARCHYGETINTERPFRAME(bones, 1));
+    root->t = RwV3d{0, -1, 0}; // the strip stands from y = -1 to 1
+    joint->t = RwV3d{0, 1, 0};
+    RpHAnimHierarchyUpdateMatrices(bones);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, -0.5f), Pixel{255, 255, 255}, "lower half");
+    ExpectNear(AtWorld(0, 0.75f), Pixel{255, 255, 255}, "upper half, straight");
+    ExpectNear(AtWorld(-0.75f, 0), Pixel{0, 0, 0}, "beside the joint");
+
+    // A quarter turn about z at the joint lays the upper half along -x.
+    joint->q = animtest::Rotation(RwV3d{0, 0, 1}, 90.0f);
+    RpHAnimHierarchyUpdateMatrices(bones);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, -0.5f), Pixel{255, 255, 255}, "lower half stays");
+    ExpectNear(AtWorld(0, 0.75f), Pixel{0, 0, 0}, "nothing above the joint");
+    ExpectNear(AtWorld(-0.75f, 0), Pixel{255, 255, 255}, "upper half, bent");
+
+    // The atomic's frame carries local-space bones.
+    const RwV3d right{1, 0, 0};
+    RwFrameTranslate(frame, &right, rwCOMBINEREPLACE);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(1, -0.5f), Pixel{255, 255, 255}, "moved with its frame");
+    ExpectNear(AtWorld(0, -0.5f), Pixel{0, 0, 0}, "gone from the old place");
+
+    RpAtomicDestroy(atomic);
+    RwFrameDestroy(frame);
+    RpHAnimHierarchyDestroy(bones);
+}
+
+// An unlit cube whose material colour (modulating) is `colour`, one unit in
+// front of the camera's target.
+RpAtomic* CubeAtomic(RwRGBA colour, RwFrame** frame)
+{
+    RpGeometry* cube = objtest::MakeCube(rpGEOMETRYMODULATEMATERIALCOLOR);
+    RpMaterialSetColor(RpGeometryGetMaterial(cube, 0), &colour);
+    RpAtomic* atomic = RpAtomicCreate();
+    RpAtomicSetGeometry(atomic, cube, 0);
+    RpGeometryDestroy(cube);
+    *frame = RwFrameCreate();
+    RpAtomicSetFrame(atomic, *frame);
+    return atomic;
+}
+
+TEST_F(KitAnimGlTest, AnEnvironmentMapAddsItsReflectionByItsCoefficient)
+{
+    RwFrame* frame = nullptr;
+    RpAtomic* atomic = CubeAtomic(RwRGBA{0, 0, 0, 255}, &frame);
+    RpMaterial* material = RpGeometryGetMaterial(RpAtomicGetGeometry(atomic), 0);
+    RwTexture* env = SolidTexture(0, 200, 0);
+    RpMatFXMaterialSetEffects(material, rpMATFXEFFECTENVMAP);
+    RpMatFXMaterialSetEnvMapTexture(material, env);
+    RpMatFXMaterialSetEnvMapCoefficient(material, 1.0f);
+    RwTextureDestroy(env);
+
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, 0), Pixel{0, 0, 0}, "effects off: the black material");
+    RpMatFXAtomicEnableEffects(atomic);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, 0), Pixel{0, 200, 0}, "the reflection added");
+    RpMatFXMaterialSetEnvMapCoefficient(material, 0.5f);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, 0), Pixel{0, 100, 0}, "half the reflection");
+    ExpectNear(AtWorld(2, 2), Pixel{0, 0, 0}, "background");
+
+    RpAtomicDestroy(atomic);
+    RwFrameDestroy(frame);
+}
+
+TEST_F(KitAnimGlTest, ADualTextureBlendsByItsModes)
+{
+    RwFrame* frame = nullptr;
+    RpAtomic* atomic = CubeAtomic(RwRGBA{255, 255, 255, 255}, &frame);
+    RpMaterial* material = RpGeometryGetMaterial(RpAtomicGetGeometry(atomic), 0);
+    RwTexture* second = SolidTexture(255, 64, 0);
+    RpMatFXMaterialSetEffects(material, rpMATFXEFFECTDUAL);
+    RpMatFXMaterialSetDualTexture(material, second);
+    RpMatFXMaterialSetDualBlendModes(material, rwBLENDZERO, rwBLENDSRCCOLOR);
+    RwTextureDestroy(second);
+    RpMatFXAtomicEnableEffects(atomic);
+
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, 0), Pixel{255, 64, 0}, "white times the second texture");
+    // Source alpha over inverse source alpha: the opaque second texture alone.
+    RpMatFXMaterialSetDualBlendModes(material, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA);
+    const RwRGBA grey{100, 100, 100, 255};
+    RpMaterialSetColor(material, &grey);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, 0), Pixel{255, 64, 0}, "the second texture over grey");
+    RpMatFXMaterialSetEffects(material, rpMATFXEFFECTNULL);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0, 0), Pixel{100, 100, 100}, "no effect: the material alone");
+
+    RpAtomicDestroy(atomic);
+    RwFrameDestroy(frame);
+}
+
+} // namespace
