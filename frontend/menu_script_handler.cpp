@@ -127,6 +127,10 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
     {
         name = "";
     }
+    if (kind == ScriptKind::Script)
+    {
+        SetFrontendImagePath();
+    }
     if (m_ScriptDepth == 0)
     {
         m_ScriptLoads = 0;

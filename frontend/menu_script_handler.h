@@ -192,6 +192,8 @@ private:
     void RunText(MenuText text, int32_t length, bool endsSection);
     int32_t ProcessOwnCommand(int32_t code, const char* text, int32_t* position);
     void DestroyBackdropWorld();
+    // Menu images are looked up in the archive's "FRONTEND" folder.
+    static void SetFrontendImagePath();
 
     int32_t m_StartParameter = 0;
     MenuText m_Text;

@@ -23,12 +23,6 @@ bool IsSlot(int32_t slot)
     return slot >= 0 && slot < MENU_TEX_SLOTS;
 }
 
-// Menu images are looked up in this folder of the archive.
-void SetFrontendImagePath()
-{
-    RwImageSetPath("FRONTEND\\");
-}
-
 // A texture dictionary file read through the kit's file functions, or null.
 RwTexDictionary* ReadTexDictionaryFile(const char* name)
 {
@@ -86,6 +80,11 @@ void DestroyLight(RpLight** light)
 }
 
 } // namespace
+
+void CMenuScriptHandler::SetFrontendImagePath()
+{
+    RwImageSetPath("FRONTEND\\");
+}
 
 bool CMenuScriptHandler::Initialize(RwCamera* camera)
 {

@@ -684,11 +684,12 @@ void MatrixColumns(const RwMatrix& m, float out[16])
     std::memcpy(out, columns, sizeof(columns));
 }
 
-// Uniforms shared by every pass of one atomic.
-void SetAtomicUniforms(RwCamera* camera, RpAtomic* atomic, const RwMatrix* model, bool skinned, float morph)
+// Uniforms shared by every pass of one object; the lighting ones only for a
+// geometry (a world sector draws only effect passes).
+void SetObjectUniforms(RwCamera* camera, const RpGeometry* geometry, const RwMatrix* model, bool skinned,
+                       float morph)
 {
     const Program& p = g_Program;
-    RpGeometry* geometry = atomic->geometry;
     glUseProgram(p.id);
     float clip[16];
     kit::draw::CameraWorldToClip(camera, clip);
@@ -713,10 +714,10 @@ void SetAtomicUniforms(RwCamera* camera, RpAtomic* atomic, const RwMatrix* model
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
     glUniform1f(p.morph, morph);
     glUniform1i(p.skinned, skinned ? 1 : 0);
-    const bool lit = (geometry->flags & rpGEOMETRYLIGHT) != 0;
+    const bool lit = geometry && (geometry->flags & rpGEOMETRYLIGHT) != 0;
     glUniform1i(p.lit, lit ? 1 : 0);
-    glUniform1i(p.prelit, geometry->preLitLum ? 1 : 0);
-    glUniform1i(p.modulate, (geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR) ? 1 : 0);
+    glUniform1i(p.prelit, (geometry && geometry->preLitLum) ? 1 : 0);
+    glUniform1i(p.modulate, (geometry && (geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR)) ? 1 : 0);
     LightSet lights;
     if (lit)
     {
@@ -896,6 +897,15 @@ void RecordEffectPasses(RwCamera* camera, const RpMesh& mesh, RwInt32 numVertice
     }
 }
 
+void RecordEffects(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
+{
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        RecordEffectPasses(camera, mesh[i], numVertices, header->flags, hasTexCoords);
+    }
+}
+
 void RecordBase(RwCamera* camera, const RpGeometry* geometry, bool hasTexCoords)
 {
     const RpMeshHeader* header = geometry->mesh;
@@ -920,8 +930,8 @@ void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData
 {
     const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
     const Program& p = g_Program;
-    const bool hasTexCoords = geometry->texCoords[0] != nullptr;
-    if (base)
+    const bool hasTexCoords = data.texCoordsOffset != 0;
+    if (base && geometry)
     {
         for (RwUInt32 i = 0; i < data.numMeshes; ++i)
         {
@@ -964,16 +974,116 @@ void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData
     SetState(rwRENDERSTATETEXTUREADDRESSV, saved.addressV);
 }
 
-bool HasEffects(const RpGeometry* geometry)
+bool HasEffects(const RpMeshHeader* header)
 {
-    for (RwInt32 i = 0; i < geometry->matList.numMaterials; ++i)
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
     {
-        if (RpMatFXMaterialGetEffects(geometry->matList.materials[i]) != rpMATFXEFFECTNULL)
+        if (RpMatFXMaterialGetEffects(mesh[i].material) != rpMATFXEFFECTNULL)
         {
             return true;
         }
     }
     return false;
+}
+
+RwInt32 SectorDataOffset()
+{
+    return RpWorldSectorGetPluginOffset(kDrawDataID);
+}
+
+// Device buffers of a world sector for its effect passes: positions and
+// normals, then both texture-coordinate sets.
+GeometryData* PrepareSector(RpWorldSector* sector)
+{
+    const RwInt32 offset = SectorDataOffset();
+    if (offset < 0)
+    {
+        return nullptr;
+    }
+    GeometryData*& data = *RWPLUGINOFFSET(GeometryData*, sector, offset);
+    if (data && data->generation != g_Generation)
+    {
+        kitobj::Free(data->meshes);
+        kitobj::Free(data);
+        data = nullptr;
+    }
+    bool fresh = false;
+    if (!data)
+    {
+        data = static_cast<GeometryData*>(kitobj::Alloc(sizeof(GeometryData)));
+        if (!data)
+        {
+            return nullptr;
+        }
+        data->generation = g_Generation;
+        glGenVertexArrays(1, &data->vao);
+        glGenBuffers(1, &data->vbo);
+        glGenBuffers(1, &data->ibo);
+        fresh = true;
+    }
+    glBindVertexArray(data->vao);
+    const RwUInt32 n = sector->numVertices;
+    if (fresh || sector->lockedSinceLastInst || data->numVertices != n)
+    {
+        const size_t v3 = sizeof(RwV3d) * n;
+        data->numVertices = n;
+        data->numTargets = 1;
+        data->normals = sector->normals != nullptr;
+        data->targetBytes = static_cast<RwUInt32>(data->normals ? 2 * v3 : v3);
+        size_t size = data->targetBytes;
+        data->coloursOffset = 0;
+        data->texCoordsOffset = sector->texCoords[0] ? static_cast<RwUInt32>(size) : 0;
+        size += sector->texCoords[0] ? sizeof(RwTexCoords) * n : 0;
+        data->texCoords2Offset = sector->texCoords[1] ? static_cast<RwUInt32>(size) : 0;
+        size += sector->texCoords[1] ? sizeof(RwTexCoords) * n : 0;
+        data->bonesOffset = 0;
+        auto* staging = static_cast<RwUInt8*>(kitobj::Alloc(size));
+        if (!staging)
+        {
+            return nullptr;
+        }
+        std::memcpy(staging, sector->vertices, v3);
+        if (data->normals)
+        {
+            auto* normals = reinterpret_cast<RwV3d*>(staging + v3);
+            for (RwUInt32 i = 0; i < n; ++i)
+            {
+                const RpVertexNormal& packed = sector->normals[i];
+                normals[i] = RwV3d{packed.x / 128.0f, packed.y / 128.0f, packed.z / 128.0f};
+            }
+        }
+        if (sector->texCoords[0])
+        {
+            std::memcpy(staging + data->texCoordsOffset, sector->texCoords[0], sizeof(RwTexCoords) * n);
+        }
+        if (sector->texCoords[1])
+        {
+            std::memcpy(staging + data->texCoords2Offset, sector->texCoords[1], sizeof(RwTexCoords) * n);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, data->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), staging, GL_STATIC_DRAW);
+        kitobj::Free(staging);
+    }
+    if (fresh || sector->lockedSinceLastInst || data->meshSerial != sector->mesh->serialNum)
+    {
+        if (!UploadMeshes(data, sector->mesh, n))
+        {
+            return nullptr;
+        }
+    }
+    return data;
+}
+
+void* SectorDataDestructor(void* object, RwInt32 offset, RwInt32)
+{
+    GeometryData*& data = *RWPLUGINOFFSET(GeometryData*, object, offset);
+    if (data)
+    {
+        FreeData(data);
+        data = nullptr;
+    }
+    return object;
 }
 
 RpAtomic* DrawMatFX(RpAtomic* atomic)
@@ -1001,7 +1111,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     const bool skinned = skin && hierarchy && skin->vertexMaps.matrixIndices &&
                          skin->numVertices == geometry->numVertices &&
                          RpGeometryGetPluginOffset(kDrawDataID) >= 0;
-    const bool effects = RpMatFXAtomicQueryEffects(atomic) && HasEffects(geometry);
+    const bool effects = RpMatFXAtomicQueryEffects(atomic) && HasEffects(geometry->mesh);
     const RwUInt32 changed = geometry->lockedSinceLastInst;
     if (!skinned)
     {
@@ -1018,12 +1128,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     }
     if (effects)
     {
-        const RpMeshHeader* header = geometry->mesh;
-        const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
-        for (RwUInt32 i = 0; i < header->numMeshes; ++i)
-        {
-            RecordEffectPasses(camera, mesh[i], geometry->numVertices, header->flags, hasTexCoords);
-        }
+        RecordEffects(camera, geometry->mesh, geometry->numVertices, hasTexCoords);
     }
     if (!kit::draw::IsGl())
     {
@@ -1046,7 +1151,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     RwFrame* frame = RpAtomicGetFrame(atomic);
     // World-space bone matrices already place the skin.
     const bool framed = frame && (!skinned || (hierarchy->flags & rpHANIMHIERARCHYLOCALSPACEMATRICES));
-    SetAtomicUniforms(camera, atomic, framed ? RwFrameGetLTM(frame) : nullptr, skinned, morph);
+    SetObjectUniforms(camera, geometry, framed ? RwFrameGetLTM(frame) : nullptr, skinned, morph);
     if (skinned)
     {
         UploadBones(skin, hierarchy);
@@ -1057,7 +1162,33 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     return atomic;
 }
 
+RpWorldSector* DrawSectorEffects(RpWorldSector* sector)
+{
+    RwCamera* camera = kit::draw::CurrentCamera();
+    if (!camera || !sector->mesh || sector->numVertices == 0 || !sector->vertices ||
+        !RpMatFXWorldSectorQueryEffects(sector) || !HasEffects(sector->mesh))
+    {
+        return sector;
+    }
+    RecordEffects(camera, sector->mesh, sector->numVertices, sector->texCoords[0] != nullptr);
+    if (!kit::draw::IsGl())
+    {
+        return sector;
+    }
+    GeometryData* data = nullptr;
+    if (!EnsureProgram() || !(data = PrepareSector(sector)))
+    {
+        return nullptr;
+    }
+    SetObjectUniforms(camera, nullptr, nullptr, false, 0.0f);
+    glBindVertexArray(data->vao);
+    BindAttributes(*data, 0, 0);
+    DrawMeshes(camera, nullptr, *data, false, true);
+    return sector;
+}
+
 void ReleaseGeometryData(RpGeometry* geometry)
+
 {
     GeometryData** slot = DataSlot(geometry);
     if (slot && *slot)
@@ -1065,6 +1196,13 @@ void ReleaseGeometryData(RpGeometry* geometry)
         FreeData(*slot);
         *slot = nullptr;
     }
+}
+
+bool AttachSectorDrawData()
+{
+    return SectorDataOffset() >= 0 ||
+           RpWorldSectorRegisterPlugin(sizeof(GeometryData*), kDrawDataID, DataConstructor,
+                                       SectorDataDestructor, nullptr) >= 0;
 }
 
 bool AttachDrawData()

@@ -1,6 +1,6 @@
 #include "platform/kit/rp_hanim.h"
 
-#include <cassert>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -452,20 +452,26 @@ RpHAnimAnimation* RpHAnimStdKeyFrameStreamRead(RwStream* stream, RpHAnimAnimatio
     {
         return nullptr;
     }
+    // The array grows with what the stream delivers, so a count no stream
+    // can fill fails at the stream's end rather than at a huge allocation.
     const RwInt32 count = animation->numFrames;
     RpHAnimStdKeyFrame* keys = nullptr;
-    if (count > 0)
-    {
-        keys = static_cast<RpHAnimStdKeyFrame*>(
-            RwMalloc(sizeof(RpHAnimStdKeyFrame) * static_cast<size_t>(count)));
-        if (!keys)
-        {
-            _rwErrorReport("RpHAnimStdKeyFrameStreamRead", rwID_HANIM, E_RW_NOMEM, "%d keys", count);
-            return nullptr;
-        }
-    }
+    RwInt32 space = 0;
     for (RwInt32 i = 0; i < count; ++i)
     {
+        if (i == space)
+        {
+            space = count - space > space ? (space > 0 ? 2 * space : std::min(count, 1024)) : count;
+            auto* grown = static_cast<RpHAnimStdKeyFrame*>(
+                RwRealloc(keys, sizeof(RpHAnimStdKeyFrame) * static_cast<size_t>(space)));
+            if (!grown)
+            {
+                _rwErrorReport("RpHAnimStdKeyFrameStreamRead", rwID_HANIM, E_RW_NOMEM, "%d keys", count);
+                RwFree(keys);
+                return nullptr;
+            }
+            keys = grown;
+        }
         RwUInt32 words[9];
         if (RwStreamRead(stream, words, sizeof(words)) != sizeof(words))
         {
@@ -834,7 +840,7 @@ RpHAnimHierarchy* RpHAnimHierarchyAddAnimTime(RpHAnimHierarchy* hierarchy, RwRea
 RpHAnimHierarchy* RpHAnimHierarchyBlend(RpHAnimHierarchy* out, RpHAnimHierarchy* in1, RpHAnimHierarchy* in2,
                                         RwReal alpha)
 {
-    assert(alpha >= 0.0f && alpha <= 1.0f);
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
     if (!out || !in1 || !in2 || !SamePoseLayout(in1, in2) || out->numNodes != in1->numNodes ||
         !in1->currentAnim.keyFrameBlendCB || !TakeLayout(out, in1))
     {

@@ -407,5 +407,7 @@ RwBool RpMatFXPluginAttach()
            RpMaterialRegisterPlugin(sizeof(RpMatFXMaterialData*), rwID_MATFX, MaterialConstructor,
                                     MaterialDestructor, MaterialCopy) >= 0 &&
            RpAtomicRegisterPlugin(sizeof(RwInt32), rwID_MATFX, FlagConstructor, nullptr, FlagCopy) >= 0 &&
-           RpWorldSectorRegisterPlugin(sizeof(RwInt32), rwID_MATFX, FlagConstructor, nullptr, FlagCopy) >= 0;
+           RpWorldSectorRegisterPlugin(sizeof(RwInt32), rwID_MATFX, FlagConstructor, nullptr, FlagCopy) >=
+               0 &&
+           kit::anim::AttachSectorDrawData();
 }

@@ -230,8 +230,9 @@ RpHAnimHierarchy* RpHAnimHierarchySetCurrentAnimTime(RpHAnimHierarchy* hierarchy
 // hierarchy; passing the duration starts the animation again from its
 // beginning with what is left. Null without a current animation.
 RpHAnimHierarchy* RpHAnimHierarchyAddAnimTime(RpHAnimHierarchy* hierarchy, RwReal time);
-// out's pose = in1's and in2's mixed by alpha (0..1: 0 gives in1, 1 gives
-// in2), node by node; all three have the same nodes. Null otherwise.
+// out's pose = in1's and in2's mixed by alpha (0 gives in1, 1 gives in2;
+// held to 0..1), node by node; all three have the same nodes. Null
+// otherwise.
 RpHAnimHierarchy* RpHAnimHierarchyBlend(RpHAnimHierarchy* out, RpHAnimHierarchy* in1, RpHAnimHierarchy* in2,
                                         RwReal alpha);
 // out's pose = in's, node by node. Null when their node counts differ.

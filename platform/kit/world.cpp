@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/kit/anim_internal.h"
 #include "platform/kit/objects_internal.h"
 #include "platform/rt/rt.h"
 
@@ -490,7 +491,8 @@ RpWorldSectorCallBackRender RpWorldGetSectorRenderCallBack(const RpWorld* world)
 
 RpWorldSector* _rpWorldSectorDefaultRenderCallBack(RpWorldSector* sector)
 {
-    return kitobj::DrawWorldSector(sector);
+    RpWorldSector* drawn = kitobj::DrawWorldSector(sector);
+    return drawn ? kit::anim::DrawSectorEffects(drawn) : nullptr;
 }
 
 RpWorld* RpWorldForAllWorldSectors(RpWorld* world, RpWorldSectorCallBack callBack, void* data)

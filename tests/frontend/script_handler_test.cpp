@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
 #include "app/tennis_app.h"
@@ -116,6 +117,7 @@ TEST_F(FrontendScriptHandlerTest, ScriptsComeFromTheScriptsFolder)
     EXPECT_TRUE(gc_Frontend.LoadScript("globals"));
     rt::CopyBounded(folder, APP_SCRIPTS_FOLDER_SIZE, "SCRIPTS");
     EXPECT_TRUE(Declared("FROMOTHER"));
+    EXPECT_STREQ(RwImageGetPath(), "FRONTEND\\"); // menu images come from there
 }
 
 TEST_F(FrontendScriptHandlerTest, NestedLoadsGoOnReadingTheCallingFile)

@@ -183,6 +183,13 @@ TEST_F(KitHAnimTest, BlendAtAQuarterAndCopy)
     ExpectV3d(Pose(out, 0)->t, RwV3d{1, 0, 0});
     ExpectQuat(Pose(out, 1)->q, Identity());
 
+    RpHAnimHierarchy* sum = TwoBones();
+    *Pose(out, 0) = Key(-1, 0, Rotation(kY, 30), {0, 1, 0});
+    ASSERT_NE(RpHAnimHierarchyAddTogether(sum, out, b), nullptr);
+    ExpectQuat(Pose(sum, 0)->q, Rotation(kY, 120));
+    ExpectV3d(Pose(sum, 0)->t, RwV3d{4, 1, 0});
+    RpHAnimHierarchyDestroy(sum);
+
     ASSERT_NE(RpHAnimHierarchyCopy(a, b), nullptr);
     ExpectQuat(Pose(a, 0)->q, Rotation(kY, 90));
     RpHAnimHierarchy* three = RpHAnimHierarchyCreate(3, nullptr, nullptr, 0, sizeof(RpHAnimStdKeyFrame));
@@ -409,6 +416,13 @@ TEST_F(KitHAnimTest, StandardKeysGoThroughStreamsWithTheirPreviousKeyLinks)
     EXPECT_EQ(RpHAnimStdKeyFrameStreamRead(in, read), nullptr);
     EXPECT_EQ(read->pFrames, before);
     RwStreamClose(in, nullptr);
+
+    // A count far beyond what the stream holds fails at the stream's end.
+    read->numFrames = 0x40000000;
+    in = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &written);
+    EXPECT_EQ(RpHAnimStdKeyFrameStreamRead(in, read), nullptr);
+    RwStreamClose(in, nullptr);
+    read->numFrames = 4;
 
     RwFree(written.start);
     RpHAnimAnimationDestroy(read);
@@ -708,6 +722,38 @@ TEST_F(KitMatFXDrawTest, EnvironmentMappedMaterialsDrawAPassMoreWhenEffectsAreOn
     RwTextureDestroy(env);
 }
 
+TEST_F(KitMatFXDrawTest, WorldSectorsDrawTheirMaterialsEffectsOnlyWhenEnabled)
+{
+    RpWorld* world = objtest::MakeTwoSectorWorld(0);
+    RwTexture* env = MakeTexture();
+    RpMaterial* material = _rpMaterialListGetMaterial(&world->matList, 0);
+    RpMatFXMaterialSetEffects(material, rpMATFXEFFECTENVMAP);
+    RpMatFXMaterialSetEnvMapTexture(material, env);
+    const RwV3d eye{0, 1, -10};
+    RwFrameTranslate(m_Frame, &eye, rwCOMBINEREPLACE);
+    auto draws = [&]
+    {
+        kit::draw::ClearDrawRecord();
+        EXPECT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RpWorldRender(world);
+        RwCameraEndUpdate(m_Camera);
+        int count = 0;
+        const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
+        int withEnv = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            withEnv += records[i].textureRaster == RwTextureGetRaster(env) ? 1 : 0;
+        }
+        return withEnv;
+    };
+    EXPECT_EQ(draws(), 0);
+    RpWorldForAllWorldSectors(
+        world, [](RpWorldSector* sector, void*) { return RpMatFXWorldSectorEnableEffects(sector); }, nullptr);
+    EXPECT_EQ(draws(), 1) << "only the sector of the environment-mapped material";
+    RpWorldDestroy(world);
+    RwTextureDestroy(env);
+}
+
 TEST_F(KitLODDrawTest, TheLevelFollowsTheDistanceInFrontOfTheCamera)
 {
     RpGeometry* near = objtest::MakeCube(0);
@@ -734,6 +780,13 @@ TEST_F(KitLODDrawTest, TheLevelFollowsTheDistanceInFrontOfTheCamera)
         EXPECT_EQ(RpLODAtomicGetCurrentLOD(atomic), c.level) << c.z;
         EXPECT_EQ(RpAtomicGetGeometry(atomic), c.geometry) << c.z;
     }
+    // A selection of its own; past the last level means the last.
+    RpLODAtomicSetLODCallBack(atomic, [](RpAtomic*) { return 12; });
+    EXPECT_EQ(Render(atomic).size(), 1u);
+    EXPECT_EQ(RpLODAtomicGetCurrentLOD(atomic), 9);
+    RpLODAtomicSetLODCallBack(atomic, nullptr);
+    EXPECT_EQ(RpLODAtomicGetCache(atomic)->lodCallBack, RpLODAtomicDefaultSelectLOD);
+
     // A clone keeps the levels with references of its own.
     RpAtomic* clone = RpAtomicClone(atomic);
     EXPECT_EQ(RpLODAtomicGetGeometry(clone, 9), far);
