@@ -332,6 +332,31 @@ TEST_F(KitHAnimTest, AttachFindsBoneFramesByIDAndModellingMatricesFollowThePose)
     RwFrameDestroyHierarchy(b.root);
 }
 
+TEST_F(KitHAnimTest, WithoutMatricesOnlyTheBoneFramesFollowThePose)
+{
+    Bones b = MakeBones();
+    const RwInt32 ids[2] = {1, 2};
+    const RwUInt32 flags[2] = {0, rpHANIMPOPPARENTMATRIX};
+    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(
+        2, flags, ids, rpHANIMHIERARCHYNOMATRICES | rpHANIMHIERARCHYUPDATEMODELLINGMATRICES,
+        sizeof(RpHAnimStdKeyFrame));
+    EXPECT_EQ(RpHAnimHierarchyGetMatrixArray(h), nullptr);
+    h->parentFrame = b.root;
+    RpHAnimHierarchyAttach(h);
+    Pose(h, 1)->t = RwV3d{0, 0, 2};
+    ASSERT_NE(RpHAnimHierarchyUpdateMatrices(h), nullptr);
+    ExpectV3d(RwFrameGetLTM(b.two)->pos, RwV3d{0, 0, 2});
+
+    // A frame holding a hierarchy it does not own lets go of it (its bone
+    // frames cleared) without destroying it.
+    RpHAnimFrameSetHierarchy(b.two, h);
+    RwFrameDestroy(b.two);
+    EXPECT_EQ(h->pNodeInfo[1].pFrame, nullptr);
+    EXPECT_EQ(h->extensionFrame, nullptr);
+    RpHAnimHierarchyDestroy(h);
+    RwFrameDestroyHierarchy(b.root);
+}
+
 TEST_F(KitHAnimTest, ClonedFramesCopyTheIDsAndTheHierarchyOnTheClonedBones)
 {
     Bones b = MakeBones();
