@@ -55,12 +55,16 @@ struct CPluginAttach
     const char* m_Line;
 };
 
-// The game attaches world, skin, spline, collision, material effects,
-// skeletal animation and level-of-detail atomic, in that order; those the
-// kit does not offer yet are left out.
+// In the order the game's data needs them: the first failure fails the
+// engine start.
 constexpr CPluginAttach kPlugins[] = {
     {RpWorldPluginAttach, "    RpWorld Plugin Attached\n"},
+    {RpSkinPluginAttach, "    RpSkin Plugin Attached\n"},
+    {RpSplinePluginAttach, "    RpSpline Plugin Attached\n"},
     {RpCollisionPluginAttach, "    RpCollision Plugin Attached\n"},
+    {RpMatFXPluginAttach, "    RpMatFX Plugin Attached\n"},
+    {RpHAnimPluginAttach, "    RpHAnim Plugin Attached\n"},
+    {RpLODAtomicPluginAttach, "    RpLODAtomic Plugin Attached\n"},
 };
 } // namespace
 

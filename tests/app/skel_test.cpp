@@ -303,3 +303,19 @@ TEST(AppPlatformPCMachineTest, TheDebugSinkLogsEverythingButAssertions)
     EXPECT_EQ(static_cast<unsigned char*>(block)[31], 0);
     functions->rwfree(block);
 }
+
+TEST(AppTennisAppTest, PluginsAttachInTheGamesOrder)
+{
+    CTennisApp* app = GetTennisApp();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(RwEngineInit(nullptr, 0, 0));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app->PluginAttach());
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out,
+              "    RpWorld Plugin Attached\n    RpSkin Plugin Attached\n    RpSpline Plugin Attached\n"
+              "    RpCollision Plugin Attached\n    RpMatFX Plugin Attached\n    RpHAnim Plugin Attached\n"
+              "    RpLODAtomic Plugin Attached\n");
+    EXPECT_TRUE(RwEngineTerminate());
+    DeleteTennisApp();
+}
