@@ -431,3 +431,35 @@ TEST_F(WorldStreamTest, LongRecordsHaveTheirRestSkipped)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(WorldStreamTest, SectorCollisionTreesAreCheckedAgainstTheSectorsPolygons)
+{
+    for (int32_t entry : {0, 1})
+    {
+        WorldBuilder b(0x40000000u, 0);
+        Bytes extension;
+        extension.Chunk(rwID_COLLISION, Bytes().I32(1).I32(1).U32(1u << 16).I32(entry));
+        const Bytes root = b.Sector({3, {{0, 0, 1, 2}}, 0, false, extension});
+        const std::vector<uint8_t> payload = b.World(root, Materials(1)).Data();
+        const size_t before = LiveAllocations();
+        RpWorld* world = Read(payload);
+        if (entry == 1)
+        {
+            EXPECT_EQ(world, nullptr);
+            EXPECT_EQ(LiveAllocations(), before);
+            continue;
+        }
+        ASSERT_NE(world, nullptr);
+        auto* sector = reinterpret_cast<RpWorldSector*>(world->rootSector);
+        const RpCollisionData* data = _rpCollisionWorldSectorGetData(sector);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->numTriangles, 1);
+        EXPECT_EQ(Write(world), payload);
+        RpWorldDestroy(world);
+    }
+}
+
+} // namespace
