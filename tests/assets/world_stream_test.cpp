@@ -384,6 +384,8 @@ TEST_F(WorldStreamTest, BadWorldsFailAndReleaseEverything)
         {"more polygons in the record", kTotalPolygons, 7, "fewer than the record says"},
         {"nine texture-coordinate sets", kFlags, 0x40090000u | 0x18, "9 texture-coordinate sets"},
         {"no world sectors", kRecord + 40, 0, "0 world sectors"},
+        {"plane sectors not one fewer than world sectors", kRecord + 36, 3, "3 plane and 3 world sectors"},
+        {"more vertices than three sectors hold", kTotalVertices, 3 * 65535 + 1, "196606 vertices"},
         {"root split axis 2", rootRecord, 2, "split axis 2"},
         {"left child said to be a plane", rootRecord + 8, 0, "E_RW_READ"},
         {"sector of 70000 vertices", sectorRecord + 8, 70000, "70000 vertices"},
