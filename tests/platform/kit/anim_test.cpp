@@ -161,14 +161,20 @@ TEST_F(KitHAnimTest, AnAnimationWithoutTwoKeysPerNodeOrWithBrokenLinksIsRefused)
     RpHAnimHierarchy* hierarchy = TwoBones();
     const RpHAnimStdKeyFrame keys[4] = {Key(-1, 0, Identity(), {}), Key(-1, 0, Identity(), {}),
                                         Key(1, 1, Identity(), {}), Key(0, 1, Identity(), {})};
+    const RpHAnimStdKeyFrame good[4] = {Key(-1, 0, Identity(), {}), Key(-1, 0, Identity(), {}),
+                                        Key(0, 1, Identity(), {}), Key(1, 1, Identity(), {})};
+    RpHAnimAnimation* playing = MakeAnimation(good, 4, 1.0f);
+    ASSERT_NE(RpHAnimHierarchySetCurrentAnim(hierarchy, playing), nullptr);
     RpHAnimAnimation* shortOne = MakeAnimation(keys, 3, 1.0f);
     EXPECT_EQ(RpHAnimHierarchySetCurrentAnim(hierarchy, shortOne), nullptr);
+    EXPECT_EQ(hierarchy->currentAnim.pCurrentAnim, nullptr) << "the refused one replaces the old";
     // The second keys of the nodes come in the wrong order.
     RpHAnimAnimation* crossed = MakeAnimation(keys, 4, 1.0f);
     EXPECT_EQ(RpHAnimHierarchySetCurrentAnim(hierarchy, crossed), nullptr);
     EXPECT_EQ(RpHAnimHierarchySetCurrentAnimTime(hierarchy, 0.5f), nullptr);
     RpHAnimAnimationDestroy(shortOne);
     RpHAnimAnimationDestroy(crossed);
+    RpHAnimAnimationDestroy(playing);
     RpHAnimHierarchyDestroy(hierarchy);
 }
 
