@@ -152,6 +152,29 @@ public:
     const char* GetStringDefine(const char* name) const;
     CMenuStringDefine* AddStringDefine(const char* name);
 
+    // Page switching, as far as the application drives it (the transition
+    // effects, dialogs and the front end's pad input come with the page
+    // machine). GotoMenu makes the named page pending (with immediate set the
+    // current and pending pages are dropped first) and clears the finished
+    // flag; the next Update makes the pending page current (leaving the old
+    // one, entering the new one). EndMenu sets the finished flag.
+    void GotoMenu(const char* name, int32_t value, bool immediate);
+    void EndMenu(int32_t code);
+    // Leaves the current page; ClearCurrentMenu then forgets it and a page
+    // still pending.
+    void ExitMenu();
+    void ClearCurrentMenu();
+    // A page is current or pending.
+    bool IsMenuActive() const;
+    // With flag 1 the finished flag; with 0 the finished flag while no page
+    // is current or pending.
+    bool IsMenuFinished(int32_t flag) const;
+    // Name of the current page, or null.
+    const char* GetCurrentMenuName() const;
+    bool Update(float dt) override;
+    void Render() override;
+    void ProcessPadInput(int32_t /*flag*/) {}
+
     float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
     CMenuRunBudget m_RunBudget;  // of the event block running now
     int32_t m_DeclaredCells = 0; // cells of every variable declared so far
@@ -199,6 +222,9 @@ private:
     CMenuList<CMenuStringDefine> m_StringDefines;
     std::unique_ptr<CMenuStringDefine> m_MissingDefine;
     char m_VariableString[MENU_VARIABLE_STRING_SIZE] = {};
+    char m_CurrentMenuName[MENU_PAGE_NAME_SIZE] = {}; // "" when none
+    char m_PendingMenuName[MENU_PAGE_NAME_SIZE] = {};
+    bool m_MenuFinished = false;
 };
 
 extern CMenuScriptHandler gc_Frontend;
