@@ -1,6 +1,10 @@
 // The front end's page switching as the application drives it.
 #include "frontend/menu_script_handler.h"
 
+#include <cstdlib>
+
+#include "app/input_devices.h"
+#include "frontend/menu_keywords.h"
 #include "platform/rt/rt.h"
 
 void CMenuScriptHandler::GotoMenu(const char* name, int32_t /*value*/, bool immediate)
@@ -65,4 +69,42 @@ void CMenuScriptHandler::Render()
 {
     if (CMenuPage* page = FindPage(m_CurrentMenuName))
         page->Render();
+}
+
+void CMenuScriptHandler::ProcessPadInput(int32_t /*flag*/)
+{
+    CMenuPage* page = FindPage(m_CurrentMenuName);
+    CMenuObject* object = page ? page->GetCurrentObject() : nullptr;
+    if (!object)
+        return;
+    const uint32_t bits = GetFrontEndPadBits();
+    if (bits & 0x10)
+        object->OnSelect();
+    else if (bits & 0x20)
+        object->OnCircle();
+    else if (bits & 0x4)
+        object->OnUp();
+    else if (bits & 0x8)
+        object->OnDown();
+    else if (bits & 0x1)
+        object->OnLeft();
+    else if (bits & 0x2)
+        object->OnRight();
+}
+
+int32_t CMenuScriptHandler::ProcessPageCommand(int32_t code, const char* text, int32_t* position)
+{
+    char word[MENU_PAGE_NAME_SIZE] = {};
+    ReadWord(text, position, word, sizeof word);
+    const bool given = word[0] != '\0';
+    if (code == CMD_GOTOMENU)
+    {
+        if (given)
+            GotoMenu(word, 0, false);
+    }
+    else
+    {
+        EndMenu(given ? atoi(word) : 0);
+    }
+    return 1;
 }

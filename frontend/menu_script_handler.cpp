@@ -288,6 +288,9 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     char name[MENU_WORD_SIZE];
     switch (code)
     {
+    case CMD_GOTOMENU:
+    case CMD_ENDMENU:
+        return ProcessPageCommand(code, text, position);
     case CMD_SDEFINE:
     {
         char value[MENU_DEFINE_VALUE_SIZE];

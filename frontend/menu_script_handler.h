@@ -173,7 +173,9 @@ public:
     const char* GetCurrentMenuName() const;
     bool Update(float dt) override;
     void Render() override;
-    void ProcessPadInput(int32_t /*flag*/) {}
+    // The front-end keys of this frame to the current page's current object:
+    // Enter selects, Escape goes back, the arrows move.
+    void ProcessPadInput(int32_t flag);
 
     float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
     CMenuRunBudget m_RunBudget;  // of the event block running now
@@ -191,6 +193,8 @@ private:
     // text being read.
     void RunText(MenuText text, int32_t length, bool endsSection);
     int32_t ProcessOwnCommand(int32_t code, const char* text, int32_t* position);
+    // GOTOMENU page and ENDMENU code.
+    int32_t ProcessPageCommand(int32_t code, const char* text, int32_t* position);
     void DestroyBackdropWorld();
     // Menu images are looked up in the archive's "FRONTEND" folder.
     static void SetFrontendImagePath();
