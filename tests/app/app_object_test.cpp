@@ -2,12 +2,17 @@
 // screen, driven frame by frame with fixed steps and the fake input source.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/device_dialog.h"
 #include "app/main_loop.h"
 #include "app/pak_file.h"
+#include "app/platform.h"
+#include "app/platform_pc.h"
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
@@ -17,6 +22,7 @@
 #include "input_fixture.h"
 #include "log_capture.h"
 #include "match/game_state.h"
+#include "platform/kit/kit.h"
 #include "pak_fixture.h"
 
 namespace
@@ -501,4 +507,96 @@ TEST_F(AppObjectTest, EnterOnThePageSelectsItsCurrentObject)
     EXPECT_FALSE(gc_Frontend.IsMenuFinished(1));
     Frame(STEP, {KEY_ENTER});
     EXPECT_TRUE(gc_Frontend.IsMenuFinished(1));
+}
+
+namespace
+{
+// A platform on the null device whose device choice takes the default mode.
+class CStartUpChooser : public CDeviceChooser
+{
+public:
+    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
+    void ShowMessage(const char*, const char*) override {}
+};
+
+class CStartUpPlatform : public CPlatform
+{
+public:
+    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
+    uint32_t GetTimeMs() override { return 0; }
+    bool ShowCameraRaster(RwCamera*) override
+    {
+        ++m_Presented;
+        return true;
+    }
+    bool SelectDevice(RwSkel& app) override
+    {
+        m_PlatformPC.SetDeviceChooser(&m_Chooser);
+        return m_PlatformPC.SelectDevice(app);
+    }
+    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
+    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
+    bool OnInitialised() override { return true; }
+
+    int m_Presented = 0;
+    CStartUpChooser m_Chooser;
+    CPlatformPC m_PlatformPC;
+};
+} // namespace
+
+TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
+{
+    CTempFolder folder;
+    pak::PakBuilder builder;
+    builder.AddFile("SCRIPTS\\GLOBALS.SCR", std::string_view("INT GAMEMODE\nSTRING DATE\nINT SKY\n"));
+    builder.AddFile("SCRIPTS\\TITLEPC.SCR", std::string_view("MENU TitleScreen\nEND\n"));
+    builder.AddFile("SCRIPTS\\PLAYERS.INF", std::string_view("WALKINGSPEED 2.0\nNUMPLAYERS 2\n"
+                                                             "NEWPLAYER\nNAME \"A\"\nENDPLAYER\n"
+                                                             "NEWPLAYER\nNAME \"B\"\nENDPLAYER\n"));
+    ASSERT_TRUE(builder.Write(folder.Path() / "DATAPC.PAK"));
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+
+    kit::NullDevice device;
+    kit::SetDevice(&device);
+    CStartUpPlatform platform;
+    DeleteTennisApp();
+    CTennisApp* app = GetTennisApp();
+    ASSERT_NE(app, nullptr);
+    app->m_Platform = &platform;
+    {
+        CLogCapture log;
+        gc_TraceSettings.m_Level = 0;
+        ASSERT_TRUE(app->RwInitialise(nullptr));
+        // The device selection chose the display size.
+        const std::string rasters = "CTennisApp::Initialize() - going to create some camera rasters - w " +
+                                    std::to_string(app->m_Width) + " h " + std::to_string(app->m_Height) +
+                                    "\n";
+        EXPECT_TRUE(InOrder(log.Text(), {"Opened PAK file.\n", rasters, "Main Camera Created\n",
+                                         "CTennisApp::Initialize() - Going for gc_Camera.Create()...\n",
+                                         "CTennisApp::Initialize() - Going for gc_Frontend.Initialize()...\n",
+                                         "CTennisApp::Initialize() - Going for gc_2DRender.Init()...\n"}));
+    }
+    EXPECT_NE(app->m_pRasterA, nullptr);
+    EXPECT_NE(app->m_pRasterB, nullptr);
+    EXPECT_NE(app->m_pZRasterA, nullptr);
+    EXPECT_NE(app->m_pZRasterB, nullptr);
+    EXPECT_EQ(gc_Camera.Select(0), 1); // the front end's camera 1 was made last
+    EXPECT_TRUE(app->m_TitlePagePending);
+    EXPECT_EQ(app->GetNumPlayerRecords(), 2);
+    EXPECT_FLOAT_EQ(app->m_PlayerSpeeds[0], 2.0f);
+
+    gc_Frontend.Update(STEP);
+    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TitleScreen");
+    app->Update(STEP);
+    EXPECT_GT(platform.m_Presented, 0);
+
+    DeleteTennisApp();
+    gc_PakFile.Close();
+    gc_Frontend.Free();
+    gc_Frontend.GotoMenu("", 0, true);
+    GetMainLoop() = CMainLoop{};
+    kit::SetDevice(nullptr);
+    EXPECT_EQ(chdir(previous), 0);
 }
