@@ -185,6 +185,35 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     EXPECT_STREQ(CurrentPage(), "MainMenu");
 }
 
+TEST_F(AppObjectTest, ASmallRosterIsDrawnFromWhole)
+{
+    m_App->m_NumPlayerRecords = 5;
+    gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
+    Frame(STEP);
+    for (int i = 0; i < 92; ++i)
+        Frame(1.0f);
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_GE(m_App->m_SelectedPlayers[i], 0);
+        EXPECT_LT(m_App->m_SelectedPlayers[i], 5);
+    }
+    m_App->m_NumPlayerRecords = 0;
+}
+
+TEST_F(AppObjectTest, TheSoundBanksLoadOnceTheLanguageIsChosen)
+{
+    CLogCapture log;
+    gc_TraceSettings.m_Level = 0;
+    Frame(STEP);
+    EXPECT_FALSE(m_App->m_SoundBanksLoaded);
+    gc_Frontend.SetVariableInt("LANGUAGE_SELECT_DONE", 1);
+    Frame(STEP);
+    Frame(STEP);
+    EXPECT_TRUE(m_App->m_SoundBanksLoaded);
+    EXPECT_EQ(Count(log.Text(), "Loading Sound Banks\n"), 1u);
+}
+
 TEST_F(AppObjectTest, ModeChangesPendingTogetherRunInTheirOrder)
 {
     EnterMatch();
@@ -550,6 +579,8 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     pak::PakBuilder builder;
     builder.AddFile("SCRIPTS\\GLOBALS.SCR", std::string_view("INT GAMEMODE\nSTRING DATE\nINT SKY\n"));
     builder.AddFile("SCRIPTS\\TITLEPC.SCR", std::string_view("MENU TitleScreen\nEND\n"));
+    // A chunk of another type (a clump, 0x10) where a dictionary is looked for.
+    builder.AddFile("BAD.TXD", std::vector<uint8_t>{0x10, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x30, 0x03, 0x00});
     builder.AddFile("SCRIPTS\\PLAYERS.INF", std::string_view("WALKINGSPEED 2.0\nNUMPLAYERS 2\n"
                                                              "NEWPLAYER\nNAME \"A\"\nENDPLAYER\n"
                                                              "NEWPLAYER\nNAME \"B\"\nENDPLAYER\n"));
@@ -586,6 +617,13 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     EXPECT_TRUE(app->m_TitlePagePending);
     EXPECT_EQ(app->GetNumPlayerRecords(), 2);
     EXPECT_FLOAT_EQ(app->m_PlayerSpeeds[0], 2.0f);
+
+    // A file without a dictionary gives null and keeps no archive handle.
+    for (int i = 0; i < PAK_MAX_HANDLES + 1; ++i)
+        EXPECT_EQ(LoadTexDictionary("BAD.TXD"), nullptr);
+    const int32_t handle = gc_PakFile.OpenFile("BAD.TXD", "rb");
+    EXPECT_NE(handle, 0);
+    gc_PakFile.CloseFile(handle);
 
     gc_Frontend.Update(STEP);
     EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TitleScreen");
