@@ -16,6 +16,14 @@ public:
     int32_t GetViewMode() const { return -1; }
     void RestoreView() {}
     void ReturnToGameView() {}
+    // Makes camera slot 0..4 current (0 game, 1 front end).
+    void Select(int32_t slot) { m_CurrentSlot = slot; }
+    // Screen options of the current camera: 16:9 when on; the picture's
+    // offset in pixels; the gamma level. With writeVariable the matching
+    // script variable is written too.
+    void SetWidescreen(bool /*on*/, int32_t /*camera*/, bool /*writeVariable*/) {}
+    void SetScreenPosition(int32_t /*x*/, int32_t /*y*/, bool /*writeVariable*/) {}
+    void SetGamma(int32_t /*value*/, bool /*writeVariable*/) {}
     // A full-screen transition of style 0..7 lasting `seconds`.
     void StartScreenEffect(bool /*capture*/, int32_t /*style*/, float /*seconds*/) {}
     // The texture raster that shows the game camera's last frame (a view of
@@ -23,6 +31,7 @@ public:
     RwRaster* GetFrontBufferRaster(bool want) const { return want ? m_FrontBufferRaster : nullptr; }
 
     RwRaster* m_FrontBufferRaster = nullptr;
+    int32_t m_CurrentSlot = 0;
 };
 
 extern CCamera gc_Camera;

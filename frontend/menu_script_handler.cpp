@@ -95,12 +95,15 @@ void CMenuScriptHandler::Free()
     m_TextLength = 0;
     m_Position = 0;
     m_Section = nullptr;
+    m_CurrentPage = nullptr;
+    m_LeavingPage = nullptr;
     m_Pages.Clear();
     m_Dialogs.Clear();
     m_StringDefines.Clear();
     m_Components.Clear();
     FreeVariables();
     FreeBlocks();
+    FreeImages();
     m_DeclaredCells = 0;
     DestroyTexDictionary(0);
     DestroyBackdropWorld();
