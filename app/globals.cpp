@@ -4,6 +4,7 @@
 #include "app/pak_file.h"
 #include "app/platform_pc.h"
 #include "app/trace.h"
+#include "assets/clumps.h"
 #include "court/camera.h"
 #include "court/court.h"
 #include "court/onscreen.h"
@@ -14,6 +15,7 @@
 #include "sound/sound_manager.h"
 
 CCommentator gc_Commentator;
+CClumps gc_Clumps;
 CCourt gc_Court;
 CMenuScriptHandler gc_Frontend;
 CCamera gc_Camera;

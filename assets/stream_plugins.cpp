@@ -1,8 +1,12 @@
 #include "assets/stream_plugins.h"
 
+#include "assets/anim_stream.h"
 #include "assets/collision_stream.h"
 #include "assets/extension_chunks.h"
+#include "assets/lod_stream.h"
+#include "assets/matfx_stream.h"
 #include "assets/mesh_stream.h"
+#include "assets/skin_stream.h"
 #include "assets/world_stream.h"
 #include "platform/kit/atomic.h"
 #include "platform/kit/geometry.h"
@@ -49,7 +53,8 @@ RwBool AttachStreamPlugins()
         RpGeometryRegisterPluginStream(rwID_NATIVEDATA, readGeometryNative, writeGeometryNative,
                                        sizeGeometryNative) < 0)
         return 0;
-    if (!AttachCollisionStream() || !AttachWorldStream())
+    if (!AttachCollisionStream() || !AttachWorldStream() || !AttachHAnimStream() || !AttachSkinStream() ||
+        !AttachMatFXStream() || !AttachLODStream())
         return 0;
     return 1;
 }

@@ -5,9 +5,8 @@
 // buffer as three rows each. Material effects are passes drawn over the
 // material's own: the environment map added by the reflection of the
 // surface's normal, seen from the effect's frame (or the camera), and the dual
-// texture blended by its blend modes. Every draw is recorded, so the null
-// device reports the same draws. Bump maps are kept but drawn as plain
-// materials.
+// texture blended by its blend modes, and the bump map embossed toward the
+// light. Every draw is recorded, so the null device reports the same draws.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "platform/kit/rp_skin.h"
 #include "platform/kit/rw_core.h"
 #include "platform/kit/rw_draw.h"
+#include "platform/kit/rw_raster.h"
 #include "platform/kit/rw_render_state.h"
 #include "platform/kit/rw_texture.h"
 #include "platform/rt/rt.h"
@@ -49,6 +49,7 @@ enum Pass : int
     kPassBase = 0,
     kPassEnvironment = 1,
     kPassDual = 2,
+    kPassBump = 3,
 };
 
 const char* const kVertexShader = R"(#version 330 core
@@ -90,6 +91,8 @@ uniform vec3 u_CameraAt;
 out vec4 v_Colour;
 out vec2 v_TexCoord;
 out float v_ViewDepth;
+out vec3 v_World;
+out vec3 v_Normal;
 void main()
 {
     vec3 position = mix(a_Position0, a_Position1, u_Morph);
@@ -121,6 +124,8 @@ void main()
     normal = u_NormalMatrix * normal;
     float length2 = dot(normal, normal);
     normal = length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
+    v_World = world.xyz;
+    v_Normal = normal;
     if (u_Pass == 1)
     {
         vec3 seen = u_EnvRows * normal;
@@ -129,7 +134,7 @@ void main()
         return;
     }
     v_TexCoord = u_Pass == 2 ? a_TexCoord2 : a_TexCoord;
-    if (u_Pass == 2)
+    if (u_Pass >= 2)
     {
         v_Colour = vec4(1.0);
         return;
@@ -183,16 +188,47 @@ const char* const kFragmentHead = R"(#version 330 core
 in vec4 v_Colour;
 in vec2 v_TexCoord;
 in float v_ViewDepth;
+in vec3 v_World;
+in vec3 v_Normal;
 uniform sampler2D u_Texture;
 uniform int u_Textured;
 uniform int u_Pass;
 uniform float u_EnvCoef;
+uniform vec3 u_BumpLight;
+uniform float u_BumpTexel;
+uniform float u_BumpCoef;
 out vec4 o_Colour;
 )";
 
 const char* const kFragmentMain = R"(
+// Embossing: the height map is sampled where the texel one step toward the
+// light lies (the surface's texture axes from the screen-space derivatives)
+// and the difference brightens or darkens what is drawn (colour = half the
+// factor, blended as destination colour times source colour, twice).
+vec4 Emboss()
+{
+    vec3 n = normalize(v_Normal);
+    vec3 dp1 = dFdx(v_World);
+    vec3 dp2 = dFdy(v_World);
+    vec2 duv1 = dFdx(v_TexCoord);
+    vec2 duv2 = dFdy(v_TexCoord);
+    vec3 dp2perp = cross(dp2, n);
+    vec3 dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+    vec2 shift = vec2(dot(u_BumpLight, t), dot(u_BumpLight, b)) * scale * u_BumpTexel;
+    float emboss = texture(u_Texture, v_TexCoord).r - texture(u_Texture, v_TexCoord - shift).r;
+    return vec4(vec3(0.5 * clamp(1.0 + u_BumpCoef * emboss, 0.0, 2.0)), 1.0);
+}
+
 void main()
 {
+    if (u_Pass == 3)
+    {
+        o_Colour = Emboss();
+        return;
+    }
     vec4 colour = v_Colour;
     if (u_Textured != 0)
     {
@@ -212,6 +248,7 @@ struct Program
     GLint worldToClip, model, normalMatrix, morph, skinned, pass, envRows, lit, prelit, modulate;
     GLint materialColour, surface, ambient, numLights, lightType, lightColour, lightPosition, lightDirection;
     GLint lightRadius, lightCosCone, cameraPosition, cameraAt, texture, textured, envCoef;
+    GLint bumpLight, bumpTexel, bumpCoef;
 };
 
 // The program and the bone buffer live from their first use to the engine's
@@ -263,6 +300,9 @@ bool EnsureProgram()
     p.texture = at("u_Texture");
     p.textured = at("u_Textured");
     p.envCoef = at("u_EnvCoef");
+    p.bumpLight = at("u_BumpLight");
+    p.bumpTexel = at("u_BumpTexel");
+    p.bumpCoef = at("u_BumpCoef");
     const GLuint block = glGetUniformBlockIndex(id, "Bones");
     if (block != GL_INVALID_INDEX)
     {
@@ -849,6 +889,32 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
             SetEnvRows(slot.env, camera);
             DrawRange(range);
         }
+        else if (slot.effectType == rpMATFXEFFECTBUMPMAP && slot.bump.bumpTexture && hasTexCoords)
+        {
+            SetTexture(slot.bump.bumpTexture);
+            SetState(rwRENDERSTATEVERTEXALPHAENABLE, 1);
+            SetState(rwRENDERSTATEZWRITEENABLE, 0);
+            SetState(rwRENDERSTATESRCBLEND, rwBLENDDESTCOLOR);
+            SetState(rwRENDERSTATEDESTBLEND, rwBLENDSRCCOLOR);
+            glUseProgram(p.id);
+            kit::draw::ApplyRenderStates();
+            glUniform1i(p.pass, kPassBump);
+            // Toward the light: against the at axis of the bump frame, or of
+            // the camera (light from the viewer).
+            RwFrame* frame = slot.bump.frame ? slot.bump.frame : RwCameraGetFrame(camera);
+            RwV3d toLight{0.0f, 0.0f, -1.0f};
+            if (frame)
+            {
+                RwV3dNormalize(&toLight, &RwFrameGetLTM(frame)->at);
+                RwV3dNegate(&toLight, &toLight);
+            }
+            glUniform3f(p.bumpLight, toLight.x, toLight.y, toLight.z);
+            RwRaster* raster = RwTextureGetRaster(slot.bump.bumpTexture);
+            const RwInt32 width = raster ? RwRasterGetWidth(raster) : 0;
+            glUniform1f(p.bumpTexel, width > 0 ? 1.0f / static_cast<float>(width) : 0.0f);
+            glUniform1f(p.bumpCoef, slot.bump.coef);
+            DrawRange(range);
+        }
         else if (slot.effectType == rpMATFXEFFECTDUAL && slot.dual.texture && hasTexCoords)
         {
             SetTexture(slot.dual.texture);
@@ -887,6 +953,10 @@ void RecordEffectPasses(RwCamera* camera, const RpMesh& mesh, RwInt32 numVertice
         else if (slot.effectType == rpMATFXEFFECTDUAL && hasTexCoords)
         {
             texture = slot.dual.texture;
+        }
+        else if (slot.effectType == rpMATFXEFFECTBUMPMAP && hasTexCoords)
+        {
+            texture = slot.bump.bumpTexture;
         }
         if (texture)
         {

@@ -762,8 +762,13 @@ RpHAnimHierarchy* RpHAnimHierarchySetKeyFrameCallBacks(RpHAnimHierarchy* hierarc
 
 RpHAnimHierarchy* RpHAnimHierarchySetCurrentAnim(RpHAnimHierarchy* hierarchy, RpHAnimAnimation* animation)
 {
-    if (!hierarchy || !animation || !animation->interpInfo ||
-        animation->interpInfo->keyFrameSize > hierarchy->currentAnim.maxKeyFrameSize)
+    if (!hierarchy)
+    {
+        return nullptr;
+    }
+    RpHAnimInterpolator& anim = hierarchy->currentAnim;
+    anim.pCurrentAnim = nullptr;
+    if (!animation || !animation->interpInfo || animation->interpInfo->keyFrameSize > anim.maxKeyFrameSize)
     {
         return nullptr;
     }
@@ -774,7 +779,6 @@ RpHAnimHierarchy* RpHAnimHierarchySetCurrentAnim(RpHAnimHierarchy* hierarchy, Rp
         rt::PlatformLog("RpHAnimHierarchySetCurrentAnim: %d keys cannot animate %d nodes\n", count, n);
         return nullptr;
     }
-    RpHAnimInterpolator& anim = hierarchy->currentAnim;
     if (anim.keyNodesSpace < count)
     {
         auto* keyNodes = static_cast<RwInt32*>(RwMalloc(sizeof(RwInt32) * static_cast<size_t>(count)));

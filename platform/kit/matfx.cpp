@@ -197,6 +197,11 @@ const RpMatFXMaterialData* RpMatFXMaterialGetData(const RpMaterial* material)
     return Data(material);
 }
 
+RpMatFXMaterialData* RpMatFXMaterialGetData(RpMaterial* material)
+{
+    return Data(material);
+}
+
 RpMaterial* RpMatFXMaterialSetBumpMapTexture(RpMaterial* material, RwTexture* texture)
 {
     RpMatFXEffectSlot* slot = FindSlot(material, rpMATFXEFFECTBUMPMAP);

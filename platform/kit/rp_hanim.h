@@ -221,7 +221,9 @@ RpHAnimHierarchy* RpHAnimHierarchyAttachFrameIndex(RpHAnimHierarchy* hierarchy, 
 RpHAnimHierarchy* RpHAnimHierarchySetKeyFrameCallBacks(RpHAnimHierarchy* hierarchy, RwInt32 keyFrameTypeID);
 // Makes the animation current (not owned), at time 0, with its scheme's
 // operations. Null when its keys are larger than the hierarchy takes, or it
-// has fewer than two keys for every node.
+// has fewer than two keys for every node, or its second keys are not in node
+// order; the hierarchy then has no current animation (as after null) and
+// keeps its pose.
 RpHAnimHierarchy* RpHAnimHierarchySetCurrentAnim(RpHAnimHierarchy* hierarchy, RpHAnimAnimation* animation);
 // Poses the hierarchy at the time (seconds; below 0 is 0; past the duration
 // wraps as AddAnimTime does). Null without a current animation.

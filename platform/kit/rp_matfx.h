@@ -65,8 +65,10 @@ struct RpMatFXMaterialData
 // blending source alpha over inverse source alpha. Null for another type.
 RpMaterial* RpMatFXMaterialSetEffects(RpMaterial* material, RwInt32 flags);
 RwInt32 RpMatFXMaterialGetEffects(const RpMaterial* material);
-// The material's effect data, null when it has none.
+// The material's effect data, null when it has none. Readers of the effect
+// data fill slots through the second form.
 const RpMatFXMaterialData* RpMatFXMaterialGetData(const RpMaterial* material);
+RpMatFXMaterialData* RpMatFXMaterialGetData(RpMaterial* material);
 
 // Setters find the slot of their kind (null when the material has none);
 // texture setters take their own reference and drop the old one.

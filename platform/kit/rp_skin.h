@@ -2,6 +2,10 @@
 // with weights and gives each bone its inverse bind matrix; an atomic of a
 // skinned geometry is drawn by linear blend skinning from the bone matrices
 // of the animation hierarchy it is given. Bone i is node i of the hierarchy.
+// The inverse bind matrices carry the geometry's vertices into each bone's
+// space; the hierarchy's bone matrices carry them back out, into the space of
+// its parent frame (local-space matrices, placed by the atomic's frame) or
+// into world space (the atomic's frame is then not applied).
 #pragma once
 
 #include "platform/kit/atomic.h"

@@ -38,11 +38,12 @@ RpSpline* RpSplineCreate(RwInt32 numCtrlPoints, RwInt32 type, const RwV3d* ctrlP
 RwBool RpSplineDestroy(RpSpline* spline);
 // The point at `where` (0..1; an open spline holds it there, a closed one
 // wraps it round) and, when tangent is not null, the curve's direction of
-// travel there (per unit of the parameter). Returns pos.
+// travel there (per unit of the parameter). Returns pos (null for a null
+// spline or pos).
 RwV3d* RpSplineFindPosition(const RpSpline* spline, RwInt32 path, RwReal where, RwV3d* pos, RwV3d* tangent);
 // A matrix at the point at `where`: at along the direction of travel,
-// right = up x at and up = at x right (unit axes), pos the point. Returns
-// matrix.
+// right = up x at and up = at x right (unit axes; a null up is (0, 1, 0)),
+// pos the point. Returns matrix (null for a null spline or matrix).
 RwMatrix* RpSplineFindMatrix(const RpSpline* spline, RwInt32 path, RwReal where, const RwV3d* up,
                              RwMatrix* matrix);
 

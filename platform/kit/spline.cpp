@@ -141,6 +141,10 @@ RwBool RpSplineDestroy(RpSpline* spline)
 
 RwV3d* RpSplineFindPosition(const RpSpline* spline, RwInt32, RwReal where, RwV3d* pos, RwV3d* tangent)
 {
+    if (!spline || !pos)
+    {
+        return nullptr;
+    }
     const bool closed = spline->nSplineType == rpSPLINETYPECLOSEDLOOPBSPLINE;
     const RwInt32 segments = closed ? spline->numCtrlPoints : spline->numCtrlPoints - 1;
     if (!std::isfinite(where))
@@ -184,7 +188,12 @@ RwMatrix* RpSplineFindMatrix(const RpSpline* spline, RwInt32 path, RwReal where,
 {
     RwV3d pos;
     RwV3d tangent;
-    RpSplineFindPosition(spline, path, where, &pos, &tangent);
+    if (!matrix || !RpSplineFindPosition(spline, path, where, &pos, &tangent))
+    {
+        return nullptr;
+    }
+    const RwV3d vertical{0.0f, 1.0f, 0.0f};
+    up = up ? up : &vertical;
     RwV3d at;
     if (RwV3dNormalize(&at, &tangent) == 0.0f)
     {

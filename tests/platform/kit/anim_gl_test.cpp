@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/kit/rw_gl_device.h"
 #include "tests/platform/kit/anim_fixture.h"
@@ -202,6 +203,63 @@ TEST_F(KitAnimGlTest, ASkinnedStripBendsWithItsBone)
     RpHAnimHierarchyDestroy(bones);
 }
 
+TEST_F(KitAnimGlTest, ASkinnedAtomicIsLitAsAPlainOne)
+{
+    RwBBox box{{10, 10, 10}, {-10, -10, -10}};
+    RpWorld* world = RpWorldCreate(&box);
+    RpWorldAddCamera(world, m_Camera);
+    RpLight* ambient = RpLightCreate(rpLIGHTAMBIENT);
+    const RwRGBAReal quarter{0.25f, 0.25f, 0.25f, 1.0f};
+    RpLightSetColor(ambient, &quarter);
+    RpLight* sun = RpLightCreate(rpLIGHTDIRECTIONAL);
+    const RwRGBAReal colour{0.5f, 0.25f, 0.125f, 1.0f};
+    RpLightSetColor(sun, &colour);
+    RwFrame* sunFrame = RwFrameCreate();
+    const RwV3d yAxis{0, 1, 0};
+    RwFrameRotate(sunFrame, &yAxis, 30.0f, rwCOMBINEREPLACE);
+    RpLightSetFrame(sun, sunFrame);
+    RpWorldAddLight(world, ambient);
+    RpWorldAddLight(world, sun);
+
+    RpGeometry* cube = objtest::MakeCube(rpGEOMETRYLIGHT);
+    RpAtomic* atomic = RpAtomicCreate();
+    RpAtomicSetGeometry(atomic, cube, 0);
+    RpGeometryDestroy(cube);
+    RwFrame* frame = RwFrameCreate();
+    RwFrameRotate(frame, &yAxis, 20.0f, rwCOMBINEREPLACE);
+    RpAtomicSetFrame(atomic, frame);
+    Frame([&] { RpAtomicRender(atomic); });
+    const Pixel plain = AtWorld(0.1f, 0.1f);
+    ASSERT_GT(plain.r, 64) << "lit by more than the ambient light";
+
+    // One bone whose inverse bind matrix undoes its node's offset.
+    RwMatrix inverse;
+    RwMatrixSetIdentity(&inverse);
+    inverse.pos = RwV3d{0, -2, 0};
+    std::vector<RwMatrixWeights> weights(24, RwMatrixWeights{1, 0, 0, 0});
+    std::vector<RwUInt32> indices(24, 0);
+    RpSkinGeometrySetSkin(cube, SkinCreateSkinData(24, 1, weights.data(), indices.data(), &inverse));
+    SkinAtomicSetup(atomic, rpSKINTYPEGENERIC);
+    RpHAnimHierarchy* bone = RpHAnimHierarchyCreate(1, nullptr, nullptr, rpHANIMHIERARCHYLOCALSPACEMATRICES,
+                                                    sizeof(RpHAnimStdKeyFrame));
+    static_cast<RpHAnimStdKeyFrame*>(rpHANIMHIERARCHYGETINTERPFRAME(bone, 0))->t = RwV3d{0, 2, 0};
+    RpHAnimHierarchyUpdateMatrices(bone);
+    RpSkinAtomicSetHAnimHierarchy(atomic, bone);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(0.1f, 0.1f), plain, "skinned in its bind pose");
+
+    RpWorldRemoveLight(world, sun);
+    RpWorldRemoveLight(world, ambient);
+    RpLightDestroy(sun);
+    RpLightDestroy(ambient);
+    RwFrameDestroy(sunFrame);
+    RpAtomicDestroy(atomic);
+    RwFrameDestroy(frame);
+    RpHAnimHierarchyDestroy(bone);
+    RpWorldRemoveCamera(world, m_Camera);
+    RpWorldDestroy(world);
+}
+
 // An unlit cube whose material colour (modulating) is `colour`, one unit in
 // front of the camera's target.
 RpAtomic* CubeAtomic(RwRGBA colour, RwFrame** frame)
@@ -267,6 +325,48 @@ TEST_F(KitAnimGlTest, ADualTextureBlendsByItsModes)
 
     RpAtomicDestroy(atomic);
     RwFrameDestroy(frame);
+}
+
+TEST_F(KitAnimGlTest, ABumpMapEmbossesTowardItsLight)
+{
+    RwFrame* frame = nullptr;
+    RpAtomic* atomic = CubeAtomic(RwRGBA{100, 100, 100, 255}, &frame);
+    RpMaterial* material = RpGeometryGetMaterial(RpAtomicGetGeometry(atomic), 0);
+    // Heights: the texel column nearer world -x high, the other low (the face
+    // toward the camera runs u along -x).
+    RwRaster* raster = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKWRITE);
+    for (int i = 0; i < 4; ++i)
+    {
+        const RwUInt8 h = (i % 2) ? 255 : 0;
+        pixels[4 * i + 0] = pixels[4 * i + 1] = pixels[4 * i + 2] = h;
+        pixels[4 * i + 3] = 255;
+    }
+    RwRasterUnlock(raster);
+    RwTexture* heights = RwTextureCreate(raster);
+    RwTextureSetFilterMode(heights, rwFILTERNEAREST);
+    RpMatFXMaterialSetEffects(material, rpMATFXEFFECTBUMPMAP);
+    RpMatFXMaterialSetBumpMapTexture(material, heights);
+    RpMatFXMaterialSetBumpMapCoefficient(material, 0.5f);
+    RwTextureDestroy(heights);
+    // The light shines along +x, so it stands on the -x side.
+    RwFrame* light = RwFrameCreate();
+    const RwV3d yAxis{0, 1, 0};
+    RwFrameRotate(light, &yAxis, 90.0f, rwCOMBINEREPLACE);
+    ASSERT_NEAR(RwFrameGetLTM(light)->at.x, 1.0f, 1e-5f);
+    RpMatFXMaterialSetBumpMapFrame(material, light);
+    RpMatFXAtomicEnableEffects(atomic);
+
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(-0.25f, 0), Pixel{150, 150, 150}, "the high side rises toward the light");
+    ExpectNear(AtWorld(0.25f, 0), Pixel{50, 50, 50}, "the step down from it is shaded");
+    RpMatFXMaterialSetBumpMapCoefficient(material, 0.0f);
+    Frame([&] { RpAtomicRender(atomic); });
+    ExpectNear(AtWorld(-0.25f, 0), Pixel{100, 100, 100}, "no bumps at coefficient 0");
+
+    RpAtomicDestroy(atomic);
+    RwFrameDestroy(frame);
+    RwFrameDestroy(light);
 }
 
 } // namespace

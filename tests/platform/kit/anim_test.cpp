@@ -161,14 +161,20 @@ TEST_F(KitHAnimTest, AnAnimationWithoutTwoKeysPerNodeOrWithBrokenLinksIsRefused)
     RpHAnimHierarchy* hierarchy = TwoBones();
     const RpHAnimStdKeyFrame keys[4] = {Key(-1, 0, Identity(), {}), Key(-1, 0, Identity(), {}),
                                         Key(1, 1, Identity(), {}), Key(0, 1, Identity(), {})};
+    const RpHAnimStdKeyFrame good[4] = {Key(-1, 0, Identity(), {}), Key(-1, 0, Identity(), {}),
+                                        Key(0, 1, Identity(), {}), Key(1, 1, Identity(), {})};
+    RpHAnimAnimation* playing = MakeAnimation(good, 4, 1.0f);
+    ASSERT_NE(RpHAnimHierarchySetCurrentAnim(hierarchy, playing), nullptr);
     RpHAnimAnimation* shortOne = MakeAnimation(keys, 3, 1.0f);
     EXPECT_EQ(RpHAnimHierarchySetCurrentAnim(hierarchy, shortOne), nullptr);
+    EXPECT_EQ(hierarchy->currentAnim.pCurrentAnim, nullptr) << "the refused one replaces the old";
     // The second keys of the nodes come in the wrong order.
     RpHAnimAnimation* crossed = MakeAnimation(keys, 4, 1.0f);
     EXPECT_EQ(RpHAnimHierarchySetCurrentAnim(hierarchy, crossed), nullptr);
     EXPECT_EQ(RpHAnimHierarchySetCurrentAnimTime(hierarchy, 0.5f), nullptr);
     RpHAnimAnimationDestroy(shortOne);
     RpHAnimAnimationDestroy(crossed);
+    RpHAnimAnimationDestroy(playing);
     RpHAnimHierarchyDestroy(hierarchy);
 }
 
@@ -182,6 +188,13 @@ TEST_F(KitHAnimTest, BlendAtAQuarterAndCopy)
     ExpectQuat(Pose(out, 0)->q, Rotation(kY, 22.5f));
     ExpectV3d(Pose(out, 0)->t, RwV3d{1, 0, 0});
     ExpectQuat(Pose(out, 1)->q, Identity());
+
+    RpHAnimHierarchy* sum = TwoBones();
+    *Pose(out, 0) = Key(-1, 0, Rotation(kY, 30), {0, 1, 0});
+    ASSERT_NE(RpHAnimHierarchyAddTogether(sum, out, b), nullptr);
+    ExpectQuat(Pose(sum, 0)->q, Rotation(kY, 120));
+    ExpectV3d(Pose(sum, 0)->t, RwV3d{4, 1, 0});
+    RpHAnimHierarchyDestroy(sum);
 
     ASSERT_NE(RpHAnimHierarchyCopy(a, b), nullptr);
     ExpectQuat(Pose(a, 0)->q, Rotation(kY, 90));
@@ -321,6 +334,31 @@ TEST_F(KitHAnimTest, AttachFindsBoneFramesByIDAndModellingMatricesFollowThePose)
     // Local-space bone matrices leave the parent frame out; the frames do not.
     ExpectV3d(h->pMatrixArray[1].pos, RwV3d{0, 3, 0});
     ExpectV3d(RwFrameGetLTM(b.two)->pos, RwV3d{5, 3, 0});
+    RpHAnimHierarchyDestroy(h);
+    RwFrameDestroyHierarchy(b.root);
+}
+
+TEST_F(KitHAnimTest, WithoutMatricesOnlyTheBoneFramesFollowThePose)
+{
+    Bones b = MakeBones();
+    const RwInt32 ids[2] = {1, 2};
+    const RwUInt32 flags[2] = {0, rpHANIMPOPPARENTMATRIX};
+    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(
+        2, flags, ids, rpHANIMHIERARCHYNOMATRICES | rpHANIMHIERARCHYUPDATEMODELLINGMATRICES,
+        sizeof(RpHAnimStdKeyFrame));
+    EXPECT_EQ(RpHAnimHierarchyGetMatrixArray(h), nullptr);
+    h->parentFrame = b.root;
+    RpHAnimHierarchyAttach(h);
+    Pose(h, 1)->t = RwV3d{0, 0, 2};
+    ASSERT_NE(RpHAnimHierarchyUpdateMatrices(h), nullptr);
+    ExpectV3d(RwFrameGetLTM(b.two)->pos, RwV3d{0, 0, 2});
+
+    // A frame holding a hierarchy it does not own lets go of it (its bone
+    // frames cleared) without destroying it.
+    RpHAnimFrameSetHierarchy(b.two, h);
+    RwFrameDestroy(b.two);
+    EXPECT_EQ(h->pNodeInfo[1].pFrame, nullptr);
+    EXPECT_EQ(h->extensionFrame, nullptr);
     RpHAnimHierarchyDestroy(h);
     RwFrameDestroyHierarchy(b.root);
 }
@@ -773,6 +811,13 @@ TEST_F(KitLODDrawTest, TheLevelFollowsTheDistanceInFrontOfTheCamera)
         EXPECT_EQ(RpLODAtomicGetCurrentLOD(atomic), c.level) << c.z;
         EXPECT_EQ(RpAtomicGetGeometry(atomic), c.geometry) << c.z;
     }
+    // A selection of its own; past the last level means the last.
+    RpLODAtomicSetLODCallBack(atomic, [](RpAtomic*) { return 12; });
+    EXPECT_EQ(Render(atomic).size(), 1u);
+    EXPECT_EQ(RpLODAtomicGetCurrentLOD(atomic), 9);
+    RpLODAtomicSetLODCallBack(atomic, nullptr);
+    EXPECT_EQ(RpLODAtomicGetCache(atomic)->lodCallBack, RpLODAtomicDefaultSelectLOD);
+
     // A clone keeps the levels with references of its own.
     RpAtomic* clone = RpAtomicClone(atomic);
     EXPECT_EQ(RpLODAtomicGetGeometry(clone, 9), far);

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "frontend/menu_script_handler.h"
+#include "tests/data/data_fixture.h"
+
+namespace
+{
+
+// Runs the front end's start-up loads as the application does, on the
+// sample data's scripts.
+class DataMenuScriptTest : public DataArchiveTest
+{
+protected:
+    void TearDown() override
+    {
+        gc_Frontend.Free();
+        DataArchiveTest::TearDown();
+    }
+
+    void LoadStartUpScripts()
+    {
+        for (const char* objects : {"Objects", "ObjExPC", "ObjPAL"})
+            ASSERT_TRUE(gc_Frontend.LoadObjects(objects)) << objects;
+        ASSERT_TRUE(gc_Frontend.LoadScript("globals"));
+        gc_Frontend.SetVariableString("DATE", "");
+        gc_Frontend.SetVariableInt("SKY", 0);
+        ASSERT_TRUE(gc_Frontend.LoadScript("titlepc"));
+        ASSERT_TRUE(gc_Frontend.LoadScript("language"));
+    }
+
+    // Chooses a language on the language page, as the select key does.
+    void ChooseLanguage(const char* item)
+    {
+        CMenuPage* page = gc_Frontend.FindPage("LanguageSelectionMenu");
+        ASSERT_NE(page, nullptr);
+        CMenuObject* choice = page->FindChild(item);
+        ASSERT_NE(choice, nullptr) << item;
+        choice->OnSelect();
+    }
+
+    // The words the log reports as unknown commands. The scripts use the
+    // image and effect commands, which the interpreter does not carry out
+    // yet; their arguments are then read as commands and reported. Any
+    // other unknown word is a fault of the scripts.
+    std::string UnexpectedUnknownWords()
+    {
+        static const char* const kArgumentsOfPendingCommands[] = {
+            "MISCPC",  "MENUBACK",  "BADGES",  "TITLEBACK", "TITLELOGO", "FADEIN",
+            "FADEOUT", "SLIDEDOWN", "SLIDEUP", "SLIDELEFT", "SLIDERIGHT"};
+        std::istringstream log(m_Trace.Take());
+        std::string line, unexpected;
+        while (std::getline(log, line))
+        {
+            if (line.find("UNKNOWN") == std::string::npos)
+                continue;
+            bool pending = false;
+            for (const char* word : kArgumentsOfPendingCommands)
+                pending = pending || line == std::string("*** COMMAND ") + word + " UNKNOWN ***";
+            if (!pending)
+                unexpected += line + "\n";
+        }
+        return unexpected;
+    }
+};
+
+TEST_F(DataMenuScriptTest, TheStartUpScriptsDeclareTheGamesVariables)
+{
+    LoadStartUpScripts();
+    EXPECT_EQ(UnexpectedUnknownWords(), "");
+    struct Int
+    {
+        const char* name;
+        int32_t value;
+    };
+    const Int kInts[] = {{"GAMEMODE", 2},
+                         {"COURTID", -1},
+                         {"ARCADEMODE", 0},
+                         {"ARCADEROUND", 1},
+                         {"WHICHTEAMSERVING", 0},
+                         {"NEXTTEAMTOSERVE", 0},
+                         {"SETSPERMATCH", 1},
+                         {"GAMESPERSET", 6},
+                         {"TIEBREAK", 1},
+                         {"GAMESPEED", 1},
+                         {"INDICATORS", 1},
+                         {"AUTOREPLAY", 1},
+                         {"DIFFICULTYLEVEL", 2},
+                         {"AIDIFFICULTYLEVEL", 2},
+                         {"AUDIOMODE", 1},
+                         {"SFXVOLUME", 200},
+                         {"MUSICVOLUME", 160},
+                         {"SPEECHVOLUME", 220},
+                         {"CROWDVOLUME", 180},
+                         {"COMMENTARYVOLUME", 220},
+                         {"WIDESCREEN", 0},
+                         {"SCREENX", 96},
+                         {"SCREENY", 145},
+                         {"GAMMA", 128},
+                         {"LANGUAGE", 0},
+                         {"LANGUAGE_SELECT_DONE", 0},
+                         {"TOTALBYTES", 0},
+                         {"CURRENTBYTEPOSITION", 0},
+                         {"QUITCOURT", 0},
+                         {"SKY", 0},
+                         {"GETKEY", 0},
+                         {"ARCADEHUMANPARTNER", 0},
+                         {"ARCADEWINNERPLAYER1CAPTION", 0},
+                         {"ARCADEWINNERPLAYER2CAPTION", 0},
+                         {"CONTINUE", 0},
+                         {"MENUON", 0},
+                         {"INITTOURN", 0},
+                         {"SETUPTOURNAMENT", 0},
+                         {"SEASONOVER", 0}};
+    for (const Int& want : kInts)
+    {
+        EXPECT_NE(gc_Frontend.FindVariable(want.name), nullptr) << want.name;
+        EXPECT_EQ(gc_Frontend.GetVariableInt(want.name), want.value) << want.name;
+    }
+    for (const char* text :
+         {"COURTNAME", "ARCADEPLAYERID1", "ARCADEPLAYERID4", "ARCADEPLAYERNAME1", "ARCADEPLAYERNAME4",
+          "ARCADEWINNINGTEAM", "ARCADEWINNERPLAYER1", "ARCADEWINNERPLAYER2", "DATE", "LOADCAPTION"})
+        EXPECT_NE(gc_Frontend.FindVariable(text), nullptr) << text;
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "ENGLAND");
+    // Writes of the game reach the declared variables.
+    gc_Frontend.SetVariableInt("CURRENTBYTEPOSITION", 20480);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("CURRENTBYTEPOSITION"), 20480);
+}
+
+TEST_F(DataMenuScriptTest, TheStartUpPagesAndRecipesExist)
+{
+    LoadStartUpScripts();
+    for (const char* page :
+         {"TitleScreen", "LanguageSelectionMenu", "LOADINGMENU", "ARCADMENUSINGLES", "ARCADEMENUDOUBLES"})
+        EXPECT_NE(gc_Frontend.FindPage(page), nullptr) << page;
+    for (const char* component : {"PICTURE", "PANEL", "LABEL", "MENUITEM", "KEYHINT", "FRAME"})
+        EXPECT_NE(gc_Frontend.FindComponent(component), nullptr) << component;
+    CMenuPage* title = gc_Frontend.FindPage("TitleScreen");
+    ASSERT_NE(title, nullptr);
+    CMenuObject* press = title->FindChild("PRESS");
+    ASSERT_NE(press, nullptr);
+    EXPECT_STREQ(press->GetText(), "Press Enter");
+    // The loading page shows the loading caption through its variable.
+    CMenuObject* caption = gc_Frontend.FindPage("LOADINGMENU")->FindChild("CAPTION");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_STREQ(caption->GetText(), "Loading");
+    EXPECT_EQ(m_Trace.Take().find("UNKNOWN OBJECT"), std::string::npos);
+}
+
+// Each language item loads its texts and the main pages.
+TEST_F(DataMenuScriptTest, ChoosingALanguageLoadsItsTextsAndTheMainPages)
+{
+    struct Language
+    {
+        const char* item;
+        int32_t index;
+        const char* quit;  // the main page's last item
+        const char* fault; // a text of the score display
+        const char* loading;
+    };
+    const Language kLanguages[] = {{"ENGLISH", 0, "Quit", "Fault", "Loading"},
+                                   {"FRENCH", 1, "Quitter", "Faute", "Chargement"},
+                                   {"GERMAN", 2, "Beenden", "Fehler", "Laden"},
+                                   {"ITALIAN", 3, "Esci", "Fallo", "Caricamento"},
+                                   {"SPANISH", 4, "Salir", "Falta", "Cargando"}};
+    for (const Language& language : kLanguages)
+    {
+        SCOPED_TRACE(language.item);
+        gc_Frontend.Free();
+        LoadStartUpScripts();
+        ChooseLanguage(language.item);
+        EXPECT_EQ(gc_Frontend.GetVariableInt("LANGUAGE"), language.index);
+        EXPECT_EQ(gc_Frontend.GetVariableInt("LANGUAGE_SELECT_DONE"), 1);
+        EXPECT_STREQ(gc_Frontend.GetVariableString("LOADCAPTION"), language.loading);
+        EXPECT_STREQ(gc_Frontend.GetStringDefine("sFAULT"), language.fault);
+        for (const char* page : {"MAINMENUPC", "PCPauseMenu", "PracticeMenu", "VantorTournamentMenu",
+                                 "VantorMainMenu", "MainMenu", "OptionsMenu"})
+            EXPECT_NE(gc_Frontend.FindPage(page), nullptr) << page;
+        CMenuObject* quit = gc_Frontend.FindPage("MAINMENUPC")->FindChild("QUIT");
+        ASSERT_NE(quit, nullptr);
+        EXPECT_STREQ(quit->GetText(), language.quit);
+        EXPECT_EQ(UnexpectedUnknownWords(), "");
+    }
+}
+
+TEST_F(DataMenuScriptTest, EveryTextTheScoreDisplayAndTournamentLookUpIsDefined)
+{
+    for (const char* strings : {"estrings", "fstrings", "gstrings", "istrings", "sstrings"})
+    {
+        SCOPED_TRACE(strings);
+        gc_Frontend.Free();
+        ASSERT_TRUE(gc_Frontend.LoadDefines(strings));
+        for (const char* name :
+             {"sFAULT",  "sTIEBREAK",  "WINNER",      "sCHANGEENDS",   "s2SERVE",   "s1SERVE",
+              "sNET",    "sOUT",       "sMATCHPOINT", "sGAMESETMATCH", "sGAMESET",  "sGAME",
+              "sDEUCE",  "sADVANTAGE", "GAMEOVER",    "sBREAKPOINT",   "sSETPOINT", "CDECIDE",
+              "CROUND0", "CROUND1",    "CQUARTER",    "CSEMI",         "CFINAL"})
+        {
+            const char* text = gc_Frontend.GetStringDefine(name);
+            ASSERT_NE(text, nullptr) << name;
+            EXPECT_STRNE(text, " ") << name;
+        }
+    }
+}
+
+// The options page changes the volumes within 0..255.
+TEST_F(DataMenuScriptTest, OptionRowsKeepTheirVariablesInRange)
+{
+    LoadStartUpScripts();
+    ChooseLanguage("ENGLISH");
+    CMenuPage* options = gc_Frontend.FindPage("OptionsMenu");
+    ASSERT_NE(options, nullptr);
+    CMenuObject* music = options->FindChild("MUSICROW");
+    ASSERT_NE(music, nullptr);
+    for (int i = 0; i < 20; ++i)
+        music->OnRight();
+    EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), 255);
+    for (int i = 0; i < 20; ++i)
+        music->OnLeft();
+    EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), 0);
+    CMenuObject* speed = options->FindChild("SPEEDROW");
+    ASSERT_NE(speed, nullptr);
+    for (int i = 0; i < 4; ++i)
+        speed->OnRight();
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMESPEED"), 2);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/datamake/canvas.h"
+#include "tools/datamake/texture_dictionary.h"
+#include "tools/sfxsynth/synth.h"
+
+namespace
+{
+
+datamake::Rgba Decode565(uint16_t v)
+{
+    const int r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+    return {static_cast<uint8_t>((r << 3) | (r >> 2)), static_cast<uint8_t>((g << 2) | (g >> 4)),
+            static_cast<uint8_t>((b << 3) | (b >> 2)), 255};
+}
+
+// Decodes one DXT1 block in the four-colour mode.
+std::vector<datamake::Rgba> DecodeBlock(const uint8_t block[8])
+{
+    const uint16_t c0 = static_cast<uint16_t>(block[0] | block[1] << 8);
+    const uint16_t c1 = static_cast<uint16_t>(block[2] | block[3] << 8);
+    const datamake::Rgba e0 = Decode565(c0), e1 = Decode565(c1);
+    const datamake::Rgba colours[4] = {
+        e0,
+        e1,
+        {static_cast<uint8_t>((2 * e0.r + e1.r) / 3), static_cast<uint8_t>((2 * e0.g + e1.g) / 3),
+         static_cast<uint8_t>((2 * e0.b + e1.b) / 3), 255},
+        {static_cast<uint8_t>((e0.r + 2 * e1.r) / 3), static_cast<uint8_t>((e0.g + 2 * e1.g) / 3),
+         static_cast<uint8_t>((e0.b + 2 * e1.b) / 3), 255}};
+    const uint32_t bits = block[4] | block[5] << 8 | block[6] << 16 | static_cast<uint32_t>(block[7]) << 24;
+    std::vector<datamake::Rgba> out;
+    for (int i = 0; i < 16; ++i)
+        out.push_back(colours[(bits >> (2 * i)) & 3]);
+    return out;
+}
+
+TEST(ToolsDataMakeTest, Dxt1BlocksKeepTwoColoursExactlyAndStayInFourColourMode)
+{
+    // Black and white survive 5-6-5 exactly: each pixel comes back as it was.
+    const datamake::Rgba dark{0, 0, 0, 255}, light{255, 255, 255, 255};
+    datamake::Rgba pixels[16];
+    for (int i = 0; i < 16; ++i)
+        pixels[i] = (i % 3 == 0) ? light : dark;
+    uint8_t block[8];
+    datamake::EncodeDxt1Block(pixels, block);
+    const uint16_t c0 = static_cast<uint16_t>(block[0] | block[1] << 8);
+    const uint16_t c1 = static_cast<uint16_t>(block[2] | block[3] << 8);
+    EXPECT_GT(c0, c1); // four colours, no transparent index
+    const std::vector<datamake::Rgba> back = DecodeBlock(block);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(back[i].r, pixels[i].r) << i;
+        EXPECT_EQ(back[i].g, pixels[i].g) << i;
+        EXPECT_EQ(back[i].b, pixels[i].b) << i;
+    }
+    // A flat block decodes to its one colour everywhere.
+    for (datamake::Rgba& p : pixels)
+        p = {64, 128, 32, 255};
+    datamake::EncodeDxt1Block(pixels, block);
+    for (const datamake::Rgba& p : DecodeBlock(block))
+        EXPECT_TRUE(p.r == 66 && p.g == 130 && p.b == 33) << int(p.r) << " " << int(p.g) << " " << int(p.b);
+}
+
+TEST(ToolsDataMakeTest, PictureTablesRejectMalformedLines)
+{
+    std::vector<datamake::PictureSpec> specs;
+    std::string error;
+    ASSERT_TRUE(datamake::ParsePictureTable("# a comment\n\nstar 32 16 mask star\n", false, &specs, &error));
+    ASSERT_EQ(specs.size(), 1u);
+    EXPECT_EQ(specs[0].m_Name, "star");
+    EXPECT_EQ(specs[0].m_Width, 32);
+    EXPECT_EQ(specs[0].m_Height, 16);
+    EXPECT_EQ(specs[0].m_Recipe, "mask");
+    EXPECT_EQ(specs[0].m_Words, std::vector<std::string>{"star"});
+    for (const char* bad : {"star 32\n", "star x 16 star\n", "star 0 16 star\n", "star 32 99999 star\n"})
+    {
+        specs.clear();
+        EXPECT_FALSE(datamake::ParsePictureTable(bad, false, &specs, &error)) << bad;
+    }
+    specs.clear();
+    EXPECT_FALSE(datamake::ParsePictureTable("logo 64 32 argb\n", true, &specs, &error)); // no recipe
+}
+
+TEST(ToolsSfxSynthTest, RecipesMakeTheSameWaveEveryTime)
+{
+    std::vector<sfxsynth::Recipe> recipes;
+    std::string error;
+    ASSERT_TRUE(sfxsynth::ParseRecipes("# menu\nmenu/a.wav click 1000 0.1\nmusic/m.wav music 2 120\n",
+                                       &recipes, &error));
+    ASSERT_EQ(recipes.size(), 2u);
+    std::vector<int16_t> first, second;
+    int channels = 0;
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[0], &first, &channels, &error));
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(first.size(), static_cast<size_t>(sfxsynth::kSampleRate / 10));
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[0], &second, &channels, &error));
+    EXPECT_EQ(first, second);
+    // The music is stereo and cut to whole bars (two seconds at 120 beats a
+    // minute is one bar).
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[1], &first, &channels, &error));
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(first.size(), static_cast<size_t>(2 * 2 * sfxsynth::kSampleRate));
+
+    const std::vector<uint8_t> wave = sfxsynth::MakeWave({1, -1}, 1);
+    ASSERT_EQ(wave.size(), 48u);
+    EXPECT_EQ(std::memcmp(wave.data(), "RIFF", 4), 0);
+    EXPECT_EQ(std::memcmp(wave.data() + 8, "WAVEfmt ", 8), 0);
+    EXPECT_EQ(wave[44], 1);
+    EXPECT_EQ(wave[46], 0xFF);
+    EXPECT_EQ(wave[47], 0xFF);
+}
+
+TEST(ToolsSfxSynthTest, BadRecipesAreRefusedWithAReason)
+{
+    std::vector<sfxsynth::Recipe> recipes;
+    std::string error;
+    EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav click 10x 0.1\n", &recipes, &error));
+    EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav\n", &recipes, &error));
+    std::vector<int16_t> samples;
+    int channels = 0;
+    for (const char* line : {"a.wav click 1000\n", "a.wav whistle 1 2\n", "a.wav click 1000 0\n"})
+    {
+        recipes.clear();
+        ASSERT_TRUE(sfxsynth::ParseRecipes(line, &recipes, &error)) << line;
+        EXPECT_FALSE(sfxsynth::Synthesise(recipes[0], &samples, &channels, &error)) << line;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// datamake: paints the sample data's pictures.
+//   datamake images <table> <font folder> <output folder>
+//       one PNG per line of the table ("<name> <width> <height> <recipe>
+//       [<words>]"), named <name>.png
+//   datamake txd <table> <font folder> <output file>
+//       one texture dictionary of the table's pictures ("<name> <width>
+//       <height> <format> <recipe> [<words>]")
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/datamake/painters.h"
+#include "tools/datamake/texture_dictionary.h"
+
+namespace
+{
+
+bool ReadTable(const char* path, bool withFormat, std::vector<datamake::PictureSpec>* specs)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        fprintf(stderr, "datamake: cannot read %s\n", path);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!datamake::ParsePictureTable(text.str(), withFormat, specs, &error))
+    {
+        fprintf(stderr, "datamake: %s: %s\n", path, error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Images(const char* table, const std::string& fontDir, const std::filesystem::path& folder)
+{
+    std::vector<datamake::PictureSpec> specs;
+    if (!ReadTable(table, false, &specs))
+        return 1;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    for (const datamake::PictureSpec& spec : specs)
+    {
+        datamake::Canvas picture(1, 1);
+        std::string error;
+        if (!datamake::Paint(spec, fontDir, &picture, &error))
+        {
+            fprintf(stderr, "datamake: %s\n", error.c_str());
+            return 1;
+        }
+        const std::filesystem::path path = folder / (spec.m_Name + ".png");
+        if (!picture.WritePng(path))
+        {
+            fprintf(stderr, "datamake: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Dictionary(const char* table, const std::string& fontDir, const std::filesystem::path& output)
+{
+    std::vector<datamake::PictureSpec> specs;
+    if (!ReadTable(table, true, &specs))
+        return 1;
+    std::string error;
+    if (!datamake::StartKit(&error))
+    {
+        fprintf(stderr, "datamake: %s\n", error.c_str());
+        return 1;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(output.parent_path(), made);
+    const bool written = datamake::WriteTextureDictionary(specs, fontDir, output, &error);
+    datamake::StopKit();
+    if (!written)
+    {
+        fprintf(stderr, "datamake: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::string(argv[1]) == "images")
+        return Images(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::string(argv[1]) == "txd")
+        return Dictionary(argv[2], argv[3], argv[4]);
+    fprintf(stderr, "usage: datamake images <table> <font folder> <output folder>\n"
+                    "       datamake txd <table> <font folder> <output file>\n");
+    return 2;
+}
