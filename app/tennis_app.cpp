@@ -1,10 +1,12 @@
 #include "app/tennis_app.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/allocator.h"
 #include "match/game_state.h"
 #include "match/tournament.h"
+#include "platform/kit/kit.h"
 
 namespace
 {
@@ -53,6 +55,44 @@ void CTennisApp::AddScoreMessage(int32_t team, int32_t code, int32_t second, flo
     m_NextScoreMessage = (m_NextScoreMessage + 1) % NUM_SCORE_MESSAGES;
 }
 
+void CTennisApp::UpdateScoreMessages(float seconds)
+{
+    for (CScoreMessage& message : m_ScoreMessages)
+    {
+        if (!message.m_Active)
+            continue;
+        if (message.m_Delay > 0.0f)
+        {
+            message.m_Delay -= seconds;
+            continue;
+        }
+        message.m_Hold -= seconds;
+        if (message.m_Hold <= 0.0f)
+            message.m_Active = false;
+    }
+}
+
+void CTennisApp::RenderHud(bool /*shown*/) {}
+
+RwTexture* CTennisApp::FindTexture(const char* name, RwTexDictionary* dictionary) const
+{
+    if (!dictionary)
+        dictionary = m_CommonTexDictionary;
+    return dictionary ? RwTexDictionaryFindNamedTexture(dictionary, name) : nullptr;
+}
+
+void CTennisApp::SetCommonTexDictionary()
+{
+    if (m_CommonTexDictionary)
+        RwTexDictionarySetCurrent(m_CommonTexDictionary);
+}
+
+void CTennisApp::SetViewPlayer(int32_t view, CPlayer* player)
+{
+    if (view >= 0 && view < APP_NUM_PLAYERS)
+        m_ViewPlayers[view] = player;
+}
+
 void CTennisApp::ClearScoreMessages()
 {
     for (CScoreMessage& message : m_ScoreMessages)
@@ -76,7 +116,9 @@ float GetDifficultyProgress(bool aiFlag)
         round = static_cast<float>(CTournament::GetCurrentRound() + 1);
         rounds = 5.0f;
     }
+    // A round or a set count below 1 (a missing variable) counts as 1.
+    round = std::max(round, 1.0f);
     const float s = static_cast<float>(gc_GameState.GetSetIndex());
-    const float sets = static_cast<float>(gc_GameState.GetSetsPerMatch());
+    const float sets = static_cast<float>(std::max(gc_GameState.GetSetsPerMatch(), 1));
     return (d - 1.0f) / 3.0f + (round - 1.0f) / (3.0f * rounds) + s / (3.0f * rounds * sets);
 }

@@ -1,13 +1,25 @@
-// The application object: the skeleton application of a 640 x 448 game
-// with what the match code reaches. Start-up and shutdown live in
-// tennis_app_init.cpp; the front end hand-over, load queues and drawing are
-// still to come.
+// The application object: the skeleton application of a 640 x 448 game that
+// runs the game's flow (title, language, front end, loading screens, match,
+// pause, replay, cut-scenes, demonstration, leaving the court). Start-up and
+// shutdown live in tennis_app_init.cpp, the frame in tennis_app_frame.cpp,
+// the match hand-over in tennis_app_match.cpp and the loading screen in
+// tennis_app_loading.cpp.
 #pragma once
 
 #include <cstdint>
 
+#include "app/pak_file.h"
 #include "app/psx_pad.h"
 #include "app/rw_skel.h"
+#include "court/cinematic.h"
+#include "match/net.h"
+
+class CBall;
+class CPlayer;
+struct RwRaster;
+using RtCharset = RwRaster;
+struct RwTexDictionary;
+struct RwTexture;
 
 // One queued score message (see CTennisApp::AddScoreMessage).
 struct CScoreMessage
@@ -24,41 +36,128 @@ struct CScoreMessage
 
 inline constexpr int32_t NUM_SCORE_MESSAGES = 4;
 inline constexpr int32_t APP_SCRIPTS_FOLDER_SIZE = 104;
+inline constexpr int32_t APP_NUM_PLAYERS = 4;
+// The demonstration's courts, in the order the court-load count picks them.
+inline constexpr int32_t APP_NUM_COURTS = 14;
+inline constexpr const char* APP_COURT_NAMES[APP_NUM_COURTS] = {
+    "AUSIE",  "BELGIUM", "CANADA", "AFRICA",  "FRANCE", "GERMANY", "ITALY",
+    "RUSSIA", "SPAIN",   "SWEDEN", "ENGLAND", "USA",    "EGYPT",   "BAHAMAS",
+};
+// Loading-screen redraws step the front end by this much, whatever the time.
+inline constexpr float APP_FRAME_STEP = 1.0f / 60.0f;
 
-class CTennisApp : public RwSkel
+class CTennisApp : public RwSkel, public CPakLoadListener
 {
 public:
     CTennisApp();
     ~CTennisApp() override;
 
-    // Attaches the kit plug-ins the game uses.
+    // Attaches the kit plug-ins the game uses, stopping at the first failure.
     bool PluginAttach() override;
-    // The skeleton's start, then the main archive "DATAPC.PAK" and the bump
-    // buffer. False (logged) when either fails.
+    // The skeleton's start, then the main archive "DATAPC.PAK", the bump
+    // buffer and Initialize. False (logged) when the skeleton or the archive
+    // fails; Initialize's failures are only logged.
     bool RwInitialise(void* window) override;
+    // Releases the roster and the camera rasters, then stops the engine.
     bool RwTerminate() override;
-    // The frame. Posts the quit message when GAMEMODE is 9.
-    bool Update(float seconds) override;
+    // Camera rasters and cameras, the front end, the overlay, the front
+    // end's scripts, the fonts, the page "TitleScreen" and the roster.
+    void Initialize();
     // The options of the split command line (words[0] is the program).
     void ParseCommandLine(int32_t count, const char* const* words);
 
-    char m_ScriptsFolder[APP_SCRIPTS_FOLDER_SIZE] = "SCRIPTS"; // "-scripts"
-    bool m_EngineUp = false;                                   // set once RwInitialise succeeded
-    bool m_NoFrontend = false;                                 // "-nofrontend"
-    bool m_BuildTexDictionaries = false;                       // "-buildtd"
-    bool m_Splash = true;                                      // "-splash" / "-nosplash"; read by nothing
-    int32_t m_PadCount = 0;                                    // pads assigned by InitPads
-    CPSXPad m_Pads[2];
-
-    // The application clock: match time in seconds. It stamps replay
-    // packets and stands still while paused, replaying or in a cut-scene.
-    float GetGameTime() const { return m_GameTime; }
+    // The frame: false when it ended early (quit or a transition).
+    bool Update(float seconds) override;
+    // Pending transitions in their fixed order; true when the frame must end.
+    bool ProcessModeChanges();
+    void ProcessPause(float seconds, bool replaying);
+    // The normal step: the front end, the rules, the match world, cameras.
+    void FrameUpdate(float seconds);
+    void UpdateWorld(float seconds);
+    // Draws the match through the given camera (0..4).
+    void RenderGame(int32_t camera);
+    // Called by the court's drawing.
+    void RenderBall();
+    void RenderPlayerShadows();
+    void RenderPlayerAnimDebug();
+    void UpdatePlayerShadows();
+    // Starts the full-screen fade to black unless one runs.
+    void StartFadeOut();
+    // Resumes from the pause page (only while paused); QUITCOURT decides
+    // whether the court is left at the next frame.
+    void QuitCourt();
 
     // Requests for the next frame's mode changes.
     void RequestReplay() { m_ReplayRequested = true; }
     void RequestExitReplay() { m_ExitReplayRequested = true; }
     void RequestCutScene() { m_CutSceneRequested = true; }
+    void RequestEndCutScene() { m_EndCutSceneRequested = true; }
     bool IsReplayPlaying() const { return m_ReplayPlaying; }
+    bool IsCutSceneRunning() const { return m_CutSceneRunning; }
+
+    // Replays and cut-scenes: the application's side; the replay camera
+    // work and the director's choices come with them.
+    void BeginReplay();
+    void ExitReplay();
+    void InitSplitScreen(float seconds);
+    void EndSplitScreen();
+    void ReplayFrameUpdate(float seconds);
+    void CutSceneFrameUpdate(float seconds);
+
+    // The match hand-over.
+    // Line-up of the next match: pad (-1 computer) and court slot 0..3 of
+    // each game player; see the singles and doubles rules in the source.
+    void SetGamePlayers(int16_t pad1, int16_t slot1, int16_t pad2, int16_t slot2, int16_t pad3, int16_t slot3,
+                        int16_t pad4, int16_t slot4);
+    void SetSelectedPlayer(int32_t i, int16_t rosterIndex);
+    // Pad or slot of game player i; 0xFFFF (-1) for i outside 0..3.
+    int16_t GetGamePlayerPad(int32_t i) const;
+    int16_t GetGamePlayerSlot(int32_t i) const;
+    void LoadSharedGameAssets();
+    // Instead of the loading page in arcade mode: the round's court and the
+    // arcade introduction page.
+    void SetupArcadeIntro(int32_t totalBytes);
+    void StartGame();
+    void DestroyGame();
+
+    // The loading screen (see tennis_app_loading.cpp).
+    void BeginLoadingScreen(int32_t totalBytes);
+    void EndLoadingScreen();
+    void SetLoadingTotalBytes(int32_t totalBytes);
+    void AddLoadedBytes(uint32_t bytes) override;
+    void AddLoadingTime(float seconds) override;
+    void RedrawLoadingScreen(int32_t flags) override;
+    // One step of the model load queue, or (oneStep false) drained.
+    void ProcessLoadingQueue(bool oneStep);
+    int32_t GetLoadingBytes() const { return m_LoadingBytes; }
+    int32_t GetLoadingTotalBytes() const { return m_LoadingTotalBytes; }
+    bool IsLoadingScreenUp() const { return m_LoadingScreenUp; }
+
+    // Pads.
+    void SetPadControlLayout(int32_t pad, int32_t layout);
+    void UpdatePads();
+    bool AnyPadButtonPressed();
+
+    // The application clock: match time in seconds. It stamps replay
+    // packets and stands still while paused, replaying, in a cut-scene or
+    // while the match step is suspended.
+    float GetGameTime() const { return m_GameTime; }
+    int32_t GetTotalPads() const { return 1; }
+    // A texture of the given dictionary or, with null, of the common one
+    // (null when there is none yet).
+    RwTexture* FindTexture(const char* name, RwTexDictionary* dictionary) const;
+    // Makes the common dictionary current when there is one.
+    void SetCommonTexDictionary();
+    void SetShowMarker(bool on) { m_ShowMarker = on; }
+    void SetPlayerDebugOverlays(bool on) { m_PlayerDebugOverlays = on; }
+    void SetScoreHud(bool on) { m_ScoreHud = on; }
+    bool IsPaused() const { return m_Paused; }
+    // 0..1, going up and down at the pulse rate; for blinking.
+    float GetPulseValue() const { return m_PulseValue; }
+    // The player camera view 0..3 follows; other views are ignored.
+    void SetViewPlayer(int32_t view, CPlayer* player);
+    int32_t GetAnimDebugMode() const { return 0; }
+    void SetBlurAmount(int32_t /*amount*/) {}
 
     // The match is over: match-over code 2 with the flag, else 1; then the
     // arcade winner's variables are filled.
@@ -75,25 +174,114 @@ public:
                          float hold);
     // Empties the ring (when a match starts or is destroyed).
     void ClearScoreMessages();
+    // Counts the messages' delays and hold times down; an expired one goes.
+    void UpdateScoreMessages(float seconds);
+    // The score display; shown is false during cut-scenes and replays.
+    void RenderHud(bool shown);
 
     // The ball's tuning: default restitution, serve angle offset (degrees)
     // and air drag coefficient.
-    float GetDefaultLaunchFactor() const { return 0.83f; }
-    float GetServeSpeedOffset() const { return 0.0f; }
-    float GetBallDragFactor() const { return 0.0035f; }
+    float GetDefaultLaunchFactor() const { return m_LaunchFactor; }
+    float GetServeSpeedOffset() const { return m_ServeSpeedOffset; }
+    float GetBallDragFactor() const { return m_BallDragFactor; }
     // The score display's serve speed of the serving team; not shown yet.
     void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
-    float m_GameTime = 0.0f;
-    float m_ReplayAutoEnd = 0.0f; // seconds until a replay ends by itself
+    char m_ScriptsFolder[APP_SCRIPTS_FOLDER_SIZE] = "SCRIPTS"; // "-scripts"
+
+    // Setup and replay flags.
+    bool m_EngineUp = false;             // set once the skeleton's start succeeded
+    bool m_NoFrontend = false;           // "-nofrontend"
+    bool m_BuildTexDictionaries = false; // "-buildtd"
+    bool m_Splash = true;                // "-splash" / "-nosplash"; read by nothing
     bool m_ReplayRequested = false;
     bool m_ExitReplayRequested = false;
-    bool m_CutSceneRequested = false;
     bool m_ReplayPlaying = false;
+    bool m_Paused = false;
+
+    // Flow flags.
+    bool m_MatchStepSuspended = false; // while a replay runs
+    bool m_TitlePagePending = false;
+    bool m_JustLeftCourt = false;
+    bool m_ShowMarker = false;
+    bool m_PlayerDebugOverlays = true;
+    bool m_ScoreHud = true;
+    bool m_LoadingScreenUp = false;
+
+    // Scene flags.
+    bool m_DemoRunning = false; // a demonstration match runs (or is about to start)
+    bool m_FadeOutRunning = false;
+    bool m_Singles = true;
+    bool m_CutScenesAllowed = true;
+    bool m_CutSceneRequested = false;
+    bool m_EndCutSceneRequested = false;
+    bool m_CutSceneRunning = false;
+
+    int32_t m_FramesToSkip = 0; // while non-zero the frame draws nothing and counts it down
     int32_t m_MatchOverCode = 0;
-    int32_t m_ReplaySetting = 0;
+    int32_t m_MenuReturnCode = 0; // left by the tournament screens: 1, 11
+    int16_t m_SelectedPlayers[APP_NUM_PLAYERS] = {};
+    float m_ReplayLength = 3.0f; // seconds: a replay starts at most this long ago
+    float m_ReplaySpeed = 0.25f;
+    float m_GameTime = 0.0f;
+    float m_PlayerSpeeds[3] = {1.67f, 5.5f, 5.5f}; // walking, running, maximum (m/s)
+    CPlayer* m_ViewPlayers[APP_NUM_PLAYERS] = {};
+    float m_PulseValue = 0.0f;
+    float m_PulseRate = 1.0f;
+    RwRaster* m_pRasterA = nullptr; // a sub-raster of B
+    RwRaster* m_pRasterB = nullptr; // width x height
+    RwRaster* m_pZRasterA = nullptr;
+    RwRaster* m_pZRasterB = nullptr;
+    CCinematic m_Cinematic;
+    RwTexDictionary* m_CommonTexDictionary = nullptr;
+    int32_t m_QuitCourtRequest = 0;
+    bool m_ServeClockOn = true;
+    float m_ServeClock = 12.0f;      // seconds a human server has before serving by itself
+    int32_t m_MenuIdleCounter = 600; // set back to 600 on key presses in the menus
+    int32_t m_MotionBlur = 0;
+    int32_t m_MotionBlurTarget = 0;
+    int32_t m_FadeAlpha = 0; // 0..255
+    CPlayer* m_Players[APP_NUM_PLAYERS] = {};
+    int16_t m_GamePlayerPads[APP_NUM_PLAYERS] = {-1, -1, -1, -1};  // -1 computer
+    int16_t m_GamePlayerSlots[APP_NUM_PLAYERS] = {-1, -1, -1, -1}; // court slot 0..3
+    CBall* m_pBall = nullptr;
+    CBall* m_pReplayBall = nullptr; // shown while a replay plays
+    CNet m_Net;
+    int32_t m_PadCount = 0; // pads assigned by InitPads
+    CPSXPad m_Pads[2];
+    int32_t m_LoadingBytes = 0;
+    int32_t m_LoadingTotalBytes = 0; // non-zero only while a loading screen counts
+    // 0: a queued load is drained at once; 1: one step now, the rest one
+    // step per frame.
+    uint8_t m_LoadAtOnce = 0;
+    RtCharset* m_DebugCharsets[3] = {};
     CScoreMessage m_ScoreMessages[NUM_SCORE_MESSAGES] = {};
     int32_t m_NextScoreMessage = 0;
+    float m_LastServeSpeeds[2] = {};
+    float m_LoadingRedrawTime = 0.0f;
+    int32_t m_SingleStep = 0; // the next world step runs once with 1/60 s
+    uint8_t m_FreeCameraInput = 0;
+    float m_LaunchFactor = 0.83f;
+    float m_ServeSpeedOffset = 0.0f;
+    float m_BallDragFactor = 0.0035f;
+    float m_ReplayAutoEnd = 0.0f; // seconds until a replay ends by itself
+    float m_AttractDelay = 90.0f; // idle seconds on "MAINMENUPC" before a demonstration, and its length
+    int32_t m_ReplaySetting = 0;
+
+    // Frame state.
+    bool m_SoundBanksLoaded = false;
+    float m_AttractIdleTime = 0.0f;
+    float m_DemoTimer = 0.0f; // 500.0 after a key press
+    bool m_DemoCaption = false;
+    bool m_EndDemoKey = false;
+    bool m_PauseButtonPressed = false; // read by the pause page
+    int32_t m_ShadowPair = 0;
+
+private:
+    // Leaves the court (or goes on to the next arcade round).
+    void LeaveCourt();
+    void DrawFade();
+    bool m_Redrawing = false;
 };
 
 // The one application object, made on first use; null (for good) when it
@@ -108,3 +296,16 @@ void InitPads();
 // difficulty level (the computer's with aiFlag), the arcade round or the
 // tournament round, and the current set.
 float GetDifficultyProgress(bool aiFlag);
+
+// Texture-dictionary helpers. LoadTexDictionary reads the first dictionary
+// of a file through the kit's file functions (the archive); null, logged,
+// when the file, its dictionary chunk or the close fails.
+void ListTexDictionary(RwTexDictionary* dictionary);
+RwTexDictionary* LoadTexDictionary(const char* fileName);
+// Only logs: dictionaries are never written. True.
+bool WriteTexDictionary(const char* fileName, RwTexDictionary* dictionary);
+// Takes every texture out of the dictionary, then destroys it; null is
+// ignored.
+void DestroyTexDictionary(RwTexDictionary* dictionary);
+// The kit's image path becomes folder + "\".
+bool SetImagePath(const char* folder);

@@ -1,27 +1,48 @@
 // The application object's start-up and shutdown: construction, the kit
-// plug-ins, the engine and archive start, the command-line options, the
-// frame's quit check and the pads.
+// plug-ins, the engine and archive start, the front end and camera set-up,
+// the command-line options, the destruction order and the pads.
 #include "app/tennis_app.h"
 
+#include <cstring>
+
 #include "app/allocator.h"
-#include "app/main_loop.h"
 #include "app/pak_file.h"
 #include "app/trace.h"
+#include "court/camera.h"
+#include "court/court.h"
+#include "court/motion_blur.h"
+#include "court/onscreen.h"
 #include "frontend/menu_script_handler.h"
+#include "match/player.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
 CTennisApp::CTennisApp() : RwSkel(640, 448)
 {
     m_AppName = "ZUL PS2";
+    CPakFile::SetLoadListener(this);
 }
 
 CTennisApp::~CTennisApp()
 {
+    CPakFile::SetLoadListener(nullptr);
     if (m_EngineUp)
     {
-        RwSkel::RwTerminate();
-        m_EngineUp = false;
+        Rt2dClose();
+        gc_Camera.DestroyScreenEffect();
+        gc_Camera.DestroyFrontBufferRaster();
+        gc_Camera.Destroy(1);
+        gc_Camera.Destroy(0);
+        gc_Court.Destroy();
+        gc_Court.DestroyOfficials();
+        gc_Frontend.Free();
+        for (RtCharset*& charset : m_DebugCharsets)
+        {
+            if (charset)
+                RtCharsetDestroy(charset);
+            charset = nullptr;
+        }
+        RwTerminate();
     }
     TraceSetSecondFileAllowed(false);
 }
@@ -34,12 +55,16 @@ struct CPluginAttach
     const char* m_Line;
 };
 
-// The game attaches world, skin, spline, collision, material effects,
-// skeletal animation and level-of-detail atomic, in that order; those the
-// kit does not offer yet are left out.
+// In the order the game's data needs them: the first failure fails the
+// engine start.
 constexpr CPluginAttach kPlugins[] = {
     {RpWorldPluginAttach, "    RpWorld Plugin Attached\n"},
+    {RpSkinPluginAttach, "    RpSkin Plugin Attached\n"},
+    {RpSplinePluginAttach, "    RpSpline Plugin Attached\n"},
     {RpCollisionPluginAttach, "    RpCollision Plugin Attached\n"},
+    {RpMatFXPluginAttach, "    RpMatFX Plugin Attached\n"},
+    {RpHAnimPluginAttach, "    RpHAnim Plugin Attached\n"},
+    {RpLODAtomicPluginAttach, "    RpLODAtomic Plugin Attached\n"},
 };
 } // namespace
 
@@ -74,23 +99,100 @@ bool CTennisApp::RwInitialise(void* window)
     Trace(-1, TRACE_APP, "Opened PAK file.\n");
     CreateCDBuffer();
     DebugPrintf("Allocating Screen\n");
+    Initialize();
     return true;
 }
 
 bool CTennisApp::RwTerminate()
 {
+    RwRaster** rasters[] = {&m_pRasterA, &m_pZRasterA, &m_pRasterB, &m_pZRasterB};
+    for (RwRaster** raster : rasters)
+    {
+        if (*raster)
+            RwRasterDestroy(*raster);
+        *raster = nullptr;
+    }
     m_EngineUp = false;
     return RwSkel::RwTerminate();
 }
 
-bool CTennisApp::Update(float)
+namespace
 {
-    if (gc_Frontend.GetVariableInt("GAMEMODE") == 9)
+// A camera raster of the given type over the whole display: A without its
+// own pixels (a sub-raster of B), B of the display's size. Failures are
+// logged under the raster's name and leave the pointer null.
+void CreateCameraRasters(int32_t width, int32_t height, int32_t type, const char* nameA, const char* nameB,
+                         RwRaster** a, RwRaster** b)
+{
+    RwRect rect = {0, 0, width, height};
+    *a = RwRasterCreate(0, 0, 0, type | rwRASTERDONTALLOCATE);
+    if (!*a)
     {
-        GetMainLoop().PostQuitMessage(0);
-        return false;
+        Trace(-1, TRACE_APP, "Failed to create %s.\n", nameA);
+        Trace(-1, TRACE_APP, "Rect was all zeroes.\n");
     }
-    return true;
+    *b = RwRasterCreate(width, height, 0, type);
+    if (!*b)
+    {
+        Trace(-1, TRACE_APP, "Failed to create %s.\n", nameB);
+        Trace(-1, TRACE_APP, "Rect was: %d %d %d %d.\n", rect.x, rect.y, rect.w, rect.h);
+    }
+    if (!*a || !*b || !RwRasterSubRaster(*a, *b, &rect))
+    {
+        Trace(-1, TRACE_APP, "Failed to subraster %s/%s.\n", nameA, nameB);
+        Trace(-1, TRACE_APP, "Rect was: %d %d %d %d.\n", rect.x, rect.y, rect.w, rect.h);
+    }
+}
+} // namespace
+
+void CTennisApp::Initialize()
+{
+    Trace(-1, TRACE_APP, "CTennisApp::Initialize() - going to create some camera rasters - w %d h %d\n",
+          m_Width, m_Height);
+    CreateCameraRasters(m_Width, m_Height, rwRASTERTYPECAMERA, "m_pRasterA", "m_pRasterB", &m_pRasterA,
+                        &m_pRasterB);
+    CreateCameraRasters(m_Width, m_Height, rwRASTERTYPEZBUFFER, "m_pZRasterA", "m_pZRasterB", &m_pZRasterA,
+                        &m_pZRasterB);
+
+    gc_Camera.CreateScreenEffect();
+    gc_Camera.Create(m_pRasterA, m_pZRasterA, 0);
+    gc_Camera.SetClipPlanes(0.75f, 200.0f);
+    gc_Camera.m_FreeCameraInput = m_FreeCameraInput;
+    Trace(0, TRACE_APP, "Main Camera Created\n");
+    RwCamera* camera = gc_Camera.GetCurrentCamera();
+    gc_Camera.CreateFrontAndBackBufferTextureRasters(camera ? RwCameraGetRaster(camera) : nullptr, 0);
+    if (!CreateMotionBlurQuad(camera))
+        Trace(0, TRACE_APP, "Error creating motion-blur raster.\n");
+
+    Trace(-1, TRACE_APP, "CTennisApp::Initialize() - gc_Camera.CreateDOF()...\n");
+    gc_Camera.CreateDOF();
+    Trace(-1, TRACE_APP, "CTennisApp::Initialize() - Going for gc_Camera.Create()...\n");
+    gc_Camera.Create(m_pRasterA, m_pZRasterA, 1);
+    gc_Camera.SetClipPlanes(0.75f, 200.0f);
+
+    Trace(-1, TRACE_APP, "CTennisApp::Initialize() - Going for gc_Frontend.Initialize()...\n");
+    gc_Frontend.Initialize(gc_Camera.GetCurrentCamera());
+    Trace(-1, TRACE_APP, "CTennisApp::Initialize() - Going for gc_2DRender.Init()...\n");
+    gc_2DRender.Init(m_Width, m_Height, gc_Camera.GetCurrentCamera());
+
+    gc_Frontend.LoadTexDictionary(2, false);
+    gc_Frontend.LoadObjects("Objects");
+    gc_Frontend.LoadObjects("ObjExPC");
+    gc_Frontend.LoadObjects("ObjPAL");
+    gc_Frontend.LoadScript("globals");
+    gc_Frontend.SetVariableString("DATE", "");
+    gc_Frontend.SetVariableInt("SKY", 0);
+    gc_Frontend.LoadScript("titlepc");
+
+    // The menu images are found in the dictionaries by the page machine;
+    // until it is there the front end holds no image "miscpc" to rename.
+    Trace(-1, TRACE_APP, "ERROR!!! Couldn't find texture 'miscpc' in frontend object.\n");
+
+    gc_Frontend.ReloadResources(false);
+    gc_Frontend.LoadScript("language");
+    gc_2DRender.CreateFonts();
+    gc_Frontend.GotoMenu("TitleScreen", 0, false);
+    m_TitlePagePending = true;
 }
 
 void CTennisApp::ParseCommandLine(int32_t count, const char* const* words)
@@ -106,9 +208,15 @@ void CTennisApp::ParseCommandLine(int32_t count, const char* const* words)
                 Trace(0, TRACE_APP, "Command-line argument -SCRIPTS requires directory name\n");
                 return;
             }
+            ++i;
+            // A longer name would be cut and point at another folder.
+            if (strlen(value) >= sizeof m_ScriptsFolder)
+            {
+                Trace(0, TRACE_APP, "-SCRIPTS folder name too long, keeping %s\n", m_ScriptsFolder);
+                continue;
+            }
             rt::CopyBounded(m_ScriptsFolder, sizeof m_ScriptsFolder, value);
             Trace(0, TRACE_APP, "-SCRIPTS %s option set\n", m_ScriptsFolder);
-            ++i;
         }
         else if (rt::StrICmp(word, "-buildtd") == 0)
         {
@@ -178,4 +286,36 @@ void InitPads()
                 ++app->m_PadCount;
         }
     }
+}
+
+void CTennisApp::SetPadControlLayout(int32_t pad, int32_t layout)
+{
+    if (pad < 0 || pad > 1)
+        return;
+    m_Pads[pad].SetControlLayout(layout);
+    for (CPlayer* player : m_Players)
+    {
+        if (player && player->GetController() == pad)
+            player->SetController(pad);
+    }
+}
+
+void CTennisApp::UpdatePads()
+{
+    for (CPSXPad& pad : m_Pads)
+    {
+        if (pad.IsEnabled())
+            pad.Read();
+    }
+}
+
+bool CTennisApp::AnyPadButtonPressed()
+{
+    bool pressed = false;
+    for (CPSXPad& pad : m_Pads)
+    {
+        if (pad.IsEnabled() && pad.AnyButtonPressed(false))
+            pressed = true;
+    }
+    return pressed;
 }

@@ -1,5 +1,6 @@
 #include "assets/anim_stream.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "assets/chunk_stream.h"
@@ -106,7 +107,10 @@ RpHAnimAnimation* RpHAnimAnimationStreamRead(RwStream* stream)
     if (RwStreamReadInt32(stream, counts, sizeof counts) == nullptr ||
         RwStreamReadReal(stream, &duration, sizeof duration) == nullptr)
         return nullptr;
-    if (counts[0] < 0)
+    // The keys must fit in 2 GB, in memory and on file.
+    const RwInt32 keyBytes = std::max(RpHAnimGetInterpolatorInfo(head[1])->keyFrameSize,
+                                      static_cast<RwInt32>(rpHANIMSTDKEYFRAMEFILESIZE));
+    if (counts[0] < 0 || counts[0] > INT32_MAX / keyBytes)
     {
         _rwErrorReport(kAnimationFunction, rwID_HANIM, E_RW_READ, "%d keys", static_cast<int>(counts[0]));
         return nullptr;

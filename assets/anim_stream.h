@@ -24,7 +24,7 @@ inline constexpr RwUInt32 rpHANIMNOPREVIOUSKEYFRAME = 0xFFFFFFFFu;
 RpHAnimAnimation* RpHAnimAnimationRead(const RwChar* filename);
 // Reads the payload of a HANIMANIMATION chunk. Fails (null) for a version
 // other than 0x100, an unregistered scheme (E_RP_HANIM_INTERP_IDUNKNOWN), a
-// negative key count, a standard key whose previous-key offset is neither
+// negative key count or one whose keys would not fit in 2 GB, a standard key whose previous-key offset is neither
 // 0xFFFFFFFF nor a multiple of 36 naming an earlier key, a short read or no
 // memory. The caller owns the result (RpHAnimAnimationDestroy).
 RpHAnimAnimation* RpHAnimAnimationStreamRead(RwStream* stream);

@@ -496,8 +496,15 @@ RpWorld* RpWorldStreamRead(RwStream* stream)
     if (_rpWorldChunkInfoRead(stream, &info, nullptr) == nullptr)
         return nullptr;
     const RwInt32 numTexCoordSets = TexCoordSetsOf(info.format);
+    // Every plane sector splits in two, so a tree of S world sectors has S - 1
+    // plane sectors; no sector holds more than 65535 vertices or polygons or
+    // keeps more than its 384-byte collision block.
+    const int64_t sectorCount = info.numWorldSectors;
     if (numTexCoordSets > rwMAXTEXTURECOORDS || info.numPolygons < 0 || info.numVertices < 0 ||
-        info.numPlaneSectors < 0 || info.numWorldSectors < 1 || info.colSectorSize < 0 ||
+        info.numWorldSectors < 1 || info.numPlaneSectors != info.numWorldSectors - 1 ||
+        info.colSectorSize < 0 || info.numVertices > sectorCount * kMaxSectorCount ||
+        info.numPolygons > sectorCount * kMaxSectorCount ||
+        info.colSectorSize > sectorCount * rpWORLDSECTORCOLLISIONBLOCKSIZE ||
         (info.rootIsWorldSector != 0 && info.numWorldSectors != 1))
     {
         _rwErrorReport(kWorldFunction, 0, E_RW_READ,

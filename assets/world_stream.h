@@ -33,7 +33,9 @@ struct RpWorldChunkInfo
 // Reads the payload of a WORLD chunk (the caller found the chunk). The
 // record's totals must equal what the sectors hold: a sector asking for more
 // vertices, polygons, sectors or collision bytes than remain fails the read
-// before it is carved, and so does a tree that leaves any total unused. So
+// before it is carved, and so does a tree that leaves any total unused or
+// totals no tree could hold (plane sectors other than world sectors - 1,
+// more than 65535 vertices or polygons or 384 collision bytes a sector). So
 // do polygon material indices outside the material list, vertex
 // indices outside the sector, more than 8 texture-coordinate sets, sector
 // counts outside 0..65535, split axes other than 0, 4 and 8 and trees deeper

@@ -1,26 +1,72 @@
-// The cameras, as far as the match rules reach them. The render cameras,
-// the arena's camera script, the director and the screen effects are built
-// with the cameras; until then there is no script view and nothing is shown.
+// The cameras, as far as the application and the match rules reach them: up
+// to five render cameras (each a kit camera on a colour and a Z raster), the
+// current camera that drawing uses, frame begin and end, presenting, and the
+// current named view. The arena's camera script, the director, the free
+// camera and the screen effects are built with the cameras; until then a
+// view change only records the view's name, and nothing else is shown.
 #pragma once
 
 #include <cstdint>
 
+class CPSXPad;
+struct RwCamera;
 struct RwRaster;
+
+inline constexpr int32_t CAMERA_MAX_CAMERAS = 5;
+inline constexpr int32_t CAMERA_VIEW_NAME_SIZE = 32;
 
 class CCamera
 {
 public:
+    // A render camera numbered 0..4 on the given rasters (replacing one made
+    // before under that number). Logged and ignored when the kit refuses.
+    void Create(RwRaster* raster, RwRaster* zRaster, int32_t number);
+    // Releases render camera `number`.
+    void Destroy(int32_t number);
+    // Clip planes of the current kit camera, when it exists.
+    void SetClipPlanes(float nearClip, float farClip);
+    bool CreateScreenEffect() { return false; }
+    void DestroyScreenEffect() {}
+    void CreateFrontAndBackBufferTextureRasters(RwRaster* /*raster*/, int32_t /*flag*/) {}
+    void DestroyFrontBufferRaster() {}
+    void CreateDOF() {}
+
+    // Makes camera 0..4 current; returns the previous index, or -1 (nothing
+    // changed) for an index outside 0..4 or a camera that does not exist.
+    int32_t Select(int32_t index);
+    int32_t GetCurrentIndex() const { return m_Current; }
+    // The current kit camera, null when none.
+    RwCamera* GetCurrentCamera() const;
+    // Clears the current camera: 2 colour, 3 colour and Z.
+    void Clear(int32_t mode);
+    // Bracket drawing into the current camera; strictly paired.
+    void BeginUpdate(bool flag);
+    void EndUpdate();
+    // Presents the current camera's raster through the application.
+    void ShowRaster(int32_t flag);
+    // True between BeginUpdate and EndUpdate.
+    bool IsUpdating() const { return m_Updating; }
+
+    void Process(float /*seconds*/) {}
+    // Switches to a named view of the arena's camera script.
+    void ChangeView(const char* name, int32_t a, int32_t b, int32_t c);
+    const char* GetViewName() const { return m_ViewName; }
+    void ProcessFreeCamera(CPSXPad* /*pad*/) {}
+    void UpdateScreenEffect(float /*seconds*/) {}
+    void RenderScreenEffect() {}
+    void Initialise2View() {}
+    void Destroy2View() {}
+
     // -1 when the current camera looks toward negative z, else +1.
     int32_t GetViewDirectionSign(int32_t /*flag*/) const { return 1; }
     // Mode of the current script view, -1 when none is current.
     int32_t GetViewMode() const { return -1; }
-    void RestoreView() {}
+    // Back to the view saved before the last script view (the pause view).
+    void RestoreView();
     void ReturnToGameView() {}
-    // Makes camera slot 0..4 current (0 game, 1 front end).
-    void Select(int32_t slot) { m_CurrentSlot = slot; }
-    // Screen options of the current camera: 16:9 when on; the picture's
-    // offset in pixels; the gamma level. With writeVariable the matching
-    // script variable is written too.
+    // Screen options of camera `camera`: 16:9 when on, else 4:3; the
+    // picture's offset in pixels; the gamma level. With writeVariable the
+    // matching script variable is written too.
     void SetWidescreen(bool /*on*/, int32_t /*camera*/, bool /*writeVariable*/) {}
     void SetScreenPosition(int32_t /*x*/, int32_t /*y*/, bool /*writeVariable*/) {}
     void SetGamma(int32_t /*value*/, bool /*writeVariable*/) {}
@@ -31,7 +77,14 @@ public:
     RwRaster* GetFrontBufferRaster(bool want) const { return want ? m_FrontBufferRaster : nullptr; }
 
     RwRaster* m_FrontBufferRaster = nullptr;
-    int32_t m_CurrentSlot = 0;
+    uint8_t m_FreeCameraInput = 0;
+
+private:
+    RwCamera* m_Cameras[CAMERA_MAX_CAMERAS] = {};
+    int32_t m_Current = 0;
+    bool m_Updating = false;
+    char m_ViewName[CAMERA_VIEW_NAME_SIZE] = {};
+    char m_SavedViewName[CAMERA_VIEW_NAME_SIZE] = {};
 };
 
 extern CCamera gc_Camera;

@@ -9,6 +9,8 @@
 #include "platform/kit/kit.h"
 
 class CBall;
+class CPlayer;
+class CPSXPad;
 
 // An upright cylinder of the arena that the ball can hit.
 struct CCourtObstacle
@@ -34,6 +36,27 @@ class CCourt
 public:
     // Releases the camera lights (at shutdown); there are none yet.
     void DestroyCameraLights() {}
+    void Destroy() {}
+    void DestroyOfficials() {}
+    // Attach the arena's world to a camera and detach it.
+    void SetCamera(RwCamera* /*camera*/) {}
+    void RemoveCamera() {}
+    // Draws the arena, the officials, the players and the court objects.
+    void Render(int32_t /*flag*/, bool /*replaying*/) {}
+    void SetCameraLights() {}
+    void AddCourtLights() {}
+    void RenderLensFlares() {}
+    int32_t GetNumLights() const { return 0; }
+    // The court's per-frame steps.
+    void UpdateOfficials(float /*seconds*/, CBall* /*ball*/, CPlayer* const* /*players*/) {}
+    void UpdateOfficialShadows() {}
+    void UpdateDust() {}
+    void UpdateScuffMarks() {}
+    void UpdateBallSplats() {}
+    void FadeGroundMarker() {}
+    void UpdateCrowd() {}
+    void UpdateScoreboard() {}
+    void AdjustFiddleOffset(CPSXPad* /*pad*/) {}
     void ResetLineJudges() {}
     void LineJudgesGetReady() {}
     void LineJudgesPointOver() {}
@@ -59,6 +82,8 @@ public:
     void AddScuffMark(const RwV3d& /*point*/, int32_t /*kind*/) {}
 
     int32_t m_CrowdCheerFrames = 0;
+    int32_t m_NumCourtsLoaded = 0; // raised by every court load
+    uint8_t m_MenuReady = 0;       // cleared when the court is left
     float m_BallScale = 1.0f;                 // size factor of a launched ball
     int32_t m_SurfaceKind = SURFACE_CONCRETE; // how the ball bounces
     float m_ArenaWidth = 36.0f;               // the ball rebounds from walls at x = +-width / 2

@@ -84,6 +84,12 @@ void CMenuScriptHandler::ExitMenu()
     }
 }
 
+void CMenuScriptHandler::ClearCurrentMenu()
+{
+    m_CurrentPage = nullptr;
+    m_LeavingPage = nullptr;
+}
+
 bool CMenuScriptHandler::ShowDialog(const char* name, int32_t x, int32_t y)
 {
     CMenuDialog* dialog = FindDialog(name);

@@ -78,6 +78,8 @@ public:
     void GotoMenuByName(const char* name);
     // The current page's ONMENUEXIT.
     void ExitMenu();
+    // Forgets the current and the leaving page (no exit, no transition).
+    void ClearCurrentMenu();
     // Opens the named dialog over the current page; false when the name is
     // empty, no dialog bears it or no page is current.
     bool ShowDialog(const char* name, int32_t x, int32_t y);

@@ -127,6 +127,11 @@ public:
     // One frame: follows the predicted table, or its own physics near the
     // table's end, after a collision and for throws.
     void Process(float dt);
+    // Drawing: the model (detail 0..2), its shadow and its trail; they come
+    // with the ball's drawing.
+    void Render(int32_t /*detail*/) {}
+    void RenderShadow() {}
+    void RenderTrail() {}
     // One physics step of dt seconds: live (simulate false) on the ball's own
     // state, or a prediction step on the working state.
     void ProcessElapsedTime(float dt, bool simulate);

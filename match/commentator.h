@@ -16,6 +16,8 @@ public:
     void GameWon() {}
     void NewGame() {}
     void NewPoint() {}
+    // The per-frame step of the speech queue.
+    void Update() {}
 };
 
 extern CCommentator gc_Commentator;

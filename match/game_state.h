@@ -106,6 +106,10 @@ public:
     // every frame.
     void SetInMatch(bool inMatch) { m_InMatch = inMatch; }
     bool IsInMatch() const { return m_InMatch; }
+    // Set while a front-end page (the menus, the pause page) is up; set at
+    // construction.
+    void SetMenuUp(bool up) { m_MenuUp = up; }
+    bool IsMenuUp() const { return m_MenuUp; }
 
     void Process(float dt);
     void UpdateTeams(float dt);
@@ -281,6 +285,7 @@ private:
     std::unique_ptr<CTeam> m_pTeams[2];
     bool m_PointRunning = false;
     bool m_InMatch = false;
+    bool m_MenuUp = true;
     bool m_PlayerReady[4] = {};
     CBall* m_pBalls[1] = {};
     int32_t m_BallCount = 0;

@@ -74,7 +74,20 @@ public:
     void Process(float dt);
     void AIPlanForIncomingBall();
     void KeepClear();
+    // A human player's pad input (pad 0..1), the power meter, the overlays,
+    // the marker, the shadow and the drawing come with the players.
+    void ProcessInput(float /*dt*/, int32_t /*pad*/) {}
+    void UpdatePowerMeter() {}
+    void RenderOverlay() {}
+    void RenderIndicator() {}
+    void RenderShadow() {}
+    void UpdateShadows() {}
+    void Render() {}
+    // The pad 0..1 that drives this player, -1 for none.
+    void SetController(int32_t pad) { m_Controller = pad; }
+    int32_t GetController() const { return m_Controller; }
 
+    int32_t m_Controller = -1;
     int32_t m_PlayerIndex = 0; // application slot 0..3, the hitter index of its strokes
     RwV3d m_Position = {};     // reference position, court space
     // Court-space points of the collision bones: top, centre and the two

@@ -263,7 +263,9 @@ TEST(AppTennisAppTest, CommandLineOptions)
     CLogCapture second;
     gc_TraceSettings.m_Level = 0;
     app->ParseCommandLine(4, longWords);
-    EXPECT_EQ(std::string(app->m_ScriptsFolder), std::string(APP_SCRIPTS_FOLDER_SIZE - 1, 'f'));
+    // A name that does not fit is refused rather than cut to another folder.
+    EXPECT_STREQ(app->m_ScriptsFolder, "myscripts");
+    EXPECT_TRUE(second.Contains("-SCRIPTS folder name too long, keeping myscripts\n"));
     EXPECT_TRUE(second.Contains("Command-line argument -LOG requires logfile\n"));
     EXPECT_FALSE(gc_TraceSettings.m_SecondFileWanted);
     DeleteTennisApp();
@@ -300,4 +302,20 @@ TEST(AppPlatformPCMachineTest, TheDebugSinkLogsEverythingButAssertions)
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(static_cast<unsigned char*>(block)[31], 0);
     functions->rwfree(block);
+}
+
+TEST(AppTennisAppTest, PluginsAttachInTheGamesOrder)
+{
+    CTennisApp* app = GetTennisApp();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(RwEngineInit(nullptr, 0, 0));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app->PluginAttach());
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out,
+              "    RpWorld Plugin Attached\n    RpSkin Plugin Attached\n    RpSpline Plugin Attached\n"
+              "    RpCollision Plugin Attached\n    RpMatFX Plugin Attached\n    RpHAnim Plugin Attached\n"
+              "    RpLODAtomic Plugin Attached\n");
+    EXPECT_TRUE(RwEngineTerminate());
+    DeleteTennisApp();
 }

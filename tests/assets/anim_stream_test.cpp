@@ -103,6 +103,7 @@ TEST_F(AnimStreamTest, BadAnimationsFailWithoutLeaks)
         {"version 0x101", 0, 0x101, nullptr},
         {"scheme 2", 4, 2, "Unregistered interpolation scheme ID."},
         {"negative key count", 8, 0xFFFFFFFFu, "-1 keys"},
+        {"key count past 2 GB of keys", 8, 0x7FFFFFFFu, "2147483647 keys"},
         {"offset not a multiple of 36", 20 + 2 * 36 + 32, 37, "offset 37"},
         {"offset of the key itself", 20 + 2 * 36 + 32, 72, "offset 72"},
         {"offset of a later key", 20 + 2 * 36 + 32, 108, "offset 108"},

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "assets/chunk_stream.h"
+#include "assets/geometry_stream.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;
@@ -125,6 +126,53 @@ TEST_F(CollisionStreamTest, ShortPayloadFails)
     ReadStream whole(payload.Data());
     EXPECT_EQ(CollisionDataStreamRead(whole, static_cast<RwInt32>(payload.Size()) - 4, 5, &data), nullptr);
     EXPECT_EQ(data, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CollisionStreamTest, AGeometrysBuiltTreeTravelsWithIt)
+{
+    RpGeometry* geometry = RpGeometryCreate(40, 20, rpGEOMETRYPOSITIONS);
+    RpMaterial* material = RpMaterialCreate();
+    _rpMaterialListAppendMaterial(&geometry->matList, material);
+    RpMaterialDestroy(material);
+    RwV3d* vertices = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(geometry, 0));
+    RpTriangle* triangles = RpGeometryGetTriangles(geometry);
+    for (RwUInt16 t = 0; t < 20; ++t)
+    {
+        for (RwUInt16 k = 0; k < 2; ++k)
+            vertices[2 * t + k] =
+                RwV3d{static_cast<RwReal>(t), static_cast<RwReal>(k), static_cast<RwReal>(t % 3)};
+        triangles[t] = RpTriangle{{static_cast<RwUInt16>(2 * t), static_cast<RwUInt16>(2 * t + 1),
+                                   static_cast<RwUInt16>((2 * t + 2) % 40)},
+                                  0};
+    }
+    ASSERT_NE(RpCollisionGeometryBuildData(geometry, nullptr), nullptr);
+    const RpCollisionData* built = _rpCollisionGeometryGetData(geometry);
+    ASSERT_GT(built->tree->numLeafNodes, 1);
+    WriteStream out;
+    ASSERT_NE(RpGeometryStreamWrite(geometry, out), nullptr);
+    const std::vector<uint8_t> bytes = out.Finish();
+
+    ReadStream in(bytes);
+    ASSERT_TRUE(RwStreamFindChunk(in, rwID_GEOMETRY, nullptr, nullptr));
+    RpGeometry* read = RpGeometryStreamRead(in);
+    ASSERT_NE(read, nullptr);
+    const RpCollisionData* data = _rpCollisionGeometryGetData(read);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->tree->numLeafNodes, built->tree->numLeafNodes);
+    for (RwInt32 i = 0; i < data->numTriangles; ++i)
+        EXPECT_EQ(data->triangleMap[i], built->triangleMap[i]);
+    for (RwInt32 i = 0; i < data->tree->numLeafNodes - 1; ++i)
+    {
+        EXPECT_EQ(data->tree->branchNodes[i].rightNode, built->tree->branchNodes[i].rightNode);
+        EXPECT_FLOAT_EQ(data->tree->branchNodes[i].leftValue, built->tree->branchNodes[i].leftValue);
+    }
+    RpGeometryDestroy(read);
+    RpGeometryDestroy(geometry);
 }
 
 } // namespace

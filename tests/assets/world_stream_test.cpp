@@ -384,6 +384,8 @@ TEST_F(WorldStreamTest, BadWorldsFailAndReleaseEverything)
         {"more polygons in the record", kTotalPolygons, 7, "fewer than the record says"},
         {"nine texture-coordinate sets", kFlags, 0x40090000u | 0x18, "9 texture-coordinate sets"},
         {"no world sectors", kRecord + 40, 0, "0 world sectors"},
+        {"plane sectors not one fewer than world sectors", kRecord + 36, 3, "3 plane and 3 world sectors"},
+        {"more vertices than three sectors hold", kTotalVertices, 3 * 65535 + 1, "196606 vertices"},
         {"root split axis 2", rootRecord, 2, "split axis 2"},
         {"left child said to be a plane", rootRecord + 8, 0, "E_RW_READ"},
         {"sector of 70000 vertices", sectorRecord + 8, 70000, "70000 vertices"},
@@ -428,6 +430,38 @@ TEST_F(WorldStreamTest, LongRecordsHaveTheirRestSkipped)
     ASSERT_NE(world, nullptr);
     EXPECT_FLOAT_EQ(reinterpret_cast<const RpPlaneSector*>(world->rootSector)->leftValue, 2.5f);
     RpWorldDestroy(world);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(WorldStreamTest, SectorCollisionTreesAreCheckedAgainstTheSectorsPolygons)
+{
+    for (int32_t entry : {0, 1})
+    {
+        WorldBuilder b(0x40000000u, 0);
+        Bytes extension;
+        extension.Chunk(rwID_COLLISION, Bytes().I32(1).I32(1).U32(1u << 16).I32(entry));
+        const Bytes root = b.Sector({3, {{0, 0, 1, 2}}, 0, false, extension});
+        const std::vector<uint8_t> payload = b.World(root, Materials(1)).Data();
+        const size_t before = LiveAllocations();
+        RpWorld* world = Read(payload);
+        if (entry == 1)
+        {
+            EXPECT_EQ(world, nullptr);
+            EXPECT_EQ(LiveAllocations(), before);
+            continue;
+        }
+        ASSERT_NE(world, nullptr);
+        auto* sector = reinterpret_cast<RpWorldSector*>(world->rootSector);
+        const RpCollisionData* data = _rpCollisionWorldSectorGetData(sector);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->numTriangles, 1);
+        EXPECT_EQ(Write(world), payload);
+        RpWorldDestroy(world);
+    }
 }
 
 } // namespace

@@ -1,0 +1,377 @@
+// The application object's frame, transitions, pause, clock and loading
+// screen, driven frame by frame with fixed steps and the fake input source.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/pak_file.h"
+#include "app/tennis_app.h"
+#include "court/camera.h"
+#include "court/court.h"
+#include "frontend/menu_script_handler.h"
+#include "input_fixture.h"
+#include "match/game_state.h"
+#include "pak_fixture.h"
+
+namespace
+{
+constexpr float STEP = 1.0f / 60.0f;
+constexpr uint8_t KEY_P = 0x19;
+constexpr uint8_t KEY_SPACE = 0x39;
+
+// The variables the menu scripts declare and the frame reads or writes.
+constexpr const char* kDeclarations =
+    "INT GAMEMODE\nINT LANGUAGE_SELECT_DONE\nINT QUITCOURT\nINT TOTALBYTES\n"
+    "INT CURRENTBYTEPOSITION\nINT COURTID\nINT ARCADEMODE\nINT ARCADEROUND\n"
+    "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n"
+    // The pages the frame opens: a page no script defines ends the menus.
+    "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU LOADINGMENU\nEND\n";
+
+// Lines in the order they appear in the text; false when one is missing or
+// out of order.
+bool InOrder(const std::string& text, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        at = text.find(line, at);
+        if (at == std::string::npos)
+            return false;
+        at += line.size();
+    }
+    return true;
+}
+
+size_t Count(const std::string& text, const std::string& line)
+{
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++n;
+    return n;
+}
+} // namespace
+
+class AppObjectTest : public CFakeInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        CFakeInputFixture::SetUp();
+        DeleteTennisApp();
+        ResetGameState();
+        gc_Court.m_NumCourtsLoaded = 0;
+        gc_Frontend.RunScript(kDeclarations);
+        m_App = GetTennisApp();
+        ASSERT_NE(m_App, nullptr);
+        InitPads();
+        m_App->m_Pads[0].SetBinding(9, {.m_Device = PAD_DEVICE_KEYBOARD, .m_Code = KEY_P});
+        m_App->m_Pads[0].Enable();
+        GetMainLoop().SetWindowActive(true);
+    }
+
+    void TearDown() override
+    {
+        DeleteTennisApp();
+        GetMainLoop() = CMainLoop{};
+        gc_Frontend.Free();
+        ResetGameState();
+        CFakeInputFixture::TearDown();
+    }
+
+    static void ResetGameState()
+    {
+        gc_GameState.SetInMatch(false);
+        gc_GameState.SetMenuUp(true);
+        gc_GameState.SetGameMode(0);
+    }
+
+    // One frame as the main loop runs it: input polled, then the frame.
+    bool Frame(float seconds, std::initializer_list<uint8_t> keys = {})
+    {
+        Poll(keys);
+        return m_App->Update(seconds);
+    }
+
+    // A match without players, as the menus hand it over.
+    void EnterMatch()
+    {
+        gc_GameState.SetInMatch(true);
+        gc_GameState.SetMenuUp(false);
+    }
+
+    const char* CurrentPage() const
+    {
+        const char* name = gc_Frontend.GetCurrentMenuName();
+        return name ? name : "";
+    }
+
+    CTennisApp* m_App = nullptr;
+};
+
+TEST_F(AppObjectTest, TheFrameRunsItsStepsInOrder)
+{
+    EnterMatch();
+    CCapturedTrace trace;
+    ASSERT_TRUE(Frame(STEP));
+    EXPECT_TRUE(InOrder(trace.Take(),
+                        {"CTennisApp::ProcessModeChanges() Entered\n", "CTennisApp::ProcessPause() Entered\n",
+                         "CTennisApp::FrameUpdate entered\n", "CTennisApp::UpdateWorld() Entered\n",
+                         "CTennisApp::FrameUpdate exited\n", "CTennisApp::RenderGame() Entered\n",
+                         "CTennisApp::ProcessLoadingQueue() Entered\n", "CTennisApp::Update() Exiting\n"}));
+
+    // While frames are to be skipped nothing is drawn and the queue waits.
+    m_App->m_FramesToSkip = 1;
+    ASSERT_TRUE(Frame(STEP));
+    const std::string skipped = trace.Take();
+    EXPECT_NE(skipped.find("CTennisApp::FrameUpdate entered\n"), std::string::npos);
+    EXPECT_EQ(skipped.find("CTennisApp::RenderGame() Entered\n"), std::string::npos);
+    EXPECT_EQ(skipped.find("CTennisApp::ProcessLoadingQueue() Entered\n"), std::string::npos);
+    EXPECT_EQ(m_App->m_FramesToSkip, 0);
+}
+
+TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
+{
+    gc_GameState.SetInMatch(false);
+    gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
+    gc_Court.m_NumCourtsLoaded = 15; // the row follows the court-load count: 15 % 14
+    Frame(STEP);
+    ASSERT_STREQ(CurrentPage(), "MAINMENUPC");
+
+    // A key after 60 s sets the idle time back.
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0f);
+    Frame(1.0f, {KEY_SPACE});
+    for (int i = 0; i < 89; ++i)
+        Frame(1.0f);
+    EXPECT_FALSE(m_App->m_DemoRunning);
+
+    Frame(1.0f);
+    Frame(1.0f);
+    ASSERT_TRUE(m_App->m_DemoRunning);
+    EXPECT_TRUE(m_App->m_DemoCaption);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 2);
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "BELGIUM");
+    EXPECT_EQ(m_App->GetGamePlayerPad(0), -1);
+    EXPECT_EQ(m_App->GetGamePlayerSlot(0), 0);
+    EXPECT_EQ(m_App->GetGamePlayerSlot(1), 3);
+    EXPECT_TRUE(m_App->m_Singles);
+    EXPECT_GE(m_App->m_SelectedPlayers[0], 0);
+    EXPECT_LT(m_App->m_SelectedPlayers[0], 16);
+    EXPECT_GE(m_App->m_SelectedPlayers[1], 16);
+    EXPECT_LT(m_App->m_SelectedPlayers[1], 32);
+    // The ended front end starts the match at once.
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("COURTID"), 1);
+
+    // A key in the demonstration's first frame ends it at the next frame.
+    Frame(STEP, {KEY_SPACE});
+    EXPECT_FALSE(m_App->m_DemoRunning);
+    EXPECT_EQ(m_App->m_QuitCourtRequest, 1);
+    EXPECT_FALSE(Frame(STEP));
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    Frame(STEP);
+    EXPECT_STREQ(CurrentPage(), "MAINMENU");
+}
+
+TEST_F(AppObjectTest, ModeChangesPendingTogetherRunInTheirOrder)
+{
+    EnterMatch();
+    m_App->RequestReplay();
+    m_App->RequestExitReplay();
+    m_App->RequestCutScene();
+    m_App->RequestEndCutScene();
+    EXPECT_FALSE(m_App->ProcessModeChanges());
+    // Begun then ended within the same frame, for replay and cut-scene alike.
+    EXPECT_FALSE(m_App->IsReplayPlaying());
+    EXPECT_FALSE(m_App->m_MatchStepSuspended);
+    EXPECT_FALSE(m_App->IsCutSceneRunning());
+    EXPECT_FALSE(m_App->m_ReplayRequested || m_App->m_ExitReplayRequested || m_App->m_CutSceneRequested ||
+                 m_App->m_EndCutSceneRequested);
+
+    // Without permission a cut-scene stays requested; an end request with no
+    // cut-scene running waits too.
+    m_App->m_CutScenesAllowed = false;
+    m_App->RequestCutScene();
+    m_App->RequestEndCutScene();
+    m_App->ProcessModeChanges();
+    EXPECT_FALSE(m_App->IsCutSceneRunning());
+    EXPECT_TRUE(m_App->m_CutSceneRequested);
+    EXPECT_TRUE(m_App->m_EndCutSceneRequested);
+
+    // The end of the title page and a quit-court request: the title page's
+    // step and then the court is left, and the frame ends.
+    m_App->m_TitlePagePending = true;
+    gc_GameState.SetMenuUp(true);
+    gc_Frontend.EndMenu(0);
+    m_App->m_QuitCourtRequest = 1;
+    EXPECT_TRUE(m_App->ProcessModeChanges());
+    EXPECT_FALSE(m_App->m_TitlePagePending);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_EQ(m_App->m_QuitCourtRequest, 0);
+    EXPECT_TRUE(m_App->m_JustLeftCourt);
+}
+
+TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
+{
+    EnterMatch();
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(m_App->GetGameTime(), 0.5f);
+
+    Frame(STEP, {KEY_P});
+    ASSERT_TRUE(m_App->IsPaused());
+    EXPECT_TRUE(m_App->m_PauseButtonPressed);
+    EXPECT_TRUE(gc_GameState.IsMenuUp());
+    EXPECT_STREQ(CurrentPage(), "PCPAUSEMENU");
+    EXPECT_STREQ(gc_Camera.GetViewName(), "PAUSECAM");
+    const float paused = m_App->GetGameTime();
+    for (int i = 0; i < 30; ++i)
+        Frame(STEP, {KEY_P});
+    EXPECT_FLOAT_EQ(m_App->GetGameTime(), paused);
+
+    // Resuming with QUITCOURT 0 restores the view and lets the clock run.
+    gc_Frontend.SetVariableInt("QUITCOURT", 0);
+    m_App->QuitCourt();
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_FALSE(gc_GameState.IsMenuUp());
+    EXPECT_STREQ(gc_Camera.GetViewName(), "");
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(m_App->GetGameTime(), paused + 0.25f);
+}
+
+TEST_F(AppObjectTest, NoPauseDuringADemonstrationOrOverAMenu)
+{
+    EnterMatch();
+    m_App->m_DemoRunning = true;
+    Poll({});
+    Poll({KEY_P});
+    m_App->ProcessPause(STEP, false);
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_FALSE(m_App->m_PauseButtonPressed);
+
+    m_App->m_DemoRunning = false;
+    m_App->m_EndDemoKey = false;
+    gc_Frontend.GotoMenu("SomePage", 0, false);
+    Poll({});
+    Poll({KEY_P});
+    m_App->ProcessPause(STEP, false);
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_TRUE(m_App->m_PauseButtonPressed);
+}
+
+TEST_F(AppObjectTest, TheClockStepsByTheFrameWithinItsLimits)
+{
+    struct
+    {
+        const char* m_Name;
+        float m_Step;
+        bool m_CutScene;
+        bool m_Replay;
+        float m_Advance;
+    } const cases[] = {
+        {"plain frame", 0.05f, false, false, 0.05f},
+        {"a 2 s stall gives 1/60 s", 2.0f, false, false, STEP},
+        {"frozen in a cut-scene", 0.05f, true, false, 0.0f},
+        {"frozen in a replay", 0.05f, false, true, 0.0f},
+    };
+    EnterMatch();
+    m_App->m_CutScenesAllowed = true;
+    for (const auto& c : cases)
+    {
+        if (c.m_CutScene)
+            m_App->InitSplitScreen(100.0f);
+        if (c.m_Replay)
+            m_App->BeginReplay();
+        const float before = m_App->GetGameTime();
+        Frame(c.m_Step);
+        EXPECT_FLOAT_EQ(m_App->GetGameTime() - before, c.m_Advance) << c.m_Name;
+        m_App->EndSplitScreen();
+        m_App->ExitReplay();
+    }
+}
+
+TEST_F(AppObjectTest, GameMode5RunsNeitherReplayNorCutSceneStep)
+{
+    EnterMatch();
+    gc_GameState.SetGameMode(5);
+    m_App->InitSplitScreen(STEP / 2.0f);
+    Frame(STEP);
+    Frame(STEP);
+    // The director never stepped, so it never asked for the end.
+    EXPECT_FALSE(m_App->m_EndCutSceneRequested);
+    gc_GameState.SetGameMode(2);
+    Frame(STEP);
+    EXPECT_TRUE(m_App->m_EndCutSceneRequested);
+}
+
+TEST_F(AppObjectTest, DifficultyProgressCountsAtLeastOneRoundAndSet)
+{
+    struct
+    {
+        int32_t m_Mode;
+        int32_t m_Sets;
+        float m_Expected;
+    } const cases[] = {
+        {2, 5, 0.0f}, {3, 5, 0.0f}, // arcade round 0 (unset) counts as round 1
+    };
+    for (const auto& c : cases)
+    {
+        gc_GameState.SetGameMode(c.m_Mode);
+        gc_GameState.SetDifficultyLevel(1, false);
+        gc_GameState.SetAIDifficultyLevel(1, false);
+        gc_GameState.SetSetsPerMatch(c.m_Sets, false);
+        const float progress = GetDifficultyProgress(false);
+        EXPECT_FLOAT_EQ(progress, c.m_Expected) << c.m_Mode << " " << c.m_Sets;
+    }
+}
+
+TEST_F(AppObjectTest, TheLoadingScreenCountsBytesAndRedrawsEvery20480)
+{
+    CTempFolder folder;
+    pak::PakBuilder builder;
+    builder.AddFile("BIG.BIN", PatternBytes(1 << 20, 1));
+    builder.AddFile("SMALL.BIN", PatternBytes(50 * 1024, 2));
+    const std::string path = (folder.Path() / "DATAPC.PAK").string();
+    ASSERT_TRUE(builder.Write(path.c_str()));
+    ASSERT_TRUE(gc_PakFile.Open(path.c_str()));
+
+    m_App->BeginLoadingScreen(2000000);
+    EXPECT_TRUE(m_App->IsLoadingScreenUp());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("TOTALBYTES"), 2000000);
+    Frame(STEP);
+    EXPECT_STREQ(CurrentPage(), "LOADINGMENU");
+
+    CCapturedTrace trace;
+    std::vector<uint8_t> buffer(1 << 20);
+    const int32_t small = gc_PakFile.OpenFile("SMALL.BIN", "rb");
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(gc_PakFile.Read(buffer.data(), 1024, small), 1024u);
+    gc_PakFile.CloseFile(small);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("CURRENTBYTEPOSITION"), 50 * 1024);
+    EXPECT_EQ(Count(trace.Take(), "Redrawing loading screen\n"), 2u);
+
+    // One read of 1 MB: one redraw, not 51.
+    const int32_t big = gc_PakFile.OpenFile("BIG.BIN", "rb");
+    ASSERT_EQ(gc_PakFile.Read(buffer.data(), 1 << 20, big), 1u << 20);
+    EXPECT_EQ(Count(trace.Take(), "Redrawing loading screen\n"), 1u);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("CURRENTBYTEPOSITION"), 50 * 1024 + (1 << 20));
+
+    // No redraw in the middle of a frame's drawing.
+    gc_PakFile.Seek(big, 0, 0);
+    gc_Camera.BeginUpdate(false);
+    ASSERT_EQ(gc_PakFile.Read(buffer.data(), 30000, big), 30000u);
+    gc_Camera.EndUpdate();
+    EXPECT_EQ(Count(trace.Take(), "Redrawing loading screen\n"), 0u);
+
+    // After the loading screen the count is no longer published.
+    m_App->EndLoadingScreen();
+    EXPECT_FALSE(m_App->IsLoadingScreenUp());
+    EXPECT_EQ(gc_Frontend.GetCurrentMenuName(), nullptr);
+    const int32_t published = gc_Frontend.GetVariableInt("CURRENTBYTEPOSITION");
+    gc_PakFile.Seek(big, 0, 0);
+    ASSERT_EQ(gc_PakFile.Read(buffer.data(), 1000, big), 1000u);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("CURRENTBYTEPOSITION"), published);
+    gc_PakFile.CloseFile(big);
+    gc_PakFile.Close();
+}
