@@ -11,11 +11,16 @@
 #include "app/pak_file.h"
 #include "app/psx_pad.h"
 #include "app/rw_skel.h"
+#include "assets/char_load_hooks.h"
 #include "court/cinematic.h"
 #include "match/net.h"
 
 class CBall;
+class CCharacterData;
+class CCharFile;
 class CPlayer;
+class CPlayerProfile;
+class CSequenceData;
 struct RwRaster;
 using RtCharset = RwRaster;
 struct RwTexDictionary;
@@ -43,10 +48,21 @@ inline constexpr const char* APP_COURT_NAMES[APP_NUM_COURTS] = {
     "AUSIE",  "BELGIUM", "CANADA", "AFRICA",  "FRANCE", "GERMANY", "ITALY",
     "RUSSIA", "SPAIN",   "SWEDEN", "ENGLAND", "USA",    "EGYPT",   "BAHAMAS",
 };
+// Character models queued for loading at most.
+inline constexpr int32_t APP_LOAD_QUEUE_SIZE = 16;
+
+// One queued character model: character `m_Index` of the file.
+struct CModelLoadEntry
+{
+    CCharFile* m_File;
+    int32_t m_Parameter;
+    int32_t m_Index;
+};
+
 // Loading-screen redraws step the front end by this much, whatever the time.
 inline constexpr float APP_FRAME_STEP = 1.0f / 60.0f;
 
-class CTennisApp : public RwSkel, public CPakLoadListener
+class CTennisApp : public RwSkel, public CPakLoadListener, public CCharLoadHooks
 {
 public:
     CTennisApp();
@@ -129,6 +145,18 @@ public:
     void RedrawLoadingScreen(int32_t flags) override;
     // One step of the model load queue, or (oneStep false) drained.
     void ProcessLoadingQueue(bool oneStep);
+    // Queues character `index` of the file for loading (index -1: nothing
+    // to load, true). False, with a line on the debugger output, when its
+    // model is loaded, it is queued already or the queue is full.
+    bool QueueCharacterModel(CCharFile* file, int32_t parameter, int32_t index);
+    // Takes the first matching entry off the queue (parameter 0 matches
+    // any); a character whose textures loaded but not its model is
+    // destroyed when it is being loaded.
+    void UnqueueCharacterModel(CCharFile* file, int32_t parameter, int32_t index) override;
+    int32_t GetLoadQueueLength() const { return m_LoadQueueCount; }
+    const CModelLoadEntry& GetLoadQueueEntry(int32_t i) const { return m_LoadQueue[i]; }
+    bool SetImagePath(const char* folder) override;
+    uint32_t GetLoadedBytes() override { return static_cast<uint32_t>(m_LoadingBytes); }
     int32_t GetLoadingBytes() const { return m_LoadingBytes; }
     int32_t GetLoadingTotalBytes() const { return m_LoadingTotalBytes; }
     bool IsLoadingScreenUp() const { return m_LoadingScreenUp; }
@@ -147,7 +175,11 @@ public:
     // (null when there is none yet).
     RwTexture* FindTexture(const char* name, RwTexDictionary* dictionary) const;
     // Makes the common dictionary current when there is one.
-    void SetCommonTexDictionary();
+    void SetCommonTexDictionary() override;
+    // Roster record i; a default record (logged) for an index outside the
+    // roster.
+    const CPlayerProfile& GetPlayerRecord(int32_t i) const;
+    int32_t GetNumPlayerRecords() const { return m_NumPlayerRecords; }
     void SetShowMarker(bool on) { m_ShowMarker = on; }
     void SetPlayerDebugOverlays(bool on) { m_PlayerDebugOverlays = on; }
     void SetScoreHud(bool on) { m_ScoreHud = on; }
@@ -224,6 +256,8 @@ public:
     float m_ReplayLength = 3.0f; // seconds: a replay starts at most this long ago
     float m_ReplaySpeed = 0.25f;
     float m_GameTime = 0.0f;
+    int32_t m_NumPlayerRecords = 0;
+    CPlayerProfile* m_PlayerRecords = nullptr;     // made with new[] by the roster reader
     float m_PlayerSpeeds[3] = {1.67f, 5.5f, 5.5f}; // walking, running, maximum (m/s)
     CPlayer* m_ViewPlayers[APP_NUM_PLAYERS] = {};
     float m_PulseValue = 0.0f;
@@ -247,7 +281,8 @@ public:
     CBall* m_pBall = nullptr;
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
-    int32_t m_PadCount = 0; // pads assigned by InitPads
+    CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
+    int32_t m_PadCount = 0;             // pads assigned by InitPads
     CPSXPad m_Pads[2];
     int32_t m_LoadingBytes = 0;
     int32_t m_LoadingTotalBytes = 0; // non-zero only while a loading screen counts
@@ -259,6 +294,11 @@ public:
     int32_t m_NextScoreMessage = 0;
     float m_LastServeSpeeds[2] = {};
     float m_LoadingRedrawTime = 0.0f;
+    int32_t m_LoadQueueCount = 0;
+    CModelLoadEntry m_LoadQueue[APP_LOAD_QUEUE_SIZE] = {};
+    int32_t m_SequenceIndex = 0; // the next sequence of the move-set file to look at
+    CCharacterData* m_pCurrentCharacter = nullptr;
+    CSequenceData* m_pCurrentSequence = nullptr;
     int32_t m_SingleStep = 0; // the next world step runs once with 1/60 s
     uint8_t m_FreeCameraInput = 0;
     float m_LaunchFactor = 0.83f;
@@ -281,6 +321,8 @@ private:
     // Leaves the court (or goes on to the next arcade round).
     void LeaveCourt();
     void DrawFade();
+    void RemoveQueueEntry(int32_t i);
+    void ReleaseRoster();
     bool m_Redrawing = false;
 };
 

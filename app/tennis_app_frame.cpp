@@ -71,8 +71,11 @@ bool CTennisApp::Update(float dt)
             const int32_t row = gc_Court.m_NumCourtsLoaded % APP_NUM_COURTS;
             gc_Frontend.SetVariableString("COURTNAME", APP_COURT_NAMES[row]);
             SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
-            SetSelectedPlayer(0, static_cast<int16_t>(rt::Rand() % 16));
-            SetSelectedPlayer(1, static_cast<int16_t>(16 + rt::Rand() % 16));
+            // Two halves of a full roster; a smaller one is drawn from whole.
+            const int32_t size = std::max(m_NumPlayerRecords, 1);
+            const bool full = m_NumPlayerRecords >= 32;
+            SetSelectedPlayer(0, static_cast<int16_t>(full ? rt::Rand() % 16 : rt::Rand() % size));
+            SetSelectedPlayer(1, static_cast<int16_t>(full ? 16 + rt::Rand() % 16 : rt::Rand() % size));
             gc_Frontend.SetVariableInt("GAMEMODE", 2);
             gc_GameState.SetGameMode(2);
             gc_Frontend.EndMenu(0);

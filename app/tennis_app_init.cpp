@@ -8,6 +8,8 @@
 #include "app/allocator.h"
 #include "app/pak_file.h"
 #include "app/trace.h"
+#include "assets/char_file.h"
+#include "assets/player_profile.h"
 #include "court/camera.h"
 #include "court/court.h"
 #include "court/motion_blur.h"
@@ -21,11 +23,13 @@ CTennisApp::CTennisApp() : RwSkel(640, 448)
 {
     m_AppName = "ZUL PS2";
     CPakFile::SetLoadListener(this);
+    CCharFile::SetLoadHooks(this);
 }
 
 CTennisApp::~CTennisApp()
 {
     CPakFile::SetLoadListener(nullptr);
+    CCharFile::SetLoadHooks(nullptr);
     if (m_EngineUp)
     {
         Rt2dClose();
@@ -105,6 +109,7 @@ bool CTennisApp::RwInitialise(void* window)
 
 bool CTennisApp::RwTerminate()
 {
+    ReleaseRoster();
     RwRaster** rasters[] = {&m_pRasterA, &m_pZRasterA, &m_pRasterB, &m_pZRasterB};
     for (RwRaster** raster : rasters)
     {
@@ -193,6 +198,24 @@ void CTennisApp::Initialize()
     gc_2DRender.CreateFonts();
     gc_Frontend.GotoMenu("TitleScreen", 0, false);
     m_TitlePagePending = true;
+
+    char path[APP_SCRIPTS_FOLDER_SIZE + 16];
+    rt::FormatBounded(path, sizeof path, "%s/PLAYERS.INF", m_ScriptsFolder);
+    ReleaseRoster();
+    m_NumPlayerRecords =
+        LoadPlayersInf(path, &m_PlayerRecords, &m_PlayerSpeeds[0], &m_PlayerSpeeds[1], &m_PlayerSpeeds[2]);
+}
+
+void CTennisApp::ReleaseRoster()
+{
+    delete[] m_PlayerRecords;
+    m_PlayerRecords = nullptr;
+    m_NumPlayerRecords = 0;
+}
+
+const CPlayerProfile& CTennisApp::GetPlayerRecord(int32_t i) const
+{
+    return GetRosterRecord(m_PlayerRecords, m_NumPlayerRecords, i);
 }
 
 void CTennisApp::ParseCommandLine(int32_t count, const char* const* words)

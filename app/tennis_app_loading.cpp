@@ -3,6 +3,9 @@
 #include "app/tennis_app.h"
 
 #include "app/trace.h"
+#include "app/main_loop.h"
+#include "assets/char_file.h"
+#include "assets/char_tex_dictionary.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
 #include "court/camera.h"
@@ -105,9 +108,186 @@ void CTennisApp::RedrawLoadingScreen(int32_t /*flags*/)
     m_Redrawing = false;
 }
 
-void CTennisApp::ProcessLoadingQueue(bool /*oneStep*/)
+namespace
+{
+int32_t CreatedDictionaries(const CCharacterData& character)
+{
+    return (character.m_LowDictionary && character.m_LowDictionary->IsCreated() ? 1 : 0) +
+           (character.m_HighDictionary && character.m_HighDictionary->IsCreated() ? 1 : 0);
+}
+
+CCharacterData* CharacterOf(const CModelLoadEntry& entry)
+{
+    const auto& characters = entry.m_File->m_Characters;
+    return entry.m_Index >= 0 && static_cast<size_t>(entry.m_Index) < characters.size()
+               ? characters[static_cast<size_t>(entry.m_Index)].get()
+               : nullptr;
+}
+
+// Frames since the given stamp, for the "vb" values of the queue's lines.
+int32_t FramesSince(uint32_t stamp)
+{
+    return static_cast<int32_t>(GetMainLoop().GetFrameCounter() - stamp);
+}
+} // namespace
+
+bool CTennisApp::QueueCharacterModel(CCharFile* file, int32_t parameter, int32_t index)
+{
+    if (index == -1)
+        return true;
+    if (!file)
+        return false;
+    if (file == m_MoveSetFile)
+        file->ReleaseUnreferencedChars(parameter);
+    const CModelLoadEntry entry = {.m_File = file, .m_Parameter = parameter, .m_Index = index};
+    const CCharacterData* character = CharacterOf(entry);
+    if (!character)
+    {
+        DebugPrintf("No character model %d\n", index);
+        return false;
+    }
+    if (character->IsLoaded())
+    {
+        DebugPrintf("Model %d already loaded\n", index);
+        return false;
+    }
+    for (int32_t i = 0; i < m_LoadQueueCount; ++i)
+    {
+        if (m_LoadQueue[i].m_File == file && m_LoadQueue[i].m_Index == index)
+        {
+            DebugPrintf("Already queued model %d\n", index);
+            return false;
+        }
+    }
+    if (m_LoadQueueCount >= APP_LOAD_QUEUE_SIZE)
+    {
+        DebugPrintf("Queued the maximum amount of characters\n");
+        return false;
+    }
+    DebugPrintf("Queuing Character Model %d\n", index);
+    m_LoadQueue[m_LoadQueueCount++] = entry;
+    DebugPrintf("Calling RTLF...\n");
+    ProcessLoadingQueue(m_LoadAtOnce == 1);
+    DebugPrintf("  Done\n");
+    return true;
+}
+
+void CTennisApp::UnqueueCharacterModel(CCharFile* file, int32_t parameter, int32_t index)
+{
+    for (int32_t i = 0; i < m_LoadQueueCount; ++i)
+    {
+        const CModelLoadEntry& entry = m_LoadQueue[i];
+        if (entry.m_Index != index || entry.m_File != file ||
+            (parameter != 0 && entry.m_Parameter != parameter))
+            continue;
+        CCharacterData* character = CharacterOf(entry);
+        if (i == 0 && character && character == m_pCurrentCharacter)
+        {
+            if (character->AreTexturesLoaded() && !character->IsLoaded())
+                character->Destroy();
+            m_pCurrentCharacter = nullptr;
+        }
+        RemoveQueueEntry(i);
+        Trace(0, TRACE_APP, "Unqueued character model %d\n", index);
+        return;
+    }
+}
+
+void CTennisApp::RemoveQueueEntry(int32_t i)
+{
+    for (int32_t k = i; k + 1 < m_LoadQueueCount; ++k)
+        m_LoadQueue[k] = m_LoadQueue[k + 1];
+    --m_LoadQueueCount;
+}
+
+void CTennisApp::ProcessLoadingQueue(bool oneStep)
 {
     Trace(10, TRACE_APP, "CTennisApp::ProcessLoadingQueue() Entered\n");
+    if (!m_MoveSetFile)
+        return;
+    static uint32_t s_TextureStamp = 0;
+    do
+    {
+        if (m_pCurrentCharacter)
+        {
+            CCharacterData* character = m_pCurrentCharacter;
+            m_pCurrentCharacter = nullptr;
+            const int32_t index = m_LoadQueueCount > 0 ? m_LoadQueue[0].m_Index : -1;
+            if (!character->AreTexturesLoaded())
+            {
+                Trace(0, TRACE_APP, "**** Character texture dictionary queued (vb %d)\n",
+                      FramesSince(s_TextureStamp));
+                const int32_t before = CreatedDictionaries(*character);
+                character->LoadTextures();
+                Trace(0, TRACE_APP, "**** Loaded player %d td (vb %d)!\n", index,
+                      FramesSince(s_TextureStamp));
+                s_TextureStamp = GetMainLoop().GetFrameCounter();
+                // A dictionary that cannot be made would be asked for again
+                // at every step.
+                if (!character->AreTexturesLoaded() && CreatedDictionaries(*character) == before &&
+                    m_LoadQueueCount > 0)
+                {
+                    Trace(0, TRACE_APP, "Couldn't load the textures of player %d - dropped from the queue\n",
+                          index);
+                    RemoveQueueEntry(0);
+                }
+            }
+            else
+            {
+                Trace(0, TRACE_APP, "**** Player file qued %d\n", index);
+                if (oneStep)
+                    gc_Frontend.UseTexDictionary(1, false);
+                character->Load("");
+                Trace(0, TRACE_APP, "**** Loaded player model %d (vb %d)!\n", index,
+                      FramesSince(s_TextureStamp));
+                if (m_LoadQueueCount > 0)
+                    RemoveQueueEntry(0);
+                else
+                    Trace(0, TRACE_APP, "Model Loading Queue Screwed!!!!!!!!\n");
+            }
+        }
+        else if (m_pCurrentSequence)
+        {
+            Trace(1, TRACE_APP, "**** Sequence file qued '%s', '%s' (vb %d)\n", m_pCurrentSequence->m_Name,
+                  m_pCurrentSequence->m_File, FramesSince(s_TextureStamp));
+            m_pCurrentSequence = nullptr;
+            ++m_SequenceIndex;
+        }
+
+        if (m_LoadQueueCount > 0)
+        {
+            const CModelLoadEntry& head = m_LoadQueue[0];
+            CCharacterData* character = CharacterOf(head);
+            Trace(0, TRACE_APP, "Head of model loading queue: pFile = %08x, model = %d; queue length = %d\n",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(head.m_File)), head.m_Index,
+                  m_LoadQueueCount);
+            if (!character)
+            {
+                RemoveQueueEntry(0);
+                continue;
+            }
+            Trace(0, TRACE_APP, "  pData = %x, pData->TexDictLoaded() = %s, pData->m_nAtomics = %d\n",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(character)),
+                  character->AreTexturesLoaded() ? "true" : "false",
+                  static_cast<int32_t>(character->m_Atomics.size()));
+            if (!character->AreTexturesLoaded() || !character->IsLoaded())
+            {
+                m_pCurrentCharacter = character;
+            }
+            else
+            {
+                Trace(0, TRACE_APP, "Already loaded player model %d!\n", head.m_Index);
+                RemoveQueueEntry(0);
+            }
+        }
+        else
+        {
+            // The move-set's animations stream in with the sequence loader;
+            // until then every sequence counts as handled.
+            m_SequenceIndex = static_cast<int32_t>(m_MoveSetFile->m_Sequences.size());
+            return;
+        }
+    } while (!oneStep);
 }
 
 void ListTexDictionary(RwTexDictionary* dictionary)
@@ -183,6 +363,11 @@ void DestroyTexDictionary(RwTexDictionary* dictionary)
     };
     RwTexDictionaryForAllTextures(dictionary, remove, nullptr);
     RwTexDictionaryDestroy(dictionary);
+}
+
+bool CTennisApp::SetImagePath(const char* folder)
+{
+    return ::SetImagePath(folder);
 }
 
 bool SetImagePath(const char* folder)

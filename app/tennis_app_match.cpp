@@ -96,6 +96,15 @@ void CTennisApp::StartGame()
     m_MatchOverCode = 0;
     m_GameTime = 0.0f;
     m_DemoTimer = 0.0f;
+    for (int32_t i = 0; i < (m_Singles ? 2 : APP_NUM_PLAYERS); ++i)
+    {
+        if (m_SelectedPlayers[i] < 0 || m_SelectedPlayers[i] >= m_NumPlayerRecords)
+        {
+            Trace(0, TRACE_APP, "Selected player %d is %d, outside the roster of %d - using 0\n", i,
+                  m_SelectedPlayers[i], m_NumPlayerRecords);
+            m_SelectedPlayers[i] = 0;
+        }
+    }
     gc_Camera.Select(0);
     gc_GameState.SetGameMode(gc_Frontend.GetVariableInt("GAMEMODE"));
 

@@ -43,8 +43,8 @@ CCharFile::~CCharFile()
     Destroy();
 }
 
-bool CCharFile::Open(const char* path, [[maybe_unused]] bool addHeightOffset, bool loadCharacters,
-                     [[maybe_unused]] bool loadSequences, const char* imagePath)
+bool CCharFile::Open(const char* path, bool addHeightOffset, bool loadCharacters, bool loadSequences,
+                     const char* imagePath)
 {
     if (!m_Characters.empty() || !m_Sequences.empty() || !m_ClumpRecords.empty())
         Destroy();
@@ -89,6 +89,23 @@ bool CCharFile::Open(const char* path, [[maybe_unused]] bool addHeightOffset, bo
             m_Characters.erase(m_Characters.begin() + static_cast<ptrdiff_t>(i));
         }
     }
+    if (loadSequences)
+    {
+        for (size_t i = 0; i < m_Sequences.size();)
+        {
+            CSequenceData& sequence = *m_Sequences[i];
+            sequence.LoadAnimation(folder, addHeightOffset);
+            if (sequence.m_Animation)
+            {
+                ++i;
+                continue;
+            }
+            Trace(0, TRACE_CHARFILE, "Cannot read sequence: '%s' (file %s)\n", sequence.m_Name,
+                  sequence.m_File);
+            sequence.DestroyAssets();
+            m_Sequences.erase(m_Sequences.begin() + static_cast<ptrdiff_t>(i));
+        }
+    }
     return true;
 }
 
@@ -114,6 +131,16 @@ RpAtomic* CCharFile::GetCharacterAtomic(int32_t character, int32_t n) const
         return nullptr;
     const std::vector<RpAtomic*>& atomics = m_Characters[character]->m_Atomics;
     return n >= 0 && static_cast<size_t>(n) < atomics.size() ? atomics[n] : nullptr;
+}
+
+RpHAnimAnimation* CCharFile::GetSequenceAnimation(int32_t sequence)
+{
+    if (sequence < 0 || static_cast<size_t>(sequence) >= m_Sequences.size())
+        return nullptr;
+    CSequenceData& data = *m_Sequences[sequence];
+    if (!data.m_Animation)
+        data.LoadAnimation("", true);
+    return data.m_Animation;
 }
 
 CCharClumpData* CCharFile::FindClumpRecord(const char* name) const
@@ -224,6 +251,8 @@ void CCharFile::SetTexturePath(const char* folder)
 void CCharFile::Destroy()
 {
     Trace(0, TRACE_CHARFILE, "CCharFile::Destroy() entry\n");
+    for (auto& sequence : m_Sequences)
+        sequence->DestroyAssets();
     m_Sequences.clear();
     for (auto& character : m_Characters)
     {

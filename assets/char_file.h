@@ -72,6 +72,10 @@ public:
     int32_t FindSequence(const char* name) const;
     // The character's n-th atomic; null when there is none.
     RpAtomic* GetCharacterAtomic(int32_t character, int32_t n) const;
+    // The sequence's animation, read on first use (empty folder, height
+    // offset applied); null for an index outside the file or an unreadable
+    // file.
+    RpHAnimAnimation* GetSequenceAnimation(int32_t sequence);
     // The model of the clump record named `name` (ignoring case), loaded and
     // referenced; null when no record has that name or it cannot be read.
     RpClump* GetClump(const char* name);

@@ -25,6 +25,7 @@
 
 #include "app/trace.h"
 #include "assets/chunk_stream.h"
+#include "assets/spline_stream.h"
 
 namespace
 {
@@ -250,14 +251,22 @@ template <class IO, class Seq> void TransferSequence(IO& io, Seq& s, int32_t ver
 // True when the sequence got its spline.
 bool ReadInlineSpline(CFieldReader& in, CSequenceData* sequence)
 {
-    if (in.Remaining() < rwCHUNKHEADERSIZE || ChunkGetU32(in.Here()) != rwID_SPLINE)
+    if (in.Remaining() < rwCHUNKHEADERSIZE || ChunkGetU32(in.Here()) != rwID_SPLINE ||
+        !ChunkVersionAccepted(ChunkStampVersion(ChunkGetU32(in.Here() + 8))))
         return false;
     const uint32_t length = ChunkGetU32(in.Here() + 4);
     if (length > in.Remaining() - rwCHUNKHEADERSIZE)
         return false;
+    RwMemory memory = {const_cast<RwUInt8*>(in.Here()) + rwCHUNKHEADERSIZE, length};
+    RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &memory);
+    if (!stream)
+        return false;
+    sequence->m_Spline = RpSplineStreamRead(stream);
+    RwStreamClose(stream, nullptr);
     in.Skip(rwCHUNKHEADERSIZE + length);
-    Trace(0, TRACE_CHARFILE, "Spline of sequence %s not kept\n", sequence->m_Name);
-    return false;
+    if (!sequence->m_Spline)
+        Trace(0, TRACE_CHARFILE, "Bad spline in sequence %s\n", sequence->m_Name);
+    return sequence->m_Spline != nullptr;
 }
 
 bool WriteChunk(RwStream* stream, uint32_t type, const std::vector<uint8_t>& payload)
@@ -449,9 +458,15 @@ bool CCharFile::Read(RwStream* stream, const char* folder)
             sequences.push_back(std::move(sequence));
         }
         if (good)
+        {
             m_Sequences = std::move(sequences);
+        }
         else
+        {
             Trace(0, TRACE_CHARFILE, "Bad sequence records in %s\n", m_Path);
+            for (auto& sequence : sequences)
+                sequence->DestroyAssets();
+        }
     }
     return true;
 }

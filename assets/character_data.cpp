@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/kit/kit.h"
+#include "platform/kit/rp_hanim.h"
 #include "platform/rt/rt.h"
 
 #include "app/trace.h"
@@ -86,6 +87,30 @@ RpAtomic* CollectAtomicCB(RpAtomic* atomic, void* data)
 {
     static_cast<std::vector<RpAtomic*>*>(data)->push_back(atomic);
     return atomic;
+}
+
+// The hierarchy of the frame, or else of the first frame below it that has
+// one, depth first.
+RpHAnimHierarchy* FindHierarchy(RwFrame* frame)
+{
+    if (!frame)
+        return nullptr;
+    if (RpHAnimHierarchy* hierarchy = RpHAnimFrameGetHierarchy(frame))
+        return hierarchy;
+    struct CSearch
+    {
+        RpHAnimHierarchy* m_Found = nullptr;
+    } search;
+    RwFrameForAllChildren(
+        frame,
+        [](RwFrame* child, void* data) -> RwFrame*
+        {
+            auto* found = static_cast<CSearch*>(data);
+            found->m_Found = FindHierarchy(child);
+            return found->m_Found ? nullptr : child;
+        },
+        &search);
+    return search.m_Found;
 }
 
 uint32_t LoadedBytes()
@@ -179,7 +204,10 @@ void CCharacterData::Load(const char* folder)
             continue;
         m_Clump = copy;
         m_WorkingClumps.push_back(copy);
+        const size_t before = m_Atomics.size();
         RpClumpForAllAtomics(copy, CollectAtomicCB, &m_Atomics);
+        if (m_Atomics.size() > before && !m_Hierarchy && k + 1 == m_ClumpNames.size())
+            m_Hierarchy = FindHierarchy(RpClumpGetFrame(copy));
     }
     if (m_LowDictionary)
     {
@@ -193,6 +221,8 @@ void CCharacterData::Load(const char* folder)
 void CCharacterData::Destroy()
 {
     Trace(10, TRACE_CHARFILE, "CCharacterData::Destroy() entry\n");
+    RpHAnimHierarchyDestroy(m_Hierarchy);
+    m_Hierarchy = nullptr;
     if (!m_WorkingClumps.empty())
     {
         RwTexDictionary* previous = RwTexDictionaryGetCurrent();
@@ -273,4 +303,39 @@ RwFrame* CCharacterData::CloneFrameHierarchy() const
 {
     RwFrame* frame = m_Clump ? RpClumpGetFrame(m_Clump) : nullptr;
     return frame ? RwFrameCloneHierarchy(frame) : nullptr;
+}
+
+RpHAnimHierarchy* CCharacterData::CreateHAnimHierarchy(RwFrame* parentFrame, bool localMatrices) const
+{
+    RpHAnimHierarchy* base = m_Hierarchy;
+    if (!base && m_Owner)
+    {
+        for (int32_t nodes : {56, 34})
+        {
+            for (const auto& record : m_Owner->m_ClumpRecords)
+            {
+                RpHAnimHierarchy* found =
+                    record->m_Model ? FindHierarchy(RpClumpGetFrame(record->m_Model)) : nullptr;
+                if (found && found->numNodes == nodes)
+                {
+                    base = found;
+                    break;
+                }
+            }
+            if (base)
+                break;
+        }
+    }
+    if (!base)
+        return nullptr;
+    const RwInt32 flags = localMatrices ? (base->flags | 0x5000) : (base->flags & ~0x5000);
+    RpHAnimHierarchy* made =
+        RpHAnimHierarchyCreateFromHierarchy(base, flags, base->currentAnim.maxKeyFrameSize);
+    if (!made)
+        return nullptr;
+    RpHAnimHierarchyAttachFrameIndex(base, 1);
+    RpHAnimHierarchySetKeyFrameCallBacks(made, rpHANIMSTDKEYFRAMETYPEID);
+    made->parentFrame = parentFrame;
+    RpHAnimHierarchyAttach(made);
+    return made;
 }

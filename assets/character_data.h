@@ -78,6 +78,11 @@ public:
     void SetTexDictionary(CCharTexDictionary* dictionary, int32_t level);
     // A copy of the working clump's frame hierarchy; null when not loaded.
     RwFrame* CloneFrameHierarchy() const;
+    // A new skeleton for one animated instance, hanging on parentFrame: a
+    // copy of the character's own, or else of the first loaded model of the
+    // file with a skeleton of 56 nodes, else of 34 (null when none). With
+    // localMatrices its bone matrices are local.
+    RpHAnimHierarchy* CreateHAnimHierarchy(RwFrame* parentFrame, bool localMatrices) const;
 
     char m_Name[CHAR_NAME_SIZE] = {};
     char m_ExtraText[CHAR_NAME_SIZE] = {}; // kept, not interpreted

@@ -8,6 +8,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/trace.h"
+#include "assets/anim_stream.h"
 #include "assets/asset_path.h"
 #include "assets/chunk_stream.h"
 #include "assets/clump_helpers.h"
@@ -173,6 +174,20 @@ void CClumps::RenderClumpIfVisible(RpClump* clump)
         }
         return;
     }
+}
+
+bool CClumps::LoadAnimation(const char* name)
+{
+    if (m_AnimationCount >= CLUMPS_MAX_ANIMATIONS)
+        return false;
+    char path[PATH_SIZE];
+    if (!name || !JoinAssetPath(path, sizeof path, m_Folder, name))
+        return false;
+    RpHAnimAnimation* animation = RpHAnimAnimationRead(path);
+    if (!animation)
+        return false;
+    m_Animations[m_AnimationCount++] = animation;
+    return true;
 }
 
 void CClumps::Clear()

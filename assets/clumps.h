@@ -48,6 +48,10 @@ public:
     // Draws a registered model, without culling, when its first atomic's
     // bounding sphere is not outside the current camera's frustum.
     void RenderClumpIfVisible(RpClump* clump);
+    // Reads "<folder>\<name>" (the name with its extension) into the next
+    // animation slot. False when all 100 are taken or the file cannot be
+    // read. Animations stay for the whole run.
+    bool LoadAnimation(const char* name);
     // Removes every model of the world from it and destroys it, then frees
     // every slot.
     void Clear();

@@ -25,10 +25,28 @@ const RpLODAtomicCache* CacheOf(const void* atomic, RwInt32 offset)
     return *RWPLUGINOFFSETCONST(LODCacheRef, atomic, offset);
 }
 
-// Whether a level's geometry is stored after the record.
-bool Stored(const RpLODAtomicCache* cache, RwInt32 level)
+// The current level as stored: the level whose geometry is the atomic's own
+// (the cache's current level when it is one), -1 when none is.
+RwInt32 StoredCurrentLevel(const void* atomic, const RpLODAtomicCache* cache)
 {
-    return cache->lodGeometry[level] != nullptr && level != cache->currentLOD;
+    const RpGeometry* own = RpAtomicGetGeometry(static_cast<const RpAtomic*>(atomic));
+    if (own == nullptr)
+        return -1;
+    if (cache->currentLOD >= 0 && cache->currentLOD < RPLODATOMICMAXLOD &&
+        cache->lodGeometry[cache->currentLOD] == own)
+        return cache->currentLOD;
+    for (RwInt32 level = 0; level < RPLODATOMICMAXLOD; ++level)
+    {
+        if (cache->lodGeometry[level] == own)
+            return level;
+    }
+    return -1;
+}
+
+// Whether a level's geometry is stored after the record.
+bool Stored(const RpLODAtomicCache* cache, RwInt32 level, RwInt32 current)
+{
+    return cache->lodGeometry[level] != nullptr && level != current;
 }
 
 } // namespace
@@ -85,10 +103,11 @@ RwInt32 LODAtomicCallBackGetChunkSize(const void* atomic, RwInt32 offset, RwInt3
     const RpLODAtomicCache* cache = CacheOf(atomic, offset);
     if (cache == nullptr)
         return 0;
+    const RwInt32 current = StoredCurrentLevel(atomic, cache);
     RwInt32 size = static_cast<RwInt32>(rwCHUNKHEADERSIZE + rpLODATOMICRECORDSIZE);
     for (RwInt32 level = 0; level < RPLODATOMICMAXLOD; ++level)
     {
-        if (Stored(cache, level))
+        if (Stored(cache, level, current))
             size +=
                 static_cast<RwInt32>(rwCHUNKHEADERSIZE) + RpGeometryStreamGetSize(cache->lodGeometry[level]);
     }
@@ -98,11 +117,12 @@ RwInt32 LODAtomicCallBackGetChunkSize(const void* atomic, RwInt32 offset, RwInt3
 RwStream* LODAtomicCallBackWriteChunk(RwStream* stream, RwInt32, const void* atomic, RwInt32 offset, RwInt32)
 {
     const RpLODAtomicCache* cache = CacheOf(atomic, offset);
+    const RwInt32 current = StoredCurrentLevel(atomic, cache);
     RwUInt8 record[rpLODATOMICRECORDSIZE] = {};
     ChunkPutU32(record, static_cast<RwUInt32>(cache->hooked));
     ChunkPutReal(record + 4 * kFarRangeWord, cache->farRange);
     ChunkPutReal(record + 4 * kScaleWord, cache->scale);
-    ChunkPutU32(record + 4 * kCurrentWord, static_cast<RwUInt32>(cache->currentLOD));
+    ChunkPutU32(record + 4 * kCurrentWord, static_cast<RwUInt32>(current));
     for (RwUInt32 level = 0; level < kWords - kFirstLevelWord; ++level)
         ChunkPutU32(record + 4 * (kFirstLevelWord + level), cache->lodGeometry[level] ? 1 : 0);
     if (RwStreamWriteChunkHeader(stream, rwID_STRUCT, rpLODATOMICRECORDSIZE) == nullptr ||
@@ -110,7 +130,8 @@ RwStream* LODAtomicCallBackWriteChunk(RwStream* stream, RwInt32, const void* ato
         return nullptr;
     for (RwInt32 level = 0; level < RPLODATOMICMAXLOD; ++level)
     {
-        if (Stored(cache, level) && RpGeometryStreamWrite(cache->lodGeometry[level], stream) == nullptr)
+        if (Stored(cache, level, current) &&
+            RpGeometryStreamWrite(cache->lodGeometry[level], stream) == nullptr)
             return nullptr;
     }
     return stream;

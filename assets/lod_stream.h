@@ -22,7 +22,9 @@ inline constexpr RwUInt32 rpLODATOMICRECORDSIZE = 64;
 // read.
 RwStream* LODAtomicCallBackReadChunk(RwStream* stream, RwInt32 length, void* atomic, RwInt32 offset,
                                      RwInt32 size);
-// Writes the record (words 1 and 2 as 0) and the levels' geometries.
+// Writes the record (words 1 and 2 as 0; as the current level the level
+// whose geometry is the atomic's own, -1 for none) and the other levels'
+// geometries.
 RwStream* LODAtomicCallBackWriteChunk(RwStream* stream, RwInt32 length, const void* atomic, RwInt32 offset,
                                       RwInt32 size);
 // 12 + 64 + the stored geometries with their headers; 0 without a record.

@@ -9,6 +9,7 @@
 struct RpHAnimAnimation;
 struct RpHAnimHierarchy;
 struct RpSpline;
+struct RwV3d;
 
 inline constexpr int32_t SEQUENCE_NUM_EVENTS = 4;
 inline constexpr int32_t SEQUENCE_NUM_BALL_WINDOWS = 3;
@@ -49,6 +50,21 @@ public:
     CSequenceData() = default;
     CSequenceData(const CSequenceData&) = delete;
     CSequenceData& operator=(const CSequenceData&) = delete;
+
+    // Reads the animation "<folder>chars\<file>" (its extension read as
+    // "ANM") unless it is loaded: a stored duration that differs is
+    // corrected, an animation of fewer than 34 animated bones is marked
+    // facial, and with addHeightOffset the height offset raises the root
+    // bone's keys and the contact position. Then, with the root-spline flag
+    // and no spline yet, reads the spline of the same name ("spl").
+    void LoadAnimation(const char* folder, bool addHeightOffset);
+    // The contact position, plus the root-motion spline's movement from the
+    // start time to the contact time when the sequence has a spline (loaded
+    // here when missing) and a positive duration.
+    void GetContactOffset(RwV3d* out);
+    // Frees the animation, the hierarchy slot, the second animation slot and
+    // the spline.
+    void DestroyAssets();
 
     char m_File[SEQUENCE_FILE_SIZE] = {}; // animation file name with a three-letter extension
     char m_Name[SEQUENCE_NAME_SIZE] = {};

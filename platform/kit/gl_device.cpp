@@ -1336,6 +1336,11 @@ bool IsGl()
     return g_Active != nullptr;
 }
 
+unsigned DeviceGeneration()
+{
+    return g_Generation;
+}
+
 RwCamera* CurrentCamera()
 {
     return RwCameraGetCurrentCamera();

@@ -40,6 +40,7 @@ struct DrawBuffers
     RwUInt32 texCoordsOffset; // 0 when none
     bool normals;
     RwUInt16 meshSerial;
+    unsigned generation; // the device start that made the names above
     RwUInt32 numMeshes;
     MeshRange* meshes;
 };
@@ -182,13 +183,15 @@ struct Program
 };
 
 Program g_Program;
+unsigned g_ProgramGeneration = 0; // the device start that made g_Program
 
 bool EnsureProgram()
 {
-    if (g_Program.id != 0 && glIsProgram(g_Program.id))
+    if (g_Program.id != 0 && g_ProgramGeneration == kit::draw::DeviceGeneration())
     {
         return true;
     }
+    g_ProgramGeneration = kit::draw::DeviceGeneration();
     static char fragment[8192];
     std::snprintf(fragment, sizeof(fragment), "%s%s%s", kFragmentHead, kit::draw::kFragmentFinishGlsl,
                   kFragmentMain);
@@ -333,7 +336,7 @@ RwPrimitiveType KitPrimitive(RwUInt32 meshFlags)
 
 void ReleaseBuffers(DrawBuffers* buffers)
 {
-    if (kit::draw::IsGl())
+    if (kit::draw::IsGl() && buffers->generation == kit::draw::DeviceGeneration())
     {
         if (buffers->vao)
         {
@@ -460,14 +463,14 @@ bool UploadVertices(DrawBuffers* buffers, RwUInt32 numVertices, RwInt32 numTarge
 
 bool EnsureNames(DrawBuffers* buffers)
 {
-    if (buffers->vao != 0 && glIsVertexArray(buffers->vao) && glIsBuffer(buffers->vbo) &&
-        glIsBuffer(buffers->ibo))
+    if (buffers->vao != 0 && buffers->generation == kit::draw::DeviceGeneration())
     {
         return false;
     }
     // New, or made in a context that is gone: start again.
     kitobj::Free(buffers->meshes);
     *buffers = DrawBuffers{};
+    buffers->generation = kit::draw::DeviceGeneration();
     glGenVertexArrays(1, &buffers->vao);
     glGenBuffers(1, &buffers->vbo);
     glGenBuffers(1, &buffers->ibo);

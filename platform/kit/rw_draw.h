@@ -60,6 +60,11 @@ const RenderStates& GetRenderStates();
 // True while the GL device is started (its context is current).
 bool IsGl();
 
+// Counts the GL device's starts. A GL name made under another count belongs to
+// a context that is gone: forget it (never delete it: the number may name an
+// object of the current context).
+unsigned DeviceGeneration();
+
 // The camera in update, or null.
 RwCamera* CurrentCamera();
 // The column-major 4 x 4 matrix (for glUniformMatrix4fv) that carries world

@@ -2,16 +2,20 @@
 // screen, driven frame by frame with fixed steps and the fake input source.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.h"
 #include "app/pak_file.h"
 #include "app/tennis_app.h"
+#include "assets/char_file.h"
+#include "assets/char_tex_dictionary.h"
 #include "court/camera.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "input_fixture.h"
+#include "log_capture.h"
 #include "match/game_state.h"
 #include "pak_fixture.h"
 
@@ -136,6 +140,7 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     gc_GameState.SetInMatch(false);
     gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
     gc_Court.m_NumCourtsLoaded = 15; // the row follows the court-load count: 15 % 14
+    m_App->m_NumPlayerRecords = 32;  // a full roster: the two halves
     Frame(STEP);
     ASSERT_STREQ(CurrentPage(), "MAINMENUPC");
 
@@ -374,4 +379,91 @@ TEST_F(AppObjectTest, TheLoadingScreenCountsBytesAndRedrawsEvery20480)
     EXPECT_EQ(gc_Frontend.GetVariableInt("CURRENTBYTEPOSITION"), published);
     gc_PakFile.CloseFile(big);
     gc_PakFile.Close();
+}
+
+class AppLoadQueueTest : public AppObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        AppObjectTest::SetUp();
+        for (int i = 0; i < 20; ++i)
+        {
+            auto character = std::make_unique<CCharacterData>();
+            character->m_Owner = &m_Moves;
+            m_Moves.m_Characters.push_back(std::move(character));
+        }
+    }
+
+    CCharFile m_Moves;   // the characters queued
+    CCharFile m_MoveSet; // an empty move-set file: queuing from it would release characters
+};
+
+TEST_F(AppLoadQueueTest, TheQueueKeepsSixteenModelsInOrder)
+{
+    CLogCapture log;
+    gc_TraceSettings.m_Level = 0;
+    EXPECT_TRUE(m_App->QueueCharacterModel(&m_Moves, 0, -1));
+    EXPECT_EQ(m_App->GetLoadQueueLength(), 0);
+    for (int32_t i = 0; i < APP_LOAD_QUEUE_SIZE; ++i)
+        EXPECT_TRUE(m_App->QueueCharacterModel(&m_Moves, 1, 15 - i));
+    EXPECT_FALSE(m_App->QueueCharacterModel(&m_Moves, 1, 16));
+    EXPECT_FALSE(m_App->QueueCharacterModel(&m_Moves, 1, 3)); // already queued
+    ASSERT_EQ(m_App->GetLoadQueueLength(), APP_LOAD_QUEUE_SIZE);
+
+    // Taking one out closes the gap.
+    m_App->UnqueueCharacterModel(&m_Moves, 0, 10);
+    ASSERT_EQ(m_App->GetLoadQueueLength(), APP_LOAD_QUEUE_SIZE - 1);
+    EXPECT_EQ(m_App->GetLoadQueueEntry(4).m_Index, 11);
+    EXPECT_EQ(m_App->GetLoadQueueEntry(5).m_Index, 9);
+    EXPECT_TRUE(log.Contains("Unqueued character model 10\n"));
+
+    // One step a frame, head first: a step loads the head's model (it has
+    // no textures to make) and takes the next head.
+    m_App->m_MoveSetFile = &m_MoveSet;
+    m_App->m_LoadAtOnce = 1;
+    for (int i = 0; i < 3; ++i)
+        m_App->ProcessLoadingQueue(true);
+    const std::string text = log.Text();
+    EXPECT_TRUE(InOrder(text, {"**** Loaded player model 15", "**** Loaded player model 14"}));
+    EXPECT_EQ(text.find("**** Loaded player model 13"), std::string::npos);
+
+    // Drained at once, the rest of the queue goes in one call.
+    m_App->ProcessLoadingQueue(false);
+    EXPECT_EQ(m_App->GetLoadQueueLength(), 0);
+    EXPECT_TRUE(InOrder(log.Text(), {"**** Loaded player model 1", "**** Loaded player model 0"}));
+    m_App->m_MoveSetFile = nullptr;
+}
+
+TEST_F(AppLoadQueueTest, AHeadWhoseTexturesCannotLoadIsDropped)
+{
+    // A dictionary that stays unmade however often it is asked for.
+    CCharTexDictionary never;
+    never.m_RefCount = 1;
+    m_Moves.m_Characters[0]->SetTexDictionary(&never, 0);
+    m_App->m_MoveSetFile = &m_MoveSet;
+    m_App->m_LoadAtOnce = 1;
+    CLogCapture log;
+    gc_TraceSettings.m_Level = 0;
+    ASSERT_TRUE(m_App->QueueCharacterModel(&m_Moves, 0, 0));
+    ASSERT_TRUE(m_App->QueueCharacterModel(&m_Moves, 0, 1));
+    for (int i = 0; i < 4; ++i)
+        m_App->ProcessLoadingQueue(true);
+    EXPECT_TRUE(log.Contains("Couldn't load the textures of player 0 - dropped from the queue\n"));
+    EXPECT_TRUE(log.Contains("**** Loaded player model 1"));
+    EXPECT_EQ(m_App->GetLoadQueueLength(), 0);
+    m_Moves.m_Characters[0]->SetTexDictionary(nullptr, 0);
+    never.m_RefCount = 0;
+    m_App->m_MoveSetFile = nullptr;
+}
+
+TEST(AppTexDictionaryTest, MissingFilesAndDictionariesGiveNull)
+{
+    CLogCapture log;
+    EXPECT_EQ(LoadTexDictionary("NOSUCH.TXD"), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to open file\n"));
+    CTennisApp* app = GetTennisApp();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->FindTexture("misc", nullptr), nullptr); // no common dictionary yet
+    DeleteTennisApp();
 }

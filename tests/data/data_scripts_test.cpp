@@ -4,11 +4,25 @@
 #include <sstream>
 #include <string>
 
+#include "app/platform_pc.h"
 #include "frontend/menu_script_handler.h"
+#include "tests/assets/asset_test_support.h"
 #include "tests/data/data_fixture.h"
 
 namespace
 {
+
+// The front end's start-up loads, as the application runs them.
+void LoadStartUpScripts()
+{
+    for (const char* objects : {"Objects", "ObjExPC", "ObjPAL"})
+        ASSERT_TRUE(gc_Frontend.LoadObjects(objects)) << objects;
+    ASSERT_TRUE(gc_Frontend.LoadScript("globals"));
+    gc_Frontend.SetVariableString("DATE", "");
+    gc_Frontend.SetVariableInt("SKY", 0);
+    ASSERT_TRUE(gc_Frontend.LoadScript("titlepc"));
+    ASSERT_TRUE(gc_Frontend.LoadScript("language"));
+}
 
 // Runs the front end's start-up loads as the application does, on the
 // sample data's scripts.
@@ -19,17 +33,6 @@ protected:
     {
         gc_Frontend.Free();
         DataArchiveTest::TearDown();
-    }
-
-    void LoadStartUpScripts()
-    {
-        for (const char* objects : {"Objects", "ObjExPC", "ObjPAL"})
-            ASSERT_TRUE(gc_Frontend.LoadObjects(objects)) << objects;
-        ASSERT_TRUE(gc_Frontend.LoadScript("globals"));
-        gc_Frontend.SetVariableString("DATE", "");
-        gc_Frontend.SetVariableInt("SKY", 0);
-        ASSERT_TRUE(gc_Frontend.LoadScript("titlepc"));
-        ASSERT_TRUE(gc_Frontend.LoadScript("language"));
     }
 
     // Chooses a language on the language page, as the select key does.
@@ -226,6 +229,52 @@ TEST_F(DataMenuScriptTest, OptionRowsKeepTheirVariablesInRange)
     for (int i = 0; i < 4; ++i)
         speed->OnRight();
     EXPECT_EQ(gc_Frontend.GetVariableInt("GAMESPEED"), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+// With the kit running and reading through the archive, the scripts load
+// the front end's dictionaries by their slot names.
+class DataMenuDictionaryTest : public assets_test::AssetEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetEngineTest::SetUp();
+        ASSERT_TRUE(gc_PakFile.Open((DataDir() / "DATAPC.PAK").string().c_str()));
+        ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
+    }
+    void TearDown() override
+    {
+        gc_Frontend.DestroyTexDictionary(2);
+        gc_Frontend.Free();
+        gc_PlatformPC.RemoveFileSystem();
+        gc_PakFile.Close();
+        AssetEngineTest::TearDown();
+    }
+
+    CCapturedTrace m_Trace;
+};
+
+TEST_F(DataMenuDictionaryTest, TheScriptsLoadTheFrontEndAndTitleDictionaries)
+{
+    LoadStartUpScripts();
+    EXPECT_EQ(m_Trace.Take().find("Failed to load texture dictionary"), std::string::npos);
+    struct Slot
+    {
+        int32_t slot;
+        const char* texture;
+    };
+    for (const Slot& want : {Slot{0, "miscpc"}, Slot{0, "menuback"}, Slot{0, "badges"}, Slot{2, "titleback"},
+                             Slot{2, "titlelogo"}})
+    {
+        RwTexDictionary* dictionary = gc_Frontend.GetTexDictionary(want.slot);
+        ASSERT_NE(dictionary, nullptr) << want.slot;
+        EXPECT_NE(RwTexDictionaryFindNamedTexture(dictionary, want.texture), nullptr) << want.texture;
+    }
 }
 
 } // namespace

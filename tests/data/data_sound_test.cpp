@@ -72,17 +72,32 @@ TEST_F(DataSoundTest, EverySampleOfTheListPlaysInEveryArenaAndLanguage)
     }
 }
 
-TEST_F(DataSoundTest, TheMusicIsAStereoWaveOfSeveralSeconds)
+// The streamed files: the menus' music, the match-end music and the crowd.
+TEST_F(DataSoundTest, EveryStreamIsAWaveOfSeveralSeconds)
 {
-    CPCWaveReader reader;
-    ASSERT_EQ(reader.Open("VOZA/music/music.wav"), S_OK);
-    const audio::WaveFormat* format = reader.GetFormat();
-    ASSERT_NE(format, nullptr);
-    EXPECT_EQ(format->channels, 2);
-    EXPECT_EQ(format->samplesPerSec, 22050u);
-    EXPECT_EQ(format->bitsPerSample, 16);
-    EXPECT_GT(reader.GetSize(), 22050u * 4 * 8);
-    reader.Close();
+    struct Stream
+    {
+        std::string path;
+        uint16_t channels;
+    };
+    std::vector<Stream> streams = {{"VOZA/music/music.wav", 2},      {"VOZA/music/end_qmc.wav", 2},
+                                   {"VOZA/music/end_ar1to4.wav", 2}, {"VOZA/music/end_arlost.wav", 2},
+                                   {"VOZA/music/end_tourn.wav", 2},  {"VOZA/crowds/ambient.wav", 1}};
+    for (int n = 1; n <= 15; ++n)
+        streams.push_back({"VOZA/crowds/nc" + std::to_string(n) + ".wav", 1});
+    for (const Stream& stream : streams)
+    {
+        SCOPED_TRACE(stream.path);
+        CPCWaveReader reader;
+        ASSERT_EQ(reader.Open(stream.path.c_str()), S_OK);
+        const audio::WaveFormat* format = reader.GetFormat();
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->channels, stream.channels);
+        EXPECT_EQ(format->samplesPerSec, 22050u);
+        EXPECT_EQ(format->bitsPerSample, 16);
+        EXPECT_GE(reader.GetSize(), 22050u * 2 * stream.channels * 3);
+        reader.Close();
+    }
 }
 
 } // namespace

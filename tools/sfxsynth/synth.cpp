@@ -156,6 +156,29 @@ void SoftNoise(double seconds, double level, std::vector<int16_t>* out)
     }
 }
 
+// A crowd: many voices as band-limited noise with a slow flutter. swell 0
+// keeps an even murmur that loops; above 0 the crowd rises to a cheer that
+// peaks at a third of the sound and dies away (swell is the peak's height
+// over the murmur). seed picks the noise.
+void Crowd(double seconds, double level, double swell, uint32_t seed, std::vector<int16_t>* out)
+{
+    const size_t count = FrameCount(seconds);
+    Noise noise(seed);
+    double low = 0.0, lower = 0.0, flutter = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double x = static_cast<double>(i) / static_cast<double>(count);
+        low += 0.3 * (noise.Next() - low);
+        lower += 0.03 * (low - lower);
+        flutter += 0.0008 * (noise.Next() - flutter);
+        double shape = 1.0;
+        if (swell > 0.0)
+            shape = 1.0 + swell * (x < 1.0 / 3.0 ? x * 3.0 : std::exp(-(x - 1.0 / 3.0) * 6.0));
+        const double voices = (low - lower) * (1.0 + 8.0 * flutter);
+        out->push_back(ToPcm(level * 2.5 * shape * voices * EdgeFade(i, count)));
+    }
+}
+
 // I - vi - IV - V in C, one chord a bar of four beats: a soft pad, a walking
 // bass and an arpeggio, left and right slightly apart. The length is cut to
 // whole bars so the loop closes.
@@ -286,6 +309,12 @@ bool Synthesise(const Recipe& recipe, std::vector<int16_t>* samples, int* channe
         if (!Need(recipe, 2, error))
             return false;
         SoftNoise(a[0], a[1], samples);
+    }
+    else if (recipe.m_Kind == "crowd")
+    {
+        if (!Need(recipe, 4, error))
+            return false;
+        Crowd(a[0], a[1], a[2], static_cast<uint32_t>(a[3]), samples);
     }
     else if (recipe.m_Kind == "music")
     {

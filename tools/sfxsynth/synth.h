@@ -33,7 +33,9 @@ bool ParseRecipes(const std::string& text, std::vector<Recipe>* recipes, std::st
 //   sweep  <from Hz> <to Hz> <seconds>             a swoosh: noise and a gliding tone
 //   chime  <first Hz> <second Hz> <seconds>        two bell-like notes
 //   call   <pitch Hz> <seconds> <vowel 0..4>       a voiced stand-in for a spoken call
-//   noise  <seconds> <level 0..1>                  soft filtered noise (crowd bed)
+//   noise  <seconds> <level 0..1>                  soft filtered noise
+//   crowd  <seconds> <level 0..1> <swell> <seed>   a crowd: an even murmur (swell 0)
+//                                                  or a cheer rising by swell
 //   music  <seconds> <beats per minute>            a stereo chord progression, loopable
 // False with a reason for an unknown kind or wrong numbers.
 bool Synthesise(const Recipe& recipe, std::vector<int16_t>* samples, int* channels, std::string* error);
