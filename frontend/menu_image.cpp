@@ -25,6 +25,17 @@ bool TakeSize(RwTexture* texture, float* width, float* height)
     return true;
 }
 
+// Reading a texture by name adds a reference the image does not keep: the
+// dictionary holds the texture. A texture read without a current dictionary
+// has no holder and goes at once.
+void DropReadReference(RwTexture* texture)
+{
+    if (!RwTextureGetDictionary(texture) || RwTextureGetRefCount(texture) > 1)
+    {
+        RwTextureDestroy(texture);
+    }
+}
+
 } // namespace
 
 void CMenuImage::Load(const char* name)
@@ -42,6 +53,7 @@ void CMenuImage::Load(const char* name)
     }
     const char* ownName = GetName() ? GetName() : "";
     RwTexture* texture = nullptr;
+    bool read = false;
     RwTexDictionary* current = RwTexDictionaryGetCurrent();
     if (m_Width != 0.0f && current)
     {
@@ -51,6 +63,7 @@ void CMenuImage::Load(const char* name)
     {
         RwImageSetPath("frontend\\");
         texture = RwTextureRead(name ? name : "", nullptr);
+        read = true;
     }
     if (texture)
     {
@@ -58,6 +71,10 @@ void CMenuImage::Load(const char* name)
         if (!TakeSize(texture, &m_Width, &m_Height))
         {
             Trace(0, TRACE_FRONTEND, "  FAILED to get menu texture raster %s\n", ownName);
+        }
+        if (read)
+        {
+            DropReadReference(texture);
         }
     }
     else
@@ -71,18 +88,28 @@ void CMenuImage::LoadWithMask(const char* name, const char* mask)
 {
     SetName(name);
     RwTexture* texture = nullptr;
+    bool read = false;
     RwTexDictionary* current = RwTexDictionaryGetCurrent();
     if (m_Width == 0.0f || !current)
     {
         texture = RwTextureRead(name ? name : "", mask);
+        read = true;
     }
     else
     {
         texture = RwTexDictionaryFindNamedTexture(current, name ? name : "");
     }
-    if (texture && TakeSize(texture, &m_Width, &m_Height))
+    const bool sized = texture && TakeSize(texture, &m_Width, &m_Height);
+    if (sized)
     {
         RwTextureSetFilterMode(texture, rwFILTERNEAREST);
+    }
+    if (texture && read)
+    {
+        DropReadReference(texture);
+    }
+    if (sized)
+    {
         return;
     }
     Trace(0, TRACE_FRONTEND, "  FAILED to get menu texture raster %s:%s\n", name ? name : "",
