@@ -28,8 +28,8 @@ RwStream* _rpSkinGeometryNativeWrite(RwStream* stream, const RpGeometry* geometr
 RwInt32 _rpSkinGeometryNativeSize(const RpGeometry* geometry);
 
 // Reads the older atomic form into the atomic's geometry, unless it already
-// has skin data (the sub-chunk is then skipped whole). Checks as for
-// geometries.
+// has skin data or the atomic has no geometry (the sub-chunk is then skipped
+// whole). Checks as for geometries.
 RwStream* SkinAtomicRead(RwStream* stream, RwInt32 length, void* atomic, RwInt32 offset, RwInt32 size);
 // No atomic skin sub-chunk is written.
 RwStream* SkinAtomicWrite(RwStream* stream, RwInt32 length, const void* atomic, RwInt32 offset, RwInt32 size);

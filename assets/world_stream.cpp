@@ -83,6 +83,27 @@ void UnpackWorldInfo(const RwUInt8* record, RpWorldChunkInfo* info)
     info->format = ChunkGetU32(record + 48);
 }
 
+void UnpackPlaneInfo(const RwUInt8* record, RpPlaneSectorChunkInfo* info)
+{
+    info->type = static_cast<RwInt32>(ChunkGetU32(record));
+    info->value = ChunkGetReal(record + 4);
+    info->leftIsWorldSector = ChunkGetU32(record + 8) != 0;
+    info->rightIsWorldSector = ChunkGetU32(record + 12) != 0;
+    info->leftValue = ChunkGetReal(record + 16);
+    info->rightValue = ChunkGetReal(record + 20);
+}
+
+void UnpackSectorInfo(const RwUInt8* record, RpWorldSectorChunkInfo* info)
+{
+    info->matListWindowBase = static_cast<RwInt32>(ChunkGetU32(record));
+    info->numPolygons = static_cast<RwInt32>(ChunkGetU32(record + 4));
+    info->numVertices = static_cast<RwInt32>(ChunkGetU32(record + 8));
+    info->inf = RwV3d{ChunkGetReal(record + 12), ChunkGetReal(record + 16), ChunkGetReal(record + 20)};
+    info->sup = RwV3d{ChunkGetReal(record + 24), ChunkGetReal(record + 28), ChunkGetReal(record + 32)};
+    info->collSectorPresent = ChunkGetU32(record + 36) != 0;
+    info->unused = ChunkGetU32(record + 40) != 0;
+}
+
 bool FindVersioned(const RwChar* function, RwStream* stream, RwUInt32 type, RwUInt32* length)
 {
     RwUInt32 version = 0;
@@ -264,10 +285,12 @@ RpWorldSector* ReadWorldSector(RwStream* stream, WorldReadState* state)
     }
     if (ChunkReadBytes(kSectorFunction, stream, record, sizeof record) == nullptr)
         return nullptr;
-    const RwInt32 base = static_cast<RwInt32>(ChunkGetU32(record));
-    const RwInt32 numPolygons = static_cast<RwInt32>(ChunkGetU32(record + 4));
-    const RwInt32 numVertices = static_cast<RwInt32>(ChunkGetU32(record + 8));
-    const bool collision = ChunkGetU32(record + 36) != 0;
+    RpWorldSectorChunkInfo info;
+    UnpackSectorInfo(record, &info);
+    const RwInt32 base = info.matListWindowBase;
+    const RwInt32 numPolygons = info.numPolygons;
+    const RwInt32 numVertices = info.numVertices;
+    const bool collision = info.collSectorPresent;
     if (base < 0 || base > kMaxSectorCount || numPolygons < 0 || numPolygons > kMaxSectorCount ||
         numVertices < 0 || numVertices > kMaxSectorCount)
     {
@@ -298,10 +321,8 @@ RpWorldSector* ReadWorldSector(RwStream* stream, WorldReadState* state)
         _rwErrorReport(kSectorFunction, 0, E_RW_NOMEM, "no world sector left in the block");
         return nullptr;
     }
-    sector->tightBoundingBox.inf =
-        RwV3d{ChunkGetReal(record + 12), ChunkGetReal(record + 16), ChunkGetReal(record + 20)};
-    sector->tightBoundingBox.sup =
-        RwV3d{ChunkGetReal(record + 24), ChunkGetReal(record + 28), ChunkGetReal(record + 32)};
+    sector->tightBoundingBox.inf = info.inf;
+    sector->tightBoundingBox.sup = info.sup;
     sector->matListWindowBase = static_cast<RwUInt16>(base);
     sector->numVertices = static_cast<RwUInt16>(numVertices);
     sector->numPolygons = static_cast<RwUInt16>(numPolygons);
@@ -328,18 +349,12 @@ RpSector* ReadSector(RwStream* stream, WorldReadState* state, bool worldSector, 
 
 RpPlaneSector* ReadPlaneSector(RwStream* stream, WorldReadState* state, RwInt32 depth)
 {
-    RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
-        !ChunkCheckVersion(kPlaneFunction, version))
+    RpPlaneSectorChunkInfo info;
+    if (_rpPlaneSectorChunkInfoRead(stream, &info, nullptr) == nullptr)
         return nullptr;
-    RwUInt8 record[rpPLANESECTORCHUNKINFOSIZE];
-    if (ChunkReadStructRecord(kPlaneFunction, stream, record, sizeof record, structSize) == nullptr)
-        return nullptr;
-    const RwInt32 type = static_cast<RwInt32>(ChunkGetU32(record));
-    if (type != rpSECTORSPLITX && type != rpSECTORSPLITY && type != rpSECTORSPLITZ)
+    if (info.type != rpSECTORSPLITX && info.type != rpSECTORSPLITY && info.type != rpSECTORSPLITZ)
     {
-        _rwErrorReport(kPlaneFunction, 0, E_RW_READ, "split axis %d", static_cast<int>(type));
+        _rwErrorReport(kPlaneFunction, 0, E_RW_READ, "split axis %d", static_cast<int>(info.type));
         return nullptr;
     }
     if (!Consume(kPlaneFunction, &state->planeSectors, 1, "plane sectors"))
@@ -350,22 +365,15 @@ RpPlaneSector* ReadPlaneSector(RwStream* stream, WorldReadState* state, RwInt32 
         _rwErrorReport(kPlaneFunction, 0, E_RW_NOMEM, "no plane sector left in the block");
         return nullptr;
     }
-    plane->type = type;
-    plane->value = ChunkGetReal(record + 4);
-    if (state->flags & rpWORLDSECTORSOVERLAP)
-    {
-        plane->leftValue = ChunkGetReal(record + 16);
-        plane->rightValue = ChunkGetReal(record + 20);
-    }
-    else
-    {
-        plane->leftValue = plane->value;
-        plane->rightValue = plane->value;
-    }
-    plane->leftSubTree = ReadSector(stream, state, ChunkGetU32(record + 8) != 0, depth + 1);
+    plane->type = info.type;
+    plane->value = info.value;
+    const bool overlap = (state->flags & rpWORLDSECTORSOVERLAP) != 0;
+    plane->leftValue = overlap ? info.leftValue : info.value;
+    plane->rightValue = overlap ? info.rightValue : info.value;
+    plane->leftSubTree = ReadSector(stream, state, info.leftIsWorldSector, depth + 1);
     if (plane->leftSubTree == nullptr)
         return nullptr;
-    plane->rightSubTree = ReadSector(stream, state, ChunkGetU32(record + 12) != 0, depth + 1);
+    plane->rightSubTree = ReadSector(stream, state, info.rightIsWorldSector, depth + 1);
     if (plane->rightSubTree == nullptr)
         return nullptr;
     return plane;
@@ -485,6 +493,46 @@ RpWorldChunkInfo* _rpWorldChunkInfoRead(RwStream* stream, RpWorldChunkInfo* info
     if (ChunkReadStructRecord(kWorldFunction, stream, record, sizeof record, structSize) == nullptr)
         return nullptr;
     UnpackWorldInfo(record, info);
+    if (bytesRead)
+        *bytesRead = static_cast<RwInt32>(structSize + rwCHUNKHEADERSIZE);
+    return info;
+}
+
+RpPlaneSectorChunkInfo* _rpPlaneSectorChunkInfoRead(RwStream* stream, RpPlaneSectorChunkInfo* info,
+                                                    RwInt32* bytesRead)
+{
+    RwUInt32 structSize = 0;
+    RwUInt32 version = 0;
+    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
+        !ChunkCheckVersion(kPlaneFunction, version))
+        return nullptr;
+    RwUInt8 record[rpPLANESECTORCHUNKINFOSIZE];
+    if (ChunkReadStructRecord(kPlaneFunction, stream, record, sizeof record, structSize) == nullptr)
+        return nullptr;
+    UnpackPlaneInfo(record, info);
+    if (bytesRead)
+        *bytesRead = static_cast<RwInt32>(structSize + rwCHUNKHEADERSIZE);
+    return info;
+}
+
+RpWorldSectorChunkInfo* _rpWorldSectorChunkInfoRead(RwStream* stream, RpWorldSectorChunkInfo* info,
+                                                    RwInt32* bytesRead)
+{
+    RwUInt32 structSize = 0;
+    RwUInt32 version = 0;
+    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
+        !ChunkCheckVersion(kSectorFunction, version))
+        return nullptr;
+    RwUInt8 record[rpWORLDSECTORCHUNKINFOSIZE];
+    if (structSize < sizeof record)
+    {
+        _rwErrorReport(kSectorFunction, 0, E_RW_READ, "record of %u bytes",
+                       static_cast<unsigned>(structSize));
+        return nullptr;
+    }
+    if (ChunkReadStructRecord(kSectorFunction, stream, record, sizeof record, structSize) == nullptr)
+        return nullptr;
+    UnpackSectorInfo(record, info);
     if (bytesRead)
         *bytesRead = static_cast<RwInt32>(structSize + rwCHUNKHEADERSIZE);
     return info;

@@ -16,6 +16,29 @@ inline constexpr RwUInt32 rpWORLDSECTORCHUNKINFOSIZE = 44;
 // Bytes of a sector's collision block on file.
 inline constexpr RwUInt32 rpWORLDSECTORCOLLISIONBLOCKSIZE = 384;
 
+// The plane-sector record.
+struct RpPlaneSectorChunkInfo
+{
+    RwInt32 type; // split axis 0, 4 or 8
+    RwReal value;
+    RwBool leftIsWorldSector;
+    RwBool rightIsWorldSector;
+    RwReal leftValue;
+    RwReal rightValue;
+};
+
+// The world-sector record (the arrays follow it in the same STRUCT).
+struct RpWorldSectorChunkInfo
+{
+    RwInt32 matListWindowBase;
+    RwInt32 numPolygons;
+    RwInt32 numVertices;
+    RwV3d inf; // tight box
+    RwV3d sup;
+    RwBool collSectorPresent;
+    RwBool unused;
+};
+
 // The world record.
 struct RpWorldChunkInfo
 {
@@ -60,8 +83,14 @@ RwInt32 WorldSectorStreamGetSize(const RpWorldSector* sector, const RpWorld* wor
 // Bytes of its STRUCT: record, arrays (non-native worlds) and collision block.
 RwInt32 WorldSectorStreamGetSizeActual(const RpWorldSector* sector, const RpWorld* world);
 
-// Reads a world record on its own: finds its STRUCT, missing fields 0.
+// Read a record on its own: find its STRUCT (missing fields 0, the rest of
+// a longer STRUCT skipped); bytesRead, when not null, gets the STRUCT's size
+// + 12. A world-sector STRUCT shorter than its 44-byte record fails.
 RpWorldChunkInfo* _rpWorldChunkInfoRead(RwStream* stream, RpWorldChunkInfo* info, RwInt32* bytesRead);
+RpPlaneSectorChunkInfo* _rpPlaneSectorChunkInfoRead(RwStream* stream, RpPlaneSectorChunkInfo* info,
+                                                    RwInt32* bytesRead);
+RpWorldSectorChunkInfo* _rpWorldSectorChunkInfoRead(RwStream* stream, RpWorldSectorChunkInfo* info,
+                                                    RwInt32* bytesRead);
 
 // The right-to-render sub-chunk (rwID_RIGHTTORENDER) of worlds and world
 // sectors: int32 plug-in ID, int32 extra data (absent in a 4-byte payload:

@@ -97,6 +97,10 @@ void CMenuScriptHandler::Free()
     m_Section = nullptr;
     m_CurrentPage = nullptr;
     m_LeavingPage = nullptr;
+    m_Ended = false;
+    m_ExitCode = 0;
+    m_VisibleDone = false;
+    m_DialogReturnCode = 0;
     m_Pages.Clear();
     m_Dialogs.Clear();
     m_StringDefines.Clear();

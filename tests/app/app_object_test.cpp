@@ -67,6 +67,7 @@ protected:
         ResetGameState();
         gc_Court.m_NumCourtsLoaded = 0;
         gc_Frontend.RunScript(kDeclarations);
+        gc_Frontend.ClearCurrentMenu(); // no page current or leaving
         m_App = GetTennisApp();
         ASSERT_NE(m_App, nullptr);
         InitPads();
@@ -466,4 +467,40 @@ TEST(AppTexDictionaryTest, MissingFilesAndDictionariesGiveNull)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->FindTexture("misc", nullptr), nullptr); // no common dictionary yet
     DeleteTennisApp();
+}
+
+TEST_F(AppObjectTest, EnterOnThePageSelectsItsCurrentObject)
+{
+    constexpr uint8_t KEY_ENTER = 0x1C;
+    gc_Frontend.RunScript("MENU FIRSTPAGE\n"
+                          "    OBJECT LABEL, GO\n"
+                          "        TEXT \"Go\"\n"
+                          "        ONSELECT\n"
+                          "            GOTOMENU SECONDPAGE\n"
+                          "        END\n"
+                          "    END\n"
+                          "    ONMENUENTER\n"
+                          "        ACTIVATE GO\n"
+                          "    END\n"
+                          "END\n"
+                          "MENU SECONDPAGE\n"
+                          "    OBJECT LABEL, DONE\n"
+                          "        TEXT \"Done\"\n"
+                          "        ONSELECT\n"
+                          "            ENDMENU 0\n"
+                          "        END\n"
+                          "    END\n"
+                          "    ONMENUENTER\n"
+                          "        ACTIVATE DONE\n"
+                          "    END\n"
+                          "END\n");
+    gc_Frontend.GotoMenu("FIRSTPAGE", 0, false);
+    Frame(STEP);
+    ASSERT_STREQ(CurrentPage(), "FIRSTPAGE");
+    Frame(STEP, {KEY_ENTER});
+    Frame(STEP);
+    ASSERT_STREQ(CurrentPage(), "SECONDPAGE");
+    EXPECT_FALSE(gc_Frontend.IsMenuFinished(1));
+    Frame(STEP, {KEY_ENTER});
+    EXPECT_TRUE(gc_Frontend.IsMenuFinished(1));
 }

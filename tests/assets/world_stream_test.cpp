@@ -465,3 +465,41 @@ TEST_F(WorldStreamTest, SectorCollisionTreesAreCheckedAgainstTheSectorsPolygons)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(WorldStreamTest, RecordsReadOnTheirOwn)
+{
+    const std::vector<uint8_t> payload = ThreeSectorWorld();
+    ReadStream in(payload);
+    RpWorldChunkInfo world;
+    RwInt32 bytes = 0;
+    ASSERT_NE(_rpWorldChunkInfoRead(in, &world, &bytes), nullptr);
+    EXPECT_EQ(bytes, 64);
+    EXPECT_EQ(world.numWorldSectors, 3);
+    EXPECT_EQ(world.numPlaneSectors, 2);
+    EXPECT_EQ(world.numVertices, 12);
+    EXPECT_EQ(world.colSectorSize, 12);
+    EXPECT_FLOAT_EQ(world.invWorldOrigin.y, -2.0f);
+    RwUInt32 length = 0;
+    ASSERT_TRUE(RwStreamFindChunk(in, rwID_MATERIALLIST, &length, nullptr));
+    ASSERT_NE(RwStreamSkip(in, length), nullptr);
+    ASSERT_TRUE(RwStreamFindChunk(in, rwID_PLANESECTOR, nullptr, nullptr));
+    RpPlaneSectorChunkInfo plane;
+    ASSERT_NE(_rpPlaneSectorChunkInfoRead(in, &plane, nullptr), nullptr);
+    EXPECT_EQ(plane.type, 0);
+    EXPECT_TRUE(plane.leftIsWorldSector);
+    EXPECT_FALSE(plane.rightIsWorldSector);
+    EXPECT_FLOAT_EQ(plane.rightValue, 0.75f);
+    ASSERT_TRUE(RwStreamFindChunk(in, rwID_WORLDSECTOR, nullptr, nullptr));
+    RpWorldSectorChunkInfo sector;
+    ASSERT_NE(_rpWorldSectorChunkInfoRead(in, &sector, &bytes), nullptr);
+    EXPECT_EQ(sector.numVertices, 4);
+    EXPECT_EQ(sector.numPolygons, 2);
+    EXPECT_FLOAT_EQ(sector.inf.x, -1.0f);
+    EXPECT_FALSE(sector.collSectorPresent);
+    EXPECT_EQ(bytes, 12 + 44 + 4 * (12 + 4 + 4 + 16) + 2 * 8);
+}
+
+} // namespace
