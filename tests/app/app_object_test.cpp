@@ -628,7 +628,7 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     gc_PakFile.CloseFile(handle);
 
     gc_Frontend.Update(STEP);
-    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TitleScreen");
+    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TITLESCREEN");
     app->Update(STEP);
     EXPECT_GT(platform.m_Presented, 0);
 
