@@ -621,8 +621,13 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     EXPECT_FLOAT_EQ(app->m_PlayerSpeeds[0], 2.0f);
 
     // A file without a dictionary gives null and keeps no archive handle.
-    for (int i = 0; i < PAK_MAX_HANDLES + 1; ++i)
-        EXPECT_EQ(LoadTexDictionary("BAD.TXD"), nullptr);
+    {
+        CLogCapture log;
+        gc_TraceSettings.m_Level = 0;
+        for (int i = 0; i < PAK_MAX_HANDLES + 1; ++i)
+            EXPECT_EQ(LoadTexDictionary("BAD.TXD"), nullptr);
+        EXPECT_TRUE(log.Contains("Failed to find dictionary BAD.TXD"));
+    }
     const int32_t handle = gc_PakFile.OpenFile("BAD.TXD", "rb");
     EXPECT_NE(handle, 0);
     gc_PakFile.CloseFile(handle);
