@@ -35,7 +35,9 @@ constexpr uint8_t KEY_SPACE = 0x39;
 constexpr const char* kDeclarations =
     "INT GAMEMODE\nINT LANGUAGE_SELECT_DONE\nINT QUITCOURT\nINT TOTALBYTES\n"
     "INT CURRENTBYTEPOSITION\nINT COURTID\nINT ARCADEMODE\nINT ARCADEROUND\n"
-    "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n";
+    "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n"
+    // The pages the frame opens: a page no script defines ends the menus.
+    "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU LOADINGMENU\nEND\n";
 
 // Lines in the order they appear in the text; false when one is missing or
 // out of order.
@@ -71,7 +73,7 @@ protected:
         ResetGameState();
         gc_Court.m_NumCourtsLoaded = 0;
         gc_Frontend.RunScript(kDeclarations);
-        gc_Frontend.GotoMenu("", 0, true); // no page current or pending
+        gc_Frontend.ClearCurrentMenu(); // no page current or leaving
         m_App = GetTennisApp();
         ASSERT_NE(m_App, nullptr);
         InitPads();
@@ -182,7 +184,7 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     EXPECT_FALSE(Frame(STEP));
     EXPECT_FALSE(gc_GameState.IsInMatch());
     Frame(STEP);
-    EXPECT_STREQ(CurrentPage(), "MainMenu");
+    EXPECT_STREQ(CurrentPage(), "MAINMENU");
 }
 
 TEST_F(AppObjectTest, ASmallRosterIsDrawnFromWhole)
@@ -262,7 +264,7 @@ TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
     ASSERT_TRUE(m_App->IsPaused());
     EXPECT_TRUE(m_App->m_PauseButtonPressed);
     EXPECT_TRUE(gc_GameState.IsMenuUp());
-    EXPECT_STREQ(CurrentPage(), "PCPauseMenu");
+    EXPECT_STREQ(CurrentPage(), "PCPAUSEMENU");
     EXPECT_STREQ(gc_Camera.GetViewName(), "PAUSECAM");
     const float paused = m_App->GetGameTime();
     for (int i = 0; i < 30; ++i)
@@ -631,7 +633,7 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     gc_PakFile.CloseFile(handle);
 
     gc_Frontend.Update(STEP);
-    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TitleScreen");
+    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TITLESCREEN");
     app->Update(STEP);
     EXPECT_GT(platform.m_Presented, 0);
 
