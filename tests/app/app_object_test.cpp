@@ -2,12 +2,17 @@
 // screen, driven frame by frame with fixed steps and the fake input source.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/device_dialog.h"
 #include "app/main_loop.h"
 #include "app/pak_file.h"
+#include "app/platform.h"
+#include "app/platform_pc.h"
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
@@ -17,6 +22,7 @@
 #include "input_fixture.h"
 #include "log_capture.h"
 #include "match/game_state.h"
+#include "platform/kit/kit.h"
 #include "pak_fixture.h"
 
 namespace
@@ -29,7 +35,9 @@ constexpr uint8_t KEY_SPACE = 0x39;
 constexpr const char* kDeclarations =
     "INT GAMEMODE\nINT LANGUAGE_SELECT_DONE\nINT QUITCOURT\nINT TOTALBYTES\n"
     "INT CURRENTBYTEPOSITION\nINT COURTID\nINT ARCADEMODE\nINT ARCADEROUND\n"
-    "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n";
+    "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n"
+    // The pages the frame opens: a page no script defines ends the menus.
+    "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU LOADINGMENU\nEND\n";
 
 // Lines in the order they appear in the text; false when one is missing or
 // out of order.
@@ -65,7 +73,7 @@ protected:
         ResetGameState();
         gc_Court.m_NumCourtsLoaded = 0;
         gc_Frontend.RunScript(kDeclarations);
-        gc_Frontend.GotoMenu("", 0, true); // no page current or pending
+        gc_Frontend.ClearCurrentMenu(); // no page current or leaving
         m_App = GetTennisApp();
         ASSERT_NE(m_App, nullptr);
         InitPads();
@@ -176,7 +184,36 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     EXPECT_FALSE(Frame(STEP));
     EXPECT_FALSE(gc_GameState.IsInMatch());
     Frame(STEP);
-    EXPECT_STREQ(CurrentPage(), "MainMenu");
+    EXPECT_STREQ(CurrentPage(), "MAINMENU");
+}
+
+TEST_F(AppObjectTest, ASmallRosterIsDrawnFromWhole)
+{
+    m_App->m_NumPlayerRecords = 5;
+    gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
+    Frame(STEP);
+    for (int i = 0; i < 92; ++i)
+        Frame(1.0f);
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_GE(m_App->m_SelectedPlayers[i], 0);
+        EXPECT_LT(m_App->m_SelectedPlayers[i], 5);
+    }
+    m_App->m_NumPlayerRecords = 0;
+}
+
+TEST_F(AppObjectTest, TheSoundBanksLoadOnceTheLanguageIsChosen)
+{
+    CLogCapture log;
+    gc_TraceSettings.m_Level = 0;
+    Frame(STEP);
+    EXPECT_FALSE(m_App->m_SoundBanksLoaded);
+    gc_Frontend.SetVariableInt("LANGUAGE_SELECT_DONE", 1);
+    Frame(STEP);
+    Frame(STEP);
+    EXPECT_TRUE(m_App->m_SoundBanksLoaded);
+    EXPECT_EQ(Count(log.Text(), "Loading Sound Banks\n"), 1u);
 }
 
 TEST_F(AppObjectTest, ModeChangesPendingTogetherRunInTheirOrder)
@@ -227,7 +264,7 @@ TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
     ASSERT_TRUE(m_App->IsPaused());
     EXPECT_TRUE(m_App->m_PauseButtonPressed);
     EXPECT_TRUE(gc_GameState.IsMenuUp());
-    EXPECT_STREQ(CurrentPage(), "PCPauseMenu");
+    EXPECT_STREQ(CurrentPage(), "PCPAUSEMENU");
     EXPECT_STREQ(gc_Camera.GetViewName(), "PAUSECAM");
     const float paused = m_App->GetGameTime();
     for (int i = 0; i < 30; ++i)
@@ -501,4 +538,110 @@ TEST_F(AppObjectTest, EnterOnThePageSelectsItsCurrentObject)
     EXPECT_FALSE(gc_Frontend.IsMenuFinished(1));
     Frame(STEP, {KEY_ENTER});
     EXPECT_TRUE(gc_Frontend.IsMenuFinished(1));
+}
+
+namespace
+{
+// A platform on the null device whose device choice takes the default mode.
+class CStartUpChooser : public CDeviceChooser
+{
+public:
+    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
+    void ShowMessage(const char*, const char*) override {}
+};
+
+class CStartUpPlatform : public CPlatform
+{
+public:
+    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
+    uint32_t GetTimeMs() override { return 0; }
+    bool ShowCameraRaster(RwCamera*) override
+    {
+        ++m_Presented;
+        return true;
+    }
+    bool SelectDevice(RwSkel& app) override
+    {
+        m_PlatformPC.SetDeviceChooser(&m_Chooser);
+        return m_PlatformPC.SelectDevice(app);
+    }
+    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
+    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
+    bool OnInitialised() override { return true; }
+
+    int m_Presented = 0;
+    CStartUpChooser m_Chooser;
+    CPlatformPC m_PlatformPC;
+};
+} // namespace
+
+TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
+{
+    CTempFolder folder;
+    pak::PakBuilder builder;
+    builder.AddFile("SCRIPTS\\GLOBALS.SCR", std::string_view("INT GAMEMODE\nSTRING DATE\nINT SKY\n"));
+    builder.AddFile("SCRIPTS\\TITLEPC.SCR", std::string_view("MENU TitleScreen\nEND\n"));
+    // A chunk of another type (a clump, 0x10) where a dictionary is looked for.
+    builder.AddFile("BAD.TXD", std::vector<uint8_t>{0x10, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x30, 0x03, 0x00});
+    builder.AddFile("SCRIPTS\\PLAYERS.INF", std::string_view("WALKINGSPEED 2.0\nNUMPLAYERS 2\n"
+                                                             "NEWPLAYER\nNAME \"A\"\nENDPLAYER\n"
+                                                             "NEWPLAYER\nNAME \"B\"\nENDPLAYER\n"));
+    ASSERT_TRUE(builder.Write(folder.Path() / "DATAPC.PAK"));
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+
+    kit::NullDevice device;
+    kit::SetDevice(&device);
+    CStartUpPlatform platform;
+    DeleteTennisApp();
+    CTennisApp* app = GetTennisApp();
+    ASSERT_NE(app, nullptr);
+    app->m_Platform = &platform;
+    {
+        CLogCapture log;
+        gc_TraceSettings.m_Level = 0;
+        ASSERT_TRUE(app->RwInitialise(nullptr));
+        // The device selection chose the display size.
+        const std::string rasters = "CTennisApp::Initialize() - going to create some camera rasters - w " +
+                                    std::to_string(app->m_Width) + " h " + std::to_string(app->m_Height) +
+                                    "\n";
+        EXPECT_TRUE(InOrder(log.Text(), {"Opened PAK file.\n", rasters, "Main Camera Created\n",
+                                         "CTennisApp::Initialize() - Going for gc_Camera.Create()...\n",
+                                         "CTennisApp::Initialize() - Going for gc_Frontend.Initialize()...\n",
+                                         "CTennisApp::Initialize() - Going for gc_2DRender.Init()...\n"}));
+    }
+    EXPECT_NE(app->m_pRasterA, nullptr);
+    EXPECT_NE(app->m_pRasterB, nullptr);
+    EXPECT_NE(app->m_pZRasterA, nullptr);
+    EXPECT_NE(app->m_pZRasterB, nullptr);
+    EXPECT_EQ(gc_Camera.Select(0), 1); // the front end's camera 1 was made last
+    EXPECT_TRUE(app->m_TitlePagePending);
+    EXPECT_EQ(app->GetNumPlayerRecords(), 2);
+    EXPECT_FLOAT_EQ(app->m_PlayerSpeeds[0], 2.0f);
+
+    // A file without a dictionary gives null and keeps no archive handle.
+    {
+        CLogCapture log;
+        gc_TraceSettings.m_Level = 0;
+        for (int i = 0; i < PAK_MAX_HANDLES + 1; ++i)
+            EXPECT_EQ(LoadTexDictionary("BAD.TXD"), nullptr);
+        EXPECT_TRUE(log.Contains("Failed to find dictionary BAD.TXD"));
+    }
+    const int32_t handle = gc_PakFile.OpenFile("BAD.TXD", "rb");
+    EXPECT_NE(handle, 0);
+    gc_PakFile.CloseFile(handle);
+
+    gc_Frontend.Update(STEP);
+    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TITLESCREEN");
+    app->Update(STEP);
+    EXPECT_GT(platform.m_Presented, 0);
+
+    DeleteTennisApp();
+    gc_PakFile.Close();
+    gc_Frontend.Free();
+    gc_Frontend.GotoMenu("", 0, true);
+    GetMainLoop() = CMainLoop{};
+    kit::SetDevice(nullptr);
+    EXPECT_EQ(chdir(previous), 0);
 }
