@@ -9,6 +9,7 @@
 #include "app/pak_file.h"
 #include "app/trace.h"
 #include "assets/char_file.h"
+#include "assets/clumps.h"
 #include "assets/player_profile.h"
 #include "court/camera.h"
 #include "court/court.h"
@@ -33,6 +34,7 @@ CTennisApp::~CTennisApp()
     if (m_EngineUp)
     {
         Rt2dClose();
+        gc_Clumps.Clear();
         gc_Camera.DestroyScreenEffect();
         gc_Camera.DestroyFrontBufferRaster();
         gc_Camera.Destroy(1);

@@ -64,6 +64,12 @@ public:
     // Back to the view saved before the last script view (the pause view).
     void RestoreView();
     void ReturnToGameView() {}
+    // Screen options of camera `camera`: 16:9 when on, else 4:3; the
+    // picture's offset in pixels; the gamma level. With writeVariable the
+    // matching script variable is written too.
+    void SetWidescreen(bool /*on*/, int32_t /*camera*/, bool /*writeVariable*/) {}
+    void SetScreenPosition(int32_t /*x*/, int32_t /*y*/, bool /*writeVariable*/) {}
+    void SetGamma(int32_t /*value*/, bool /*writeVariable*/) {}
     // A full-screen transition of style 0..7 lasting `seconds`.
     void StartScreenEffect(bool /*capture*/, int32_t /*style*/, float /*seconds*/) {}
     // The texture raster that shows the game camera's last frame (a view of

@@ -4,13 +4,17 @@
 
 #include "platform/rt/rt.h"
 
+#include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_text.h"
 
 CMenuContainer::CMenuContainer(MenuNodeType type) : CMenuObject(type) {}
 
-CMenuContainer::~CMenuContainer() = default;
+CMenuContainer::~CMenuContainer()
+{
+    DropLocalEffects();
+}
 
 void CMenuContainer::Free()
 {
@@ -43,6 +47,26 @@ void CMenuContainer::FreeResources()
     }
 }
 
+void CMenuContainer::StartEffectOn()
+{
+    for (CMenuObject* child : m_Children)
+    {
+        child->StartEffectOn();
+    }
+}
+
+void CMenuContainer::StartEffectOff()
+{
+    if (m_CurrentObject)
+    {
+        m_CurrentObject->OnDeactivate();
+    }
+    for (CMenuObject* child : m_Children)
+    {
+        child->StartEffectOff();
+    }
+}
+
 void CMenuContainer::Render()
 {
     for (CMenuObject* child : m_Children)
@@ -70,8 +94,81 @@ bool CMenuContainer::Update(float dt)
             moving = true;
         }
     }
+    for (int32_t slot = 0; slot < MENU_LOCAL_EFFECT_SLOTS; ++slot)
+    {
+        // The local effect is out of its slot while it steps: its statements
+        // may begin or drop local effects of this container.
+        std::unique_ptr<CMenuLocalEffect> effect = std::move(m_LocalEffects[slot]);
+        if (!effect)
+        {
+            continue;
+        }
+        const uint32_t drops = m_LocalEffectDrops;
+        if (effect->Step(dt, this) || drops != m_LocalEffectDrops)
+        {
+            continue;
+        }
+        if (!m_LocalEffects[slot])
+        {
+            m_LocalEffects[slot] = std::move(effect);
+            continue;
+        }
+        for (std::unique_ptr<CMenuLocalEffect>& free : m_LocalEffects)
+        {
+            if (!free)
+            {
+                free = std::move(effect);
+                break;
+            }
+        }
+    }
     RunProcessBlock();
     return moving;
+}
+
+CMenuLocalEffect* CMenuContainer::BeginLocalEffect(bool keep)
+{
+    if (!keep)
+    {
+        ++m_LocalEffectDrops;
+        for (std::unique_ptr<CMenuLocalEffect>& slot : m_LocalEffects)
+        {
+            if (std::unique_ptr<CMenuLocalEffect> effect = std::move(slot))
+            {
+                effect->Abort(this);
+            }
+        }
+    }
+    for (std::unique_ptr<CMenuLocalEffect>& slot : m_LocalEffects)
+    {
+        if (!slot)
+        {
+            slot = std::make_unique<CMenuLocalEffect>();
+            slot->SetParent(this);
+            slot->SetOwner(this);
+            return slot.get();
+        }
+    }
+    return nullptr;
+}
+
+void CMenuContainer::DropLocalEffects()
+{
+    ++m_LocalEffectDrops;
+    for (std::unique_ptr<CMenuLocalEffect>& slot : m_LocalEffects)
+    {
+        slot.reset();
+    }
+}
+
+int32_t CMenuContainer::CountLocalEffects() const
+{
+    int32_t count = 0;
+    for (const std::unique_ptr<CMenuLocalEffect>& slot : m_LocalEffects)
+    {
+        count += slot ? 1 : 0;
+    }
+    return count;
 }
 
 void CMenuContainer::RunProcessBlock()

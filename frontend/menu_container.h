@@ -9,6 +9,9 @@
 #include "frontend/menu_object.h"
 
 inline constexpr size_t MENU_PAGE_NAME_SIZE = 128;
+inline constexpr int32_t MENU_LOCAL_EFFECT_SLOTS = 8;
+
+class CMenuLocalEffect;
 
 class CMenuContainer : public CMenuObject
 {
@@ -19,9 +22,14 @@ public:
     void Free() override;
     void AllocateResources() override;
     void FreeResources() override;
+    // Each child's; the container's own effects are not started.
+    void StartEffectOn() override;
+    // The current object's OnDeactivate, then each child's.
+    void StartEffectOff() override;
     void Render() override;
     // Updates every child (a negative dt is a leaving update, which skips the
-    // custom screens), then runs ONPROCESS; true while a child still moves.
+    // custom screens), steps the local effects, then runs ONPROCESS; true
+    // while a child still moves (local effects do not count).
     bool Update(float dt) override;
     // Inside a section: the child being defined first, then the block being
     // recorded, then OBJECT, END (-1, the section's end), ONPROCESS, and the
@@ -42,6 +50,12 @@ public:
     void SetCurrentObject(CMenuObject* object);
     CMenuObject* GetCurrentObject() const { return m_CurrentObject; }
     CMenuScriptBlock* GetProcessBlock();
+    // A new local effect in the first free slot; without keep every running
+    // one is aborted and deleted first. Null when all slots are in use.
+    CMenuLocalEffect* BeginLocalEffect(bool keep);
+    // Deletes every local effect without running anything more.
+    void DropLocalEffects();
+    int32_t CountLocalEffects() const;
     void SetPreviousName(const char* text);
     void SetNextName(const char* text);
     const char* GetPreviousName() const { return m_PreviousName; }
@@ -61,6 +75,10 @@ private:
     CMenuList<CMenuObject> m_Children;
     CMenuObject* m_CurrentObject = nullptr;
     CMenuScriptBlock* m_BlockBeingRecorded = nullptr;
+    std::unique_ptr<CMenuLocalEffect> m_LocalEffects[MENU_LOCAL_EFFECT_SLOTS];
+    // Counts the drops of all local effects, so that a local effect whose
+    // statements dropped them is not put back after its step.
+    uint32_t m_LocalEffectDrops = 0;
     std::unique_ptr<CMenuScriptBlock> m_ProcessBlock;
     char m_PreviousName[MENU_PAGE_NAME_SIZE] = {};
     char m_NextName[MENU_PAGE_NAME_SIZE] = {};

@@ -68,6 +68,7 @@ void CMenuDialog::Enter()
     m_Entered = true;
     m_Exiting = false;
     m_VisibleDone = false;
+    DropLocalEffects();
     RunDialogEvent(MenuDialogEvent::Enter);
 }
 
@@ -89,4 +90,5 @@ void CMenuDialog::Exit()
 {
     RunDialogEvent(MenuDialogEvent::Exit);
     m_Exiting = true;
+    StartEffectOff();
 }

@@ -6,7 +6,10 @@
 #include "platform/rt/rt.h"
 
 #include "app/trace.h"
+#include "frontend/menu_component.h"
 #include "frontend/menu_container.h"
+#include "frontend/menu_effect.h"
+#include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_text.h"
 #include "frontend/menu_trace.h"
@@ -66,6 +69,140 @@ CMenuObject::CMenuObject(MenuNodeType type) : CMenuNode(type) {}
 
 CMenuObject::~CMenuObject() = default;
 
+void CMenuObject::AllocateResources()
+{
+    const char* name = m_ImageName.get();
+    if (!name)
+    {
+        return;
+    }
+    m_Image = nullptr;
+    for (CMenuImage* image : m_Images)
+    {
+        if (image->GetName() && rt::StrICmp(image->GetName(), name) == 0)
+        {
+            m_Image = image;
+            return;
+        }
+    }
+    if (m_Owner && m_Owner != this)
+    {
+        m_Image = m_Owner->FindImage(name);
+    }
+}
+
+void CMenuObject::FreeResources()
+{
+    m_Image = nullptr;
+}
+
+void CMenuObject::StartEffectOn()
+{
+    if (m_EffectOn)
+    {
+        StopEffectOff();
+        m_EffectOn->Start();
+    }
+}
+
+void CMenuObject::StopEffectOn()
+{
+    if (m_EffectOn)
+    {
+        m_EffectOn->Stop();
+    }
+}
+
+void CMenuObject::StartEffectOff()
+{
+    if (m_EffectOff)
+    {
+        m_EffectOff->Start();
+    }
+}
+
+void CMenuObject::StopEffectOff()
+{
+    if (m_EffectOff)
+    {
+        m_EffectOff->Stop();
+    }
+}
+
+CMenuEffect* CMenuObject::MakeEffectOn()
+{
+    if (!m_EffectOn)
+    {
+        m_EffectOn = std::make_unique<CMenuEffect>(this);
+    }
+    return m_EffectOn.get();
+}
+
+CMenuEffect* CMenuObject::MakeEffectOff()
+{
+    if (!m_EffectOff)
+    {
+        m_EffectOff = std::make_unique<CMenuEffect>(this);
+    }
+    return m_EffectOff.get();
+}
+
+void CMenuObject::StopRecordingLocalEffect(const CMenuLocalEffect* effect)
+{
+    if (m_RecordingLocalEffect == effect)
+    {
+        m_RecordingLocalEffect = nullptr;
+    }
+}
+
+CMenuImage* CMenuObject::FindImage(const char* name)
+{
+    if (!name)
+    {
+        return nullptr;
+    }
+    for (CMenuObject* scope = this; scope; scope = (scope->m_Owner == scope) ? nullptr : scope->m_Owner)
+    {
+        for (CMenuImage* image : scope->m_Images)
+        {
+            if (image->GetName() && rt::StrICmp(image->GetName(), name) == 0)
+            {
+                return image;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CMenuObject::FreeImages()
+{
+    m_Image = nullptr;
+    m_Images.Clear();
+}
+
+CMenuImage* CMenuObject::RegisterImage(std::unique_ptr<CMenuImage> image)
+{
+    return GetRoot()->m_Images.Append(std::move(image));
+}
+
+CMenuImage* CMenuObject::LoadCompressedImage(int32_t slot, const char* name)
+{
+    if (CMenuScriptHandler* handler = GetHandler())
+    {
+        handler->UseTexDictionary(slot, false);
+    }
+    CMenuImage* second = nullptr;
+    for (uint16_t kind : {MENU_IMAGE_COMPRESSED, MENU_IMAGE_COMPRESSED_SECOND})
+    {
+        auto image = std::make_unique<CMenuImage>();
+        image->SetKind(kind);
+        image->Load(name);
+        image->SetSlot(static_cast<int16_t>(slot));
+        second = RegisterImage(std::move(image));
+    }
+    return second;
+}
+
 void CMenuObject::Render()
 {
     if (m_Kind == MENU_KIND_NONE || !(m_Flags & MENU_FLAG_VISIBLE))
@@ -77,19 +214,33 @@ void CMenuObject::Render()
         handler->UseTexDictionary(m_TexSlot, false);
     }
     OnRenderBegin();
+    if (m_Component)
+    {
+        m_Component->Render(this);
+    }
     OnRenderEnd();
 }
 
 bool CMenuObject::Update(float /*dt*/)
 {
+    bool moving = false;
+    if (m_EffectOn && m_EffectOn->Step())
+    {
+        moving = true;
+    }
+    if (m_EffectOff && m_EffectOff->Step())
+    {
+        moving = true;
+    }
     m_ShownX = m_X + m_EffectOffsetX;
     m_ShownY = m_Y + m_EffectOffsetY;
-    return false;
+    return moving;
 }
 
 void CMenuObject::SetImage(const char* name)
 {
     m_ImageName = CopyMenuText(name);
+    m_Image = nullptr;
 }
 
 void CMenuObject::SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)

@@ -14,6 +14,9 @@
 
 class CMenuContainer;
 class CMenuComponent;
+class CMenuEffect;
+class CMenuImage;
+class CMenuLocalEffect;
 class CMenuScriptHandler;
 
 // Object state flags.
@@ -69,9 +72,21 @@ public:
     explicit CMenuObject(MenuNodeType type);
     ~CMenuObject() override;
 
+    // Resolves the image name to a menu image (null when none is found).
+    void AllocateResources() override;
+    void FreeResources() override;
+    // StartEffectOn stops a running effect-off first; StartEffectOff leaves
+    // the effect-on alone. Each does nothing without that effect.
+    virtual void StartEffectOn();
+    virtual void StopEffectOn();
+    virtual void StartEffectOff();
+    virtual void StopEffectOff();
+    // Through the component, between the RENDERBEGIN and RENDEREND blocks,
+    // with the object's texture dictionary slot made current.
     virtual void Render();
-    // Applies the effect offset to the shown position; true while an effect
-    // still runs. dt is not used: effects count frames.
+    // Steps the effect-on, then the effect-off, and applies the effect
+    // offset to the shown position; true while an effect still runs. dt is
+    // not used: effects count frames.
     virtual bool Update(float dt);
     // Stores a copy of the name; the image is found again by AllocateResources.
     virtual void SetImage(const char* name);
@@ -125,6 +140,8 @@ public:
     CMenuVariable* DeclareVariable(const char* name, MenuValueType type, int32_t cellCount);
     // Deletes this object's variables.
     void FreeVariables() { m_Variables.Clear(); }
+    // Deletes this object's images.
+    void FreeImages();
     // Deletes this object's event blocks and ends any recording.
     void FreeBlocks();
 
@@ -163,6 +180,26 @@ public:
     // this object as their owner.
     CMenuScriptBlock* GetOrMakeBlock(MenuEvent event);
     bool IsRecording() const { return m_RecordingBlock != nullptr; }
+    bool IsRecordingLocalEffect() const { return m_RecordingLocalEffect != nullptr; }
+    // Ends the recording when it goes into that local effect.
+    void StopRecordingLocalEffect(const CMenuLocalEffect* effect);
+
+    CMenuEffect* GetEffectOn() const { return m_EffectOn.get(); }
+    CMenuEffect* GetEffectOff() const { return m_EffectOff.get(); }
+    // The effect, made (kind 0, owned by this object) when missing.
+    CMenuEffect* MakeEffectOn();
+    CMenuEffect* MakeEffectOff();
+
+    // The resolved image (AllocateResources), or null.
+    CMenuImage* GetImage() const { return m_Image; }
+    // By whole name without regard to case, in this object's images, then up
+    // the owner chain; null when none matches or the name is null.
+    CMenuImage* FindImage(const char* name);
+    // Adds the image to the image list of the root of the owner chain.
+    CMenuImage* RegisterImage(std::unique_ptr<CMenuImage> image);
+    // Selects the texture dictionary slot and makes the two images of a
+    // compressed image (kinds 1 and 2) in the root's list; the second.
+    CMenuImage* LoadCompressedImage(int32_t slot, const char* name);
 
     float m_X = 0.0f;
     float m_Y = 0.0f;
@@ -195,6 +232,10 @@ protected:
     int32_t ProcessVariableCommand(int32_t code, const char* text, int32_t* position);
     int32_t ProcessDefinitionCommand(int32_t code, const char* text, int32_t* position);
     int32_t ProcessNamedObjectCommand(int32_t code, const char* text, int32_t* position);
+    // Navigation, image and local-effect commands.
+    int32_t ProcessNavigationCommand(int32_t code, const char* text, int32_t* position);
+    // Game, display, sound, pad, memory-card and save commands.
+    int32_t ProcessGameCommand(int32_t code, const char* text, int32_t* position);
 
     // What a command on a named object logs when it fails.
     struct CTargetMessages
@@ -221,4 +262,9 @@ private:
     uint16_t m_Flags = MENU_FLAG_ENABLED | MENU_FLAG_VISIBLE;
     std::unique_ptr<CMenuScriptBlock> m_Blocks[static_cast<int>(MenuEvent::Count)];
     CMenuScriptBlock* m_RecordingBlock = nullptr;
+    CMenuLocalEffect* m_RecordingLocalEffect = nullptr;
+    std::unique_ptr<CMenuEffect> m_EffectOn;
+    std::unique_ptr<CMenuEffect> m_EffectOff;
+    CMenuList<CMenuImage> m_Images;
+    CMenuImage* m_Image = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/trace.h"
+#include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_object.h"
 #include "frontend/menu_script_handler.h"
@@ -238,6 +239,19 @@ int32_t CMenuObject::ProcessCommand(int32_t code, const char* text, int32_t* pos
         m_RecordingBlock->AddStatement(code, line);
         return 1;
     }
+    if (m_RecordingLocalEffect)
+    {
+        if (code == CMD_ENDLOCALEFFECT)
+        {
+            m_RecordingLocalEffect->m_Recorder = nullptr;
+            m_RecordingLocalEffect = nullptr;
+            return 1;
+        }
+        char line[MENU_LINE_SIZE];
+        ReadLine(text, position, line, sizeof(line));
+        m_RecordingLocalEffect->AddStatement(code, line);
+        return 1;
+    }
 
     const MenuEvent event = EventOfKeyword(code);
     if (event != MenuEvent::Count)
@@ -270,7 +284,15 @@ int32_t CMenuObject::ProcessCommand(int32_t code, const char* text, int32_t* pos
     {
         return result;
     }
-    return ProcessNamedObjectCommand(code, text, position);
+    if (const int32_t result = ProcessNamedObjectCommand(code, text, position); result != 0)
+    {
+        return result;
+    }
+    if (const int32_t result = ProcessNavigationCommand(code, text, position); result != 0)
+    {
+        return result;
+    }
+    return ProcessGameCommand(code, text, position);
 }
 
 int32_t CMenuObject::ProcessVariableCommand(int32_t code, const char* text, int32_t* position)

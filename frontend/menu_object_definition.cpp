@@ -8,6 +8,7 @@
 #include "app/trace.h"
 #include "court/onscreen.h"
 #include "frontend/menu_container.h"
+#include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_object.h"
 #include "frontend/menu_script_handler.h"
@@ -49,6 +50,15 @@ bool DefineText(CMenuObject* object, const char* word, const char** text)
         Trace(0, TRACE_FRONTEND, "   DEFINE Not of type STRING\n");
     }
     return true;
+}
+
+// The 3D model commands act on 3D model objects only; other targets are
+// left alone. No 3D model class exists in this front end yet, so every
+// target is refused.
+void RefuseNonModel(int32_t code, CMenuObject* target)
+{
+    Trace(0, TRACE_FRONTEND, "  (%s) Object %s is not a 3D model\n", KeywordText(code),
+          target->GetName() ? target->GetName() : "");
 }
 
 } // namespace
@@ -156,6 +166,27 @@ int32_t CMenuObject::ProcessDefinitionCommand(int32_t code, const char* text, in
         m_TexSlot = static_cast<int16_t>(slot < 0                    ? 0
                                          : slot > MENU_TEX_SLOTS - 1 ? MENU_TEX_SLOTS - 1
                                                                      : slot);
+        return 1;
+    }
+    case CMD_EFFECTON:
+    case CMD_EFFECTOFF:
+    {
+        char name[MENU_WORD_SIZE];
+        ReadWord(text, position, name, sizeof(name));
+        const float delay = ReadNumber(text, position);
+        const float speed = ReadNumber(text, position);
+        const CMenuEffectType type = FindEffectType(name);
+        const bool on = code == CMD_EFFECTON;
+        if (type.m_Kind != MENU_EFFECT_NONE)
+        {
+            CMenuEffect* effect = on ? MakeEffectOn() : MakeEffectOff();
+            effect->Set(type.m_Kind, type.m_DirectionX, type.m_DirectionY, on);
+        }
+        if (CMenuEffect* effect = on ? GetEffectOn() : GetEffectOff())
+        {
+            effect->SetDelay(LowByte(delay));
+            effect->m_Speed = LowByte(speed);
+        }
         return 1;
     }
     case CMD_HILIGHTON:
@@ -470,25 +501,55 @@ int32_t CMenuObject::ProcessNamedObjectCommand(int32_t code, const char* text, i
     case CMD_SETEFFECTON:
     case CMD_SETEFFECTOFF:
     {
-        // The transition effects are set here once objects have them.
-        char effect[MENU_WORD_SIZE];
+        char effectName[MENU_WORD_SIZE];
         ReadWord(text, position, name, sizeof(name));
-        ReadWord(text, position, effect, sizeof(effect));
-        FindNamedTarget(code, name, kContainer);
+        ReadWord(text, position, effectName, sizeof(effectName));
+        CMenuObject* target = FindNamedTarget(code, name, kContainer);
+        const CMenuEffectType type = FindEffectType(effectName);
+        if (target && type.m_Kind != MENU_EFFECT_NONE)
+        {
+            const bool on = code == CMD_SETEFFECTON;
+            CMenuEffect* effect = on ? target->MakeEffectOn() : target->MakeEffectOff();
+            effect->Set(type.m_Kind, type.m_DirectionX, type.m_DirectionY, on);
+        }
         return 1;
     }
     case CMD_SETEFFECTONDELAY:
     case CMD_SETEFFECTONSPEED:
     case CMD_SETEFFECTOFFDELAY:
     case CMD_SETEFFECTOFFSPEED:
+    {
+        ReadWord(text, position, name, sizeof(name));
+        const int32_t value = rt::TruncateToInt(ReadNumber(text, position));
+        CMenuObject* target = FindNamedTarget(code, name, kContainer);
+        const bool on = code == CMD_SETEFFECTONDELAY || code == CMD_SETEFFECTONSPEED;
+        CMenuEffect* effect = !target ? nullptr : on ? target->GetEffectOn() : target->GetEffectOff();
+        if (effect && (code == CMD_SETEFFECTONDELAY || code == CMD_SETEFFECTOFFDELAY))
+        {
+            effect->SetDelay(static_cast<uint16_t>(value));
+        }
+        else if (effect)
+        {
+            effect->m_Speed = static_cast<int16_t>(value);
+        }
+        return 1;
+    }
     case CMD_SETMORPHSPEED:
+    {
         ReadWord(text, position, name, sizeof(name));
         ReadNumber(text, position);
-        FindNamedTarget(code, name, kContainer);
+        if (CMenuObject* target = FindNamedTarget(code, name, kContainer))
+        {
+            RefuseNonModel(code, target);
+        }
         return 1;
+    }
     case CMD_RESETMORPH:
         ReadWord(text, position, name, sizeof(name));
-        FindNamedTarget(code, name, kContainer);
+        if (CMenuObject* target = FindNamedTarget(code, name, kContainer))
+        {
+            RefuseNonModel(code, target);
+        }
         return 1;
     case CMD_SETPOSITION3D:
     case CMD_SETROTATION3D:
@@ -507,6 +568,10 @@ int32_t CMenuObject::ProcessNamedObjectCommand(int32_t code, const char* text, i
         {
             target->SetRotation3D(x, y, z);
         }
+        else if (target)
+        {
+            RefuseNonModel(code, target);
+        }
         return 1;
     }
     case CMD_SETENVIROMENTMAP:
@@ -521,7 +586,11 @@ int32_t CMenuObject::ProcessNamedObjectCommand(int32_t code, const char* text, i
         char second[MENU_WORD_SIZE];
         ReadWord(text, position, name, sizeof(name));
         ReadWord(text, position, second, sizeof(second));
-        FindNamedTarget(code, name, {"ENVVECTORLINK", "container", false, 0});
+        CMenuObject* target = FindNamedTarget(code, name, {"ENVVECTORLINK", "container", false, 0});
+        if (target && m_Parent->FindChild(second))
+        {
+            RefuseNonModel(code, target);
+        }
         return 1;
     }
     case CMD_ACTIVATE:

@@ -1,5 +1,6 @@
 #include "frontend/menu_page.h"
 
+#include "frontend/menu_dialog.h"
 #include "frontend/menu_keywords.h"
 
 CMenuPage::CMenuPage() : CMenuContainer(MenuNodeType::Page) {}
@@ -60,8 +61,92 @@ void CMenuPage::RunPageEvent(MenuPageEvent event)
     }
 }
 
+void CMenuPage::Render()
+{
+    CMenuContainer::Render();
+    if (m_OpenDialog)
+    {
+        m_OpenDialog->Render();
+    }
+    if (m_ClosingDialog)
+    {
+        m_ClosingDialog->Render();
+    }
+}
+
+bool CMenuPage::Update(float dt)
+{
+    bool moving = CMenuContainer::Update(dt);
+    if (CMenuDialog* dialog = m_OpenDialog)
+    {
+        if (dialog->Update(dt))
+        {
+            moving = true;
+        }
+        else
+        {
+            dialog->Visible();
+        }
+    }
+    if (CMenuDialog* dialog = m_ClosingDialog)
+    {
+        if (dialog->Update(dt))
+        {
+            moving = true;
+        }
+        else
+        {
+            m_ClosingDialog = nullptr;
+            RunPageEvent(MenuPageEvent::DialogClose);
+        }
+    }
+    return moving;
+}
+
+CMenuObject* CMenuPage::GetPageCurrentObject() const
+{
+    return m_OpenDialog ? m_OpenDialog->GetCurrentObject() : GetCurrentObject();
+}
+
+void CMenuPage::OnControllerCancel()
+{
+    if (m_OpenDialog)
+    {
+        m_OpenDialog->Cancel();
+    }
+    else
+    {
+        RunPageEvent(MenuPageEvent::ControllerCancel);
+    }
+}
+
+bool CMenuPage::ShowDialog(CMenuDialog* dialog, int32_t x, int32_t y)
+{
+    m_OpenDialog = dialog;
+    if (!dialog)
+    {
+        return false;
+    }
+    dialog->SetPosition(static_cast<float>(x), static_cast<float>(y), 0.0f);
+    dialog->StartEffectOn();
+    dialog->Update(1.0f);
+    dialog->Enter();
+    return true;
+}
+
+void CMenuPage::EndDialog()
+{
+    if (CMenuDialog* dialog = m_OpenDialog)
+    {
+        m_OpenDialog = nullptr;
+        dialog->Exit();
+        m_ClosingDialog = dialog;
+    }
+}
+
 void CMenuPage::Enter()
 {
+    DropLocalEffects();
     m_ProcessEnabled = true;
     RunPageEvent(MenuPageEvent::Enter);
 }

@@ -5,6 +5,8 @@
 #include "platform/rt/rt.h"
 
 #include "app/trace.h"
+#include "frontend/menu_container.h"
+#include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_object.h"
 #include "frontend/menu_script_handler.h"
@@ -182,6 +184,12 @@ int32_t RunStatement(CMenuStatement* statement, CMenuObject* owner)
 {
     const char* text = statement->GetText();
     int32_t position = 0;
+    if (owner->IsRecordingLocalEffect())
+    {
+        // Every line up to ENDLOCALEFFECT goes into the local effect.
+        RunCommand(statement, owner);
+        return MENU_RUN_DONE;
+    }
     switch (statement->GetCode())
     {
     case CMD_END:
@@ -224,8 +232,20 @@ int32_t RunStatement(CMenuStatement* statement, CMenuObject* owner)
         return MENU_RUN_DONE;
     case CMD_PLAYEFFECTON:
     case CMD_PLAYEFFECTOFF:
-        // Starts the named child's transition effect; no object has one yet.
+    {
+        char name[MENU_WORD_SIZE];
+        CMenuObject::ReadWord(text, &position, name, sizeof(name));
+        CMenuContainer* container = owner->GetParent();
+        CMenuObject* target = container ? container->FindChild(name) : nullptr;
+        CMenuEffect* effect = !target                                    ? nullptr
+                              : statement->GetCode() == CMD_PLAYEFFECTON ? target->GetEffectOn()
+                                                                         : target->GetEffectOff();
+        if (effect)
+        {
+            effect->Start();
+        }
         return MENU_RUN_DONE;
+    }
     default:
         RunCommand(statement, owner);
         return MENU_RUN_DONE;
@@ -279,7 +299,9 @@ void CMenuScriptBlock::RunStatements(CMenuStatement* first)
         {
             return;
         }
-        switch (statement->GetCode())
+        // While a local effect is recorded, constructs are recorded too.
+        const int32_t code = m_Owner->IsRecordingLocalEffect() ? -1 : statement->GetCode();
+        switch (code)
         {
         case CMD_FOR:
             statement = RunFor(statement);

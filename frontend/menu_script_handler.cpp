@@ -95,12 +95,19 @@ void CMenuScriptHandler::Free()
     m_TextLength = 0;
     m_Position = 0;
     m_Section = nullptr;
+    m_CurrentPage = nullptr;
+    m_LeavingPage = nullptr;
+    m_Ended = false;
+    m_ExitCode = 0;
+    m_VisibleDone = false;
+    m_DialogReturnCode = 0;
     m_Pages.Clear();
     m_Dialogs.Clear();
     m_StringDefines.Clear();
     m_Components.Clear();
     FreeVariables();
     FreeBlocks();
+    FreeImages();
     m_DeclaredCells = 0;
     DestroyTexDictionary(0);
     DestroyBackdropWorld();
@@ -288,9 +295,6 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
     char name[MENU_WORD_SIZE];
     switch (code)
     {
-    case CMD_GOTOMENU:
-    case CMD_ENDMENU:
-        return ProcessPageCommand(code, text, position);
     case CMD_SDEFINE:
     {
         char value[MENU_DEFINE_VALUE_SIZE];

@@ -69,6 +69,48 @@ public:
     // at or after the reading position, or -1.
     int32_t FindText(const char* pattern) const;
 
+    // The page machine. GotoMenu (always true): with reset the current and
+    // the leaving page are forgotten; the named page (full name, without
+    // regard to case) is entered after the current one exits and starts
+    // leaving; a name no page bears ends the front end with code -1 and no
+    // page current. A page that is current already stays so (logged).
+    bool GotoMenu(const char* name, int32_t parameter, bool reset);
+    void GotoMenuByName(const char* name);
+    // The current page's ONMENUEXIT.
+    void ExitMenu();
+    // Forgets the current and the leaving page (no exit, no transition).
+    void ClearCurrentMenu();
+    // Opens the named dialog over the current page; false when the name is
+    // empty, no dialog bears it or no page is current.
+    bool ShowDialog(const char* name, int32_t x, int32_t y);
+    // Stores the code and closes the current page's open dialog; true.
+    bool EndDialog(int32_t code);
+    // Ends the front end: the next Update lets the current page leave
+    // (unless the code is -1), after which IsMenuFinished(false) is true.
+    void EndMenu(int32_t code);
+    bool IsMenuActive() const { return m_CurrentPage || m_LeavingPage; }
+    bool IsMenuFinished(bool raw) const;
+    const char* GetCurrentMenuName() const;
+    CMenuPage* GetCurrentPage() const { return m_CurrentPage; }
+    CMenuPage* GetLeavingPage() const { return m_LeavingPage; }
+    int32_t GetExitCode() const { return m_ExitCode; }
+    int32_t GetDialogReturnCode() const { return m_DialogReturnCode; }
+    int32_t GetLastEventPad() const { return m_LastEventPad; }
+    // One frame (dt is not used: pages step by 1/60 s); true when no page
+    // is current or leaving.
+    bool Update(float dt) override;
+    // The current and the leaving page through the 2D overlay, then the
+    // backdrop world.
+    void Render() override;
+    // The fresh front-end presses as events of the current object; false.
+    bool ProcessPadInput(int32_t pad);
+    // Pad bits (0x1 left, 0x2 right, 0x4 up, 0x8 down, 0x10 and 0x80 select,
+    // 0x20 back, 0x100 help) as events of the current page's current object
+    // (its open dialog's while one is open), in the order up or down, select
+    // or back or help, left or right. Nothing while pads are disabled, a
+    // page leaves, or the global GETKEY is a non-zero number.
+    void ProcessPadBits(uint32_t bits);
+
     // Keeps the camera (null keeps the one before); the first call builds the
     // backdrop world with an ambient and a directional light. Always true.
     bool Initialize(RwCamera* camera);
@@ -152,31 +194,6 @@ public:
     const char* GetStringDefine(const char* name) const;
     CMenuStringDefine* AddStringDefine(const char* name);
 
-    // Page switching, as far as the application drives it (the transition
-    // effects, dialogs and the front end's pad input come with the page
-    // machine). GotoMenu makes the named page pending (with immediate set the
-    // current and pending pages are dropped first) and clears the finished
-    // flag; the next Update makes the pending page current (leaving the old
-    // one, entering the new one). EndMenu sets the finished flag.
-    void GotoMenu(const char* name, int32_t value, bool immediate);
-    void EndMenu(int32_t code);
-    // Leaves the current page; ClearCurrentMenu then forgets it and a page
-    // still pending.
-    void ExitMenu();
-    void ClearCurrentMenu();
-    // A page is current or pending.
-    bool IsMenuActive() const;
-    // With flag 1 the finished flag; with 0 the finished flag while no page
-    // is current or pending.
-    bool IsMenuFinished(int32_t flag) const;
-    // Name of the current page, or null.
-    const char* GetCurrentMenuName() const;
-    bool Update(float dt) override;
-    void Render() override;
-    // The front-end keys of this frame to the current page's current object:
-    // Enter selects, Escape goes back, the arrows move.
-    void ProcessPadInput(int32_t flag);
-
     float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
     CMenuRunBudget m_RunBudget;  // of the event block running now
     int32_t m_DeclaredCells = 0; // cells of every variable declared so far
@@ -193,13 +210,22 @@ private:
     // text being read.
     void RunText(MenuText text, int32_t length, bool endsSection);
     int32_t ProcessOwnCommand(int32_t code, const char* text, int32_t* position);
-    // GOTOMENU page and ENDMENU code.
-    int32_t ProcessPageCommand(int32_t code, const char* text, int32_t* position);
     void DestroyBackdropWorld();
     // Menu images are looked up in the archive's "FRONTEND" folder.
     static void SetFrontendImagePath();
 
+    // Runs one pad event on the object and logs it.
+    void PadEvent(CMenuObject* object, void (CMenuObject::*event)(), const char* what);
+
     int32_t m_StartParameter = 0;
+    CMenuPage* m_CurrentPage = nullptr; // not owned
+    CMenuPage* m_LeavingPage = nullptr; // not owned
+    bool m_Ended = false;
+    int32_t m_ExitCode = 0;
+    bool m_VisibleDone = false;
+    int32_t m_DialogReturnCode = 0;
+    int32_t m_EventPad = 0;
+    int32_t m_LastEventPad = 0;
     MenuText m_Text;
     int32_t m_TextLength = 0;
     int32_t m_Position = 0;
@@ -226,9 +252,6 @@ private:
     CMenuList<CMenuStringDefine> m_StringDefines;
     std::unique_ptr<CMenuStringDefine> m_MissingDefine;
     char m_VariableString[MENU_VARIABLE_STRING_SIZE] = {};
-    char m_CurrentMenuName[MENU_PAGE_NAME_SIZE] = {}; // "" when none
-    char m_PendingMenuName[MENU_PAGE_NAME_SIZE] = {};
-    bool m_MenuFinished = false;
 };
 
 extern CMenuScriptHandler gc_Frontend;

@@ -35,7 +35,9 @@ constexpr uint8_t KEY_SPACE = 0x39;
 constexpr const char* kDeclarations =
     "INT GAMEMODE\nINT LANGUAGE_SELECT_DONE\nINT QUITCOURT\nINT TOTALBYTES\n"
     "INT CURRENTBYTEPOSITION\nINT COURTID\nINT ARCADEMODE\nINT ARCADEROUND\n"
-    "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n";
+    "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n"
+    // The pages the frame opens: a page no script defines ends the menus.
+    "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU LOADINGMENU\nEND\n";
 
 // Lines in the order they appear in the text; false when one is missing or
 // out of order.
@@ -71,7 +73,7 @@ protected:
         ResetGameState();
         gc_Court.m_NumCourtsLoaded = 0;
         gc_Frontend.RunScript(kDeclarations);
-        gc_Frontend.GotoMenu("", 0, true); // no page current or pending
+        gc_Frontend.ClearCurrentMenu(); // no page current or leaving
         m_App = GetTennisApp();
         ASSERT_NE(m_App, nullptr);
         InitPads();
@@ -182,7 +184,36 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     EXPECT_FALSE(Frame(STEP));
     EXPECT_FALSE(gc_GameState.IsInMatch());
     Frame(STEP);
-    EXPECT_STREQ(CurrentPage(), "MainMenu");
+    EXPECT_STREQ(CurrentPage(), "MAINMENU");
+}
+
+TEST_F(AppObjectTest, ASmallRosterIsDrawnFromWhole)
+{
+    m_App->m_NumPlayerRecords = 5;
+    gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
+    Frame(STEP);
+    for (int i = 0; i < 92; ++i)
+        Frame(1.0f);
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_GE(m_App->m_SelectedPlayers[i], 0);
+        EXPECT_LT(m_App->m_SelectedPlayers[i], 5);
+    }
+    m_App->m_NumPlayerRecords = 0;
+}
+
+TEST_F(AppObjectTest, TheSoundBanksLoadOnceTheLanguageIsChosen)
+{
+    CLogCapture log;
+    gc_TraceSettings.m_Level = 0;
+    Frame(STEP);
+    EXPECT_FALSE(m_App->m_SoundBanksLoaded);
+    gc_Frontend.SetVariableInt("LANGUAGE_SELECT_DONE", 1);
+    Frame(STEP);
+    Frame(STEP);
+    EXPECT_TRUE(m_App->m_SoundBanksLoaded);
+    EXPECT_EQ(Count(log.Text(), "Loading Sound Banks\n"), 1u);
 }
 
 TEST_F(AppObjectTest, ModeChangesPendingTogetherRunInTheirOrder)
@@ -233,7 +264,7 @@ TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
     ASSERT_TRUE(m_App->IsPaused());
     EXPECT_TRUE(m_App->m_PauseButtonPressed);
     EXPECT_TRUE(gc_GameState.IsMenuUp());
-    EXPECT_STREQ(CurrentPage(), "PCPauseMenu");
+    EXPECT_STREQ(CurrentPage(), "PCPAUSEMENU");
     EXPECT_STREQ(gc_Camera.GetViewName(), "PAUSECAM");
     const float paused = m_App->GetGameTime();
     for (int i = 0; i < 30; ++i)
@@ -550,6 +581,8 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     pak::PakBuilder builder;
     builder.AddFile("SCRIPTS\\GLOBALS.SCR", std::string_view("INT GAMEMODE\nSTRING DATE\nINT SKY\n"));
     builder.AddFile("SCRIPTS\\TITLEPC.SCR", std::string_view("MENU TitleScreen\nEND\n"));
+    // A chunk of another type (a clump, 0x10) where a dictionary is looked for.
+    builder.AddFile("BAD.TXD", std::vector<uint8_t>{0x10, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x30, 0x03, 0x00});
     builder.AddFile("SCRIPTS\\PLAYERS.INF", std::string_view("WALKINGSPEED 2.0\nNUMPLAYERS 2\n"
                                                              "NEWPLAYER\nNAME \"A\"\nENDPLAYER\n"
                                                              "NEWPLAYER\nNAME \"B\"\nENDPLAYER\n"));
@@ -587,8 +620,20 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     EXPECT_EQ(app->GetNumPlayerRecords(), 2);
     EXPECT_FLOAT_EQ(app->m_PlayerSpeeds[0], 2.0f);
 
+    // A file without a dictionary gives null and keeps no archive handle.
+    {
+        CLogCapture log;
+        gc_TraceSettings.m_Level = 0;
+        for (int i = 0; i < PAK_MAX_HANDLES + 1; ++i)
+            EXPECT_EQ(LoadTexDictionary("BAD.TXD"), nullptr);
+        EXPECT_TRUE(log.Contains("Failed to find dictionary BAD.TXD"));
+    }
+    const int32_t handle = gc_PakFile.OpenFile("BAD.TXD", "rb");
+    EXPECT_NE(handle, 0);
+    gc_PakFile.CloseFile(handle);
+
     gc_Frontend.Update(STEP);
-    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TitleScreen");
+    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "TITLESCREEN");
     app->Update(STEP);
     EXPECT_GT(platform.m_Presented, 0);
 

@@ -105,7 +105,7 @@ void TitleBack(Canvas& c)
 {
     c.VerticalGradient({40, 110, 190, 255}, {250, 190, 120, 255});
     CourtInPerspective(c, c.Height() * 0.5, c.Height() * 1.02, {46, 126, 70, 255}, kWhite);
-    Ball(c, c.Width() * 0.78, c.Height() * 0.3, c.Width() * 0.07);
+    Ball(c, c.Width() * 0.88, c.Height() * 0.44, c.Width() * 0.05);
 }
 
 bool Logo(Canvas& c, const PictureSpec& spec, const std::string& fontDir, std::string* error)

@@ -12,6 +12,7 @@ namespace
 {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kMaxSeconds = 600.0;
 
 // The game's own 15-bit generator, seeded per sound so sounds do not depend
 // on each other.
@@ -36,9 +37,10 @@ int16_t ToPcm(double value)
     return static_cast<int16_t>(std::lround(value * 32000.0));
 }
 
+// Frames of a length in seconds, at most kMaxSeconds.
 size_t FrameCount(double seconds)
 {
-    return static_cast<size_t>(std::max(0.0, seconds) * kSampleRate);
+    return static_cast<size_t>(std::clamp(seconds, 0.0, kMaxSeconds) * kSampleRate);
 }
 
 // A fade of a few milliseconds at both ends so no sound starts or stops with

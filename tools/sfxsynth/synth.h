@@ -37,7 +37,8 @@ bool ParseRecipes(const std::string& text, std::vector<Recipe>* recipes, std::st
 //   crowd  <seconds> <level 0..1> <swell> <seed>   a crowd: an even murmur (swell 0)
 //                                                  or a cheer rising by swell
 //   music  <seconds> <beats per minute>            a stereo chord progression, loopable
-// False with a reason for an unknown kind or wrong numbers.
+// Lengths are cut to 600 seconds. False with a reason for an unknown kind,
+// wrong numbers or an empty sound.
 bool Synthesise(const Recipe& recipe, std::vector<int16_t>* samples, int* channels, std::string* error);
 
 // A complete RIFF/WAVE file of 16-bit PCM at kSampleRate.

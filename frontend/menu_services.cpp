@@ -1,0 +1,172 @@
+#include "frontend/menu_services.h"
+
+#include "app/trace.h"
+#include "court/camera.h"
+#include "frontend/menu_trace.h"
+#include "match/game_state.h"
+#include "sound/sound_manager.h"
+
+namespace
+{
+
+CMenuServices g_GameServices;
+CMenuServices* g_Services = nullptr;
+
+} // namespace
+
+CMenuServices& GetMenuServices()
+{
+    return g_Services ? *g_Services : g_GameServices;
+}
+
+void SetMenuServices(CMenuServices* services)
+{
+    g_Services = services;
+}
+
+void CMenuServices::PlayMenuSample(int32_t sample, int32_t volumeChannel, int32_t pitch)
+{
+    gc_Sound.PlayMenuSample(sample, volumeChannel, pitch);
+}
+
+void CMenuServices::PlaySample(int32_t sample, float delay, int32_t channel, int32_t volume, float pan,
+                               int32_t pitch)
+{
+    gc_Sound.PlaySample(sample, delay, channel, volume, pan, pitch);
+}
+
+bool CMenuServices::IsChannelPlaying(int32_t channel)
+{
+    return gc_Sound.IsChannelPlaying(channel);
+}
+
+void CMenuServices::PlayCrowdStream(int32_t stream, int32_t volume)
+{
+    gc_Sound.playcrowdstream(stream, volume);
+}
+
+void CMenuServices::PlayCommentary(int32_t line, int32_t level, int32_t a, int32_t b)
+{
+    gc_Sound.PlayCommentary(line, level, a, b);
+}
+
+void CMenuServices::StopCommentary()
+{
+    gc_Sound.StopCommentary();
+}
+
+void CMenuServices::PlayMusic()
+{
+    gc_Sound.PlayMusic();
+}
+
+void CMenuServices::StopMusic()
+{
+    gc_Sound.StopMusic();
+}
+
+void CMenuServices::SkipToGame()
+{
+    gc_GameState.SkipToGame();
+    gc_Camera.Select(0);
+    gc_Camera.ReturnToGameView();
+    gc_Camera.Select(1);
+}
+
+void CMenuServices::SetWidescreen(bool on)
+{
+    gc_Camera.SetWidescreen(on, 1, false);
+}
+
+void CMenuServices::SetScreenPosition(int32_t x, int32_t y)
+{
+    gc_Camera.SetScreenPosition(x, y, false);
+}
+
+void CMenuServices::SetGamma(int32_t value)
+{
+    gc_Camera.SetGamma(value, false);
+}
+
+int32_t CMenuServices::GetTotalPads()
+{
+    return 1;
+}
+
+int32_t CMenuServices::GetAmountMemoryCards()
+{
+    Trace(0, TRACE_FRONTEND, "CGameSaves::GetAmountMemoryCards() - returning 1\n");
+    return 1;
+}
+
+int32_t CMenuServices::GetAmountMemoryCardsContainingFile(const char* file, int32_t* count, uint8_t* flag)
+{
+    Trace(1, TRACE_FRONTEND, "CGameSaves::GetAmountMemoryCardsContainingFile(%s)\n", file ? file : "");
+    *count = 1;
+    *flag = 1;
+    return 1;
+}
+
+int32_t CMenuServices::FindMemoryCard(int32_t card)
+{
+    Trace(1, TRACE_FRONTEND, "CGameSaves::FindMemoryCard(%d)\n", card);
+    return card;
+}
+
+int32_t CMenuServices::FindMemoryCardContainingFile(int32_t which)
+{
+    Trace(1, TRACE_FRONTEND, "CGameSaves::FindMemoryCardContainingFile(%d)\n", which);
+    return 1;
+}
+
+bool CMenuServices::IsMemoryCardFormatted(int32_t which)
+{
+    Trace(1, TRACE_FRONTEND, "CGameSaves::IsMemoryCardFormatted(%d)\n", which);
+    return true;
+}
+
+int32_t CMenuServices::FormatMemoryCard(int32_t which)
+{
+    Trace(1, TRACE_FRONTEND, "CGameSaves::FormatMemoryCard(%d)\n", which);
+    return 1;
+}
+
+bool CMenuServices::HasMemoryCardAltered(int32_t port, int32_t slot)
+{
+    Trace(1, TRACE_FRONTEND, "CGameSaves::HasMemoryCardAltered(%d, %d)\n", port, slot);
+    return false;
+}
+
+int32_t CMenuServices::GetTotalGameSaves(int32_t /*which*/)
+{
+    return 0;
+}
+
+const char* CMenuServices::GetGameSaveDisplayName(int32_t /*slot*/)
+{
+    return nullptr;
+}
+
+int32_t CMenuServices::LoadGameSave(int32_t /*which*/, int32_t slot)
+{
+    Trace(0, TRACE_FRONTEND, "No save games: slot %d not loaded\n", slot);
+    return -1;
+}
+
+int32_t CMenuServices::SaveGameSave(int32_t /*which*/, int32_t slot)
+{
+    Trace(0, TRACE_FRONTEND, "No save games: slot %d not saved\n", slot);
+    return -1;
+}
+
+int32_t CMenuServices::SaveGameSettings(int32_t /*which*/)
+{
+    Trace(0, TRACE_FRONTEND, "No settings file: settings not saved\n");
+    return -1;
+}
+
+int32_t CMenuServices::LoadGameSettings(int32_t /*which*/)
+{
+    Trace(0, TRACE_FRONTEND, "No settings file: settings not loaded\n");
+    return -1;
+}

@@ -1,0 +1,188 @@
+// The sample data drawn for real: the front end's dictionaries, fonts and
+// title pictures read through the archive onto the GL device, as the pages
+// draw them. Each test saves its picture (PNG) beside the test program.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/platform_pc.h"
+#include "assets/chunk_stream.h"
+#include "assets/texture_stream.h"
+#include "court/onscreen.h"
+#include "tests/court/onscreen_fixture.h"
+#include "tests/data/data_fixture.h"
+#include "tools/datamake/canvas.h"
+
+namespace
+{
+
+struct Pixel
+{
+    int r, g, b;
+};
+
+class DataPagesGlTest : public COnscreenFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Device = kit::CreateGlDevice();
+        StartKit(s_Device.get());
+    }
+
+    static void TearDownTestSuite()
+    {
+        StopKit();
+        s_Device.reset();
+    }
+
+    void SetUp() override
+    {
+        COnscreenFixture::SetUp();
+        ASSERT_TRUE(gc_PakFile.Open((DataDir() / "DATAPC.PAK").string().c_str()));
+        ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
+        RwImageSetPath("FRONTEND\\");
+        RwRenderStateSet(rwRENDERSTATESRCBLEND, OnscreenState(rwBLENDSRCALPHA));
+        RwRenderStateSet(rwRENDERSTATEDESTBLEND, OnscreenState(rwBLENDINVSRCALPHA));
+        RwRenderStateSet(rwRENDERSTATECULLMODE, OnscreenState(rwCULLMODECULLNONE));
+        m_Onscreen->Init(640, 448, m_Camera);
+    }
+
+    void TearDown() override
+    {
+        for (RwTexDictionary* dictionary : m_Loaded)
+            RwTexDictionaryDestroy(dictionary);
+        RwTexDictionarySetCurrent(m_Dictionary);
+        gc_PlatformPC.RemoveFileSystem();
+        gc_PakFile.Close();
+        COnscreenFixture::TearDown();
+    }
+
+    // A dictionary of the archive, read by the kit through the archive.
+    RwTexDictionary* LoadDictionary(const char* path)
+    {
+        RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, path);
+        if (stream == nullptr)
+            return nullptr;
+        RwTexDictionary* dictionary = nullptr;
+        if (RwStreamFindChunk(stream, rwID_TEXDICTIONARY, nullptr, nullptr))
+            dictionary = RwTexDictionaryStreamRead(stream);
+        RwStreamClose(stream, nullptr);
+        if (dictionary)
+            m_Loaded.push_back(dictionary);
+        return dictionary;
+    }
+
+    // Draws a texture's texels (x, y, w, h) over the box (virtual units).
+    void DrawPicture(RwTexDictionary* dictionary, const char* name, float u, float v, float w, float h,
+                     float x, float y, float width, float height)
+    {
+        RwTexture* texture = RwTexDictionaryFindNamedTexture(dictionary, name);
+        ASSERT_NE(texture, nullptr) << name;
+        m_Onscreen->SetTexture(texture);
+        m_Onscreen->SetQuad(x, y, width, height);
+        m_Onscreen->SetTexCoords(u, v, w, h);
+        for (RwIm2DVertex* corner : m_Onscreen->m_Corner)
+            RwIm2DVertexSetIntRGBA(corner, 255, 255, 255, 255);
+        m_Onscreen->AddTexturedQuad();
+    }
+
+    // The camera's picture, and a copy saved as <name>.png.
+    void ReadPicture(const std::string& name)
+    {
+        const RwUInt8* pixels = RwRasterLock(m_Colour, 0, rwRASTERLOCKREAD);
+        ASSERT_NE(pixels, nullptr);
+        m_Stride = RwRasterGetStride(m_Colour);
+        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * RwRasterGetHeight(m_Colour));
+        RwRasterUnlock(m_Colour);
+        datamake::Canvas shot(640, 448);
+        for (int y = 0; y < 448; ++y)
+            for (int x = 0; x < 640; ++x)
+            {
+                const Pixel p = At(x, y);
+                shot.Set(
+                    x, y,
+                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
+            }
+        EXPECT_TRUE(shot.WritePng(name + ".png"));
+    }
+
+    Pixel At(int x, int y) const
+    {
+        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + x * 4];
+        return {p[2], p[1], p[0]};
+    }
+
+    // Pixels of the box that satisfy the test.
+    template <typename Test> int Count(int x0, int y0, int x1, int y1, Test test) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += test(At(x, y)) ? 1 : 0;
+        return count;
+    }
+
+    static std::unique_ptr<kit::Device> s_Device;
+    std::vector<RwTexDictionary*> m_Loaded;
+    std::vector<uint8_t> m_Picture;
+    int m_Stride = 0;
+};
+
+std::unique_ptr<kit::Device> DataPagesGlTest::s_Device;
+
+TEST_F(DataPagesGlTest, TheTitlePageShowsTheCourtTheNameAndItsText)
+{
+    RwTexDictionary* title = LoadDictionary("frontend/title.txd");
+    ASSERT_NE(title, nullptr);
+    m_Onscreen->CreateFonts();
+    ASSERT_NE(m_Onscreen->GetFont(1).m_Texture, nullptr);
+
+    m_Onscreen->Begin2D();
+    DrawPicture(title, "titleback", 0, 0, 256, 256, 0, 0, 640, 448);
+    DrawPicture(title, "titlelogo", 0, 0, 512, 128, 64, 48, 512, 128);
+    m_Onscreen->PrintText(1, 320, 360, "Press Enter", 255, 255, 255, 255, 1);
+    m_Onscreen->End2D();
+    ReadPicture("title_page");
+
+    // Sky above, a green court below, the yellow name, white text.
+    const Pixel sky = At(40, 10);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(Count(100, 400, 540, 440, [](Pixel p) { return p.g > p.r && p.g > p.b; }), 5000);
+    EXPECT_GT(Count(64, 48, 576, 176, [](Pixel p) { return p.r > 200 && p.g > 200 && p.b < 160; }), 2000);
+    EXPECT_GT(Count(240, 355, 400, 385, [](Pixel p) { return p.r > 230 && p.g > 230 && p.b > 230; }), 60);
+}
+
+TEST_F(DataPagesGlTest, TheCompressedAndPalettedMenuPicturesDecode)
+{
+    RwTexDictionary* frontend = LoadDictionary("frontend/frontend.txd");
+    ASSERT_NE(frontend, nullptr);
+    m_Onscreen->Begin2D();
+    DrawPicture(frontend, "menuback", 0, 0, 256, 256, 0, 0, 640, 448);
+    // The first pennant (blue with a white band) at four times its size.
+    DrawPicture(frontend, "badges", 0, 0, 32, 32, 16, 16, 128, 128);
+    DrawPicture(frontend, "miscpc", 0, 64, 128, 64, 400, 16, 128, 64);
+    m_Onscreen->End2D();
+    ReadPicture("menu_pictures");
+
+    // DXT1: a dark blue backdrop with a lighter court in the lower half.
+    const Pixel top = At(320, 20);
+    EXPECT_GT(top.b, top.r + 20);
+    EXPECT_LT(top.r + top.g + top.b, 200);
+    EXPECT_GT(Count(200, 330, 440, 440, [](Pixel p) { return p.b > 90 && p.b > p.r + 40; }), 5000);
+    // P8: the pennant's blue above and white band across the middle.
+    const Pixel blue = At(80, 30);
+    EXPECT_NEAR(blue.r, 30, 12);
+    EXPECT_NEAR(blue.g, 60, 12);
+    EXPECT_NEAR(blue.b, 160, 12);
+    const Pixel band = At(80, 80);
+    EXPECT_GT(band.r, 200);
+    EXPECT_GT(band.b, 200);
+    // A8R8G8B8: the panel's light frame at its edge, dark inside.
+    const Pixel inside = At(464, 48);
+    EXPECT_LT(inside.r, 80);
+}
+
+} // namespace
