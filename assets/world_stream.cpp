@@ -28,16 +28,16 @@ RwRightsPending s_WorldRights = {0, 0};
 RwRightsPending s_SectorRights = {0, 0};
 
 // The reader's cursor in the block and what the record's totals still allow.
-struct WorldReadState
+struct CWorldReadState
 {
-    RpWorld* world;
-    RwUInt32 flags;
-    RwInt32 numTexCoordSets;
-    int64_t vertices;
-    int64_t polygons;
-    int64_t planeSectors;
-    int64_t worldSectors;
-    int64_t collisionBytes;
+    RpWorld* m_World;
+    RwUInt32 m_Flags;
+    RwInt32 m_NumTexCoordSets;
+    int64_t m_Vertices;
+    int64_t m_Polygons;
+    int64_t m_PlaneSectors;
+    int64_t m_WorldSectors;
+    int64_t m_CollisionBytes;
 };
 
 RwInt32 TexCoordSetsOf(RwUInt32 flags)
@@ -112,9 +112,9 @@ bool FindVersioned(const RwChar* function, RwStream* stream, RwUInt32 type, RwUI
 
 // Takes a piece of the block; fails with E_RW_NOMEM when it would pass the
 // block's end.
-void* Take(const RwChar* function, WorldReadState* state, RwUInt32 bytes)
+void* Take(const RwChar* function, CWorldReadState* state, RwUInt32 bytes)
 {
-    void* memory = _rpWorldBlockTake(state->world, bytes);
+    void* memory = _rpWorldBlockTake(state->m_World, bytes);
     if (memory == nullptr)
         _rwErrorReport(function, 0, E_RW_NOMEM, "%u bytes beyond the world's block",
                        static_cast<unsigned>(bytes));
@@ -147,12 +147,13 @@ bool CheckSorting(const RpWorldSector* sector, RwInt32 numMaterials)
 {
     if (sector->polygons == nullptr || numMaterials <= 1)
         return true;
-    struct Range
+    struct CMaterialRange
     {
-        RwInt32 lowest;
-        RwInt32 highest;
+        RwInt32 m_Lowest;
+        RwInt32 m_Highest;
     };
-    auto* ranges = static_cast<Range*>(RwMalloc(sizeof(Range) * static_cast<size_t>(numMaterials)));
+    auto* ranges =
+        static_cast<CMaterialRange*>(RwMalloc(sizeof(CMaterialRange) * static_cast<size_t>(numMaterials)));
     if (ranges == nullptr)
     {
         _rwErrorReport(kSectorFunction, 0, E_RW_NOMEM, "sorting table of %d materials",
@@ -160,24 +161,24 @@ bool CheckSorting(const RpWorldSector* sector, RwInt32 numMaterials)
         return false;
     }
     for (RwInt32 i = 0; i < numMaterials; ++i)
-        ranges[i] = Range{-1, -1};
+        ranges[i] = CMaterialRange{-1, -1};
     for (RwInt32 p = 0; p < sector->numPolygons; ++p)
     {
         const RpPolygon& polygon = sector->polygons[p];
-        Range& range = ranges[polygon.matIndex];
+        CMaterialRange& range = ranges[polygon.matIndex];
         for (RwUInt16 vertex : polygon.vertIndex)
         {
-            if (range.lowest < 0 || vertex < range.lowest)
-                range.lowest = vertex;
-            if (vertex > range.highest)
-                range.highest = vertex;
+            if (range.m_Lowest < 0 || vertex < range.m_Lowest)
+                range.m_Lowest = vertex;
+            if (vertex > range.m_Highest)
+                range.m_Highest = vertex;
         }
     }
     int64_t spanned = 0;
     for (RwInt32 i = 0; i < numMaterials; ++i)
     {
-        if (ranges[i].lowest >= 0)
-            spanned += ranges[i].highest - ranges[i].lowest + 1;
+        if (ranges[i].m_Lowest >= 0)
+            spanned += ranges[i].m_Highest - ranges[i].m_Lowest + 1;
     }
     RwFree(ranges);
     if (spanned > sector->numVertices)
@@ -185,7 +186,7 @@ bool CheckSorting(const RpWorldSector* sector, RwInt32 numMaterials)
     return true;
 }
 
-bool ReadSectorArrays(RwStream* stream, WorldReadState* state, RpWorldSector* sector)
+bool ReadSectorArrays(RwStream* stream, CWorldReadState* state, RpWorldSector* sector)
 {
     const RwUInt32 v = sector->numVertices;
     const RwUInt32 p = sector->numPolygons;
@@ -196,7 +197,7 @@ bool ReadSectorArrays(RwStream* stream, WorldReadState* state, RpWorldSector* se
             RwStreamReadReal(stream, reinterpret_cast<RwReal*>(sector->vertices), sizeof(RwV3d) * v) ==
                 nullptr)
             return false;
-        if (state->flags & rpWORLDNORMALS)
+        if (state->m_Flags & rpWORLDNORMALS)
         {
             sector->normals =
                 static_cast<RpVertexNormal*>(Take(kSectorFunction, state, sizeof(RpVertexNormal) * v));
@@ -204,14 +205,14 @@ bool ReadSectorArrays(RwStream* stream, WorldReadState* state, RpWorldSector* se
                                                              sizeof(RpVertexNormal) * v) == nullptr)
                 return false;
         }
-        if (state->flags & rpWORLDPRELIT)
+        if (state->m_Flags & rpWORLDPRELIT)
         {
             sector->preLitLum = static_cast<RwRGBA*>(Take(kSectorFunction, state, sizeof(RwRGBA) * v));
             if (sector->preLitLum == nullptr ||
                 ChunkReadBytes(kSectorFunction, stream, sector->preLitLum, sizeof(RwRGBA) * v) == nullptr)
                 return false;
         }
-        for (RwInt32 set = 0; set < state->numTexCoordSets; ++set)
+        for (RwInt32 set = 0; set < state->m_NumTexCoordSets; ++set)
         {
             auto* coords = static_cast<RwTexCoords*>(Take(kSectorFunction, state, sizeof(RwTexCoords) * v));
             sector->texCoords[set] = coords;
@@ -225,7 +226,7 @@ bool ReadSectorArrays(RwStream* stream, WorldReadState* state, RpWorldSector* se
         sector->polygons = static_cast<RpPolygon*>(Take(kSectorFunction, state, sizeof(RpPolygon) * p));
         if (sector->polygons == nullptr)
             return false;
-        const RwInt32 numMaterials = state->world->matList.numMaterials;
+        const RwInt32 numMaterials = state->m_World->matList.numMaterials;
         for (RwUInt32 i = 0; i < p; ++i)
         {
             RwUInt8 record[8];
@@ -252,13 +253,13 @@ bool ReadSectorArrays(RwStream* stream, WorldReadState* state, RpWorldSector* se
     return true;
 }
 
-bool ReadCollisionBlock(RwStream* stream, WorldReadState* state, RpWorldSector* sector)
+bool ReadCollisionBlock(RwStream* stream, CWorldReadState* state, RpWorldSector* sector)
 {
     RwUInt8 block[rpWORLDSECTORCOLLISIONBLOCKSIZE];
     if (ChunkReadBytes(kSectorFunction, stream, block, sizeof block) == nullptr)
         return false;
     const RwInt32 kept = _rpCollSectorFindSize(block);
-    if (!Consume(kSectorFunction, &state->collisionBytes, kept, "collision bytes"))
+    if (!Consume(kSectorFunction, &state->m_CollisionBytes, kept, "collision bytes"))
         return false;
     auto* nodes = static_cast<RwUInt8*>(Take(kSectorFunction, state, static_cast<RwUInt32>(kept)));
     if (nodes == nullptr)
@@ -269,7 +270,7 @@ bool ReadCollisionBlock(RwStream* stream, WorldReadState* state, RpWorldSector* 
     return true;
 }
 
-RpWorldSector* ReadWorldSector(RwStream* stream, WorldReadState* state)
+RpWorldSector* ReadWorldSector(RwStream* stream, CWorldReadState* state)
 {
     RwUInt32 structSize = 0;
     RwUInt32 version = 0;
@@ -298,10 +299,11 @@ RpWorldSector* ReadWorldSector(RwStream* stream, WorldReadState* state)
                        static_cast<int>(base), static_cast<int>(numPolygons), static_cast<int>(numVertices));
         return nullptr;
     }
-    const bool native = IsNative(state->flags);
-    const int64_t arrays = native ? 0
-                                  : int64_t{numVertices} * VertexBytes(state->flags, state->numTexCoordSets) +
-                                        int64_t{numPolygons} * static_cast<int64_t>(sizeof(RpPolygon));
+    const bool native = IsNative(state->m_Flags);
+    const int64_t arrays =
+        native ? 0
+               : int64_t{numVertices} * VertexBytes(state->m_Flags, state->m_NumTexCoordSets) +
+                     int64_t{numPolygons} * static_cast<int64_t>(sizeof(RpPolygon));
     const int64_t needed = int64_t{rpWORLDSECTORCHUNKINFOSIZE} + arrays +
                            (collision ? int64_t{rpWORLDSECTORCOLLISIONBLOCKSIZE} : 0);
     if (needed > structSize)
@@ -311,11 +313,11 @@ RpWorldSector* ReadWorldSector(RwStream* stream, WorldReadState* state)
                        static_cast<long long>(needed), static_cast<unsigned>(structSize));
         return nullptr;
     }
-    if (!Consume(kSectorFunction, &state->worldSectors, 1, "world sectors") ||
-        !Consume(kSectorFunction, &state->vertices, numVertices, "vertices") ||
-        !Consume(kSectorFunction, &state->polygons, numPolygons, "polygons"))
+    if (!Consume(kSectorFunction, &state->m_WorldSectors, 1, "world sectors") ||
+        !Consume(kSectorFunction, &state->m_Vertices, numVertices, "vertices") ||
+        !Consume(kSectorFunction, &state->m_Polygons, numPolygons, "polygons"))
         return nullptr;
-    RpWorldSector* sector = _rpWorldTakeWorldSector(state->world);
+    RpWorldSector* sector = _rpWorldTakeWorldSector(state->m_World);
     if (sector == nullptr)
     {
         _rwErrorReport(kSectorFunction, 0, E_RW_NOMEM, "no world sector left in the block");
@@ -328,7 +330,7 @@ RpWorldSector* ReadWorldSector(RwStream* stream, WorldReadState* state)
     sector->numPolygons = static_cast<RwUInt16>(numPolygons);
     if (!native && !ReadSectorArrays(stream, state, sector))
         return nullptr;
-    if (!CheckSorting(sector, state->world->matList.numMaterials))
+    if (!CheckSorting(sector, state->m_World->matList.numMaterials))
         return nullptr;
     if (collision && !ReadCollisionBlock(stream, state, sector))
         return nullptr;
@@ -345,9 +347,9 @@ RpWorldSector* ReadWorldSector(RwStream* stream, WorldReadState* state)
     return sector;
 }
 
-RpSector* ReadSector(RwStream* stream, WorldReadState* state, bool worldSector, RwInt32 depth);
+RpSector* ReadSector(RwStream* stream, CWorldReadState* state, bool worldSector, RwInt32 depth);
 
-RpPlaneSector* ReadPlaneSector(RwStream* stream, WorldReadState* state, RwInt32 depth)
+RpPlaneSector* ReadPlaneSector(RwStream* stream, CWorldReadState* state, RwInt32 depth)
 {
     RpPlaneSectorChunkInfo info;
     if (_rpPlaneSectorChunkInfoRead(stream, &info, nullptr) == nullptr)
@@ -357,9 +359,9 @@ RpPlaneSector* ReadPlaneSector(RwStream* stream, WorldReadState* state, RwInt32 
         _rwErrorReport(kPlaneFunction, 0, E_RW_READ, "split axis %d", static_cast<int>(info.type));
         return nullptr;
     }
-    if (!Consume(kPlaneFunction, &state->planeSectors, 1, "plane sectors"))
+    if (!Consume(kPlaneFunction, &state->m_PlaneSectors, 1, "plane sectors"))
         return nullptr;
-    auto* plane = static_cast<RpPlaneSector*>(_rpWorldTakePlaneSector(state->world));
+    auto* plane = static_cast<RpPlaneSector*>(_rpWorldTakePlaneSector(state->m_World));
     if (plane == nullptr)
     {
         _rwErrorReport(kPlaneFunction, 0, E_RW_NOMEM, "no plane sector left in the block");
@@ -367,7 +369,7 @@ RpPlaneSector* ReadPlaneSector(RwStream* stream, WorldReadState* state, RwInt32 
     }
     plane->type = info.type;
     plane->value = info.value;
-    const bool overlap = (state->flags & rpWORLDSECTORSOVERLAP) != 0;
+    const bool overlap = (state->m_Flags & rpWORLDSECTORSOVERLAP) != 0;
     plane->leftValue = overlap ? info.leftValue : info.value;
     plane->rightValue = overlap ? info.rightValue : info.value;
     plane->leftSubTree = ReadSector(stream, state, info.leftIsWorldSector, depth + 1);
@@ -379,7 +381,7 @@ RpPlaneSector* ReadPlaneSector(RwStream* stream, WorldReadState* state, RwInt32 
     return plane;
 }
 
-RpSector* ReadSector(RwStream* stream, WorldReadState* state, bool worldSector, RwInt32 depth)
+RpSector* ReadSector(RwStream* stream, CWorldReadState* state, bool worldSector, RwInt32 depth)
 {
     if (depth > kMaxTreeDepth)
     {
@@ -402,28 +404,28 @@ RpWorld* FailWorld(RpWorld* world)
 }
 
 // The totals of the tree below a sector.
-struct TreeTotals
+struct CTreeTotals
 {
-    RwInt32 polygons = 0;
-    RwInt32 vertices = 0;
-    RwInt32 planeSectors = 0;
-    RwInt32 worldSectors = 0;
-    RwInt32 collisionBytes = 0;
+    RwInt32 m_Polygons = 0;
+    RwInt32 m_Vertices = 0;
+    RwInt32 m_PlaneSectors = 0;
+    RwInt32 m_WorldSectors = 0;
+    RwInt32 m_CollisionBytes = 0;
 };
 
-void AddTotals(const RpSector* sector, TreeTotals* totals)
+void AddTotals(const RpSector* sector, CTreeTotals* totals)
 {
     if (sector->type == rpSECTORATOMIC)
     {
         const auto* leaf = reinterpret_cast<const RpWorldSector*>(sector);
-        totals->polygons += leaf->numPolygons;
-        totals->vertices += leaf->numVertices;
-        totals->collisionBytes += leaf->collisionNodes ? static_cast<RwInt32>(leaf->collisionSize) : 0;
-        ++totals->worldSectors;
+        totals->m_Polygons += leaf->numPolygons;
+        totals->m_Vertices += leaf->numVertices;
+        totals->m_CollisionBytes += leaf->collisionNodes ? static_cast<RwInt32>(leaf->collisionSize) : 0;
+        ++totals->m_WorldSectors;
         return;
     }
     const auto* plane = reinterpret_cast<const RpPlaneSector*>(sector);
-    ++totals->planeSectors;
+    ++totals->m_PlaneSectors;
     AddTotals(plane->leftSubTree, totals);
     AddTotals(plane->rightSubTree, totals);
 }
@@ -600,27 +602,27 @@ RpWorld* RpWorldStreamRead(RwStream* stream)
         _rpMaterialListStreamRead(stream, &world->matList) == nullptr)
         return FailWorld(world);
 
-    WorldReadState state{world,
-                         info.format,
-                         numTexCoordSets,
-                         info.numVertices,
-                         info.numPolygons,
-                         info.numPlaneSectors,
-                         info.numWorldSectors,
-                         info.colSectorSize};
+    CWorldReadState state{world,
+                          info.format,
+                          numTexCoordSets,
+                          info.numVertices,
+                          info.numPolygons,
+                          info.numPlaneSectors,
+                          info.numWorldSectors,
+                          info.colSectorSize};
     world->rootSector = ReadSector(stream, &state, info.rootIsWorldSector != 0, 0);
     if (world->rootSector == nullptr)
         return FailWorld(world);
-    if (state.vertices != 0 || state.polygons != 0 || state.planeSectors != 0 || state.worldSectors != 0 ||
-        state.collisionBytes != 0)
+    if (state.m_Vertices != 0 || state.m_Polygons != 0 || state.m_PlaneSectors != 0 ||
+        state.m_WorldSectors != 0 || state.m_CollisionBytes != 0)
     {
         _rwErrorReport(
             kWorldFunction, 0, E_RW_READ,
             "the sectors hold %lld vertices, %lld polygons, %lld plane and %lld world sectors and %lld "
             "collision bytes fewer than the record says",
-            static_cast<long long>(state.vertices), static_cast<long long>(state.polygons),
-            static_cast<long long>(state.planeSectors), static_cast<long long>(state.worldSectors),
-            static_cast<long long>(state.collisionBytes));
+            static_cast<long long>(state.m_Vertices), static_cast<long long>(state.m_Polygons),
+            static_cast<long long>(state.m_PlaneSectors), static_cast<long long>(state.m_WorldSectors),
+            static_cast<long long>(state.m_CollisionBytes));
         return FailWorld(world);
     }
 
@@ -762,7 +764,7 @@ RwInt32 RpWorldStreamGetSize(const RpWorld* world)
 
 const RpWorld* RpWorldStreamWrite(const RpWorld* world, RwStream* stream)
 {
-    TreeTotals totals;
+    CTreeTotals totals;
     AddTotals(world->rootSector, &totals);
     RwUInt8 record[rpWORLDCHUNKINFOSIZE];
     ChunkPutU32(record, world->rootSector->type == rpSECTORATOMIC ? 1 : 0);
@@ -772,11 +774,11 @@ const RpWorld* RpWorldStreamWrite(const RpWorld* world, RwStream* stream)
     ChunkPutReal(record + 16, world->surfaceProps.ambient);
     ChunkPutReal(record + 20, world->surfaceProps.specular);
     ChunkPutReal(record + 24, world->surfaceProps.diffuse);
-    ChunkPutU32(record + 28, static_cast<RwUInt32>(totals.polygons));
-    ChunkPutU32(record + 32, static_cast<RwUInt32>(totals.vertices));
-    ChunkPutU32(record + 36, static_cast<RwUInt32>(totals.planeSectors));
-    ChunkPutU32(record + 40, static_cast<RwUInt32>(totals.worldSectors));
-    ChunkPutU32(record + 44, static_cast<RwUInt32>(totals.collisionBytes));
+    ChunkPutU32(record + 28, static_cast<RwUInt32>(totals.m_Polygons));
+    ChunkPutU32(record + 32, static_cast<RwUInt32>(totals.m_Vertices));
+    ChunkPutU32(record + 36, static_cast<RwUInt32>(totals.m_PlaneSectors));
+    ChunkPutU32(record + 40, static_cast<RwUInt32>(totals.m_WorldSectors));
+    ChunkPutU32(record + 44, static_cast<RwUInt32>(totals.m_CollisionBytes));
     ChunkPutU32(record + 48, WrittenFlags(world));
     if (RwStreamWriteChunkHeader(stream, rwID_WORLD, static_cast<RwUInt32>(RpWorldStreamGetSize(world))) ==
             nullptr ||
