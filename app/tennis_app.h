@@ -323,6 +323,8 @@ private:
     void DrawFade();
     void RemoveQueueEntry(int32_t i);
     void ReleaseRoster();
+    // The front end's image and textures "miscpc" become "misc".
+    void RenameMiscTexture();
     bool m_Redrawing = false;
 };
 

@@ -15,6 +15,7 @@
 #include "court/court.h"
 #include "court/motion_blur.h"
 #include "court/onscreen.h"
+#include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
 #include "match/player.h"
 #include "platform/kit/kit.h"
@@ -191,9 +192,7 @@ void CTennisApp::Initialize()
     gc_Frontend.SetVariableInt("SKY", 0);
     gc_Frontend.LoadScript("titlepc");
 
-    // The menu images are found in the dictionaries by the page machine;
-    // until it is there the front end holds no image "miscpc" to rename.
-    Trace(-1, TRACE_APP, "ERROR!!! Couldn't find texture 'miscpc' in frontend object.\n");
+    RenameMiscTexture();
 
     gc_Frontend.ReloadResources(false);
     gc_Frontend.LoadScript("language");
@@ -206,6 +205,36 @@ void CTennisApp::Initialize()
     ReleaseRoster();
     m_NumPlayerRecords =
         LoadPlayersInf(path, &m_PlayerRecords, &m_PlayerSpeeds[0], &m_PlayerSpeeds[1], &m_PlayerSpeeds[2]);
+}
+
+void CTennisApp::RenameMiscTexture()
+{
+    CMenuImage* image = gc_Frontend.FindImage("miscpc");
+    if (!image)
+    {
+        Trace(-1, TRACE_APP, "ERROR!!! Couldn't find texture 'miscpc' in frontend object.\n");
+        return;
+    }
+    Trace(-1, TRACE_APP, "Found menu texture miscpc - going to rename it.\n");
+    image->SetName("misc");
+    Trace(-1, TRACE_APP, "Set its name to misc.\n");
+    for (int32_t slot = 0; slot < MENU_TEX_SLOTS; ++slot)
+    {
+        Trace(-1, TRACE_APP, "Looking for texture dictionary %d\n", slot);
+        RwTexDictionary* dictionary = gc_Frontend.GetTexDictionary(slot);
+        if (!dictionary)
+            continue;
+        Trace(-1, TRACE_APP, "Found it - looking for texture miscpc...\n");
+        if (RwTexture* texture = RwTexDictionaryFindNamedTexture(dictionary, "miscpc"))
+        {
+            Trace(-1, TRACE_APP, "Found texture miscpc - renaming it to misc.\n");
+            RwTextureSetName(texture, "misc");
+        }
+        else
+        {
+            Trace(-1, TRACE_APP, "Couldn't find it.\n");
+        }
+    }
 }
 
 void CTennisApp::ReleaseRoster()

@@ -37,7 +37,8 @@ constexpr const char* kDeclarations =
     "INT CURRENTBYTEPOSITION\nINT COURTID\nINT ARCADEMODE\nINT ARCADEROUND\n"
     "STRING COURTNAME\nSTRING ARCADEPLAYERNAME1\n"
     // The pages the frame opens: a page no script defines ends the menus.
-    "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU LOADINGMENU\nEND\n";
+    "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU "
+    "LOADINGMENU\nEND\n";
 
 // Lines in the order they appear in the text; false when one is missing or
 // out of order.
@@ -609,7 +610,8 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
         EXPECT_TRUE(InOrder(log.Text(), {"Opened PAK file.\n", rasters, "Main Camera Created\n",
                                          "CTennisApp::Initialize() - Going for gc_Camera.Create()...\n",
                                          "CTennisApp::Initialize() - Going for gc_Frontend.Initialize()...\n",
-                                         "CTennisApp::Initialize() - Going for gc_2DRender.Init()...\n"}));
+                                         "CTennisApp::Initialize() - Going for gc_2DRender.Init()...\n",
+                                         "ERROR!!! Couldn't find texture 'miscpc' in frontend object.\n"}));
     }
     EXPECT_NE(app->m_pRasterA, nullptr);
     EXPECT_NE(app->m_pRasterB, nullptr);
