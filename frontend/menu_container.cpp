@@ -24,6 +24,8 @@ void CMenuContainer::Free()
 
 void CMenuContainer::FreeChildren()
 {
+    // Local effects may name a child as the object recording into them.
+    DropLocalEffects();
     m_ChildBeingDefined = nullptr;
     m_CurrentObject = nullptr;
     m_BlockBeingRecorded = nullptr;

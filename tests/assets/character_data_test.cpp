@@ -202,11 +202,12 @@ TEST_F(AssetsCharacterDataTest, SharedModelIsReadOnceAndFreedWithItsLastReferenc
     EXPECT_NE(player.m_Clump, file.m_ClumpRecords[1]->m_Model);
     EXPECT_EQ(file.GetCharacterAtomic(0, 5), player.m_Atomics[5]);
     EXPECT_EQ(file.GetCharacterAtomic(0, 6), nullptr);
-    // The byte count of the load hooks went up by 100 for each read of it.
+    // The fake byte total rises by 100 at each look, so each model load counts 100.
     EXPECT_EQ(player.m_LoadSize, 300);
     const std::string log = m_Trace.Take();
-    EXPECT_EQ(log.find("Loading clump " + m_Folder + "CHARS\\body.dff"),
-              log.rfind("Loading clump " + m_Folder + "CHARS\\body.dff"));
+    const std::string bodyLoad = "Loading clump " + m_Folder + "CHARS\\body.dff";
+    ASSERT_NE(log.find(bodyLoad), std::string::npos);
+    EXPECT_EQ(log.find(bodyLoad), log.rfind(bodyLoad)) << "the shared model is read once";
 
     // Material slots: shoe_left is a shoe, BSHORTSX back shorts, the
     // untextured one and FACE01 (a face) follow in material order.
@@ -228,7 +229,7 @@ TEST_F(AssetsCharacterDataTest, SharedModelIsReadOnceAndFreedWithItsLastReferenc
     EXPECT_EQ(body.m_Model, nullptr);
     EXPECT_EQ(file.m_ClumpRecords[1]->m_Model, nullptr);
     EXPECT_EQ(player.m_Clump, nullptr);
-    EXPECT_EQ(LiveAllocations(), m_Baseline + 0) << "everything loaded was freed";
+    EXPECT_EQ(LiveAllocations(), m_Baseline) << "everything loaded was freed";
 }
 
 TEST_F(AssetsCharacterDataTest, CharacterWithoutModelsIsDroppedOnOpen)

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/kit/rw_draw.h"
+
 #include "assets/clump_helpers.h"
 #include "assets/clump_stream.h"
 #include "tests/app/pak_fixture.h"
@@ -255,6 +257,56 @@ TEST_F(AssetsClumpsTest, ColourHelpersSetMaterialsAndPrelitVertices)
     EXPECT_EQ(RpMaterialGetColor(RpGeometryGetMaterial(geometry, 0))->blue, 3);
     EXPECT_TRUE(RpGeometryGetFlags(geometry) & rpGEOMETRYMODULATEMATERIALCOLOR);
     RpClumpDestroy(clump);
+}
+
+int MeshDraws()
+{
+    int count = 0;
+    const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
+    int meshes = 0;
+    for (int i = 0; i < count; ++i)
+        meshes += records[i].kind == kit::draw::DrawKind::Mesh;
+    return meshes;
+}
+
+TEST_F(AssetsClumpsTest, RegisteredModelsAreDrawnWhenTheCameraSeesThem)
+{
+    RwRaster* raster = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
+    RwFrame* eye = RwFrameCreate();
+    RwCamera* camera = RwCameraCreate();
+    RwCameraSetRaster(camera, raster);
+    RwCameraSetFrame(camera, eye);
+    RwCameraSetFarClipPlane(camera, 100.0f);
+    RpClump* ball = m_Clumps.LoadClump("ballm.dff", 0, false, 0, true);
+    ASSERT_NE(ball, nullptr);
+    RpClump* stray = MakeClump();
+    ClumpSetPosition(stray, 0, 0, 5);
+    RwRenderStateSet(rwRENDERSTATECULLMODE,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(rwCULLMODECULLBACK)));
+
+    struct CCase
+    {
+        float m_Z;
+        int m_Draws;
+    };
+    for (const CCase& c : {CCase{5, 1}, CCase{-5, 0}})
+    {
+        SCOPED_TRACE(c.m_Z);
+        ClumpSetPosition(ball, 0, 0, c.m_Z);
+        kit::draw::ClearDrawRecord();
+        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+        m_Clumps.RenderClumpIfVisible(ball);
+        m_Clumps.RenderClumpIfVisible(stray); // not registered: never drawn
+        RwCameraEndUpdate(camera);
+        EXPECT_EQ(MeshDraws(), c.m_Draws);
+    }
+    void* cull = nullptr;
+    RwRenderStateGet(rwRENDERSTATECULLMODE, &cull);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(cull), static_cast<uintptr_t>(rwCULLMODECULLNONE));
+    RpClumpDestroy(stray);
+    RwCameraDestroy(camera);
+    RwFrameDestroy(eye);
+    RwRasterDestroy(raster);
 }
 
 } // namespace
