@@ -26,13 +26,33 @@ void LoadStartUpScripts()
 
 // Runs the front end's start-up loads as the application does, on the
 // sample data's scripts.
-class DataMenuScriptTest : public DataArchiveTest
+// The front end on the sample data with the kit running and reading through
+// the archive, as in the game, so the scripts' dictionaries and pictures
+// load for real.
+class DataMenuScriptTest : public assets_test::AssetEngineTest
 {
 protected:
+    void SetUp() override
+    {
+        AssetEngineTest::SetUp();
+        ASSERT_TRUE(gc_PakFile.Open((DataDir() / "DATAPC.PAK").string().c_str()))
+            << "no sample data in " << DataDir();
+        ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
+    }
     void TearDown() override
     {
+        ResetFrontend();
+        gc_PlatformPC.RemoveFileSystem();
+        gc_PakFile.Close();
+        AssetEngineTest::TearDown();
+    }
+
+    // Empties the front end, its dictionaries included.
+    static void ResetFrontend()
+    {
+        for (int32_t slot = 1; slot < MENU_TEX_SLOTS; ++slot)
+            gc_Frontend.DestroyTexDictionary(slot);
         gc_Frontend.Free();
-        DataArchiveTest::TearDown();
     }
 
     // Chooses a language on the language page, as the select key does.
@@ -68,6 +88,8 @@ protected:
         }
         return unexpected;
     }
+
+    CCapturedTrace m_Trace;
 };
 
 TEST_F(DataMenuScriptTest, TheStartUpScriptsDeclareTheGamesVariables)
@@ -172,7 +194,7 @@ TEST_F(DataMenuScriptTest, ChoosingALanguageLoadsItsTextsAndTheMainPages)
     for (const Language& language : kLanguages)
     {
         SCOPED_TRACE(language.item);
-        gc_Frontend.Free();
+        ResetFrontend();
         LoadStartUpScripts();
         ChooseLanguage(language.item);
         EXPECT_EQ(gc_Frontend.GetVariableInt("LANGUAGE"), language.index);
@@ -194,7 +216,7 @@ TEST_F(DataMenuScriptTest, EveryTextTheScoreDisplayAndTournamentLookUpIsDefined)
     for (const char* strings : {"estrings", "fstrings", "gstrings", "istrings", "sstrings"})
     {
         SCOPED_TRACE(strings);
-        gc_Frontend.Free();
+        ResetFrontend();
         ASSERT_TRUE(gc_Frontend.LoadDefines(strings));
         for (const char* name :
              {"sFAULT",  "sTIEBREAK",  "WINNER",      "sCHANGEENDS",   "s2SERVE",   "s1SERVE",
@@ -231,35 +253,8 @@ TEST_F(DataMenuScriptTest, OptionRowsKeepTheirVariablesInRange)
     EXPECT_EQ(gc_Frontend.GetVariableInt("GAMESPEED"), 2);
 }
 
-} // namespace
-
-namespace
-{
-
-// With the kit running and reading through the archive, the scripts load
-// the front end's dictionaries by their slot names.
-class DataMenuDictionaryTest : public assets_test::AssetEngineTest
-{
-protected:
-    void SetUp() override
-    {
-        AssetEngineTest::SetUp();
-        ASSERT_TRUE(gc_PakFile.Open((DataDir() / "DATAPC.PAK").string().c_str()));
-        ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
-    }
-    void TearDown() override
-    {
-        gc_Frontend.DestroyTexDictionary(2);
-        gc_Frontend.Free();
-        gc_PlatformPC.RemoveFileSystem();
-        gc_PakFile.Close();
-        AssetEngineTest::TearDown();
-    }
-
-    CCapturedTrace m_Trace;
-};
-
-TEST_F(DataMenuDictionaryTest, TheScriptsLoadTheFrontEndAndTitleDictionaries)
+// The scripts load the front end's dictionaries by their slot names.
+TEST_F(DataMenuScriptTest, TheScriptsLoadTheFrontEndAndTitleDictionaries)
 {
     LoadStartUpScripts();
     EXPECT_EQ(m_Trace.Take().find("Failed to load texture dictionary"), std::string::npos);
