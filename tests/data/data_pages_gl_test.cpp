@@ -185,4 +185,45 @@ TEST_F(DataPagesGlTest, TheCompressedAndPalettedMenuPicturesDecode)
     EXPECT_LT(inside.r, 80);
 }
 
+// The overlay's images as the shared match assets load them (with their
+// masks, from "FRONTEND\"), in the slots and sizes the score display uses.
+TEST_F(DataPagesGlTest, TheOverlayImagesLoadIntoTheirSlotsAtTheirSizes)
+{
+    struct Image
+    {
+        const char* name;
+        const char* mask;
+        float width;
+        float height;
+    };
+    const Image kImages[] = {{"pows", nullptr, 64, 16},       {"ighud1", "ighud1m", 128, 64},
+                             {"ighud2", "ighud2m", 128, 64},  {"footprin", "footprin", 32, 32},
+                             {"captions", nullptr, 256, 128}, {"star", "starm", 32, 32},
+                             {"netshad", "netshadm", 64, 16}};
+    for (int slot = 0; slot < static_cast<int>(std::size(kImages)); ++slot)
+    {
+        const Image& image = kImages[slot];
+        SCOPED_TRACE(image.name);
+        EXPECT_EQ(m_Onscreen->LoadImage(image.name, image.mask), slot);
+        EXPECT_EQ(m_Onscreen->GetImage(slot).m_Width, image.width);
+        EXPECT_EQ(m_Onscreen->GetImage(slot).m_Height, image.height);
+    }
+    // The number plate "1P" and the serve ball drawn from their cells.
+    m_Onscreen->Begin2D();
+    m_Onscreen->SetImage(4);
+    m_Onscreen->SetQuad(100, 100, 96, 32);
+    m_Onscreen->SetTexCoords(0, 0, 96, 32);
+    m_Onscreen->AddTexturedQuad();
+    m_Onscreen->SetImage(1);
+    m_Onscreen->SetQuad(300, 100, 40, 42);
+    m_Onscreen->SetTexCoords(107, 37, 20, 21);
+    m_Onscreen->AddTexturedQuad();
+    m_Onscreen->End2D();
+    ReadPicture("overlay_images");
+    EXPECT_GT(Count(100, 100, 196, 132, [](Pixel p) { return p.b > 150 && p.r < 120; }), 1000); // blue plate
+    EXPECT_GT(Count(100, 100, 196, 132, [](Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; }), 50);
+    EXPECT_GT(Count(300, 100, 340, 142, [](Pixel p) { return p.r > 150 && p.g > 180 && p.b < 120; }),
+              300); // ball
+}
+
 } // namespace

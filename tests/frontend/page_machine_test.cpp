@@ -240,6 +240,21 @@ TEST_F(FrontendPageTest, ADialogOpensAndClosesOverAPage)
     EXPECT_FALSE(gc_Frontend.ShowDialog("NOSUCH", 0, 0));
 }
 
+TEST_F(FrontendPageTest, APageChangeLeavesWithItsDialogStillOpen)
+{
+    ASSERT_TRUE(LoadText(std::string(kDialogPage) + "MENU OTHER\nEND\n"));
+    gc_Frontend.GotoMenu("MAIN", 0, false);
+    ASSERT_TRUE(gc_Frontend.ShowDialog("ask", 0, 0));
+    CMenuPage* main = gc_Frontend.GetCurrentPage();
+    gc_Frontend.GotoMenu("OTHER", 0, false);
+    EXPECT_EQ(gc_Frontend.GetLeavingPage(), main);
+    EXPECT_EQ(main->GetOpenDialog(), gc_Frontend.FindDialog("ASK"));
+    EXPECT_EQ(gc_Frontend.GetCurrentPage()->GetOpenDialog(), nullptr);
+    // Pad events wait while a page leaves; then they reach the new page.
+    gc_Frontend.ProcessPadBits(kBack);
+    EXPECT_EQ(Int("LOG"), 1);
+}
+
 TEST_F(FrontendPageTest, EndMenuHandsOverOnceThePageHasLeft)
 {
     ASSERT_TRUE(LoadText("INT EXITS\nMENU MAIN\nOBJECT TEXT GO\nEFFECTOFF SLIDEUP, 0, 4\nONSELECT\n"
