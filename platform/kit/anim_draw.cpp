@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/kit/anim_internal.h"
-#include "platform/kit/light.h"
+#include "platform/kit/detail/gl_primitive.h"
+#include "platform/kit/detail/object_shading.h"
 #include "platform/kit/objects_internal.h"
 #include "platform/kit/rp_skin.h"
 #include "platform/kit/rw_core.h"
@@ -28,7 +28,6 @@
 namespace
 {
 
-constexpr int kMaxLights = 8;
 constexpr GLuint kBoneBinding = 3;
 
 enum Attribute : GLuint
@@ -52,7 +51,7 @@ enum Pass : int
     kPassBump = 3,
 };
 
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexHead = R"(#version 330 core
 layout(location = 0) in vec3 a_Position0;
 layout(location = 1) in vec3 a_Normal0;
 layout(location = 2) in vec4 a_Colour;
@@ -66,33 +65,17 @@ layout(std140) uniform Bones
 {
     vec4 u_BoneRows[768];
 };
-uniform mat4 u_WorldToClip;
-uniform mat4 u_Model;
-uniform mat3 u_NormalMatrix;
-uniform float u_Morph;
 uniform int u_Skinned;
 uniform int u_Pass;
 uniform mat3 u_EnvRows;
-uniform int u_Lit;
-uniform int u_Prelit;
-uniform int u_Modulate;
-uniform vec4 u_MaterialColour;
-uniform vec2 u_Surface;
-uniform vec3 u_Ambient;
-uniform int u_NumLights;
-uniform int u_LightType[8];
-uniform vec3 u_LightColour[8];
-uniform vec3 u_LightPosition[8];
-uniform vec3 u_LightDirection[8];
-uniform float u_LightRadius[8];
-uniform float u_LightCosCone[8];
-uniform vec3 u_CameraPosition;
-uniform vec3 u_CameraAt;
 out vec4 v_Colour;
 out vec2 v_TexCoord;
 out float v_ViewDepth;
 out vec3 v_World;
 out vec3 v_Normal;
+)";
+
+const char* const kVertexMain = R"(
 void main()
 {
     vec3 position = mix(a_Position0, a_Position1, u_Morph);
@@ -121,9 +104,7 @@ void main()
     vec4 world = u_Model * vec4(position, 1.0);
     gl_Position = u_WorldToClip * world;
     v_ViewDepth = dot(world.xyz - u_CameraPosition, u_CameraAt);
-    normal = u_NormalMatrix * normal;
-    float length2 = dot(normal, normal);
-    normal = length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
+    normal = kitWorldNormal(normal);
     v_World = world.xyz;
     v_Normal = normal;
     if (u_Pass == 1)
@@ -139,48 +120,7 @@ void main()
         v_Colour = vec4(1.0);
         return;
     }
-    vec4 base = u_Prelit != 0 ? a_Colour : vec4(u_Lit != 0 ? vec3(0.0) : vec3(1.0), 1.0);
-    vec3 colour = base.rgb;
-    if (u_Lit != 0)
-    {
-        vec3 light = u_Ambient * u_Surface.x;
-        for (int i = 0; i < u_NumLights; ++i)
-        {
-            vec3 toLight;
-            float strength = 1.0;
-            if (u_LightType[i] == 1)
-            {
-                toLight = -u_LightDirection[i];
-            }
-            else
-            {
-                vec3 offset = u_LightPosition[i] - world.xyz;
-                float distance = length(offset);
-                toLight = distance > 0.0 ? offset / distance : vec3(0.0);
-                strength = u_LightRadius[i] > 0.0 ? max(0.0, 1.0 - distance / u_LightRadius[i]) : 0.0;
-                if (u_LightType[i] != 128)
-                {
-                    float along = dot(-toLight, u_LightDirection[i]);
-                    if (along < u_LightCosCone[i])
-                    {
-                        strength = 0.0;
-                    }
-                    else if (u_LightType[i] == 130)
-                    {
-                        strength *= (along - u_LightCosCone[i]) / max(1.0 - u_LightCosCone[i], 1e-4);
-                    }
-                }
-            }
-            light += u_LightColour[i] * (max(dot(normal, toLight), 0.0) * strength * u_Surface.y);
-        }
-        colour += light;
-    }
-    vec4 result = vec4(clamp(colour, 0.0, 1.0), base.a);
-    if (u_Modulate != 0)
-    {
-        result *= u_MaterialColour;
-    }
-    v_Colour = result;
+    v_Colour = kitLightVertex(world.xyz, normal, a_Colour);
 }
 )";
 
@@ -242,63 +182,34 @@ void main()
 }
 )";
 
+// The shared uniforms' locations, then the skin's and effects' own.
 struct Program
 {
-    GLuint id = 0;
-    GLint worldToClip, model, normalMatrix, morph, skinned, pass, envRows, lit, prelit, modulate;
-    GLint materialColour, surface, ambient, numLights, lightType, lightColour, lightPosition, lightDirection;
-    GLint lightRadius, lightCosCone, cameraPosition, cameraAt, texture, textured, envCoef;
-    GLint bumpLight, bumpTexel, bumpCoef;
+    kit::shade::ObjectProgram object;
+    GLint skinned, pass, envRows, envCoef, bumpLight, bumpTexel, bumpCoef;
 };
 
-// The program and the bone buffer live from their first use to the engine's
-// stop; device data made before a stop belongs to an older generation.
+// The program and the bone buffer are made together once per device start.
 Program g_Program;
 GLuint g_BoneBuffer = 0;
-RwUInt32 g_Generation = 1;
 
 bool EnsureProgram()
 {
-    if (g_Program.id != 0)
+    if (kit::shade::IsCurrent(g_Program.object))
     {
         return true;
     }
-    static char fragment[8192];
-    std::snprintf(fragment, sizeof(fragment), "%s%s%s", kFragmentHead, kit::draw::kFragmentFinishGlsl,
-                  kFragmentMain);
-    const GLuint id = kit::draw::CompileProgram("skin and effects", kVertexShader, fragment);
-    if (id == 0)
+    if (!kit::shade::MakeObjectProgram(&g_Program.object, "skin and effects", kVertexHead, kVertexMain,
+                                       kFragmentHead, kFragmentMain))
     {
-        g_Program.id = 0;
         return false;
     }
     Program& p = g_Program;
-    p.id = id;
+    const GLuint id = p.object.id;
     auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
-    p.worldToClip = at("u_WorldToClip");
-    p.model = at("u_Model");
-    p.normalMatrix = at("u_NormalMatrix");
-    p.morph = at("u_Morph");
     p.skinned = at("u_Skinned");
     p.pass = at("u_Pass");
     p.envRows = at("u_EnvRows");
-    p.lit = at("u_Lit");
-    p.prelit = at("u_Prelit");
-    p.modulate = at("u_Modulate");
-    p.materialColour = at("u_MaterialColour");
-    p.surface = at("u_Surface");
-    p.ambient = at("u_Ambient");
-    p.numLights = at("u_NumLights");
-    p.lightType = at("u_LightType");
-    p.lightColour = at("u_LightColour");
-    p.lightPosition = at("u_LightPosition");
-    p.lightDirection = at("u_LightDirection");
-    p.lightRadius = at("u_LightRadius");
-    p.lightCosCone = at("u_LightCosCone");
-    p.cameraPosition = at("u_CameraPosition");
-    p.cameraAt = at("u_CameraAt");
-    p.texture = at("u_Texture");
-    p.textured = at("u_Textured");
     p.envCoef = at("u_EnvCoef");
     p.bumpLight = at("u_BumpLight");
     p.bumpTexel = at("u_BumpTexel");
@@ -331,7 +242,7 @@ struct GeometryData
     GLuint vao;
     GLuint vbo;
     GLuint ibo;
-    RwUInt32 generation;
+    unsigned generation; // the device start that made the names above
     RwUInt32 numVertices;
     RwInt32 numTargets;
     RwUInt32 targetBytes;
@@ -356,7 +267,7 @@ GeometryData** DataSlot(RpGeometry* geometry)
 
 void FreeData(GeometryData* data)
 {
-    if (kit::draw::IsGl() && data->generation == g_Generation)
+    if (kit::draw::IsGl() && data->generation == kit::draw::DeviceGeneration())
     {
         if (data->vao)
         {
@@ -385,39 +296,6 @@ void* DataDestructor(void* object, RwInt32, RwInt32)
 {
     kit::anim::ReleaseGeometryData(static_cast<RpGeometry*>(object));
     return object;
-}
-
-// Runs as the engine stops, while the device still draws.
-void* EngineDestructor(void* object, RwInt32, RwInt32)
-{
-    if (kit::draw::IsGl() && g_Program.id != 0)
-    {
-        glDeleteProgram(g_Program.id);
-        glDeleteBuffers(1, &g_BoneBuffer);
-    }
-    g_Program.id = 0;
-    g_BoneBuffer = 0;
-    ++g_Generation;
-    return object;
-}
-
-GLenum GlPrimitive(RwUInt32 meshFlags)
-{
-    switch (_rpMeshHeaderGetPrimType(meshFlags))
-    {
-    case rwPRIMTYPELINELIST:
-        return GL_LINES;
-    case rwPRIMTYPEPOLYLINE:
-        return GL_LINE_STRIP;
-    case rwPRIMTYPETRISTRIP:
-        return GL_TRIANGLE_STRIP;
-    case rwPRIMTYPETRIFAN:
-        return GL_TRIANGLE_FAN;
-    case rwPRIMTYPEPOINTLIST:
-        return GL_POINTS;
-    default:
-        return GL_TRIANGLES;
-    }
 }
 
 bool UploadMeshes(GeometryData* data, const RpMeshHeader* header, RwUInt32 numVertices)
@@ -461,7 +339,8 @@ bool UploadMeshes(GeometryData* data, const RpMeshHeader* header, RwUInt32 numVe
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
                             static_cast<GLsizeiptr>(count * sizeof(RwUInt16)), mesh[i].indices);
         }
-        data->meshes[i] = MeshRange{first, count, GlPrimitive(header->flags), mesh[i].material};
+        data->meshes[i] = MeshRange{first, count, kit::GlPrimitive(kit::shade::MeshPrimitive(header->flags)),
+                                    mesh[i].material};
         first += count;
     }
     data->numMeshes = header->numMeshes;
@@ -488,16 +367,13 @@ void WriteBones(const RpSkin* skin, RwUInt32 numVertices, RwUInt8* indices, floa
     }
 }
 
-GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32 changed)
+// The device data in the slot, with its vertex array bound: made afresh
+// (`*fresh` set) when there is none or an earlier device start made it; null
+// when out of memory.
+GeometryData* BindData(GeometryData** slot, bool* fresh)
 {
-    GeometryData** slot = DataSlot(geometry);
-    if (!slot)
-    {
-        return nullptr;
-    }
     GeometryData*& data = *slot;
-    bool fresh = false;
-    if (data && data->generation != g_Generation)
+    if (data && data->generation != kit::draw::DeviceGeneration())
     {
         // Made on a device that has stopped since.
         kitobj::Free(data->meshes);
@@ -511,13 +387,29 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
         {
             return nullptr;
         }
-        data->generation = g_Generation;
+        data->generation = kit::draw::DeviceGeneration();
         glGenVertexArrays(1, &data->vao);
         glGenBuffers(1, &data->vbo);
         glGenBuffers(1, &data->ibo);
-        fresh = true;
+        *fresh = true;
     }
     glBindVertexArray(data->vao);
+    return data;
+}
+
+GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32 changed)
+{
+    GeometryData** slot = DataSlot(geometry);
+    if (!slot)
+    {
+        return nullptr;
+    }
+    bool fresh = false;
+    GeometryData* data = BindData(slot, &fresh);
+    if (!data)
+    {
+        return nullptr;
+    }
     const RwUInt32 n = static_cast<RwUInt32>(geometry->numVertices);
     const bool skinned = skin != nullptr;
     if (fresh || (changed & ~static_cast<RwUInt32>(rpGEOMETRYLOCKPOLYGONS)) || data->numVertices != n ||
@@ -636,158 +528,20 @@ void BindAttributes(const GeometryData& data, RwInt32 start, RwInt32 end)
     }
 }
 
-// The lights that reach an atomic, in world space.
-struct LightSet
-{
-    float ambient[3] = {0.0f, 0.0f, 0.0f};
-    int count = 0;
-    int type[kMaxLights] = {};
-    float colour[kMaxLights][3] = {};
-    float position[kMaxLights][3] = {};
-    float direction[kMaxLights][3] = {};
-    float radius[kMaxLights] = {};
-    float cosCone[kMaxLights] = {};
-};
-
-void AddLight(RpLight* light, LightSet* set)
-{
-    if (!(RpLightGetFlags(light) & rpLIGHTLIGHTATOMICS))
-    {
-        return;
-    }
-    const RwRGBAReal& c = light->color;
-    const RwInt32 type = RpLightGetType(light);
-    if (type == rpLIGHTAMBIENT)
-    {
-        set->ambient[0] += c.red;
-        set->ambient[1] += c.green;
-        set->ambient[2] += c.blue;
-        return;
-    }
-    RwFrame* frame = RpLightGetFrame(light);
-    if (set->count == kMaxLights || !frame ||
-        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT &&
-         type != rpLIGHTSPOTSOFT))
-    {
-        return;
-    }
-    const RwMatrix* ltm = RwFrameGetLTM(frame);
-    RwV3d at;
-    RwV3dNormalize(&at, &ltm->at);
-    const int i = set->count++;
-    set->type[i] = type;
-    set->colour[i][0] = c.red;
-    set->colour[i][1] = c.green;
-    set->colour[i][2] = c.blue;
-    set->position[i][0] = ltm->pos.x;
-    set->position[i][1] = ltm->pos.y;
-    set->position[i][2] = ltm->pos.z;
-    set->direction[i][0] = at.x;
-    set->direction[i][1] = at.y;
-    set->direction[i][2] = at.z;
-    set->radius[i] = light->radius;
-    set->cosCone[i] = -light->minusCosAngle;
-}
-
-// The lights of the camera's world and of the clumps in it.
-void GatherLights(RwCamera* camera, LightSet* set)
-{
-    RpWorld* world = camera ? RwCameraGetWorld(camera) : nullptr;
-    if (!world)
-    {
-        return;
-    }
-    kitobj::ListForEach<RpLight>(&world->lightList, offsetof(RpLight, inWorldLink),
-                                 [&](RpLight* light)
-                                 {
-                                     AddLight(light, set);
-                                     return true;
-                                 });
-    kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink),
-                                 [&](RpClump* clump)
-                                 {
-                                     kitobj::ListForEach<RpLight>(&clump->lightList,
-                                                                  offsetof(RpLight, inClumpLink),
-                                                                  [&](RpLight* light)
-                                                                  {
-                                                                      AddLight(light, set);
-                                                                      return true;
-                                                                  });
-                                     return true;
-                                 });
-}
-
-void MatrixColumns(const RwMatrix& m, float out[16])
-{
-    const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
-                               m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
-    std::memcpy(out, columns, sizeof(columns));
-}
-
 // Uniforms shared by every pass of one object; the lighting ones only for a
 // geometry (a world sector draws only effect passes).
 void SetObjectUniforms(RwCamera* camera, const RpGeometry* geometry, const RwMatrix* model, bool skinned,
                        float morph)
 {
-    const Program& p = g_Program;
-    glUseProgram(p.id);
-    float clip[16];
-    kit::draw::CameraWorldToClip(camera, clip);
-    glUniformMatrix4fv(p.worldToClip, 1, GL_FALSE, clip);
-    float columns[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    if (model)
-    {
-        MatrixColumns(*model, columns);
-        RwMatrix inverse;
-        RwMatrix linear = *model;
-        linear.pos = RwV3d{0.0f, 0.0f, 0.0f};
-        if (RwMatrixInvert(&inverse, &linear))
-        {
-            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x,
-                                   inverse.right.y, inverse.up.y, inverse.at.y,
-                                   inverse.right.z, inverse.up.z, inverse.at.z};
-            std::memcpy(normal, rows, sizeof(normal));
-        }
-    }
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, columns);
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
-    glUniform1f(p.morph, morph);
-    glUniform1i(p.skinned, skinned ? 1 : 0);
-    const bool lit = geometry && (geometry->flags & rpGEOMETRYLIGHT) != 0;
-    glUniform1i(p.lit, lit ? 1 : 0);
-    glUniform1i(p.prelit, (geometry && geometry->preLitLum) ? 1 : 0);
-    glUniform1i(p.modulate, (geometry && (geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR)) ? 1 : 0);
-    LightSet lights;
-    if (lit)
-    {
-        GatherLights(camera, &lights);
-    }
-    glUniform3fv(p.ambient, 1, lights.ambient);
-    glUniform1i(p.numLights, lights.count);
-    if (lights.count > 0)
-    {
-        glUniform1iv(p.lightType, lights.count, lights.type);
-        glUniform3fv(p.lightColour, lights.count, &lights.colour[0][0]);
-        glUniform3fv(p.lightPosition, lights.count, &lights.position[0][0]);
-        glUniform3fv(p.lightDirection, lights.count, &lights.direction[0][0]);
-        glUniform1fv(p.lightRadius, lights.count, lights.radius);
-        glUniform1fv(p.lightCosCone, lights.count, lights.cosCone);
-    }
-    RwFrame* frame = RwCameraGetFrame(camera);
-    const RwMatrix* view = frame ? RwFrameGetLTM(frame) : nullptr;
-    RwV3d at{0.0f, 0.0f, 1.0f};
-    if (view)
-    {
-        RwV3dNormalize(&at, &view->at);
-        glUniform3f(p.cameraPosition, view->pos.x, view->pos.y, view->pos.z);
-    }
-    else
-    {
-        glUniform3f(p.cameraPosition, 0.0f, 0.0f, 0.0f);
-    }
-    glUniform3f(p.cameraAt, at.x, at.y, at.z);
-    glUniform1i(p.texture, 0);
+    kit::shade::ObjectSetup setup;
+    setup.model = model;
+    setup.lit = geometry && (geometry->flags & rpGEOMETRYLIGHT) != 0;
+    setup.prelit = geometry && geometry->preLitLum;
+    setup.modulate = geometry && (geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR);
+    setup.morph = morph;
+    setup.lightFlag = rpLIGHTLIGHTATOMICS;
+    kit::shade::SetObjectUniforms(g_Program.object, camera, setup);
+    glUniform1i(g_Program.skinned, skinned ? 1 : 0);
 }
 
 // Bone matrices (inverse bind matrix, then the node's matrix) as rows.
@@ -820,22 +574,8 @@ void UploadBones(const RpSkin* skin, RpHAnimHierarchy* hierarchy)
     glBindBufferBase(GL_UNIFORM_BUFFER, kBoneBinding, g_BoneBuffer);
 }
 
-void SetState(RwRenderState state, RwInt32 value)
-{
-    RwRenderStateSet(state, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
-}
-
-void SetTexture(RwTexture* texture)
-{
-    RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
-    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
-    if (raster)
-    {
-        SetState(rwRENDERSTATETEXTUREFILTER, RwTextureGetFilterMode(texture));
-        SetState(rwRENDERSTATETEXTUREADDRESSU, RwTextureGetAddressingU(texture));
-        SetState(rwRENDERSTATETEXTUREADDRESSV, RwTextureGetAddressingV(texture));
-    }
-}
+using kit::shade::SetState;
+using kit::shade::SetTexture;
 
 void DrawRange(const MeshRange& range)
 {
@@ -880,10 +620,10 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
             SetState(rwRENDERSTATEZWRITEENABLE, 0);
             SetState(rwRENDERSTATESRCBLEND, slot.env.useFrameBufferAlpha ? rwBLENDDESTALPHA : rwBLENDONE);
             SetState(rwRENDERSTATEDESTBLEND, rwBLENDONE);
-            glUseProgram(p.id);
+            glUseProgram(p.object.id);
             const bool textured = kit::draw::ApplyRenderStates();
-            kit::draw::SetFinishUniforms(p.id);
-            glUniform1i(p.textured, textured ? 1 : 0);
+            kit::draw::SetFinishUniforms(p.object.id);
+            glUniform1i(p.object.textured, textured ? 1 : 0);
             glUniform1i(p.pass, kPassEnvironment);
             glUniform1f(p.envCoef, slot.env.coef);
             SetEnvRows(slot.env, camera);
@@ -896,7 +636,7 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
             SetState(rwRENDERSTATEZWRITEENABLE, 0);
             SetState(rwRENDERSTATESRCBLEND, rwBLENDDESTCOLOR);
             SetState(rwRENDERSTATEDESTBLEND, rwBLENDSRCCOLOR);
-            glUseProgram(p.id);
+            glUseProgram(p.object.id);
             kit::draw::ApplyRenderStates();
             glUniform1i(p.pass, kPassBump);
             // Toward the light: against the at axis of the bump frame, or of
@@ -922,10 +662,10 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
             SetState(rwRENDERSTATEZWRITEENABLE, 0);
             SetState(rwRENDERSTATESRCBLEND, slot.dual.srcBlendMode);
             SetState(rwRENDERSTATEDESTBLEND, slot.dual.dstBlendMode);
-            glUseProgram(p.id);
+            glUseProgram(p.object.id);
             const bool textured = kit::draw::ApplyRenderStates();
-            kit::draw::SetFinishUniforms(p.id);
-            glUniform1i(p.textured, textured ? 1 : 0);
+            kit::draw::SetFinishUniforms(p.object.id);
+            glUniform1i(p.object.textured, textured ? 1 : 0);
             glUniform1i(p.pass, kPassDual);
             DrawRange(range);
         }
@@ -941,8 +681,7 @@ void RecordEffectPasses(RwCamera* camera, const RpMesh& mesh, RwInt32 numVertice
     {
         return;
     }
-    RwInt32 type = _rpMeshHeaderGetPrimType(headerFlags);
-    const auto primitive = static_cast<RwPrimitiveType>(type == 0 ? rwPRIMTYPETRILIST : type);
+    const RwPrimitiveType primitive = kit::shade::MeshPrimitive(headerFlags);
     for (const RpMatFXEffectSlot& slot : fx->slots)
     {
         RwTexture* texture = nullptr;
@@ -979,8 +718,7 @@ void RecordEffects(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVert
 void RecordBase(RwCamera* camera, const RpGeometry* geometry, bool hasTexCoords)
 {
     const RpMeshHeader* header = geometry->mesh;
-    RwInt32 type = _rpMeshHeaderGetPrimType(header->flags);
-    const auto primitive = static_cast<RwPrimitiveType>(type == 0 ? rwPRIMTYPETRILIST : type);
+    const RwPrimitiveType primitive = kit::shade::MeshPrimitive(header->flags);
     const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
     for (RwUInt32 i = 0; i < header->numMeshes; ++i)
     {
@@ -1010,18 +748,8 @@ void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData
             {
                 continue;
             }
-            const RpMaterial* material = range.material;
-            SetTexture((material && hasTexCoords) ? material->texture : nullptr);
-            glUseProgram(p.id);
-            const bool textured = kit::draw::ApplyRenderStates();
-            kit::draw::SetFinishUniforms(p.id);
-            glUniform1i(p.textured, textured ? 1 : 0);
+            kit::shade::ApplyMaterial(p.object, range.material, hasTexCoords, geometry->surfaceProps);
             glUniform1i(p.pass, kPassBase);
-            const RwRGBA colour = material ? material->color : RwRGBA{255, 255, 255, 255};
-            glUniform4f(p.materialColour, colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
-                        colour.alpha / 255.0f);
-            const RwSurfaceProperties& surface = material ? material->surfaceProps : geometry->surfaceProps;
-            glUniform2f(p.surface, surface.ambient, surface.diffuse);
             DrawRange(range);
         }
     }
@@ -1038,10 +766,7 @@ void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData
         }
     }
     glBindVertexArray(0);
-    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, saved.textureRaster);
-    SetState(rwRENDERSTATETEXTUREFILTER, saved.filter);
-    SetState(rwRENDERSTATETEXTUREADDRESSU, saved.addressU);
-    SetState(rwRENDERSTATETEXTUREADDRESSV, saved.addressV);
+    kit::shade::RestoreTextureStates(saved);
 }
 
 bool HasEffects(const RpMeshHeader* header)
@@ -1071,28 +796,12 @@ GeometryData* PrepareSector(RpWorldSector* sector)
     {
         return nullptr;
     }
-    GeometryData*& data = *RWPLUGINOFFSET(GeometryData*, sector, offset);
-    if (data && data->generation != g_Generation)
-    {
-        kitobj::Free(data->meshes);
-        kitobj::Free(data);
-        data = nullptr;
-    }
     bool fresh = false;
+    GeometryData* data = BindData(RWPLUGINOFFSET(GeometryData*, sector, offset), &fresh);
     if (!data)
     {
-        data = static_cast<GeometryData*>(kitobj::Alloc(sizeof(GeometryData)));
-        if (!data)
-        {
-            return nullptr;
-        }
-        data->generation = g_Generation;
-        glGenVertexArrays(1, &data->vao);
-        glGenBuffers(1, &data->vbo);
-        glGenBuffers(1, &data->ibo);
-        fresh = true;
+        return nullptr;
     }
-    glBindVertexArray(data->vao);
     const RwUInt32 n = sector->numVertices;
     if (fresh || sector->lockedSinceLastInst || data->numVertices != n)
     {
@@ -1278,9 +987,8 @@ bool AttachSectorDrawData()
 bool AttachDrawData()
 {
     return RpGeometryGetPluginOffset(kDrawDataID) >= 0 ||
-           (RpGeometryRegisterPlugin(sizeof(GeometryData*), kDrawDataID, DataConstructor, DataDestructor,
-                                     nullptr) >= 0 &&
-            RwEngineRegisterPlugin(0, kDrawDataID, nullptr, EngineDestructor) >= 0);
+           RpGeometryRegisterPlugin(sizeof(GeometryData*), kDrawDataID, DataConstructor, DataDestructor,
+                                    nullptr) >= 0;
 }
 
 } // namespace kit::anim

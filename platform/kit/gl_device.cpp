@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/kit/detail/gl_primitive.h"
 #include "platform/kit/draw_backend.h"
 #include "platform/kit/rw_core.h"
 #include "platform/kit/rw_draw.h"
@@ -140,25 +141,6 @@ GLenum GlBlend(RwInt32 blend, bool source)
         return source ? GL_SRC_ALPHA_SATURATE : GL_ONE;
     default:
         return source ? GL_ONE : GL_ZERO;
-    }
-}
-
-GLenum GlPrimitive(RwPrimitiveType primitive)
-{
-    switch (primitive)
-    {
-    case rwPRIMTYPELINELIST:
-        return GL_LINES;
-    case rwPRIMTYPEPOLYLINE:
-        return GL_LINE_STRIP;
-    case rwPRIMTYPETRISTRIP:
-        return GL_TRIANGLE_STRIP;
-    case rwPRIMTYPETRIFAN:
-        return GL_TRIANGLE_FAN;
-    case rwPRIMTYPEPOINTLIST:
-        return GL_POINTS;
-    default:
-        return GL_TRIANGLES;
     }
 }
 

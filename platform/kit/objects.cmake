@@ -11,4 +11,5 @@ list(APPEND KIT_SOURCES
   collision.cpp
   objects_core.cpp
   objects_draw.cpp
+  object_shading.cpp
 )

@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/kit/detail/gl_primitive.h"
+#include "platform/kit/detail/object_shading.h"
 #include "platform/kit/objects_internal.h"
 #include "platform/kit/rw_draw.h"
 #include "platform/kit/rw_error.h"
@@ -58,8 +59,6 @@ struct RpWorldSectorInstance
 namespace
 {
 
-constexpr int kMaxLights = 8;
-
 enum Attribute : GLuint
 {
     kPosition0 = 0,
@@ -70,86 +69,26 @@ enum Attribute : GLuint
     kNormal1 = 5,
 };
 
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexHead = R"(#version 330 core
 layout(location = 0) in vec3 a_Position0;
 layout(location = 1) in vec3 a_Normal0;
 layout(location = 2) in vec4 a_Colour;
 layout(location = 3) in vec2 a_TexCoord;
 layout(location = 4) in vec3 a_Position1;
 layout(location = 5) in vec3 a_Normal1;
-uniform mat4 u_WorldToClip;
-uniform mat4 u_Model;
-uniform mat3 u_NormalMatrix;
-uniform float u_Morph;
-uniform int u_Lit;
-uniform int u_Prelit;
-uniform int u_Modulate;
-uniform vec4 u_MaterialColour;
-uniform vec2 u_Surface;
-uniform vec3 u_Ambient;
-uniform int u_NumLights;
-uniform int u_LightType[8];
-uniform vec3 u_LightColour[8];
-uniform vec3 u_LightPosition[8];
-uniform vec3 u_LightDirection[8];
-uniform float u_LightRadius[8];
-uniform float u_LightCosCone[8];
-uniform vec3 u_CameraPosition;
-uniform vec3 u_CameraAt;
 out vec4 v_Colour;
 out vec2 v_TexCoord;
 out float v_ViewDepth;
+)";
+
+const char* const kVertexMain = R"(
 void main()
 {
     vec4 world = u_Model * vec4(mix(a_Position0, a_Position1, u_Morph), 1.0);
     gl_Position = u_WorldToClip * world;
     v_ViewDepth = dot(world.xyz - u_CameraPosition, u_CameraAt);
     v_TexCoord = a_TexCoord;
-    vec4 base = u_Prelit != 0 ? a_Colour : vec4(u_Lit != 0 ? vec3(0.0) : vec3(1.0), 1.0);
-    vec3 colour = base.rgb;
-    if (u_Lit != 0)
-    {
-        vec3 normal = u_NormalMatrix * mix(a_Normal0, a_Normal1, u_Morph);
-        float length2 = dot(normal, normal);
-        normal = length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
-        vec3 light = u_Ambient * u_Surface.x;
-        for (int i = 0; i < u_NumLights; ++i)
-        {
-            vec3 toLight;
-            float strength = 1.0;
-            if (u_LightType[i] == 1)
-            {
-                toLight = -u_LightDirection[i];
-            }
-            else
-            {
-                vec3 offset = u_LightPosition[i] - world.xyz;
-                float distance = length(offset);
-                toLight = distance > 0.0 ? offset / distance : vec3(0.0);
-                strength = u_LightRadius[i] > 0.0 ? max(0.0, 1.0 - distance / u_LightRadius[i]) : 0.0;
-                if (u_LightType[i] != 128)
-                {
-                    float along = dot(-toLight, u_LightDirection[i]);
-                    if (along < u_LightCosCone[i])
-                    {
-                        strength = 0.0;
-                    }
-                    else if (u_LightType[i] == 130)
-                    {
-                        strength *= (along - u_LightCosCone[i]) / max(1.0 - u_LightCosCone[i], 1e-4);
-                    }
-                }
-            }
-            light += u_LightColour[i] * (max(dot(normal, toLight), 0.0) * strength * u_Surface.y);
-        }
-        colour += light;
-    }
-    vec4 result = vec4(clamp(colour, 0.0, 1.0), base.a);
-    if (u_Modulate != 0)
-    {
-        result *= u_MaterialColour;
-    }
-    v_Colour = result;
+    v_Colour = kitLightVertex(world.xyz, kitWorldNormal(mix(a_Normal0, a_Normal1, u_Morph)), a_Colour);
 }
 )";
 
@@ -174,164 +113,13 @@ void main()
 }
 )";
 
-struct Program
-{
-    GLuint id = 0;
-    GLint worldToClip, model, normalMatrix, morph, lit, prelit, modulate, materialColour, surface, ambient;
-    GLint numLights, lightType, lightColour, lightPosition, lightDirection, lightRadius, lightCosCone;
-    GLint cameraPosition, cameraAt, texture, textured;
-};
-
-Program g_Program;
-unsigned g_ProgramGeneration = 0; // the device start that made g_Program
+kit::shade::ObjectProgram g_Program;
 
 bool EnsureProgram()
 {
-    if (g_Program.id != 0 && g_ProgramGeneration == kit::draw::DeviceGeneration())
-    {
-        return true;
-    }
-    g_ProgramGeneration = kit::draw::DeviceGeneration();
-    static char fragment[8192];
-    std::snprintf(fragment, sizeof(fragment), "%s%s%s", kFragmentHead, kit::draw::kFragmentFinishGlsl,
-                  kFragmentMain);
-    GLuint id = kit::draw::CompileProgram("objects", kVertexShader, fragment);
-    if (id == 0)
-    {
-        g_Program.id = 0;
-        return false;
-    }
-    Program& p = g_Program;
-    p.id = id;
-    auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
-    p.worldToClip = at("u_WorldToClip");
-    p.model = at("u_Model");
-    p.normalMatrix = at("u_NormalMatrix");
-    p.morph = at("u_Morph");
-    p.lit = at("u_Lit");
-    p.prelit = at("u_Prelit");
-    p.modulate = at("u_Modulate");
-    p.materialColour = at("u_MaterialColour");
-    p.surface = at("u_Surface");
-    p.ambient = at("u_Ambient");
-    p.numLights = at("u_NumLights");
-    p.lightType = at("u_LightType");
-    p.lightColour = at("u_LightColour");
-    p.lightPosition = at("u_LightPosition");
-    p.lightDirection = at("u_LightDirection");
-    p.lightRadius = at("u_LightRadius");
-    p.lightCosCone = at("u_LightCosCone");
-    p.cameraPosition = at("u_CameraPosition");
-    p.cameraAt = at("u_CameraAt");
-    p.texture = at("u_Texture");
-    p.textured = at("u_Textured");
-    return true;
-}
-
-// The lights that reach what is drawn, in world space.
-struct LightSet
-{
-    float ambient[3] = {0.0f, 0.0f, 0.0f};
-    int count = 0;
-    int type[kMaxLights] = {};
-    float colour[kMaxLights][3] = {};
-    float position[kMaxLights][3] = {};
-    float direction[kMaxLights][3] = {};
-    float radius[kMaxLights] = {};
-    float cosCone[kMaxLights] = {};
-};
-
-void AddLight(RpLight* light, RwUInt32 flag, LightSet* set)
-{
-    if (!(RpLightGetFlags(light) & flag))
-    {
-        return;
-    }
-    const RwRGBAReal& c = light->color;
-    const RwInt32 type = RpLightGetType(light);
-    if (type == rpLIGHTAMBIENT)
-    {
-        set->ambient[0] += c.red;
-        set->ambient[1] += c.green;
-        set->ambient[2] += c.blue;
-        return;
-    }
-    RwFrame* frame = RpLightGetFrame(light);
-    if (set->count == kMaxLights || !frame ||
-        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT &&
-         type != rpLIGHTSPOTSOFT))
-    {
-        return;
-    }
-    const RwMatrix* ltm = RwFrameGetLTM(frame);
-    RwV3d at;
-    RwV3dNormalize(&at, &ltm->at);
-    const int i = set->count++;
-    set->type[i] = type;
-    set->colour[i][0] = c.red;
-    set->colour[i][1] = c.green;
-    set->colour[i][2] = c.blue;
-    set->position[i][0] = ltm->pos.x;
-    set->position[i][1] = ltm->pos.y;
-    set->position[i][2] = ltm->pos.z;
-    set->direction[i][0] = at.x;
-    set->direction[i][1] = at.y;
-    set->direction[i][2] = at.z;
-    set->radius[i] = light->radius;
-    set->cosCone[i] = -light->minusCosAngle;
-}
-
-// The lights of the world the camera was added to, and of the clumps in it.
-void GatherLights(RwCamera* camera, RwUInt32 flag, LightSet* set)
-{
-    RpWorld* world = camera ? RwCameraGetWorld(camera) : nullptr;
-    if (!world)
-    {
-        return;
-    }
-    kitobj::ListForEach<RpLight>(&world->lightList, offsetof(RpLight, inWorldLink),
-                                 [&](RpLight* light)
-                                 {
-                                     AddLight(light, flag, set);
-                                     return true;
-                                 });
-    kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink),
-                                 [&](RpClump* clump)
-                                 {
-                                     kitobj::ListForEach<RpLight>(&clump->lightList,
-                                                                  offsetof(RpLight, inClumpLink),
-                                                                  [&](RpLight* light)
-                                                                  {
-                                                                      AddLight(light, flag, set);
-                                                                      return true;
-                                                                  });
-                                     return true;
-                                 });
-}
-
-GLenum GlPrimitive(RwUInt32 meshFlags)
-{
-    switch (_rpMeshHeaderGetPrimType(meshFlags))
-    {
-    case rwPRIMTYPELINELIST:
-        return GL_LINES;
-    case rwPRIMTYPEPOLYLINE:
-        return GL_LINE_STRIP;
-    case rwPRIMTYPETRISTRIP:
-        return GL_TRIANGLE_STRIP;
-    case rwPRIMTYPETRIFAN:
-        return GL_TRIANGLE_FAN;
-    case rwPRIMTYPEPOINTLIST:
-        return GL_POINTS;
-    default:
-        return GL_TRIANGLES;
-    }
-}
-
-RwPrimitiveType KitPrimitive(RwUInt32 meshFlags)
-{
-    RwInt32 type = _rpMeshHeaderGetPrimType(meshFlags);
-    return type == 0 ? rwPRIMTYPETRILIST : static_cast<RwPrimitiveType>(type);
+    return kit::shade::IsCurrent(g_Program) ||
+           kit::shade::MakeObjectProgram(&g_Program, "objects", kVertexHead, kVertexMain, kFragmentHead,
+                                         kFragmentMain);
 }
 
 void ReleaseBuffers(DrawBuffers* buffers)
@@ -414,7 +202,8 @@ bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header, RwUInt32 num
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
                             static_cast<GLsizeiptr>(count * sizeof(RwUInt16)), mesh[i].indices);
         }
-        buffers->meshes[i] = MeshRange{first, count, GlPrimitive(header->flags), mesh[i].material};
+        buffers->meshes[i] = MeshRange{
+            first, count, kit::GlPrimitive(kit::shade::MeshPrimitive(header->flags)), mesh[i].material};
         first += count;
     }
     kitobj::Free(usable);
@@ -618,99 +407,6 @@ void BindAttributes(const DrawBuffers& buffers, RwInt32 start, RwInt32 end)
     }
 }
 
-// What the shader needs of one object: its matrix, lighting and morph.
-struct DrawSetup
-{
-    RwMatrix model;
-    bool hasModel;
-    bool lit;
-    bool prelit;
-    bool modulate;
-    float morph;
-    RwUInt32 lightFlag;
-};
-
-void SetCommonUniforms(RwCamera* camera, const DrawSetup& setup)
-{
-    const Program& p = g_Program;
-    glUseProgram(p.id);
-    float clip[16];
-    kit::draw::CameraWorldToClip(camera, clip);
-    glUniformMatrix4fv(p.worldToClip, 1, GL_FALSE, clip);
-    float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    if (setup.hasModel)
-    {
-        const RwMatrix& m = setup.model;
-        const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
-                                   m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
-        std::memcpy(model, columns, sizeof(model));
-        // The inverse transpose of the 3 x 3 part carries normals.
-        RwMatrix inverse;
-        RwMatrix linear = m;
-        linear.pos = RwV3d{0.0f, 0.0f, 0.0f};
-        if (RwMatrixInvert(&inverse, &linear))
-        {
-            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x,
-                                   inverse.right.y, inverse.up.y, inverse.at.y,
-                                   inverse.right.z, inverse.up.z, inverse.at.z};
-            std::memcpy(normal, rows, sizeof(normal));
-        }
-    }
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, model);
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
-    glUniform1f(p.morph, setup.morph);
-    glUniform1i(p.lit, setup.lit ? 1 : 0);
-    glUniform1i(p.prelit, setup.prelit ? 1 : 0);
-    glUniform1i(p.modulate, setup.modulate ? 1 : 0);
-
-    LightSet lights;
-    if (setup.lit)
-    {
-        GatherLights(camera, setup.lightFlag, &lights);
-    }
-    glUniform3fv(p.ambient, 1, lights.ambient);
-    glUniform1i(p.numLights, lights.count);
-    if (lights.count > 0)
-    {
-        glUniform1iv(p.lightType, lights.count, lights.type);
-        glUniform3fv(p.lightColour, lights.count, &lights.colour[0][0]);
-        glUniform3fv(p.lightPosition, lights.count, &lights.position[0][0]);
-        glUniform3fv(p.lightDirection, lights.count, &lights.direction[0][0]);
-        glUniform1fv(p.lightRadius, lights.count, lights.radius);
-        glUniform1fv(p.lightCosCone, lights.count, lights.cosCone);
-    }
-    RwFrame* frame = RwCameraGetFrame(camera);
-    const RwMatrix* view = frame ? RwFrameGetLTM(frame) : nullptr;
-    const float eye[3] = {view ? view->pos.x : 0.0f, view ? view->pos.y : 0.0f, view ? view->pos.z : 0.0f};
-    RwV3d at{0.0f, 0.0f, 1.0f};
-    if (view)
-    {
-        RwV3dNormalize(&at, &view->at);
-    }
-    glUniform3fv(p.cameraPosition, 1, eye);
-    glUniform3f(p.cameraAt, at.x, at.y, at.z);
-    glUniform1i(p.texture, 0);
-}
-
-void SetState(RwRenderState state, RwInt32 value)
-{
-    RwRenderStateSet(state, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
-}
-
-void SetMaterialTexture(const RpMaterial* material, bool hasTexCoords)
-{
-    RwTexture* texture = (material && hasTexCoords) ? material->texture : nullptr;
-    RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
-    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
-    if (raster)
-    {
-        SetState(rwRENDERSTATETEXTUREFILTER, RwTextureGetFilterMode(texture));
-        SetState(rwRENDERSTATETEXTUREADDRESSU, RwTextureGetAddressingU(texture));
-        SetState(rwRENDERSTATETEXTUREADDRESSV, RwTextureGetAddressingV(texture));
-    }
-}
-
 void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
 {
     const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
@@ -719,9 +415,9 @@ void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVerti
         const RpMaterial* material = mesh[i].material;
         RwRaster* raster =
             (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
-        kit::draw::RecordDraw(kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, KitPrimitive(header->flags),
-                                                    numVertices, static_cast<RwInt32>(mesh[i].numIndices),
-                                                    raster, camera, 0});
+        kit::draw::RecordDraw(
+            kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, kit::shade::MeshPrimitive(header->flags),
+                                  numVertices, static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
     }
 }
 
@@ -731,7 +427,6 @@ void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVerti
 void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfaceProperties* fallback)
 {
     const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
-    const Program& p = g_Program;
     for (RwUInt32 i = 0; i < buffers.numMeshes; ++i)
     {
         const MeshRange& range = buffers.meshes[i];
@@ -739,26 +434,13 @@ void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfacePr
         {
             continue;
         }
-        const RpMaterial* material = range.material;
-        SetMaterialTexture(material, hasTexCoords);
-        glUseProgram(p.id);
-        const bool textured = kit::draw::ApplyRenderStates();
-        kit::draw::SetFinishUniforms(p.id);
-        glUniform1i(p.textured, textured ? 1 : 0);
-        const RwRGBA colour = material ? material->color : RwRGBA{255, 255, 255, 255};
-        glUniform4f(p.materialColour, colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
-                    colour.alpha / 255.0f);
-        const RwSurfaceProperties& surface = material ? material->surfaceProps : *fallback;
-        glUniform2f(p.surface, surface.ambient, surface.diffuse);
+        kit::shade::ApplyMaterial(g_Program, range.material, hasTexCoords, *fallback);
         glDrawElements(
             range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
             reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
     }
     glBindVertexArray(0);
-    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, saved.textureRaster);
-    SetState(rwRENDERSTATETEXTUREFILTER, saved.filter);
-    SetState(rwRENDERSTATETEXTUREADDRESSU, saved.addressU);
-    SetState(rwRENDERSTATETEXTUREADDRESSV, saved.addressV);
+    kit::shade::RestoreTextureStates(saved);
 }
 
 } // namespace
@@ -855,19 +537,15 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     const RwInt32 last = geometry->numMorphTargets - 1;
     const RwInt32 start = std::clamp<RwInt32>(in.startMorphTarget, 0, last);
     const RwInt32 end = std::clamp<RwInt32>(in.endMorphTarget, 0, last);
-    DrawSetup setup{};
+    kit::shade::ObjectSetup setup;
     RwFrame* frame = RpAtomicGetFrame(atomic);
-    if (frame)
-    {
-        setup.model = *RwFrameGetLTM(frame);
-        setup.hasModel = true;
-    }
+    setup.model = frame ? RwFrameGetLTM(frame) : nullptr;
     setup.lit = (geometry->flags & rpGEOMETRYLIGHT) != 0;
     setup.prelit = geometry->preLitLum != nullptr;
     setup.modulate = (geometry->flags & rpGEOMETRYMODULATEMATERIALCOLOR) != 0;
     setup.morph = (start == end) ? 0.0f : std::clamp(in.position * in.recipTime, 0.0f, 1.0f);
     setup.lightFlag = rpLIGHTLIGHTATOMICS;
-    SetCommonUniforms(camera, setup);
+    kit::shade::SetObjectUniforms(g_Program, camera, setup);
     glBindVertexArray(geometry->instance->buffers.vao);
     BindAttributes(geometry->instance->buffers, start, end);
     DrawMeshes(geometry->instance->buffers, hasTexCoords, &geometry->surfaceProps);
@@ -892,12 +570,12 @@ RpWorldSector* DrawWorldSector(RpWorldSector* sector)
     {
         return nullptr;
     }
-    DrawSetup setup{};
+    kit::shade::ObjectSetup setup;
     setup.lit = (world->flags & rpWORLDLIGHT) != 0;
     setup.prelit = sector->preLitLum != nullptr;
     setup.modulate = (world->flags & rpWORLDMODULATEMATERIALCOLOR) != 0;
     setup.lightFlag = rpLIGHTLIGHTWORLD;
-    SetCommonUniforms(camera, setup);
+    kit::shade::SetObjectUniforms(g_Program, camera, setup);
     glBindVertexArray(sector->instance->buffers.vao);
     BindAttributes(sector->instance->buffers, 0, 0);
     DrawMeshes(sector->instance->buffers, hasTexCoords, &world->surfaceProps);

@@ -1,0 +1,80 @@
+// Private: what the GL drawing of atomics, world sectors, skins and material
+// effects shares: the vertex lighting of the fixed-function pipeline (see
+// light.h) in GLSL, the programs built around it and their uniforms, the
+// lights gathered from the camera's world, and the material's texture and
+// colour for a mesh's own pass. GL device only.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "platform/kit/objects_internal.h"
+#include "platform/kit/rw_draw.h"
+
+namespace kit::shade
+{
+
+// A program of the object drawing and its shared uniforms' locations.
+struct ObjectProgram
+{
+    GLuint id = 0;
+    unsigned generation = 0; // the device start that made id
+    GLint worldToClip, model, normalMatrix, morph, lit, prelit, modulate, materialColour, surface, ambient;
+    GLint numLights, lightType, lightColour, lightPosition, lightDirection, lightRadius, lightCosCone;
+    GLint cameraPosition, cameraAt, texture, textured;
+};
+
+// True when the program was made since the device last started.
+bool IsCurrent(const ObjectProgram& program);
+
+// Compiles and links `name` from the vertex head (#version line, inputs and
+// outputs), kObjectVertexGlsl and the vertex main, and from the fragment head
+// (which declares `uniform sampler2D u_Texture` and `uniform int
+// u_Textured`), kFragmentFinishGlsl and the fragment main, and finds its
+// uniforms. False, with id 0, when it does not compile.
+bool MakeObjectProgram(ObjectProgram* program, const char* name, const char* vertexHead,
+                       const char* vertexMain, const char* fragmentHead, const char* fragmentMain);
+
+// Vertex-shader code (no #version line) declaring u_WorldToClip, u_Model,
+// u_NormalMatrix, u_Morph, u_CameraPosition, u_CameraAt and the lighting
+// uniforms, with `vec3 kitWorldNormal(vec3 normal)` (the model's normal
+// matrix applied, unit length or zero) and `vec4 kitLightVertex(vec3 world,
+// vec3 normal, vec4 prelit)` (the vertex colour: pre-lit or black when lit,
+// white when not, plus every light reaching it, clamped, times the material
+// colour when modulating).
+extern const char* const kObjectVertexGlsl;
+
+// What the shared uniforms take of one object.
+struct ObjectSetup
+{
+    const RwMatrix* model = nullptr; // object to world; null for the identity
+    bool lit = false;
+    bool prelit = false;
+    bool modulate = false;
+    float morph = 0.0f;     // 0 start target .. 1 end target
+    RwUInt32 lightFlag = 0; // the light flag that lets a light reach the object
+};
+
+// Puts the program in use and sets the shared uniforms but the material's;
+// the lights come from the camera's world and its clumps when lit.
+void SetObjectUniforms(const ObjectProgram& program, RwCamera* camera, const ObjectSetup& setup);
+
+void SetState(RwRenderState state, RwInt32 value);
+
+// The texture's raster, filter and addressing as render states; a null
+// texture unbinds the raster.
+void SetTexture(RwTexture* texture);
+
+// Before a mesh's own pass: the material's texture (none without texture
+// coordinates) through the render states, applied with the program in use,
+// and the finishing, texture and material uniforms. `fallback` stands for a
+// missing material's surface.
+void ApplyMaterial(const ObjectProgram& program, const RpMaterial* material, bool hasTexCoords,
+                   const RwSurfaceProperties& fallback);
+
+// Puts back the texture states of `saved`.
+void RestoreTextureStates(const kit::draw::RenderStates& saved);
+
+// The kit primitive type of a mesh header's flags.
+RwPrimitiveType MeshPrimitive(RwUInt32 meshFlags);
+
+} // namespace kit::shade

@@ -1,0 +1,329 @@
+#include "platform/kit/detail/object_shading.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kit/light.h"
+#include "platform/kit/rw_render_state.h"
+#include "platform/kit/rw_texture.h"
+
+namespace kit::shade
+{
+namespace
+{
+
+constexpr int kMaxLights = 8;
+
+// The lights that reach what is drawn, in world space.
+struct LightSet
+{
+    float ambient[3] = {0.0f, 0.0f, 0.0f};
+    int count = 0;
+    int type[kMaxLights] = {};
+    float colour[kMaxLights][3] = {};
+    float position[kMaxLights][3] = {};
+    float direction[kMaxLights][3] = {};
+    float radius[kMaxLights] = {};
+    float cosCone[kMaxLights] = {};
+};
+
+void AddLight(RpLight* light, RwUInt32 flag, LightSet* set)
+{
+    if (!(RpLightGetFlags(light) & flag))
+    {
+        return;
+    }
+    const RwRGBAReal& c = light->color;
+    const RwInt32 type = RpLightGetType(light);
+    if (type == rpLIGHTAMBIENT)
+    {
+        set->ambient[0] += c.red;
+        set->ambient[1] += c.green;
+        set->ambient[2] += c.blue;
+        return;
+    }
+    RwFrame* frame = RpLightGetFrame(light);
+    if (set->count == kMaxLights || !frame ||
+        (type != rpLIGHTDIRECTIONAL && type != rpLIGHTPOINT && type != rpLIGHTSPOT &&
+         type != rpLIGHTSPOTSOFT))
+    {
+        return;
+    }
+    const RwMatrix* ltm = RwFrameGetLTM(frame);
+    RwV3d at;
+    RwV3dNormalize(&at, &ltm->at);
+    const int i = set->count++;
+    set->type[i] = type;
+    set->colour[i][0] = c.red;
+    set->colour[i][1] = c.green;
+    set->colour[i][2] = c.blue;
+    set->position[i][0] = ltm->pos.x;
+    set->position[i][1] = ltm->pos.y;
+    set->position[i][2] = ltm->pos.z;
+    set->direction[i][0] = at.x;
+    set->direction[i][1] = at.y;
+    set->direction[i][2] = at.z;
+    set->radius[i] = light->radius;
+    set->cosCone[i] = -light->minusCosAngle;
+}
+
+// The lights of the world the camera was added to, and of the clumps in it.
+void GatherLights(RwCamera* camera, RwUInt32 flag, LightSet* set)
+{
+    RpWorld* world = camera ? RwCameraGetWorld(camera) : nullptr;
+    if (!world)
+    {
+        return;
+    }
+    kitobj::ListForEach<RpLight>(&world->lightList, offsetof(RpLight, inWorldLink),
+                                 [&](RpLight* light)
+                                 {
+                                     AddLight(light, flag, set);
+                                     return true;
+                                 });
+    kitobj::ListForEach<RpClump>(&world->clumpList, offsetof(RpClump, inWorldLink),
+                                 [&](RpClump* clump)
+                                 {
+                                     kitobj::ListForEach<RpLight>(&clump->lightList,
+                                                                  offsetof(RpLight, inClumpLink),
+                                                                  [&](RpLight* light)
+                                                                  {
+                                                                      AddLight(light, flag, set);
+                                                                      return true;
+                                                                  });
+                                     return true;
+                                 });
+}
+
+} // namespace
+
+const char* const kObjectVertexGlsl = R"(
+uniform mat4 u_WorldToClip;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform float u_Morph;
+uniform int u_Lit;
+uniform int u_Prelit;
+uniform int u_Modulate;
+uniform vec4 u_MaterialColour;
+uniform vec2 u_Surface;
+uniform vec3 u_Ambient;
+uniform int u_NumLights;
+uniform int u_LightType[8];
+uniform vec3 u_LightColour[8];
+uniform vec3 u_LightPosition[8];
+uniform vec3 u_LightDirection[8];
+uniform float u_LightRadius[8];
+uniform float u_LightCosCone[8];
+uniform vec3 u_CameraPosition;
+uniform vec3 u_CameraAt;
+vec3 kitWorldNormal(vec3 normal)
+{
+    normal = u_NormalMatrix * normal;
+    float length2 = dot(normal, normal);
+    return length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
+}
+vec4 kitLightVertex(vec3 world, vec3 normal, vec4 prelit)
+{
+    vec4 base = u_Prelit != 0 ? prelit : vec4(u_Lit != 0 ? vec3(0.0) : vec3(1.0), 1.0);
+    vec3 colour = base.rgb;
+    if (u_Lit != 0)
+    {
+        vec3 light = u_Ambient * u_Surface.x;
+        for (int i = 0; i < u_NumLights; ++i)
+        {
+            vec3 toLight;
+            float strength = 1.0;
+            if (u_LightType[i] == 1)
+            {
+                toLight = -u_LightDirection[i];
+            }
+            else
+            {
+                vec3 offset = u_LightPosition[i] - world;
+                float distance = length(offset);
+                toLight = distance > 0.0 ? offset / distance : vec3(0.0);
+                strength = u_LightRadius[i] > 0.0 ? max(0.0, 1.0 - distance / u_LightRadius[i]) : 0.0;
+                if (u_LightType[i] != 128)
+                {
+                    float along = dot(-toLight, u_LightDirection[i]);
+                    if (along < u_LightCosCone[i])
+                    {
+                        strength = 0.0;
+                    }
+                    else if (u_LightType[i] == 130)
+                    {
+                        strength *= (along - u_LightCosCone[i]) / max(1.0 - u_LightCosCone[i], 1e-4);
+                    }
+                }
+            }
+            light += u_LightColour[i] * (max(dot(normal, toLight), 0.0) * strength * u_Surface.y);
+        }
+        colour += light;
+    }
+    vec4 result = vec4(clamp(colour, 0.0, 1.0), base.a);
+    if (u_Modulate != 0)
+    {
+        result *= u_MaterialColour;
+    }
+    return result;
+}
+)";
+
+bool IsCurrent(const ObjectProgram& program)
+{
+    return program.id != 0 && program.generation == kit::draw::DeviceGeneration();
+}
+
+bool MakeObjectProgram(ObjectProgram* program, const char* name, const char* vertexHead,
+                       const char* vertexMain, const char* fragmentHead, const char* fragmentMain)
+{
+    program->generation = kit::draw::DeviceGeneration();
+    static char vertex[16384];
+    static char fragment[8192];
+    std::snprintf(vertex, sizeof(vertex), "%s%s%s", vertexHead, kObjectVertexGlsl, vertexMain);
+    std::snprintf(fragment, sizeof(fragment), "%s%s%s", fragmentHead, kit::draw::kFragmentFinishGlsl,
+                  fragmentMain);
+    const GLuint id = kit::draw::CompileProgram(name, vertex, fragment);
+    program->id = id;
+    if (id == 0)
+    {
+        return false;
+    }
+    ObjectProgram& p = *program;
+    auto at = [id](const char* uniform) { return glGetUniformLocation(id, uniform); };
+    p.worldToClip = at("u_WorldToClip");
+    p.model = at("u_Model");
+    p.normalMatrix = at("u_NormalMatrix");
+    p.morph = at("u_Morph");
+    p.lit = at("u_Lit");
+    p.prelit = at("u_Prelit");
+    p.modulate = at("u_Modulate");
+    p.materialColour = at("u_MaterialColour");
+    p.surface = at("u_Surface");
+    p.ambient = at("u_Ambient");
+    p.numLights = at("u_NumLights");
+    p.lightType = at("u_LightType");
+    p.lightColour = at("u_LightColour");
+    p.lightPosition = at("u_LightPosition");
+    p.lightDirection = at("u_LightDirection");
+    p.lightRadius = at("u_LightRadius");
+    p.lightCosCone = at("u_LightCosCone");
+    p.cameraPosition = at("u_CameraPosition");
+    p.cameraAt = at("u_CameraAt");
+    p.texture = at("u_Texture");
+    p.textured = at("u_Textured");
+    return true;
+}
+
+void SetObjectUniforms(const ObjectProgram& p, RwCamera* camera, const ObjectSetup& setup)
+{
+    glUseProgram(p.id);
+    float clip[16];
+    kit::draw::CameraWorldToClip(camera, clip);
+    glUniformMatrix4fv(p.worldToClip, 1, GL_FALSE, clip);
+    float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (setup.model)
+    {
+        const RwMatrix& m = *setup.model;
+        const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
+                                   m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
+        std::memcpy(model, columns, sizeof(model));
+        // The inverse transpose of the 3 x 3 part carries normals.
+        RwMatrix inverse;
+        RwMatrix linear = m;
+        linear.pos = RwV3d{0.0f, 0.0f, 0.0f};
+        if (RwMatrixInvert(&inverse, &linear))
+        {
+            const float rows[9] = {inverse.right.x, inverse.up.x, inverse.at.x,
+                                   inverse.right.y, inverse.up.y, inverse.at.y,
+                                   inverse.right.z, inverse.up.z, inverse.at.z};
+            std::memcpy(normal, rows, sizeof(normal));
+        }
+    }
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, model);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+    glUniform1f(p.morph, setup.morph);
+    glUniform1i(p.lit, setup.lit ? 1 : 0);
+    glUniform1i(p.prelit, setup.prelit ? 1 : 0);
+    glUniform1i(p.modulate, setup.modulate ? 1 : 0);
+
+    LightSet lights;
+    if (setup.lit)
+    {
+        GatherLights(camera, setup.lightFlag, &lights);
+    }
+    glUniform3fv(p.ambient, 1, lights.ambient);
+    glUniform1i(p.numLights, lights.count);
+    if (lights.count > 0)
+    {
+        glUniform1iv(p.lightType, lights.count, lights.type);
+        glUniform3fv(p.lightColour, lights.count, &lights.colour[0][0]);
+        glUniform3fv(p.lightPosition, lights.count, &lights.position[0][0]);
+        glUniform3fv(p.lightDirection, lights.count, &lights.direction[0][0]);
+        glUniform1fv(p.lightRadius, lights.count, lights.radius);
+        glUniform1fv(p.lightCosCone, lights.count, lights.cosCone);
+    }
+    RwFrame* frame = RwCameraGetFrame(camera);
+    const RwMatrix* view = frame ? RwFrameGetLTM(frame) : nullptr;
+    const float eye[3] = {view ? view->pos.x : 0.0f, view ? view->pos.y : 0.0f, view ? view->pos.z : 0.0f};
+    RwV3d at{0.0f, 0.0f, 1.0f};
+    if (view)
+    {
+        RwV3dNormalize(&at, &view->at);
+    }
+    glUniform3fv(p.cameraPosition, 1, eye);
+    glUniform3f(p.cameraAt, at.x, at.y, at.z);
+    glUniform1i(p.texture, 0);
+}
+
+void SetState(RwRenderState state, RwInt32 value)
+{
+    RwRenderStateSet(state, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+}
+
+void SetTexture(RwTexture* texture)
+{
+    RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
+    if (raster)
+    {
+        SetState(rwRENDERSTATETEXTUREFILTER, RwTextureGetFilterMode(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSU, RwTextureGetAddressingU(texture));
+        SetState(rwRENDERSTATETEXTUREADDRESSV, RwTextureGetAddressingV(texture));
+    }
+}
+
+void ApplyMaterial(const ObjectProgram& p, const RpMaterial* material, bool hasTexCoords,
+                   const RwSurfaceProperties& fallback)
+{
+    SetTexture((material && hasTexCoords) ? material->texture : nullptr);
+    glUseProgram(p.id);
+    const bool textured = kit::draw::ApplyRenderStates();
+    kit::draw::SetFinishUniforms(p.id);
+    glUniform1i(p.textured, textured ? 1 : 0);
+    const RwRGBA colour = material ? material->color : RwRGBA{255, 255, 255, 255};
+    glUniform4f(p.materialColour, colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
+                colour.alpha / 255.0f);
+    const RwSurfaceProperties& surface = material ? material->surfaceProps : fallback;
+    glUniform2f(p.surface, surface.ambient, surface.diffuse);
+}
+
+void RestoreTextureStates(const kit::draw::RenderStates& saved)
+{
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, saved.textureRaster);
+    SetState(rwRENDERSTATETEXTUREFILTER, saved.filter);
+    SetState(rwRENDERSTATETEXTUREADDRESSU, saved.addressU);
+    SetState(rwRENDERSTATETEXTUREADDRESSV, saved.addressV);
+}
+
+RwPrimitiveType MeshPrimitive(RwUInt32 meshFlags)
+{
+    const RwInt32 type = _rpMeshHeaderGetPrimType(meshFlags);
+    return type == 0 ? rwPRIMTYPETRILIST : static_cast<RwPrimitiveType>(type);
+}
+
+} // namespace kit::shade
