@@ -30,14 +30,9 @@ namespace
 
 constexpr GLuint kBoneBinding = 3;
 
+// Beyond the shared object attributes.
 enum Attribute : GLuint
 {
-    kPosition0 = 0,
-    kNormal0 = 1,
-    kColour = 2,
-    kTexCoord = 3,
-    kPosition1 = 4,
-    kNormal1 = 5,
     kBoneIndices = 6,
     kBoneWeights = 7,
     kTexCoord2 = 8,
@@ -226,34 +221,16 @@ bool EnsureProgram()
     return true;
 }
 
-struct MeshRange
-{
-    RwUInt32 firstIndex;
-    RwUInt32 numIndices;
-    GLenum primitive;
-    RpMaterial* material;
-};
+using kit::shade::MeshRange;
 
 // Device buffers of one geometry: every morph target's positions (and
 // normals), then colours, both texture-coordinate sets, bone indices and
 // weights.
-struct GeometryData
+struct GeometryData : kit::shade::ObjectBuffers
 {
-    GLuint vao;
-    GLuint vbo;
-    GLuint ibo;
-    unsigned generation; // the device start that made the names above
-    RwUInt32 numVertices;
     RwInt32 numTargets;
-    RwUInt32 targetBytes;
-    bool normals;
-    RwUInt32 coloursOffset;   // 0 when none
-    RwUInt32 texCoordsOffset; // 0 when none
-    RwUInt32 texCoords2Offset;
-    RwUInt32 bonesOffset; // indices (4 bytes a vertex), then weights; 0 when not skinned
-    RwUInt16 meshSerial;
-    RwUInt32 numMeshes;
-    MeshRange* meshes;
+    RwUInt32 texCoords2Offset; // 0 when none
+    RwUInt32 bonesOffset;      // indices (4 bytes a vertex), then weights; 0 when not skinned
 };
 
 // The plug-in slot holding a geometry's device data.
@@ -267,22 +244,7 @@ GeometryData** DataSlot(RpGeometry* geometry)
 
 void FreeData(GeometryData* data)
 {
-    if (kit::draw::IsGl() && data->generation == kit::draw::DeviceGeneration())
-    {
-        if (data->vao)
-        {
-            glDeleteVertexArrays(1, &data->vao);
-        }
-        if (data->vbo)
-        {
-            glDeleteBuffers(1, &data->vbo);
-        }
-        if (data->ibo)
-        {
-            glDeleteBuffers(1, &data->ibo);
-        }
-    }
-    kitobj::Free(data->meshes);
+    kit::shade::ReleaseNames(data);
     kitobj::Free(data);
 }
 
@@ -296,55 +258,6 @@ void* DataDestructor(void* object, RwInt32, RwInt32)
 {
     kit::anim::ReleaseGeometryData(static_cast<RpGeometry*>(object));
     return object;
-}
-
-bool UploadMeshes(GeometryData* data, const RpMeshHeader* header, RwUInt32 numVertices)
-{
-    kitobj::Free(data->meshes);
-    data->meshes = nullptr;
-    data->numMeshes = 0;
-    data->meshSerial = header->serialNum;
-    if (header->numMeshes == 0)
-    {
-        return true;
-    }
-    data->meshes = static_cast<MeshRange*>(kitobj::Alloc(sizeof(MeshRange) * header->numMeshes));
-    if (!data->meshes)
-    {
-        return false;
-    }
-    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
-    RwUInt32 total = 0;
-    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
-    {
-        total += mesh[i].indices ? mesh[i].numIndices : 0;
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, data->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr,
-                 GL_STATIC_DRAW);
-    RwUInt32 first = 0;
-    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
-    {
-        RwUInt32 count = mesh[i].indices ? mesh[i].numIndices : 0;
-        for (RwUInt32 k = 0; k < count; ++k)
-        {
-            if (mesh[i].indices[k] >= numVertices)
-            {
-                rt::PlatformLog("Mesh %u names vertices beyond its %u; not drawn\n", i, numVertices);
-                count = 0;
-            }
-        }
-        if (count > 0)
-        {
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
-                            static_cast<GLsizeiptr>(count * sizeof(RwUInt16)), mesh[i].indices);
-        }
-        data->meshes[i] = MeshRange{first, count, kit::GlPrimitive(kit::shade::MeshPrimitive(header->flags)),
-                                    mesh[i].material};
-        first += count;
-    }
-    data->numMeshes = header->numMeshes;
-    return true;
 }
 
 // The skin's bone indices for the device: one byte each, an index at or past
@@ -373,7 +286,7 @@ void WriteBones(const RpSkin* skin, RwUInt32 numVertices, RwUInt8* indices, floa
 GeometryData* BindData(GeometryData** slot, bool* fresh)
 {
     GeometryData*& data = *slot;
-    if (data && data->generation != kit::draw::DeviceGeneration())
+    if (data && !kit::shade::IsCurrent(*data))
     {
         // Made on a device that has stopped since.
         kitobj::Free(data->meshes);
@@ -387,10 +300,7 @@ GeometryData* BindData(GeometryData** slot, bool* fresh)
         {
             return nullptr;
         }
-        data->generation = kit::draw::DeviceGeneration();
-        glGenVertexArrays(1, &data->vao);
-        glGenBuffers(1, &data->vbo);
-        glGenBuffers(1, &data->ibo);
+        kit::shade::MakeNames(data);
         *fresh = true;
     }
     glBindVertexArray(data->vao);
@@ -471,7 +381,7 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
     }
     if (fresh || (changed & rpGEOMETRYLOCKPOLYGONS) || data->meshSerial != geometry->mesh->serialNum)
     {
-        if (!UploadMeshes(data, geometry->mesh, n))
+        if (!kit::shade::UploadMeshes(data, geometry->mesh, n))
         {
             return nullptr;
         }
@@ -479,38 +389,23 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
     return data;
 }
 
+// The shared attributes, then the second texture coordinates (the first when
+// none) and the bones.
 void BindAttributes(const GeometryData& data, RwInt32 start, RwInt32 end)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, data.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, data.ibo);
-    const size_t v3 = sizeof(RwV3d) * data.numVertices;
+    kit::shade::BindObjectAttributes(data, start, end);
     auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    const size_t startBase = static_cast<size_t>(data.targetBytes) * static_cast<size_t>(start);
-    const size_t endBase = static_cast<size_t>(data.targetBytes) * static_cast<size_t>(end);
-    glEnableVertexAttribArray(kPosition0);
-    glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
-    glEnableVertexAttribArray(kPosition1);
-    glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
-    auto optional =
-        [&](GLuint attribute, RwUInt32 offset, GLint size, GLenum type, GLboolean normalise, float fallback)
+    const RwUInt32 texCoords2 = data.texCoords2Offset ? data.texCoords2Offset : data.texCoordsOffset;
+    if (texCoords2)
     {
-        if (offset)
-        {
-            glEnableVertexAttribArray(attribute);
-            glVertexAttribPointer(attribute, size, type, normalise, 0, pointer(offset));
-        }
-        else
-        {
-            glDisableVertexAttribArray(attribute);
-            glVertexAttrib4f(attribute, fallback, fallback, fallback, fallback);
-        }
-    };
-    optional(kNormal0, data.normals ? static_cast<RwUInt32>(startBase + v3) : 0, 3, GL_FLOAT, GL_FALSE, 0.0f);
-    optional(kNormal1, data.normals ? static_cast<RwUInt32>(endBase + v3) : 0, 3, GL_FLOAT, GL_FALSE, 0.0f);
-    optional(kColour, data.coloursOffset, 4, GL_UNSIGNED_BYTE, GL_TRUE, 1.0f);
-    optional(kTexCoord, data.texCoordsOffset, 2, GL_FLOAT, GL_FALSE, 0.0f);
-    optional(kTexCoord2, data.texCoords2Offset ? data.texCoords2Offset : data.texCoordsOffset, 2, GL_FLOAT,
-             GL_FALSE, 0.0f);
+        glEnableVertexAttribArray(kTexCoord2);
+        glVertexAttribPointer(kTexCoord2, 2, GL_FLOAT, GL_FALSE, 0, pointer(texCoords2));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kTexCoord2);
+        glVertexAttrib4f(kTexCoord2, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
     if (data.bonesOffset)
     {
         glEnableVertexAttribArray(kBoneIndices);
@@ -577,11 +472,7 @@ void UploadBones(const RpSkin* skin, RpHAnimHierarchy* hierarchy)
 using kit::shade::SetState;
 using kit::shade::SetTexture;
 
-void DrawRange(const MeshRange& range)
-{
-    glDrawElements(range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
-}
+using kit::shade::DrawRange;
 
 // The rows of the frame the environment is seen from (the camera's when the
 // effect names none), for the normal's reflection.
@@ -846,7 +737,7 @@ GeometryData* PrepareSector(RpWorldSector* sector)
     }
     if (fresh || sector->lockedSinceLastInst || data->meshSerial != sector->mesh->serialNum)
     {
-        if (!UploadMeshes(data, sector->mesh, n))
+        if (!kit::shade::UploadMeshes(data, sector->mesh, n))
         {
             return nullptr;
         }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kit/detail/gl_primitive.h"
 #include "platform/kit/light.h"
 #include "platform/kit/rw_render_state.h"
 #include "platform/kit/rw_texture.h"
+#include "platform/rt/rt.h"
 
 namespace kit::shade
 {
@@ -97,6 +99,19 @@ void GatherLights(RwCamera* camera, RwUInt32 flag, LightSet* set)
                                  });
 }
 
+// Whether every index of the mesh names one of the vertices.
+bool IndicesFit(const RpMesh& mesh, RwUInt32 numVertices)
+{
+    for (RwUInt32 i = 0; i < mesh.numIndices; ++i)
+    {
+        if (mesh.indices[i] >= numVertices)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 const char* const kObjectVertexGlsl = R"(
@@ -171,6 +186,161 @@ vec4 kitLightVertex(vec3 world, vec3 normal, vec4 prelit)
     return result;
 }
 )";
+
+bool IsCurrent(const ObjectBuffers& buffers)
+{
+    return buffers.vao != 0 && buffers.generation == kit::draw::DeviceGeneration();
+}
+
+void MakeNames(ObjectBuffers* buffers)
+{
+    buffers->generation = kit::draw::DeviceGeneration();
+    glGenVertexArrays(1, &buffers->vao);
+    glGenBuffers(1, &buffers->vbo);
+    glGenBuffers(1, &buffers->ibo);
+}
+
+void ReleaseNames(ObjectBuffers* buffers)
+{
+    if (kit::draw::IsGl() && buffers->generation == kit::draw::DeviceGeneration())
+    {
+        if (buffers->vao)
+        {
+            glDeleteVertexArrays(1, &buffers->vao);
+        }
+        if (buffers->vbo)
+        {
+            glDeleteBuffers(1, &buffers->vbo);
+        }
+        if (buffers->ibo)
+        {
+            glDeleteBuffers(1, &buffers->ibo);
+        }
+    }
+    kitobj::Free(buffers->meshes);
+    buffers->meshes = nullptr;
+}
+
+bool UploadMeshes(ObjectBuffers* buffers, const RpMeshHeader* header, RwUInt32 numVertices)
+{
+    kitobj::Free(buffers->meshes);
+    buffers->meshes = nullptr;
+    buffers->numMeshes = 0;
+    buffers->meshSerial = header->serialNum;
+    if (header->numMeshes == 0)
+    {
+        return true;
+    }
+    buffers->meshes = static_cast<MeshRange*>(kitobj::Alloc(sizeof(MeshRange) * header->numMeshes));
+    if (!buffers->meshes)
+    {
+        return false;
+    }
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    RwUInt32 total = 0;
+    bool* usable = static_cast<bool*>(kitobj::Alloc(header->numMeshes));
+    if (!usable)
+    {
+        return false;
+    }
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        usable[i] = mesh[i].indices && IndicesFit(mesh[i], numVertices);
+        if (mesh[i].indices && !usable[i])
+        {
+            rt::PlatformLog("Mesh %u of mesh header %u names vertices beyond its %u; not drawn\n", i,
+                            header->serialNum, numVertices);
+        }
+        total += usable[i] ? mesh[i].numIndices : 0;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr,
+                 GL_STATIC_DRAW);
+    RwUInt32 first = 0;
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        const RwUInt32 count = usable[i] ? mesh[i].numIndices : 0;
+        if (count > 0)
+        {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
+                            static_cast<GLsizeiptr>(count * sizeof(RwUInt16)), mesh[i].indices);
+        }
+        buffers->meshes[i] =
+            MeshRange{first, count, kit::GlPrimitive(MeshPrimitive(header->flags)), mesh[i].material};
+        first += count;
+    }
+    kitobj::Free(usable);
+    buffers->numMeshes = header->numMeshes;
+    return true;
+}
+
+void BindObjectAttributes(const ObjectBuffers& buffers, RwInt32 start, RwInt32 end)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+    const size_t v3 = sizeof(RwV3d) * buffers.numVertices;
+    auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    const size_t startBase = static_cast<size_t>(buffers.targetBytes) * static_cast<size_t>(start);
+    const size_t endBase = static_cast<size_t>(buffers.targetBytes) * static_cast<size_t>(end);
+    glEnableVertexAttribArray(kPosition0);
+    glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
+    glEnableVertexAttribArray(kPosition1);
+    glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
+    if (buffers.normals)
+    {
+        glEnableVertexAttribArray(kNormal0);
+        glVertexAttribPointer(kNormal0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase + v3));
+        glEnableVertexAttribArray(kNormal1);
+        glVertexAttribPointer(kNormal1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase + v3));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kNormal0);
+        glDisableVertexAttribArray(kNormal1);
+        glVertexAttrib3f(kNormal0, 0.0f, 0.0f, 0.0f);
+        glVertexAttrib3f(kNormal1, 0.0f, 0.0f, 0.0f);
+    }
+    if (buffers.coloursOffset)
+    {
+        glEnableVertexAttribArray(kColour);
+        glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, pointer(buffers.coloursOffset));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kColour);
+        glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (buffers.texCoordsOffset)
+    {
+        glEnableVertexAttribArray(kTexCoord);
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, 0, pointer(buffers.texCoordsOffset));
+    }
+    else
+    {
+        glDisableVertexAttribArray(kTexCoord);
+        glVertexAttrib2f(kTexCoord, 0.0f, 0.0f);
+    }
+}
+
+void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
+{
+    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
+    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
+    {
+        const RpMaterial* material = mesh[i].material;
+        RwRaster* raster =
+            (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
+        kit::draw::RecordDraw(
+            kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, kit::shade::MeshPrimitive(header->flags),
+                                  numVertices, static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
+    }
+}
+
+void DrawRange(const MeshRange& range)
+{
+    glDrawElements(range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
+}
 
 bool IsCurrent(const ObjectProgram& program)
 {

@@ -21,30 +21,7 @@
 #include "platform/kit/rw_texture.h"
 #include "platform/rt/rt.h"
 
-struct MeshRange
-{
-    RwUInt32 firstIndex;
-    RwUInt32 numIndices;
-    GLenum primitive;
-    RpMaterial* material;
-};
-
-// Device buffers of one geometry or world sector.
-struct DrawBuffers
-{
-    GLuint vao;
-    GLuint vbo;
-    GLuint ibo;
-    RwUInt32 numVertices;
-    RwUInt32 vertexBytes;     // per morph target: positions, then normals when present
-    RwUInt32 coloursOffset;   // 0 when none
-    RwUInt32 texCoordsOffset; // 0 when none
-    bool normals;
-    RwUInt16 meshSerial;
-    unsigned generation; // the device start that made the names above
-    RwUInt32 numMeshes;
-    MeshRange* meshes;
-};
+using DrawBuffers = kit::shade::ObjectBuffers;
 
 struct RpGeometryInstance
 {
@@ -58,16 +35,6 @@ struct RpWorldSectorInstance
 
 namespace
 {
-
-enum Attribute : GLuint
-{
-    kPosition0 = 0,
-    kNormal0 = 1,
-    kColour = 2,
-    kTexCoord = 3,
-    kPosition1 = 4,
-    kNormal1 = 5,
-};
 
 const char* const kVertexHead = R"(#version 330 core
 layout(location = 0) in vec3 a_Position0;
@@ -122,95 +89,6 @@ bool EnsureProgram()
                                          kFragmentMain);
 }
 
-void ReleaseBuffers(DrawBuffers* buffers)
-{
-    if (kit::draw::IsGl() && buffers->generation == kit::draw::DeviceGeneration())
-    {
-        if (buffers->vao)
-        {
-            glDeleteVertexArrays(1, &buffers->vao);
-        }
-        if (buffers->vbo)
-        {
-            glDeleteBuffers(1, &buffers->vbo);
-        }
-        if (buffers->ibo)
-        {
-            glDeleteBuffers(1, &buffers->ibo);
-        }
-    }
-    kitobj::Free(buffers->meshes);
-    *buffers = DrawBuffers{};
-}
-
-// Whether every index of the mesh names one of the vertices.
-bool IndicesFit(const RpMesh& mesh, RwUInt32 numVertices)
-{
-    for (RwUInt32 i = 0; i < mesh.numIndices; ++i)
-    {
-        if (mesh.indices[i] >= numVertices)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Index buffer and mesh ranges from a mesh header; a mesh whose indices
-// name vertices the owner does not have is logged and left out.
-bool UploadMeshes(DrawBuffers* buffers, const RpMeshHeader* header, RwUInt32 numVertices)
-{
-    kitobj::Free(buffers->meshes);
-    buffers->meshes = nullptr;
-    buffers->numMeshes = 0;
-    buffers->meshSerial = header->serialNum;
-    if (header->numMeshes == 0)
-    {
-        return true;
-    }
-    buffers->meshes = static_cast<MeshRange*>(kitobj::Alloc(sizeof(MeshRange) * header->numMeshes));
-    if (!buffers->meshes)
-    {
-        return false;
-    }
-    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
-    RwUInt32 total = 0;
-    bool* usable = static_cast<bool*>(kitobj::Alloc(header->numMeshes));
-    if (!usable)
-    {
-        return false;
-    }
-    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
-    {
-        usable[i] = mesh[i].indices && IndicesFit(mesh[i], numVertices);
-        if (mesh[i].indices && !usable[i])
-        {
-            rt::PlatformLog("Mesh %u of mesh header %u names vertices beyond its %u; not drawn\n", i,
-                            header->serialNum, numVertices);
-        }
-        total += usable[i] ? mesh[i].numIndices : 0;
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(RwUInt16)), nullptr,
-                 GL_STATIC_DRAW);
-    RwUInt32 first = 0;
-    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
-    {
-        const RwUInt32 count = usable[i] ? mesh[i].numIndices : 0;
-        if (count > 0)
-        {
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(RwUInt16)),
-                            static_cast<GLsizeiptr>(count * sizeof(RwUInt16)), mesh[i].indices);
-        }
-        buffers->meshes[i] = MeshRange{
-            first, count, kit::GlPrimitive(kit::shade::MeshPrimitive(header->flags)), mesh[i].material};
-        first += count;
-    }
-    kitobj::Free(usable);
-    buffers->numMeshes = header->numMeshes;
-    return true;
-}
-
 // Vertex data in one buffer: `numTargets` blocks of positions (and normals),
 // then colours, then texture coordinates. `writeTarget` fills one target's
 // block at the given address.
@@ -221,8 +99,8 @@ bool UploadVertices(DrawBuffers* buffers, RwUInt32 numVertices, RwInt32 numTarge
     const size_t v3 = sizeof(RwV3d) * numVertices;
     buffers->numVertices = numVertices;
     buffers->normals = normals;
-    buffers->vertexBytes = static_cast<RwUInt32>(normals ? 2 * v3 : v3);
-    size_t size = static_cast<size_t>(buffers->vertexBytes) * static_cast<size_t>(numTargets);
+    buffers->targetBytes = static_cast<RwUInt32>(normals ? 2 * v3 : v3);
+    size_t size = static_cast<size_t>(buffers->targetBytes) * static_cast<size_t>(numTargets);
     buffers->coloursOffset = colours ? static_cast<RwUInt32>(size) : 0;
     size += colours ? sizeof(RwRGBA) * numVertices : 0;
     buffers->texCoordsOffset = texCoords ? static_cast<RwUInt32>(size) : 0;
@@ -234,7 +112,7 @@ bool UploadVertices(DrawBuffers* buffers, RwUInt32 numVertices, RwInt32 numTarge
     }
     for (RwInt32 t = 0; t < numTargets; ++t)
     {
-        writeTarget(t, reinterpret_cast<RwV3d*>(staging + static_cast<size_t>(buffers->vertexBytes) * t));
+        writeTarget(t, reinterpret_cast<RwV3d*>(staging + static_cast<size_t>(buffers->targetBytes) * t));
     }
     if (colours)
     {
@@ -252,17 +130,14 @@ bool UploadVertices(DrawBuffers* buffers, RwUInt32 numVertices, RwInt32 numTarge
 
 bool EnsureNames(DrawBuffers* buffers)
 {
-    if (buffers->vao != 0 && buffers->generation == kit::draw::DeviceGeneration())
+    if (kit::shade::IsCurrent(*buffers))
     {
         return false;
     }
     // New, or made in a context that is gone: start again.
     kitobj::Free(buffers->meshes);
     *buffers = DrawBuffers{};
-    buffers->generation = kit::draw::DeviceGeneration();
-    glGenVertexArrays(1, &buffers->vao);
-    glGenBuffers(1, &buffers->vbo);
-    glGenBuffers(1, &buffers->ibo);
+    kit::shade::MakeNames(buffers);
     glBindVertexArray(buffers->vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers->vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
@@ -303,7 +178,7 @@ bool PrepareGeometry(RpGeometry* geometry)
     }
     if (fresh || (changed & rpGEOMETRYLOCKPOLYGONS) || buffers->meshSerial != geometry->mesh->serialNum)
     {
-        if (!UploadMeshes(buffers, geometry->mesh, static_cast<RwUInt32>(geometry->numVertices)))
+        if (!kit::shade::UploadMeshes(buffers, geometry->mesh, static_cast<RwUInt32>(geometry->numVertices)))
         {
             return false;
         }
@@ -349,62 +224,13 @@ bool PrepareSector(RpWorldSector* sector)
     }
     if (fresh || sector->lockedSinceLastInst || buffers->meshSerial != sector->mesh->serialNum)
     {
-        if (!UploadMeshes(buffers, sector->mesh, sector->numVertices))
+        if (!kit::shade::UploadMeshes(buffers, sector->mesh, sector->numVertices))
         {
             return false;
         }
     }
     sector->lockedSinceLastInst = 0;
     return true;
-}
-
-// Points the attributes at the start and end targets.
-void BindAttributes(const DrawBuffers& buffers, RwInt32 start, RwInt32 end)
-{
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
-    const size_t v3 = sizeof(RwV3d) * buffers.numVertices;
-    auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    const size_t startBase = static_cast<size_t>(buffers.vertexBytes) * static_cast<size_t>(start);
-    const size_t endBase = static_cast<size_t>(buffers.vertexBytes) * static_cast<size_t>(end);
-    glEnableVertexAttribArray(kPosition0);
-    glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
-    glEnableVertexAttribArray(kPosition1);
-    glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
-    if (buffers.normals)
-    {
-        glEnableVertexAttribArray(kNormal0);
-        glVertexAttribPointer(kNormal0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase + v3));
-        glEnableVertexAttribArray(kNormal1);
-        glVertexAttribPointer(kNormal1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase + v3));
-    }
-    else
-    {
-        glDisableVertexAttribArray(kNormal0);
-        glDisableVertexAttribArray(kNormal1);
-        glVertexAttrib3f(kNormal0, 0.0f, 0.0f, 0.0f);
-        glVertexAttrib3f(kNormal1, 0.0f, 0.0f, 0.0f);
-    }
-    if (buffers.coloursOffset)
-    {
-        glEnableVertexAttribArray(kColour);
-        glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, pointer(buffers.coloursOffset));
-    }
-    else
-    {
-        glDisableVertexAttribArray(kColour);
-        glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    if (buffers.texCoordsOffset)
-    {
-        glEnableVertexAttribArray(kTexCoord);
-        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, 0, pointer(buffers.texCoordsOffset));
-    }
-    else
-    {
-        glDisableVertexAttribArray(kTexCoord);
-        glVertexAttrib2f(kTexCoord, 0.0f, 0.0f);
-    }
 }
 
 void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
@@ -429,15 +255,13 @@ void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfacePr
     const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
     for (RwUInt32 i = 0; i < buffers.numMeshes; ++i)
     {
-        const MeshRange& range = buffers.meshes[i];
+        const kit::shade::MeshRange& range = buffers.meshes[i];
         if (range.numIndices == 0)
         {
             continue;
         }
         kit::shade::ApplyMaterial(g_Program, range.material, hasTexCoords, *fallback);
-        glDrawElements(
-            range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
-            reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
+        kit::shade::DrawRange(range);
     }
     glBindVertexArray(0);
     kit::shade::RestoreTextureStates(saved);
@@ -547,7 +371,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     setup.lightFlag = rpLIGHTLIGHTATOMICS;
     kit::shade::SetObjectUniforms(g_Program, camera, setup);
     glBindVertexArray(geometry->instance->buffers.vao);
-    BindAttributes(geometry->instance->buffers, start, end);
+    kit::shade::BindObjectAttributes(geometry->instance->buffers, start, end);
     DrawMeshes(geometry->instance->buffers, hasTexCoords, &geometry->surfaceProps);
     return atomic;
 }
@@ -577,7 +401,7 @@ RpWorldSector* DrawWorldSector(RpWorldSector* sector)
     setup.lightFlag = rpLIGHTLIGHTWORLD;
     kit::shade::SetObjectUniforms(g_Program, camera, setup);
     glBindVertexArray(sector->instance->buffers.vao);
-    BindAttributes(sector->instance->buffers, 0, 0);
+    kit::shade::BindObjectAttributes(sector->instance->buffers, 0, 0);
     DrawMeshes(sector->instance->buffers, hasTexCoords, &world->surfaceProps);
     return sector;
 }
@@ -586,7 +410,7 @@ void ReleaseGeometryInstance(RpGeometry* geometry)
 {
     if (geometry->instance)
     {
-        ReleaseBuffers(&geometry->instance->buffers);
+        kit::shade::ReleaseNames(&geometry->instance->buffers);
         kitobj::Free(geometry->instance);
         geometry->instance = nullptr;
     }
@@ -596,7 +420,7 @@ void ReleaseSectorInstance(RpWorldSector* sector)
 {
     if (sector->instance)
     {
-        ReleaseBuffers(&sector->instance->buffers);
+        kit::shade::ReleaseNames(&sector->instance->buffers);
         kitobj::Free(sector->instance);
         sector->instance = nullptr;
     }

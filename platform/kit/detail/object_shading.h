@@ -13,6 +13,64 @@
 namespace kit::shade
 {
 
+// Vertex attribute locations every object program declares.
+enum ObjectAttribute : GLuint
+{
+    kPosition0 = 0,
+    kNormal0 = 1,
+    kColour = 2,
+    kTexCoord = 3,
+    kPosition1 = 4,
+    kNormal1 = 5,
+};
+
+// A mesh's run of an index buffer.
+struct MeshRange
+{
+    RwUInt32 firstIndex;
+    RwUInt32 numIndices;
+    GLenum primitive;
+    RpMaterial* material;
+};
+
+// Device buffers of one geometry or world sector: a vertex buffer starting
+// with every morph target's block of positions (then normals), and an index
+// buffer holding its meshes.
+struct ObjectBuffers
+{
+    GLuint vao;
+    GLuint vbo;
+    GLuint ibo;
+    unsigned generation; // the device start that made the names above
+    RwUInt32 numVertices;
+    RwUInt32 targetBytes; // per morph target: positions, then normals when present
+    bool normals;
+    RwUInt32 coloursOffset;   // 0 when none
+    RwUInt32 texCoordsOffset; // 0 when none
+    RwUInt16 meshSerial;
+    RwUInt32 numMeshes;
+    MeshRange* meshes;
+};
+
+// True when the buffers' names were made since the device last started.
+bool IsCurrent(const ObjectBuffers& buffers);
+// Makes the vertex array and buffers for the device started now.
+void MakeNames(ObjectBuffers* buffers);
+// Deletes the names (when the device that made them still runs) and frees
+// the mesh ranges.
+void ReleaseNames(ObjectBuffers* buffers);
+
+// Index buffer and mesh ranges from a mesh header; a mesh whose indices name
+// vertices the owner does not have is logged and left out.
+bool UploadMeshes(ObjectBuffers* buffers, const RpMeshHeader* header, RwUInt32 numVertices);
+
+// Binds the buffers and points the positions and normals at the start and
+// end targets, and the colours and first texture coordinates (constant
+// white and zero when absent).
+void BindObjectAttributes(const ObjectBuffers& buffers, RwInt32 start, RwInt32 end);
+
+void DrawRange(const MeshRange& range);
+
 // A program of the object drawing and its shared uniforms' locations.
 struct ObjectProgram
 {
