@@ -47,12 +47,6 @@ enum Pass : int
 };
 
 const char* const kVertexHead = R"(#version 330 core
-layout(location = 0) in vec3 a_Position0;
-layout(location = 1) in vec3 a_Normal0;
-layout(location = 2) in vec4 a_Colour;
-layout(location = 3) in vec2 a_TexCoord;
-layout(location = 4) in vec3 a_Position1;
-layout(location = 5) in vec3 a_Normal1;
 layout(location = 6) in uvec4 a_BoneIndices;
 layout(location = 7) in vec4 a_BoneWeights;
 layout(location = 8) in vec2 a_TexCoord2;
@@ -63,9 +57,6 @@ layout(std140) uniform Bones
 uniform int u_Skinned;
 uniform int u_Pass;
 uniform mat3 u_EnvRows;
-out vec4 v_Colour;
-out vec2 v_TexCoord;
-out float v_ViewDepth;
 out vec3 v_World;
 out vec3 v_Normal;
 )";
@@ -606,22 +597,6 @@ void RecordEffects(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVert
     }
 }
 
-void RecordBase(RwCamera* camera, const RpGeometry* geometry, bool hasTexCoords)
-{
-    const RpMeshHeader* header = geometry->mesh;
-    const RwPrimitiveType primitive = kit::shade::MeshPrimitive(header->flags);
-    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
-    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
-    {
-        const RpMaterial* material = mesh[i].material;
-        RwRaster* raster =
-            (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
-        kit::draw::RecordDraw(
-            kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, primitive, geometry->numVertices,
-                                  static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
-    }
-}
-
 // Draws the meshes: the base pass of a skinned atomic (when `base`), then the
 // effect passes when `effects`. The caller's render states are put back.
 void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData& data, bool base,
@@ -794,7 +769,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     const bool hasTexCoords = geometry->texCoords[0] != nullptr;
     if (skinned)
     {
-        RecordBase(camera, geometry, hasTexCoords);
+        kit::shade::RecordMeshes(camera, geometry->mesh, geometry->numVertices, hasTexCoords);
     }
     if (effects)
     {

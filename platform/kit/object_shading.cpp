@@ -115,6 +115,15 @@ bool IndicesFit(const RpMesh& mesh, RwUInt32 numVertices)
 } // namespace
 
 const char* const kObjectVertexGlsl = R"(
+layout(location = 0) in vec3 a_Position0;
+layout(location = 1) in vec3 a_Normal0;
+layout(location = 2) in vec4 a_Colour;
+layout(location = 3) in vec2 a_TexCoord;
+layout(location = 4) in vec3 a_Position1;
+layout(location = 5) in vec3 a_Normal1;
+out vec4 v_Colour;
+out vec2 v_TexCoord;
+out float v_ViewDepth;
 uniform mat4 u_WorldToClip;
 uniform mat4 u_Model;
 uniform mat3 u_NormalMatrix;

@@ -36,17 +36,7 @@ struct RpWorldSectorInstance
 namespace
 {
 
-const char* const kVertexHead = R"(#version 330 core
-layout(location = 0) in vec3 a_Position0;
-layout(location = 1) in vec3 a_Normal0;
-layout(location = 2) in vec4 a_Colour;
-layout(location = 3) in vec2 a_TexCoord;
-layout(location = 4) in vec3 a_Position1;
-layout(location = 5) in vec3 a_Normal1;
-out vec4 v_Colour;
-out vec2 v_TexCoord;
-out float v_ViewDepth;
-)";
+const char* const kVertexHead = "#version 330 core\n";
 
 const char* const kVertexMain = R"(
 void main()
@@ -233,20 +223,6 @@ bool PrepareSector(RpWorldSector* sector)
     return true;
 }
 
-void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
-{
-    const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
-    for (RwUInt32 i = 0; i < header->numMeshes; ++i)
-    {
-        const RpMaterial* material = mesh[i].material;
-        RwRaster* raster =
-            (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
-        kit::draw::RecordDraw(
-            kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, kit::shade::MeshPrimitive(header->flags),
-                                  numVertices, static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
-    }
-}
-
 // The materials' textures go through the render states; the caller's
 // texture states are put back afterwards, so no state is left naming a
 // texture the game may release.
@@ -348,7 +324,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
         return atomic;
     }
     const bool hasTexCoords = geometry->texCoords[0] != nullptr;
-    RecordMeshes(camera, geometry->mesh, geometry->numVertices, hasTexCoords);
+    kit::shade::RecordMeshes(camera, geometry->mesh, geometry->numVertices, hasTexCoords);
     if (!kit::draw::IsGl())
     {
         return atomic;
@@ -385,7 +361,7 @@ RpWorldSector* DrawWorldSector(RpWorldSector* sector)
         return sector;
     }
     const bool hasTexCoords = sector->texCoords[0] != nullptr;
-    RecordMeshes(camera, sector->mesh, sector->numVertices, hasTexCoords);
+    kit::shade::RecordMeshes(camera, sector->mesh, sector->numVertices, hasTexCoords);
     if (!kit::draw::IsGl())
     {
         return sector;

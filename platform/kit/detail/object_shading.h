@@ -1,8 +1,9 @@
 // Private: what the GL drawing of atomics, world sectors, skins and material
-// effects shares: the vertex lighting of the fixed-function pipeline (see
-// light.h) in GLSL, the programs built around it and their uniforms, the
-// lights gathered from the camera's world, and the material's texture and
-// colour for a mesh's own pass. GL device only.
+// effects shares: the device buffers of a geometry or sector and their mesh
+// ranges, the vertex lighting of the fixed-function pipeline (see light.h) in
+// GLSL, the programs built around it and their uniforms, the lights gathered
+// from the camera's world, and the material's texture and colour for a mesh's
+// own pass. GL names are kept per device start (kit::draw::DeviceGeneration).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -69,6 +70,9 @@ bool UploadMeshes(ObjectBuffers* buffers, const RpMeshHeader* header, RwUInt32 n
 // white and zero when absent).
 void BindObjectAttributes(const ObjectBuffers& buffers, RwInt32 start, RwInt32 end);
 
+// Reports a draw of every mesh of the header to the device's record.
+void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords);
+
 void DrawRange(const MeshRange& range);
 
 // A program of the object drawing and its shared uniforms' locations.
@@ -84,21 +88,25 @@ struct ObjectProgram
 // True when the program was made since the device last started.
 bool IsCurrent(const ObjectProgram& program);
 
-// Compiles and links `name` from the vertex head (#version line, inputs and
-// outputs), kObjectVertexGlsl and the vertex main, and from the fragment head
-// (which declares `uniform sampler2D u_Texture` and `uniform int
-// u_Textured`), kFragmentFinishGlsl and the fragment main, and finds its
-// uniforms. False, with id 0, when it does not compile.
+// Compiles and links `name` from the vertex head (#version line, then the
+// program's own inputs, uniforms and outputs), kObjectVertexGlsl and the
+// vertex main, and from the fragment head (which declares `uniform sampler2D
+// u_Texture` and `uniform int u_Textured`), kFragmentFinishGlsl and the
+// fragment main, and finds its uniforms. False, with id 0, when it does not
+// compile.
 bool MakeObjectProgram(ObjectProgram* program, const char* name, const char* vertexHead,
                        const char* vertexMain, const char* fragmentHead, const char* fragmentMain);
 
-// Vertex-shader code (no #version line) declaring u_WorldToClip, u_Model,
-// u_NormalMatrix, u_Morph, u_CameraPosition, u_CameraAt and the lighting
-// uniforms, with `vec3 kitWorldNormal(vec3 normal)` (the model's normal
-// matrix applied, unit length or zero) and `vec4 kitLightVertex(vec3 world,
-// vec3 normal, vec4 prelit)` (the vertex colour: pre-lit or black when lit,
-// white when not, plus every light reaching it, clamped, times the material
-// colour when modulating).
+// Vertex-shader code (no #version line) declaring the attributes at the
+// ObjectAttribute locations (a_Position0, a_Normal0, a_Colour, a_TexCoord,
+// a_Position1, a_Normal1), the outputs v_Colour, v_TexCoord and v_ViewDepth,
+// the uniforms u_WorldToClip, u_Model, u_NormalMatrix, u_Morph,
+// u_CameraPosition, u_CameraAt and the lighting ones, and the functions
+// `vec3 kitWorldNormal(vec3 normal)` (the model's normal matrix applied, unit
+// length or zero) and `vec4 kitLightVertex(vec3 world, vec3 normal, vec4
+// prelit)` (the vertex colour: pre-lit, or black when lit and white when not,
+// plus every light reaching it, clamped, times the material colour when
+// modulating).
 extern const char* const kObjectVertexGlsl;
 
 // What the shared uniforms take of one object.
