@@ -6,6 +6,7 @@
 #include "assets/chunk_stream.h"
 #include "assets/frame_list_stream.h"
 #include "tests/assets/plugin_asset_test.h"
+#include "support/temp_path.h"
 
 using namespace assets_test;
 
@@ -130,7 +131,7 @@ TEST_F(AnimStreamTest, BadAnimationsFailWithoutLeaks)
 
 TEST_F(AnimStreamTest, FilesAreWrittenAndReadByName)
 {
-    const std::string path = ::testing::TempDir() + "anim_stream_test.anm";
+    const std::string path = testsupport::UniqueTempPath("anim_stream", ".anm");
     RpHAnimAnimation* animation = MakeAnimation();
     ASSERT_TRUE(RpHAnimAnimationWrite(animation, path.c_str()));
     RpHAnimAnimationDestroy(animation);

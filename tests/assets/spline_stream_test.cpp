@@ -6,6 +6,7 @@
 
 #include "assets/chunk_stream.h"
 #include "tests/assets/plugin_asset_test.h"
+#include "support/temp_path.h"
 
 using namespace assets_test;
 
@@ -97,7 +98,7 @@ TEST_F(SplineStreamTest, TheChunkIsFoundAfterOtherChunksInlineAndInFiles)
     EXPECT_NE(RwStreamReadUInt32(in, &after, 4), nullptr);
     EXPECT_EQ(after, 0xABCDu);
 
-    const std::string path = ::testing::TempDir() + "spline_stream_test.spl";
+    const std::string path = testsupport::UniqueTempPath("spline_stream", ".spl");
     ASSERT_TRUE(RpSplineWrite(spline, path.c_str()));
     RpSplineDestroy(spline);
     RpSpline* fromFile = RpSplineRead(path.c_str());

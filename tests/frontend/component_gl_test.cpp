@@ -105,11 +105,27 @@ protected:
         EXPECT_NEAR(got.b, want.b, 8) << where;
     }
 
-    // A dictionary holding one texture of that name and size.
+    // A dictionary holding one texture of that name and size, opaque green.
     static RwTexDictionary* DictionaryWith(const char* name, int width, int height)
     {
         RwTexDictionary* dictionary = RwTexDictionaryCreate();
         RwRaster* raster = RwRasterCreate(width, height, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+        if (RwUInt8* texels = RwRasterLock(raster, 0, rwRASTERLOCKWRITE))
+        {
+            const int stride = RwRasterGetStride(raster);
+            for (int y = 0; y < height; ++y)
+            {
+                for (int x = 0; x < width; ++x)
+                {
+                    RwUInt8* texel = texels + static_cast<size_t>(y) * stride + x * 4;
+                    texel[0] = 0;
+                    texel[1] = 255;
+                    texel[2] = 0;
+                    texel[3] = 255;
+                }
+            }
+            RwRasterUnlock(raster);
+        }
         RwTexture* texture = RwTextureCreate(raster);
         RwTextureSetName(texture, name);
         RwTexDictionaryAddTexture(dictionary, texture);
@@ -156,6 +172,27 @@ TEST_F(FrontendGlTest, AComponentDrawsTheRecipeOfItsObjectsState)
     ExpectColour(At(350, 325), {0, 255, 255}, "disabled: the enabled list, then the disabled one");
     ExpectColour(At(250, 125), {0, 0, 0}, "between the buttons");
     ExpectColour(At(150, 160), {0, 0, 0}, "below the first button");
+}
+
+TEST_F(FrontendGlTest, AnObjectsImageTexturesItsQuad)
+{
+    gc_Frontend.SetTexDictionary(0, DictionaryWith("GRASS", 8, 8));
+    ASSERT_TRUE(
+        LoadText("LOADIMAGE 0, GRASS\n"
+                 "COMPONENT PICTURE\nSTATE INIT\nNOTEXTURE\nENDSTATE\nTEXTURE OBJIMAGENAME\n"
+                 "SETX1 OBJX1\nSETY1 OBJY1\nSETW OBJW\nSETH OBJH\nSETU1 OBJU1\nSETV1 OBJV1\n"
+                 "SETU2 OBJU2\nSETV2 OBJV2\nDRAWTEXTUREDQUAD\nENDCOMPONENT\n"
+                 "MENU MAIN\nOBJECT PICTURE LAWN\nPOSWH 200, 200, 64, 64\nIMAGE grass\n"
+                 "TEXCOORDS 0, 0, 8, 8\nEND\nOBJECT PICTURE BARE\nPOSWH 400, 200, 64, 64\nIMAGE NONE\n"
+                 "END\nEND\n"));
+    gc_Frontend.ReloadResources(false);
+    gc_Frontend.GotoMenu("MAIN", 0, false);
+    gc_Frontend.Render();
+    ExpectColour(At(232, 232), {0, 255, 0}, "textured by its image");
+    ExpectColour(At(150, 232), {0, 0, 0}, "beside it");
+    // Without an image the quad is not textured, and a textured quad without
+    // a texture draws nothing.
+    ExpectColour(At(432, 232), {0, 0, 0}, "no image");
 }
 
 TEST_F(FrontendGlTest, ValuesComeFromTheObjectWithAConstant)

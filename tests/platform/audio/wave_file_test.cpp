@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "support/temp_path.h"
 
 namespace
 {
@@ -151,7 +152,7 @@ TEST(AudioWaveFileTest, OpensFilesThroughThePathResolver)
     EXPECT_EQ(wave.OpenFile("no_such_folder\\nothing.wav"), audio::WaveOpen::CannotOpen);
 
     const auto bytes = PcmWave(std::vector<uint8_t>(40, 3));
-    const std::string path = ::testing::TempDir() + "audio_wave_test.wav";
+    const std::string path = testsupport::UniqueTempPath("audio_wave", ".wav");
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
+#include "support/temp_path.h"
 
 namespace kit_test
 {
@@ -90,7 +91,7 @@ inline std::vector<uint8_t> MakePng(int width, int height, int colourType, const
 
 inline std::vector<uint8_t> MakeTiff(int width, int height, const std::vector<uint8_t>& rgb)
 {
-    const std::string path = testing::TempDir() + "kit_codec_test.tif";
+    const std::string path = testsupport::UniqueTempPath("kit_codec", ".tif");
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
