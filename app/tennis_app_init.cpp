@@ -11,6 +11,7 @@
 #include "assets/char_file.h"
 #include "assets/clumps.h"
 #include "assets/player_profile.h"
+#include "assets/stream_plugins.h"
 #include "court/camera.h"
 #include "court/court.h"
 #include "court/motion_blur.h"
@@ -82,6 +83,12 @@ bool CTennisApp::PluginAttach()
         if (!plugin.m_Attach())
             return false;
         DebugPrintf("%s", plugin.m_Line);
+    }
+    // The data files' own stream callbacks ride on the plug-ins above.
+    if (!AttachStreamPlugins())
+    {
+        Trace(-1, TRACE_APP, "AttachStreamPlugins failed!\n");
+        return false;
     }
     return true;
 }

@@ -316,6 +316,10 @@ TEST(AppTennisAppTest, PluginsAttachInTheGamesOrder)
               "    RpWorld Plugin Attached\n    RpSkin Plugin Attached\n    RpSpline Plugin Attached\n"
               "    RpCollision Plugin Attached\n    RpMatFX Plugin Attached\n    RpHAnim Plugin Attached\n"
               "    RpLODAtomic Plugin Attached\n");
+    // The data files' stream callbacks ride along: stored bin meshes and the
+    // atomics' right-to-render are read, not skipped.
+    EXPECT_GE(RpGeometryGetPluginOffset(rwID_BINMESH), 0);
+    EXPECT_GE(RpAtomicGetPluginOffset(rwID_RIGHTTORENDER), 0);
     EXPECT_TRUE(RwEngineTerminate());
     DeleteTennisApp();
 }
