@@ -22,6 +22,8 @@
 #include "frontend/menu_variable.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
+#include "sound/pc_sound.h"
+#include "sound/sound_manager.h"
 #include "tests/data/data_fixture.h"
 #include "tools/datamake/canvas.h"
 
@@ -80,6 +82,7 @@ protected:
 
     void TearDown() override
     {
+        SOUND_Shutdown();
         DeleteTennisApp();
         gc_PakFile.Close();
         gc_Frontend.Free();
@@ -167,8 +170,10 @@ protected:
 
 TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuAndQuits)
 {
+    CCapturedTrace trace;
     ASSERT_TRUE(m_App->RwInitialise(nullptr));
     EXPECT_EQ(m_App->GetNumPlayerRecords(), 32);
+    gc_Sound.Initialize();
 
     RunUntilPage("TITLESCREEN", 10, 90);
     // "Press Enter" pulses: the picture is taken while it is bright.
@@ -208,6 +213,15 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
     EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 9);
     Frame();
     EXPECT_TRUE(GetMainLoop().IsQuitPosted());
+
+    // Everything the pages use is in the data: scripts that parse, pictures,
+    // fonts and menu sounds. (The match's models are not there yet.)
+    const std::string log = trace.Take();
+    for (const char* fault : {"UNKNOWN", "FAILED to load menu texture", "FAILED to get menu texture",
+                              "Failed to load font texture", "Failed to create and play sound",
+                              "Failed to load texture dictionary", "Failed to open text script",
+                              "Failed to open component file", "Failed to open string define file"})
+        EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 
 } // namespace
