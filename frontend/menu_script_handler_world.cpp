@@ -161,18 +161,24 @@ bool CMenuScriptHandler::Initialize(RwCamera* camera)
     return true;
 }
 
+void CMenuScriptHandler::DestroyWorld()
+{
+    if (!m_World)
+    {
+        return;
+    }
+    RemoveLights();
+    if (m_Camera)
+    {
+        RpWorldRemoveCamera(m_World, m_Camera);
+    }
+    RpWorldDestroy(m_World);
+    m_World = nullptr;
+}
+
 void CMenuScriptHandler::DestroyBackdropWorld()
 {
-    if (m_World)
-    {
-        RemoveLights();
-        if (m_Camera)
-        {
-            RpWorldRemoveCamera(m_World, m_Camera);
-        }
-        RpWorldDestroy(m_World);
-        m_World = nullptr;
-    }
+    DestroyWorld();
     DestroyLight(&m_AmbientLight);
     DestroyLight(&m_DirectionalLight);
     m_BackdropWorldMade = false;
@@ -180,16 +186,7 @@ void CMenuScriptHandler::DestroyBackdropWorld()
 
 void CMenuScriptHandler::LoadWorld(const char* fileName)
 {
-    if (m_World)
-    {
-        RemoveLights();
-        if (m_Camera)
-        {
-            RpWorldRemoveCamera(m_World, m_Camera);
-        }
-        RpWorldDestroy(m_World);
-        m_World = nullptr;
-    }
+    DestroyWorld();
     RpWorld* world = nullptr;
     if (RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, fileName ? fileName : ""))
     {
