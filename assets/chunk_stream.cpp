@@ -7,6 +7,17 @@
 namespace
 {
 
+// Reads exactly byteCount bytes into the caller's array (fewer fail as
+// ChunkReadBytes does) and converts them from file order with convert.
+RwStream* ReadConverted(const RwChar* function, RwStream* stream, void* data, RwUInt32 byteCount,
+                        void* (*convert)(void*, RwUInt32))
+{
+    if (ChunkReadBytes(function, stream, data, byteCount) == nullptr)
+        return nullptr;
+    convert(data, byteCount);
+    return stream;
+}
+
 // Writes byteCount bytes of the caller's array through a fixed buffer, converting
 // each piece to file order with convert, so the array stays untouched.
 RwStream* WriteConverted(RwStream* stream, const void* data, RwUInt32 byteCount,
@@ -175,33 +186,23 @@ RwStream* ChunkReadBytes(const RwChar* function, RwStream* stream, void* buffer,
 
 RwStream* RwStreamReadInt32(RwStream* stream, RwInt32* ints, RwUInt32 byteCount)
 {
-    if (ChunkReadBytes("RwStreamReadInt32", stream, ints, byteCount) == nullptr)
-        return nullptr;
-    RwMemNative32(ints, byteCount);
-    return stream;
+    return ReadConverted("RwStreamReadInt32", stream, ints, byteCount, RwMemNative32);
 }
 
 RwStream* RwStreamReadUInt32(RwStream* stream, RwUInt32* ints, RwUInt32 byteCount)
 {
-    if (ChunkReadBytes("RwStreamReadInt32", stream, ints, byteCount) == nullptr)
-        return nullptr;
-    RwMemNative32(ints, byteCount);
-    return stream;
+    return ReadConverted("RwStreamReadInt32", stream, ints, byteCount, RwMemNative32);
 }
 
 RwStream* RwStreamReadInt16(RwStream* stream, RwInt16* ints, RwUInt32 byteCount)
 {
-    if (ChunkReadBytes("RwStreamReadInt16", stream, ints, byteCount) == nullptr)
-        return nullptr;
-    RwMemNative16(ints, byteCount);
-    return stream;
+    return ReadConverted("RwStreamReadInt16", stream, ints, byteCount, RwMemNative16);
 }
 
 RwStream* RwStreamReadReal(RwStream* stream, RwReal* reals, RwUInt32 byteCount)
 {
-    if (ChunkReadBytes("RwStreamReadReal", stream, reals, byteCount) == nullptr)
+    if (ReadConverted("RwStreamReadReal", stream, reals, byteCount, RwMemNative32) == nullptr)
         return nullptr;
-    RwMemNative32(reals, byteCount);
     RwMemFloat32ToReal(reals, byteCount);
     return stream;
 }
@@ -250,6 +251,33 @@ RwStream* ChunkReadStructRecord(const RwChar* function, RwStream* stream, void* 
 RwStream* ChunkFindStruct(RwStream* stream, RwUInt32* lengthOut, RwUInt32* versionOut)
 {
     return RwStreamFindChunk(stream, rwID_STRUCT, lengthOut, versionOut) ? stream : nullptr;
+}
+
+bool ChunkFindVersioned(const RwChar* function, RwStream* stream, RwUInt32 type, RwUInt32* length)
+{
+    RwUInt32 version = 0;
+    return RwStreamFindChunk(stream, type, length, &version) && ChunkCheckVersion(function, version);
+}
+
+RwStream* ChunkFindCheckedStruct(const RwChar* function, RwStream* stream, RwUInt32 minSize,
+                                 RwUInt32* structSize)
+{
+    if (!ChunkFindVersioned(function, stream, rwID_STRUCT, structSize))
+        return nullptr;
+    if (*structSize < minSize)
+    {
+        _rwErrorReport(function, 0, E_RW_READ, "record of %u bytes", static_cast<unsigned>(*structSize));
+        return nullptr;
+    }
+    return stream;
+}
+
+RwStream* ChunkReadStruct(const RwChar* function, RwStream* stream, void* record, RwUInt32 recordSize,
+                          RwUInt32* structSize)
+{
+    if (ChunkFindCheckedStruct(function, stream, 0, structSize) == nullptr)
+        return nullptr;
+    return ChunkReadStructRecord(function, stream, record, recordSize, *structSize);
 }
 
 RwUInt32 ChunkGetU32(const RwUInt8* bytes)

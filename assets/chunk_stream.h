@@ -88,6 +88,17 @@ RwStream* ChunkReadStructRecord(const RwChar* function, RwStream* stream, void* 
 // Finds the STRUCT that opens a chunk (version checked as RwStreamFindChunk
 // does); null when missing.
 RwStream* ChunkFindStruct(RwStream* stream, RwUInt32* lengthOut, RwUInt32* versionOut);
+// Finds the chunk of type (as RwStreamFindChunk does) and checks its version
+// for function (ChunkCheckVersion); length, when given, gets its size.
+bool ChunkFindVersioned(const RwChar* function, RwStream* stream, RwUInt32 type, RwUInt32* length);
+// Finds the STRUCT that opens a chunk and checks its version for function
+// (ChunkCheckVersion); a STRUCT shorter than minSize bytes fails with
+// E_RW_READ. Its size goes to structSize. Null on any failure.
+RwStream* ChunkFindCheckedStruct(const RwChar* function, RwStream* stream, RwUInt32 minSize,
+                                 RwUInt32* structSize);
+// ChunkFindCheckedStruct with no minimum, then ChunkReadStructRecord.
+RwStream* ChunkReadStruct(const RwChar* function, RwStream* stream, void* record, RwUInt32 recordSize,
+                          RwUInt32* structSize);
 
 // Little-endian field access for records read as raw bytes.
 RwUInt32 ChunkGetU32(const RwUInt8* bytes);

@@ -35,20 +35,12 @@ RpAtomic* FailAtomic(RpAtomic* atomic, const char* what)
     return nullptr;
 }
 
-bool FindVersioned(const RwChar* function, RwStream* stream, RwUInt32 type, RwUInt32* length)
-{
-    RwUInt32 version = 0;
-    return RwStreamFindChunk(stream, type, length, &version) && ChunkCheckVersion(function, version);
-}
-
 // Reads a 4-byte STRUCT that holds a frame index of a light or camera.
 bool ReadFrameIndex(RwStream* stream, const rwFrameList* frames, RwInt32* index)
 {
     RwUInt32 structSize = 0;
-    if (!FindVersioned(kClumpFunction, stream, rwID_STRUCT, &structSize))
-        return false;
     RwUInt8 record[4];
-    if (ChunkReadStructRecord(kClumpFunction, stream, record, sizeof record, structSize) == nullptr)
+    if (ChunkReadStruct(kClumpFunction, stream, record, sizeof record, &structSize) == nullptr)
         return false;
     *index = static_cast<RwInt32>(ChunkGetU32(record));
     if (*index < 0 || *index >= frames->numFrames)
@@ -65,10 +57,8 @@ bool ReadGeometryList(RwStream* stream, RwUInt32 listLength, rpGeometryList* lis
     list->geometries = nullptr;
     list->numGeoms = 0;
     RwUInt32 structSize = 0;
-    if (!FindVersioned(kClumpFunction, stream, rwID_STRUCT, &structSize))
-        return false;
     RwUInt8 record[4];
-    if (ChunkReadStructRecord(kClumpFunction, stream, record, sizeof record, structSize) == nullptr)
+    if (ChunkReadStruct(kClumpFunction, stream, record, sizeof record, &structSize) == nullptr)
         return false;
     RwInt32 count = static_cast<RwInt32>(ChunkGetU32(record));
     if (count < 1)
@@ -89,7 +79,7 @@ bool ReadGeometryList(RwStream* stream, RwUInt32 listLength, rpGeometryList* lis
     for (RwInt32 i = 0; i < count; ++i)
     {
         RpGeometry* geometry = nullptr;
-        if (FindVersioned(kClumpFunction, stream, rwID_GEOMETRY, nullptr))
+        if (ChunkFindVersioned(kClumpFunction, stream, rwID_GEOMETRY, nullptr))
             geometry = RpGeometryStreamRead(stream);
         if (geometry == nullptr)
             return false;
@@ -184,10 +174,8 @@ RpAtomic* ClumpAtomicStreamRead(RwStream* stream, const rwFrameList* frameList,
                                 const rpGeometryList* geometryList)
 {
     RwUInt32 structSize = 0;
-    if (!FindVersioned(kAtomicFunction, stream, rwID_STRUCT, &structSize))
-        return nullptr;
     RwUInt8 record[kAtomicRecordSize];
-    if (ChunkReadStructRecord(kAtomicFunction, stream, record, kAtomicRecordSize, structSize) == nullptr)
+    if (ChunkReadStruct(kAtomicFunction, stream, record, kAtomicRecordSize, &structSize) == nullptr)
         return nullptr;
     RwInt32 frameIndex = static_cast<RwInt32>(ChunkGetU32(record));
     RwInt32 geometryIndex = static_cast<RwInt32>(ChunkGetU32(record + 4));
@@ -203,7 +191,7 @@ RpAtomic* ClumpAtomicStreamRead(RwStream* stream, const rwFrameList* frameList,
     }
     if (geometryList->numGeoms == 0)
     {
-        if (!FindVersioned(kAtomicFunction, stream, rwID_GEOMETRY, nullptr))
+        if (!ChunkFindVersioned(kAtomicFunction, stream, rwID_GEOMETRY, nullptr))
             return FailAtomic(atomic, nullptr);
         RpGeometry* geometry = RpGeometryStreamRead(stream);
         if (geometry == nullptr)
@@ -251,7 +239,7 @@ RpClump* RpClumpStreamRead(RwStream* stream)
         return nullptr;
 
     rwFrameList frames = {nullptr, 0};
-    if (!FindVersioned(kClumpFunction, stream, rwID_FRAMELIST, nullptr) ||
+    if (!ChunkFindVersioned(kClumpFunction, stream, rwID_FRAMELIST, nullptr) ||
         _rwFrameListStreamRead(stream, &frames) == nullptr)
         return FailClump(clump, nullptr, nullptr);
     if (frames.numFrames == 0)
@@ -278,14 +266,14 @@ RpClump* RpClumpStreamRead(RwStream* stream)
 
     rpGeometryList geometries = {nullptr, 0};
     RwUInt32 listLength = 0;
-    if (!FindVersioned(kClumpFunction, stream, rwID_GEOMETRYLIST, &listLength) ||
+    if (!ChunkFindVersioned(kClumpFunction, stream, rwID_GEOMETRYLIST, &listLength) ||
         !ReadGeometryList(stream, listLength, &geometries))
         return FailClump(clump, &frames, &geometries);
 
     for (RwInt32 i = 0; i < info.numAtomics; ++i)
     {
         RpAtomic* atomic = nullptr;
-        if (FindVersioned(kClumpFunction, stream, rwID_ATOMIC, nullptr))
+        if (ChunkFindVersioned(kClumpFunction, stream, rwID_ATOMIC, nullptr))
             atomic = ClumpAtomicStreamRead(stream, &frames, &geometries);
         if (atomic == nullptr)
             return FailClump(clump, &frames, &geometries);
@@ -295,7 +283,7 @@ RpClump* RpClumpStreamRead(RwStream* stream)
     {
         RwInt32 frameIndex = 0;
         if (!ReadFrameIndex(stream, &frames, &frameIndex) ||
-            !FindVersioned(kClumpFunction, stream, rwID_LIGHT, nullptr))
+            !ChunkFindVersioned(kClumpFunction, stream, rwID_LIGHT, nullptr))
             return FailClump(clump, &frames, &geometries);
         RpLight* light = RpLightStreamRead(stream);
         if (light == nullptr)
@@ -308,7 +296,7 @@ RpClump* RpClumpStreamRead(RwStream* stream)
         RwInt32 frameIndex = 0;
         RwUInt32 length = 0;
         if (!ReadFrameIndex(stream, &frames, &frameIndex) ||
-            !FindVersioned(kClumpFunction, stream, rwID_CAMERA, &length) ||
+            !ChunkFindVersioned(kClumpFunction, stream, rwID_CAMERA, &length) ||
             RwStreamSkip(stream, length) == nullptr)
             return FailClump(clump, &frames, &geometries);
         RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, kClumpFunction, "camera chunk skipped");

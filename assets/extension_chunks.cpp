@@ -9,15 +9,6 @@ namespace
 
 RwRightsPending s_PendingRights = {0, 0};
 
-// Finds the EXTENSION chunk; its payload size goes to length.
-bool FindExtension(const RwChar* function, RwStream* stream, RwUInt32* length)
-{
-    RwUInt32 version = 0;
-    if (!RwStreamFindChunk(stream, rwID_EXTENSION, length, &version))
-        return false;
-    return ChunkCheckVersion(function, version);
-}
-
 // Reads the next sub-chunk header of an EXTENSION chunk with remaining bytes
 // left and checks that the sub-chunk fits in them.
 bool ReadSubChunkHeader(const RwChar* function, RwStream* stream, RwUInt32 remaining, RwUInt32* type,
@@ -41,45 +32,54 @@ bool ReadSubChunkHeader(const RwChar* function, RwStream* stream, RwUInt32 remai
     return true;
 }
 
+// Finds the EXTENSION chunk and hands each sub-chunk's type and payload size
+// to visit, which must leave the stream at the sub-chunk's end. False when the
+// chunk is missing, a sub-chunk overruns it or visit fails.
+template <typename Visit> bool WalkExtension(const RwChar* function, RwStream* stream, Visit visit)
+{
+    RwUInt32 remaining = 0;
+    if (!ChunkFindVersioned(function, stream, rwID_EXTENSION, &remaining))
+        return false;
+    while (remaining > 0)
+    {
+        RwUInt32 type = 0;
+        RwUInt32 length = 0;
+        if (!ReadSubChunkHeader(function, stream, remaining, &type, &length) || !visit(type, length))
+            return false;
+        remaining -= rwCHUNKHEADERSIZE + length;
+    }
+    return true;
+}
+
 } // namespace
 
 const RwPluginRegistry* _rwPluginRegistryReadDataChunks(const RwPluginRegistry* registry, RwStream* stream,
                                                         void* object)
 {
     static const char* const kFunction = "_rwPluginRegistryReadDataChunks";
-    RwUInt32 remaining = 0;
-    if (!FindExtension(kFunction, stream, &remaining))
-        return nullptr;
-    while (remaining > 0)
-    {
-        RwUInt32 type = 0;
-        RwUInt32 length = 0;
-        if (!ReadSubChunkHeader(kFunction, stream, remaining, &type, &length))
-            return nullptr;
-        const RwPluginEntry* entry = _rwPluginRegistryFindEntry(registry, type);
-        if (entry && entry->readCB)
+    const bool read = WalkExtension(
+        kFunction, stream,
+        [&](RwUInt32 type, RwUInt32 length)
         {
+            const RwPluginEntry* entry = _rwPluginRegistryFindEntry(registry, type);
+            if (entry == nullptr || entry->readCB == nullptr)
+                return RwStreamSkip(stream, length) != nullptr;
             RwUInt32 start = _rwStreamGetPosition(stream);
             if (entry->readCB(stream, static_cast<RwInt32>(length), object, entry->offset, entry->size) ==
                 nullptr)
-                return nullptr;
+                return false;
             RwUInt32 consumed = _rwStreamGetPosition(stream) - start;
             if (consumed > length)
             {
                 _rwErrorReport(kFunction, 0, E_RW_READ, "plug-in 0x%x read %u bytes of a %u-byte sub-chunk",
                                static_cast<unsigned>(type), static_cast<unsigned>(consumed),
                                static_cast<unsigned>(length));
-                return nullptr;
+                return false;
             }
-            if (consumed < length && RwStreamSkip(stream, length - consumed) == nullptr)
-                return nullptr;
-        }
-        else if (RwStreamSkip(stream, length) == nullptr)
-        {
-            return nullptr;
-        }
-        remaining -= rwCHUNKHEADERSIZE + length;
-    }
+            return consumed == length || RwStreamSkip(stream, length - consumed) != nullptr;
+        });
+    if (!read)
+        return nullptr;
     RwInt32 count = _rwPluginRegistryGetNumEntries(registry);
     for (RwInt32 i = 0; i < count; ++i)
     {
@@ -97,19 +97,11 @@ const RwPluginRegistry* _rwPluginRegistryReadDataChunks(const RwPluginRegistry* 
 const RwPluginRegistry* _rwPluginRegistrySkipDataChunks(const RwPluginRegistry* registry, RwStream* stream)
 {
     static const char* const kFunction = "_rwPluginRegistrySkipDataChunks";
-    RwUInt32 remaining = 0;
-    if (!FindExtension(kFunction, stream, &remaining))
+    const bool skipped = WalkExtension(kFunction, stream,
+                                       [stream](RwUInt32, RwUInt32 length)
+                                       { return RwStreamSkip(stream, length) != nullptr; });
+    if (!skipped)
         return nullptr;
-    while (remaining > 0)
-    {
-        RwUInt32 type = 0;
-        RwUInt32 length = 0;
-        if (!ReadSubChunkHeader(kFunction, stream, remaining, &type, &length))
-            return nullptr;
-        if (RwStreamSkip(stream, length) == nullptr)
-            return nullptr;
-        remaining -= rwCHUNKHEADERSIZE + length;
-    }
     return registry;
 }
 

@@ -61,8 +61,7 @@ rwFrameList* _rwFrameListStreamRead(RwStream* stream, rwFrameList* frameList)
     frameList->numFrames = 0;
 
     RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr || !ChunkCheckVersion(kFunction, version))
+    if (ChunkFindCheckedStruct(kFunction, stream, 0, &structSize) == nullptr)
         return nullptr;
     RwInt32 count = 0;
     if (RwStreamReadInt32(stream, &count, sizeof count) == nullptr)

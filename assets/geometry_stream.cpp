@@ -48,8 +48,7 @@ const char* StreamKindName(RwStreamType type)
 
 bool ReadHead(const RwChar* function, RwStream* stream, RpGeometryChunkInfo* info, RwUInt32* structSize)
 {
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, structSize, &version) == nullptr || !ChunkCheckVersion(function, version))
+    if (ChunkFindCheckedStruct(function, stream, 0, structSize) == nullptr)
         return false;
     if (*structSize < kHeadSize)
     {
@@ -211,9 +210,7 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
     if (remaining > 0 && RwStreamSkip(stream, remaining) == nullptr)
         return Fail(geometry);
 
-    RwUInt32 version = 0;
-    if (!RwStreamFindChunk(stream, rwID_MATERIALLIST, nullptr, &version) ||
-        !ChunkCheckVersion(kReadFunction, version))
+    if (!ChunkFindVersioned(kReadFunction, stream, rwID_MATERIALLIST, nullptr))
         return Fail(geometry);
     _rpMaterialSetDefaultSurfaceProperties(&info.surfaceProps);
     RpMaterialList* list = _rpMaterialListStreamRead(stream, &geometry->matList);

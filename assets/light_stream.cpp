@@ -12,11 +12,8 @@ constexpr RwUInt32 kRecordSize = 24;
 
 bool ReadRecord(const RwChar* function, RwStream* stream, RpLightChunkInfo* info, RwUInt32* structSize)
 {
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, structSize, &version) == nullptr || !ChunkCheckVersion(function, version))
-        return false;
     RwUInt8 record[kRecordSize];
-    if (ChunkReadStructRecord(function, stream, record, kRecordSize, *structSize) == nullptr)
+    if (ChunkReadStruct(function, stream, record, kRecordSize, structSize) == nullptr)
         return false;
     info->radius = ChunkGetReal(record);
     info->red = ChunkGetReal(record + 4);

@@ -18,11 +18,8 @@ constexpr RwUInt32 kNoCoefficientsSize = 16;
 
 bool ReadRecord(const RwChar* function, RwStream* stream, RpMaterialChunkInfo* info, RwUInt32* structSize)
 {
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, structSize, &version) == nullptr || !ChunkCheckVersion(function, version))
-        return false;
     RwUInt8 record[kRecordSize];
-    if (ChunkReadStructRecord(function, stream, record, kRecordSize, *structSize) == nullptr)
+    if (ChunkReadStruct(function, stream, record, kRecordSize, structSize) == nullptr)
         return false;
     info->flags = static_cast<RwInt32>(ChunkGetU32(record));
     info->color = {record[4], record[5], record[6], record[7]};
@@ -109,9 +106,8 @@ RpMaterial* RpMaterialStreamRead(RwStream* stream)
     if (info.textured != 0)
     {
         RwUInt32 length = 0;
-        RwUInt32 version = 0;
-        if (!RwStreamFindChunk(stream, rwID_TEXTURE, &length, &version) ||
-            !ChunkCheckVersion(kFunction, version) || !ReadTexture(stream, material, length))
+        if (!ChunkFindVersioned(kFunction, stream, rwID_TEXTURE, &length) ||
+            !ReadTexture(stream, material, length))
             return FailMaterial(material);
     }
     if (_rwPluginRegistryReadDataChunks(_rwPluginRegistryGet(rwPLUGINCLASSMATERIAL), stream, material) ==
@@ -161,8 +157,7 @@ RpMaterialList* _rpMaterialListStreamRead(RwStream* stream, RpMaterialList* list
     static const char* const kFunction = "_rpMaterialListStreamRead";
     _rpMaterialListInitialize(list);
     RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr || !ChunkCheckVersion(kFunction, version))
+    if (ChunkFindCheckedStruct(kFunction, stream, 0, &structSize) == nullptr)
         return nullptr;
     RwInt32 count = 0;
     if (RwStreamReadInt32(stream, &count, sizeof count) == nullptr)
@@ -200,9 +195,7 @@ RpMaterialList* _rpMaterialListStreamRead(RwStream* stream, RpMaterialList* list
         RpMaterial* material = nullptr;
         if (table[i] < 0)
         {
-            RwUInt32 version = 0;
-            if (!RwStreamFindChunk(stream, rwID_MATERIAL, nullptr, &version) ||
-                !ChunkCheckVersion(kFunction, version))
+            if (!ChunkFindVersioned(kFunction, stream, rwID_MATERIAL, nullptr))
                 return FailList(list, table);
             material = RpMaterialStreamRead(stream);
             if (material == nullptr)

@@ -165,9 +165,7 @@ RwInt32 sizeGeometryMesh(const void* object, RwInt32, RwInt32)
 RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
 {
     RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
-        !ChunkCheckVersion(kNativeFunction, version))
+    if (ChunkFindCheckedStruct(kNativeFunction, stream, 0, &structSize) == nullptr)
         return nullptr;
     RwUInt32 head[2];
     if (structSize < sizeof head || ChunkReadBytes(kNativeFunction, stream, head, sizeof head) == nullptr)

@@ -168,9 +168,7 @@ RwBool _rwD3D8NativeTextureRead(RwStream* stream, RwTexture** textureOut, RwInt3
 {
     *textureOut = nullptr;
     RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
-        !ChunkCheckVersion(kReadFunction, version))
+    if (ChunkFindCheckedStruct(kReadFunction, stream, 0, &structSize) == nullptr)
         return 0;
     if (structSize < kHeadSize + kTailSize)
     {

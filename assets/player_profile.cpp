@@ -169,6 +169,9 @@ private:
     // Reads one quoted text into `out` (cut to `size`); an unquoted one is
     // stored all the same and reported with `badMessage`.
     void ReadText(char* out, size_t size, const char* badMessage);
+    // Reads one word and adds its flag from `table` to `flags`; an unknown
+    // word is reported as an unknown `what`.
+    template <size_t N> void ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, const char* what);
     void Grow(int32_t capacity);
     void EndPlayer();
 
@@ -192,6 +195,18 @@ void CPlayersInfParser::ReadText(char* out, size_t size, const char* badMessage)
     if (!quoted)
         Trace(0, TRACE_ROSTER, "%s", badMessage);
     rt::CopyBounded(out, size, token);
+}
+
+template <size_t N>
+void CPlayersInfParser::ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, const char* what)
+{
+    char word[INF_TOKEN_SIZE];
+    m_Inf.GetToken(word);
+    const uint32_t flag = FindFlag(table, word);
+    if (flag)
+        *flags |= flag;
+    else
+        Trace(0, TRACE_ROSTER, "Unknown %s %s\n", what, word);
 }
 
 void CPlayersInfParser::Grow(int32_t capacity)
@@ -234,7 +249,6 @@ int32_t CPlayersInfParser::Parse(const char* path)
     Trace(5, TRACE_ROSTER, "Parsing PLAYERS.INF\n");
 
     CPlayerProfileData& values = m_Working.m_Values;
-    char word[INF_TOKEN_SIZE];
     for (;;)
     {
         const int32_t command = m_Inf.GetCommand(s_Commands);
@@ -306,28 +320,14 @@ int32_t CPlayersInfParser::Parse(const char* path)
             break;
         }
         case PC_SURFACE:
-        {
-            m_Inf.GetToken(word);
-            const uint32_t flag = FindFlag(s_SurfaceWords, word);
-            if (flag)
-                values.m_Surface |= flag;
-            else
-                Trace(0, TRACE_ROSTER, "Unknown surface type %s\n", word);
+            ReadFlag(s_SurfaceWords, &values.m_Surface, "surface type");
             break;
-        }
         case PC_RANK:
             values.m_Rank = rt::TruncateToInt(m_Inf.GetValue());
             break;
         case PC_STRENGTH:
-        {
-            m_Inf.GetToken(word);
-            const uint32_t flag = FindFlag(s_StrengthWords, word);
-            if (flag)
-                values.m_Strength |= flag;
-            else
-                Trace(0, TRACE_ROSTER, "Unknown strength %s\n", word);
+            ReadFlag(s_StrengthWords, &values.m_Strength, "strength");
             break;
-        }
         case PC_MODELLOW:
             ReadText(values.m_ModelLow, sizeof values.m_ModelLow, "Bad MODELLOW statement in PLAYERS.INF\n");
             break;

@@ -51,11 +51,8 @@ RwUInt32 FilterAddressingWord(const RwTexture* texture)
 // bytes, longer ones have their rest skipped).
 bool ReadWord(const RwChar* function, RwStream* stream, RwUInt32* word, RwUInt32* structSize)
 {
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, structSize, &version) == nullptr || !ChunkCheckVersion(function, version))
-        return false;
     RwUInt8 bytes[4];
-    if (ChunkReadStructRecord(function, stream, bytes, sizeof bytes, *structSize) == nullptr)
+    if (ChunkReadStruct(function, stream, bytes, sizeof bytes, structSize) == nullptr)
         return false;
     *word = ChunkGetU32(bytes);
     return true;
@@ -188,9 +185,7 @@ RwTexDictionary* RwTexDictionaryStreamRead(RwStream* stream)
     for (RwUInt32 i = 0; i < count; ++i)
     {
         RwUInt32 length = 0;
-        RwUInt32 version = 0;
-        if (!RwStreamFindChunk(stream, rwID_NATIVETEXTURE, &length, &version) ||
-            !ChunkCheckVersion(kFunction, version))
+        if (!ChunkFindVersioned(kFunction, stream, rwID_NATIVETEXTURE, &length))
             return FailDictionary(dict);
         RwUInt32 start = _rwStreamGetPosition(stream);
         RwTexture* texture = nullptr;

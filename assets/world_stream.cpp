@@ -104,10 +104,22 @@ void UnpackSectorInfo(const RwUInt8* record, RpWorldSectorChunkInfo* info)
     info->unused = ChunkGetU32(record + 40) != 0;
 }
 
-bool FindVersioned(const RwChar* function, RwStream* stream, RwUInt32 type, RwUInt32* length)
+// Reads the STRUCT record of RecordSize bytes that opens a chunk (one shorter
+// than minSize fails) into info; bytesRead, when given, gets the STRUCT's
+// size with its header.
+template <RwUInt32 RecordSize, typename Info>
+Info* ReadChunkInfo(const RwChar* function, RwStream* stream, RwUInt32 minSize,
+                    void (*unpack)(const RwUInt8*, Info*), Info* info, RwInt32* bytesRead)
 {
-    RwUInt32 version = 0;
-    return RwStreamFindChunk(stream, type, length, &version) && ChunkCheckVersion(function, version);
+    RwUInt32 structSize = 0;
+    RwUInt8 record[RecordSize];
+    if (ChunkFindCheckedStruct(function, stream, minSize, &structSize) == nullptr ||
+        ChunkReadStructRecord(function, stream, record, RecordSize, structSize) == nullptr)
+        return nullptr;
+    unpack(record, info);
+    if (bytesRead)
+        *bytesRead = static_cast<RwInt32>(structSize + rwCHUNKHEADERSIZE);
+    return info;
 }
 
 // Takes a piece of the block; fails with E_RW_NOMEM when it would pass the
@@ -273,18 +285,9 @@ bool ReadCollisionBlock(RwStream* stream, CWorldReadState* state, RpWorldSector*
 RpWorldSector* ReadWorldSector(RwStream* stream, CWorldReadState* state)
 {
     RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
-        !ChunkCheckVersion(kSectorFunction, version))
-        return nullptr;
     RwUInt8 record[rpWORLDSECTORCHUNKINFOSIZE];
-    if (structSize < sizeof record)
-    {
-        _rwErrorReport(kSectorFunction, 0, E_RW_READ, "record of %u bytes",
-                       static_cast<unsigned>(structSize));
-        return nullptr;
-    }
-    if (ChunkReadBytes(kSectorFunction, stream, record, sizeof record) == nullptr)
+    if (ChunkFindCheckedStruct(kSectorFunction, stream, sizeof record, &structSize) == nullptr ||
+        ChunkReadBytes(kSectorFunction, stream, record, sizeof record) == nullptr)
         return nullptr;
     RpWorldSectorChunkInfo info;
     UnpackSectorInfo(record, &info);
@@ -390,7 +393,7 @@ RpSector* ReadSector(RwStream* stream, CWorldReadState* state, bool worldSector,
         return nullptr;
     }
     const RwChar* function = worldSector ? kSectorFunction : kPlaneFunction;
-    if (!FindVersioned(function, stream, worldSector ? rwID_WORLDSECTOR : rwID_PLANESECTOR, nullptr))
+    if (!ChunkFindVersioned(function, stream, worldSector ? rwID_WORLDSECTOR : rwID_PLANESECTOR, nullptr))
         return nullptr;
     if (worldSector)
         return reinterpret_cast<RpSector*>(ReadWorldSector(stream, state));
@@ -486,58 +489,21 @@ RwInt32 SizeRights(const void* object, RwInt32 offset, RwInt32 size)
 
 RpWorldChunkInfo* _rpWorldChunkInfoRead(RwStream* stream, RpWorldChunkInfo* info, RwInt32* bytesRead)
 {
-    RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
-        !ChunkCheckVersion(kWorldFunction, version))
-        return nullptr;
-    RwUInt8 record[rpWORLDCHUNKINFOSIZE];
-    if (ChunkReadStructRecord(kWorldFunction, stream, record, sizeof record, structSize) == nullptr)
-        return nullptr;
-    UnpackWorldInfo(record, info);
-    if (bytesRead)
-        *bytesRead = static_cast<RwInt32>(structSize + rwCHUNKHEADERSIZE);
-    return info;
+    return ReadChunkInfo<rpWORLDCHUNKINFOSIZE>(kWorldFunction, stream, 0, UnpackWorldInfo, info, bytesRead);
 }
 
 RpPlaneSectorChunkInfo* _rpPlaneSectorChunkInfoRead(RwStream* stream, RpPlaneSectorChunkInfo* info,
                                                     RwInt32* bytesRead)
 {
-    RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
-        !ChunkCheckVersion(kPlaneFunction, version))
-        return nullptr;
-    RwUInt8 record[rpPLANESECTORCHUNKINFOSIZE];
-    if (ChunkReadStructRecord(kPlaneFunction, stream, record, sizeof record, structSize) == nullptr)
-        return nullptr;
-    UnpackPlaneInfo(record, info);
-    if (bytesRead)
-        *bytesRead = static_cast<RwInt32>(structSize + rwCHUNKHEADERSIZE);
-    return info;
+    return ReadChunkInfo<rpPLANESECTORCHUNKINFOSIZE>(kPlaneFunction, stream, 0, UnpackPlaneInfo, info,
+                                                     bytesRead);
 }
 
 RpWorldSectorChunkInfo* _rpWorldSectorChunkInfoRead(RwStream* stream, RpWorldSectorChunkInfo* info,
                                                     RwInt32* bytesRead)
 {
-    RwUInt32 structSize = 0;
-    RwUInt32 version = 0;
-    if (ChunkFindStruct(stream, &structSize, &version) == nullptr ||
-        !ChunkCheckVersion(kSectorFunction, version))
-        return nullptr;
-    RwUInt8 record[rpWORLDSECTORCHUNKINFOSIZE];
-    if (structSize < sizeof record)
-    {
-        _rwErrorReport(kSectorFunction, 0, E_RW_READ, "record of %u bytes",
-                       static_cast<unsigned>(structSize));
-        return nullptr;
-    }
-    if (ChunkReadStructRecord(kSectorFunction, stream, record, sizeof record, structSize) == nullptr)
-        return nullptr;
-    UnpackSectorInfo(record, info);
-    if (bytesRead)
-        *bytesRead = static_cast<RwInt32>(structSize + rwCHUNKHEADERSIZE);
-    return info;
+    return ReadChunkInfo<rpWORLDSECTORCHUNKINFOSIZE>(kSectorFunction, stream, rpWORLDSECTORCHUNKINFOSIZE,
+                                                     UnpackSectorInfo, info, bytesRead);
 }
 
 RpWorld* RpWorldStreamRead(RwStream* stream)
@@ -598,7 +564,7 @@ RpWorld* RpWorldStreamRead(RwStream* stream)
     world->worldOrigin = RwV3d{-info.invWorldOrigin.x, -info.invWorldOrigin.y, -info.invWorldOrigin.z};
     world->numTexCoordSets = numTexCoordSets;
 
-    if (!FindVersioned(kWorldFunction, stream, rwID_MATERIALLIST, nullptr) ||
+    if (!ChunkFindVersioned(kWorldFunction, stream, rwID_MATERIALLIST, nullptr) ||
         _rpMaterialListStreamRead(stream, &world->matList) == nullptr)
         return FailWorld(world);
 

@@ -207,9 +207,7 @@ int32_t CMenuContainer::ProcessCommand(int32_t code, const char* text, int32_t* 
             m_BlockBeingRecorded = nullptr;
             return 1;
         }
-        char line[MENU_LINE_SIZE];
-        ReadLine(text, position, line, sizeof(line));
-        m_BlockBeingRecorded->AddStatement(code, line);
+        RecordLine(m_BlockBeingRecorded, code, text, position);
         return 1;
     }
     switch (code)

@@ -129,6 +129,15 @@ public:
     // The rest of the line up to a line feed, a carriage return or the end;
     // the position moves past that character.
     static void ReadLine(const char* text, int32_t* position, char* buffer, size_t size);
+    // Reads the rest of the line as ReadLine does and appends it to `recorder`
+    // (a script block or a local effect) as a statement of `code`.
+    template <typename Recorder>
+    static void RecordLine(Recorder* recorder, int32_t code, const char* text, int32_t* position)
+    {
+        char line[MENU_LINE_SIZE];
+        ReadLine(text, position, line, sizeof(line));
+        recorder->AddStatement(code, line);
+    }
 
     // Variables: NAME or NAME[INDEX], looked up here, then up the owner chain
     // (exact, case-sensitive); selects the cell that later reads address.

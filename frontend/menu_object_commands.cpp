@@ -234,9 +234,7 @@ int32_t CMenuObject::ProcessCommand(int32_t code, const char* text, int32_t* pos
             m_RecordingBlock = nullptr;
             return 1;
         }
-        char line[MENU_LINE_SIZE];
-        ReadLine(text, position, line, sizeof(line));
-        m_RecordingBlock->AddStatement(code, line);
+        RecordLine(m_RecordingBlock, code, text, position);
         return 1;
     }
     if (m_RecordingLocalEffect)
@@ -247,9 +245,7 @@ int32_t CMenuObject::ProcessCommand(int32_t code, const char* text, int32_t* pos
             m_RecordingLocalEffect = nullptr;
             return 1;
         }
-        char line[MENU_LINE_SIZE];
-        ReadLine(text, position, line, sizeof(line));
-        m_RecordingLocalEffect->AddStatement(code, line);
+        RecordLine(m_RecordingLocalEffect, code, text, position);
         return 1;
     }
 

@@ -301,21 +301,7 @@ void CMenuScriptBlock::RunStatements(CMenuStatement* first)
         }
         // While a local effect is recorded, constructs are recorded too.
         const int32_t code = m_Owner->IsRecordingLocalEffect() ? -1 : statement->GetCode();
-        switch (code)
-        {
-        case CMD_FOR:
-            statement = RunFor(statement);
-            break;
-        case CMD_SWITCH:
-            statement = RunSwitch(statement, false);
-            break;
-        case CMD_IF:
-            statement = RunIf(statement, false);
-            break;
-        default:
-            RunStatement(statement, m_Owner);
-            break;
-        }
+        statement = RunAt(statement, code);
         if (!statement)
         {
             return;
@@ -323,99 +309,61 @@ void CMenuScriptBlock::RunStatements(CMenuStatement* first)
     }
 }
 
+// The codes one IF or SWITCH construct acts on.
+struct CMenuConstructCodes
+{
+    int32_t m_Close;          // the statement that closes the construct
+    int32_t m_BranchEnd[2];   // statements that end the running branch
+    int32_t m_BranchStart[2]; // statements a search for a branch stops at
+    int32_t m_Enter;          // the result that runs the branch it heads
+    int32_t m_Search;         // the result that searches for a later branch
+    int32_t m_Leave;          // the result that skips to the closing statement
+    bool m_NestsSwitch;       // SWITCH inside runs as a construct, not as a statement
+};
+
+namespace
+{
+
+constexpr CMenuConstructCodes kIfCodes{
+    .m_Close = CMD_ENDIF,
+    .m_BranchEnd = {CMD_ELSE, CMD_ELSEIF},
+    .m_BranchStart = {CMD_ELSE, CMD_ELSEIF},
+    .m_Enter = MENU_RUN_TRUE,
+    .m_Search = MENU_RUN_FALSE,
+    .m_Leave = MENU_RUN_BREAK,
+    .m_NestsSwitch = false,
+};
+
+constexpr CMenuConstructCodes kSwitchCodes{
+    .m_Close = CMD_ENDSWITCH,
+    .m_BranchEnd = {CMD_ENDCASE, CMD_ENDCASE},
+    .m_BranchStart = {CMD_CASE, CMD_CASE},
+    .m_Enter = MENU_RUN_CASE_MATCH,
+    .m_Search = MENU_RUN_CASE_OTHER,
+    .m_Leave = MENU_RUN_ENDCASE,
+    .m_NestsSwitch = true,
+};
+
+bool IsOneOf(int32_t code, const int32_t (&codes)[2])
+{
+    return code == codes[0] || code == codes[1];
+}
+
+} // namespace
+
 CMenuStatement* CMenuScriptBlock::RunIf(CMenuStatement* first, bool skip)
 {
-    const CNesting nesting(&Budget().m_ConstructDepth, MENU_MAX_CONSTRUCT_DEPTH);
-    if (nesting.TooDeep())
-    {
-        Trace(0, TRACE_FRONTEND, "IF, SWITCH and FOR nest deeper than %d: block ended\n",
-              MENU_MAX_CONSTRUCT_DEPTH);
-        return nullptr;
-    }
-    bool running = false;
-    bool done = skip;
-    bool searching = false;
-    for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
-    {
-        if (!Step())
-        {
-            return nullptr;
-        }
-        const int32_t code = statement->GetCode();
-        if (code == CMD_IF && statement != first)
-        {
-            statement = RunIf(statement, done || searching);
-            if (!statement)
-            {
-                return nullptr;
-            }
-            continue;
-        }
-        int32_t result = 0;
-        if (running)
-        {
-            if (code == CMD_ELSE || code == CMD_ELSEIF)
-            {
-                running = false;
-                done = true;
-                continue;
-            }
-            if (code == CMD_ENDIF)
-            {
-                return statement;
-            }
-            result = RunStatement(statement, m_Owner);
-        }
-        else if (done)
-        {
-            if (code == CMD_ENDIF)
-            {
-                return statement;
-            }
-            continue;
-        }
-        else if (searching)
-        {
-            if (code == CMD_ENDIF)
-            {
-                return statement;
-            }
-            if (code != CMD_ELSE && code != CMD_ELSEIF)
-            {
-                continue;
-            }
-            searching = false;
-            result = RunStatement(statement, m_Owner);
-        }
-        else
-        {
-            if (code == CMD_ENDIF)
-            {
-                return statement;
-            }
-            result = RunStatement(statement, m_Owner);
-        }
-        if (result == MENU_RUN_TRUE)
-        {
-            running = true;
-            done = searching = false;
-        }
-        else if (result == MENU_RUN_FALSE)
-        {
-            searching = true;
-            running = done = false;
-        }
-        else if (result == MENU_RUN_BREAK)
-        {
-            done = true;
-            running = searching = false;
-        }
-    }
-    return nullptr;
+    return RunConstruct(first, skip, kIfCodes);
 }
 
 CMenuStatement* CMenuScriptBlock::RunSwitch(CMenuStatement* first, bool skip)
 {
+    return RunConstruct(first, skip, kSwitchCodes);
+}
+
+CMenuStatement* CMenuScriptBlock::RunConstruct(CMenuStatement* first, bool skip,
+                                               const CMenuConstructCodes& codes)
+{
     const CNesting nesting(&Budget().m_ConstructDepth, MENU_MAX_CONSTRUCT_DEPTH);
     if (nesting.TooDeep())
     {
@@ -433,7 +381,7 @@ CMenuStatement* CMenuScriptBlock::RunSwitch(CMenuStatement* first, bool skip)
             return nullptr;
         }
         const int32_t code = statement->GetCode();
-        if ((code == CMD_IF || code == CMD_SWITCH) && statement != first)
+        if ((code == CMD_IF || (code == CMD_SWITCH && codes.m_NestsSwitch)) && statement != first)
         {
             statement = code == CMD_IF ? RunIf(statement, done || searching)
                                        : RunSwitch(statement, done || searching);
@@ -443,61 +391,40 @@ CMenuStatement* CMenuScriptBlock::RunSwitch(CMenuStatement* first, bool skip)
             }
             continue;
         }
-        int32_t result = 0;
-        if (running)
+        if (code == codes.m_Close)
         {
-            if (code == CMD_ENDCASE)
-            {
-                running = false;
-                done = true;
-                continue;
-            }
-            if (code == CMD_ENDSWITCH)
-            {
-                return statement;
-            }
-            result = RunStatement(statement, m_Owner);
+            return statement;
         }
-        else if (done)
+        if (running && IsOneOf(code, codes.m_BranchEnd))
         {
-            if (code == CMD_ENDSWITCH)
-            {
-                return statement;
-            }
+            running = false;
+            done = true;
             continue;
         }
-        else if (searching)
+        if (done)
         {
-            if (code == CMD_ENDSWITCH)
-            {
-                return statement;
-            }
-            if (code != CMD_CASE)
+            continue;
+        }
+        if (searching)
+        {
+            if (!IsOneOf(code, codes.m_BranchStart))
             {
                 continue;
             }
             searching = false;
-            result = RunStatement(statement, m_Owner);
         }
-        else
-        {
-            if (code == CMD_ENDSWITCH)
-            {
-                return statement;
-            }
-            result = RunStatement(statement, m_Owner);
-        }
-        if (result == MENU_RUN_CASE_MATCH)
+        const int32_t result = RunStatement(statement, m_Owner);
+        if (result == codes.m_Enter)
         {
             running = true;
             done = searching = false;
         }
-        else if (result == MENU_RUN_CASE_OTHER)
+        else if (result == codes.m_Search)
         {
             searching = true;
             running = done = false;
         }
-        else if (result == MENU_RUN_ENDCASE)
+        else if (result == codes.m_Leave)
         {
             done = true;
             running = searching = false;
@@ -531,6 +458,22 @@ CMenuStatement* CMenuScriptBlock::SkipLoop(CMenuStatement* first)
     return nullptr;
 }
 
+CMenuStatement* CMenuScriptBlock::RunAt(CMenuStatement* statement, int32_t code)
+{
+    switch (code)
+    {
+    case CMD_FOR:
+        return RunFor(statement);
+    case CMD_SWITCH:
+        return RunSwitch(statement, false);
+    case CMD_IF:
+        return RunIf(statement, false);
+    default:
+        RunStatement(statement, m_Owner);
+        return statement;
+    }
+}
+
 CMenuStatement* CMenuScriptBlock::RunForBody(CMenuStatement* first)
 {
     for (CMenuStatement* statement = first; statement; statement = NextStatement(statement))
@@ -539,23 +482,12 @@ CMenuStatement* CMenuScriptBlock::RunForBody(CMenuStatement* first)
         {
             return nullptr;
         }
-        switch (statement->GetCode())
+        const int32_t code = statement->GetCode();
+        if (code == CMD_NEXT)
         {
-        case CMD_NEXT:
             return statement;
-        case CMD_FOR:
-            statement = RunFor(statement);
-            break;
-        case CMD_SWITCH:
-            statement = RunSwitch(statement, false);
-            break;
-        case CMD_IF:
-            statement = RunIf(statement, false);
-            break;
-        default:
-            RunStatement(statement, m_Owner);
-            break;
         }
+        statement = RunAt(statement, code);
         if (!statement)
         {
             return nullptr;

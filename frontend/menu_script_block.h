@@ -11,6 +11,7 @@
 #include "frontend/menu_node.h"
 
 class CMenuObject;
+struct CMenuConstructCodes;
 
 // Results of RunStatement, which the constructs act on.
 inline constexpr int32_t MENU_RUN_END = -1;
@@ -63,9 +64,15 @@ public:
 private:
     // Runs the statements from `first` to the end of the list.
     void RunStatements(CMenuStatement* first);
+    // Runs the construct that `statement` opens when `code` is FOR, SWITCH or
+    // IF, else the statement alone; returns the statement the walk goes on
+    // from (null ends the block).
+    CMenuStatement* RunAt(CMenuStatement* statement, int32_t code);
     // Runs the statements from `first` up to the NEXT met by this walk and
     // returns it; null when the list ends first.
     CMenuStatement* RunForBody(CMenuStatement* first);
+    // Runs the IF or SWITCH construct at `first` as `codes` describe it.
+    CMenuStatement* RunConstruct(CMenuStatement* first, bool skip, const CMenuConstructCodes& codes);
     // The NEXT that closes the FOR at `first` (nested FOR ... NEXT pairs
     // passed over), without running anything; null when the list ends first.
     CMenuStatement* SkipLoop(CMenuStatement* first);

@@ -211,6 +211,9 @@ private:
     void RunText(MenuText text, int32_t length, bool endsSection);
     int32_t ProcessOwnCommand(int32_t code, const char* text, int32_t* position);
     void DestroyBackdropWorld();
+    // Takes the lights and the camera out of the backdrop world and destroys
+    // it (the lights and the camera stay); no world does nothing.
+    void DestroyWorld();
     // Menu images are looked up in the archive's "FRONTEND" folder.
     static void SetFrontendImagePath();
 

@@ -2,6 +2,8 @@
 // lights, in which the menus' 3D models are drawn.
 #include "frontend/menu_script_handler.h"
 
+#include <initializer_list>
+
 #include "platform/kit/kit.h"
 
 #include "app/trace.h"
@@ -12,6 +14,23 @@
 
 namespace
 {
+
+// Adds each light to the world or removes it (move is RpWorldAddLight or
+// RpWorldRemoveLight); a null world or light is passed over.
+void MoveLights(RpWorld* world, RpWorld* (*move)(RpWorld*, RpLight*), std::initializer_list<RpLight*> lights)
+{
+    if (!world)
+    {
+        return;
+    }
+    for (RpLight* light : lights)
+    {
+        if (light)
+        {
+            move(world, light);
+        }
+    }
+}
 
 // The dictionary file of each slot; "" for slots that are filled otherwise.
 constexpr const char* kTexDictionaryFiles[MENU_TEX_SLOTS] = {
@@ -142,18 +161,24 @@ bool CMenuScriptHandler::Initialize(RwCamera* camera)
     return true;
 }
 
+void CMenuScriptHandler::DestroyWorld()
+{
+    if (!m_World)
+    {
+        return;
+    }
+    RemoveLights();
+    if (m_Camera)
+    {
+        RpWorldRemoveCamera(m_World, m_Camera);
+    }
+    RpWorldDestroy(m_World);
+    m_World = nullptr;
+}
+
 void CMenuScriptHandler::DestroyBackdropWorld()
 {
-    if (m_World)
-    {
-        RemoveLights();
-        if (m_Camera)
-        {
-            RpWorldRemoveCamera(m_World, m_Camera);
-        }
-        RpWorldDestroy(m_World);
-        m_World = nullptr;
-    }
+    DestroyWorld();
     DestroyLight(&m_AmbientLight);
     DestroyLight(&m_DirectionalLight);
     m_BackdropWorldMade = false;
@@ -161,16 +186,7 @@ void CMenuScriptHandler::DestroyBackdropWorld()
 
 void CMenuScriptHandler::LoadWorld(const char* fileName)
 {
-    if (m_World)
-    {
-        RemoveLights();
-        if (m_Camera)
-        {
-            RpWorldRemoveCamera(m_World, m_Camera);
-        }
-        RpWorldDestroy(m_World);
-        m_World = nullptr;
-    }
+    DestroyWorld();
     RpWorld* world = nullptr;
     if (RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, fileName ? fileName : ""))
     {
@@ -232,50 +248,18 @@ void CMenuScriptHandler::SetLightAngles(float xAngle, float yAngle, float /*unus
 
 void CMenuScriptHandler::AddLights()
 {
-    if (!m_World)
-    {
-        return;
-    }
-    if (m_AmbientLight)
-    {
-        RpWorldAddLight(m_World, m_AmbientLight);
-    }
-    if (m_DirectionalLight)
-    {
-        RpWorldAddLight(m_World, m_DirectionalLight);
-    }
+    MoveLights(m_World, RpWorldAddLight, {m_AmbientLight, m_DirectionalLight});
 }
 
 void CMenuScriptHandler::RemoveLights()
 {
-    if (!m_World)
-    {
-        return;
-    }
-    if (m_AmbientLight)
-    {
-        RpWorldRemoveLight(m_World, m_AmbientLight);
-    }
-    if (m_DirectionalLight)
-    {
-        RpWorldRemoveLight(m_World, m_DirectionalLight);
-    }
+    MoveLights(m_World, RpWorldRemoveLight, {m_AmbientLight, m_DirectionalLight});
 }
 
 void CMenuScriptHandler::RestoreDirectionalLight(RpLight* light)
 {
-    if (!m_World)
-    {
-        return;
-    }
-    if (light)
-    {
-        RpWorldRemoveLight(m_World, light);
-    }
-    if (m_DirectionalLight)
-    {
-        RpWorldAddLight(m_World, m_DirectionalLight);
-    }
+    MoveLights(m_World, RpWorldRemoveLight, {light});
+    MoveLights(m_World, RpWorldAddLight, {m_DirectionalLight});
 }
 
 void CMenuScriptHandler::SetTexDictionary(int32_t slot, RwTexDictionary* dictionary)

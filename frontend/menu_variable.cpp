@@ -1,11 +1,31 @@
 #include "frontend/menu_variable.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/rt/rt.h"
 
 #include "app/trace.h"
 #include "frontend/menu_trace.h"
+
+namespace
+{
+
+// Between the cell's INT and REAL: reals become integers truncated toward zero
+// (saturating), integers become the nearest real.
+template <typename To, typename From> To ConvertCell(From value)
+{
+    if constexpr (std::is_same_v<To, int32_t> && std::is_same_v<From, float>)
+    {
+        return rt::TruncateToInt(value);
+    }
+    else
+    {
+        return static_cast<To>(value);
+    }
+}
+
+} // namespace
 
 CMenuVariable::CMenuVariable(const char* name, MenuValueType type, int32_t cellCount)
     : CMenuNode(MenuNodeType::Variable), m_ValueType(type),
@@ -20,40 +40,32 @@ void CMenuVariable::SetIndex(int32_t index)
     m_Index = static_cast<uint16_t>(std::clamp(index, 0, m_CellCount - 1));
 }
 
-void CMenuVariable::SetInt(int32_t value)
+template <typename T> void CMenuVariable::Store(T value, MenuValueType own)
 {
     CCell& cell = m_Cells[m_Index];
     if (m_ValueType == MenuValueType::None || m_ValueType == MenuValueType::String)
     {
-        m_ValueType = MenuValueType::Int;
+        m_ValueType = own;
     }
     if (m_ValueType == MenuValueType::Int)
     {
-        cell.m_Int = value;
+        cell.m_Int = ConvertCell<int32_t>(value);
     }
     else
     {
-        cell.m_Real = static_cast<float>(value);
+        cell.m_Real = ConvertCell<float>(value);
     }
     cell.m_Text.reset();
 }
 
+void CMenuVariable::SetInt(int32_t value)
+{
+    Store(value, MenuValueType::Int);
+}
+
 void CMenuVariable::SetReal(float value)
 {
-    CCell& cell = m_Cells[m_Index];
-    if (m_ValueType == MenuValueType::None || m_ValueType == MenuValueType::String)
-    {
-        m_ValueType = MenuValueType::Real;
-    }
-    if (m_ValueType == MenuValueType::Real)
-    {
-        cell.m_Real = value;
-    }
-    else
-    {
-        cell.m_Int = rt::TruncateToInt(value);
-    }
-    cell.m_Text.reset();
+    Store(value, MenuValueType::Real);
 }
 
 void CMenuVariable::SetString(const char* text)
@@ -69,16 +81,16 @@ void CMenuVariable::SetString(const char* text)
     cell.m_Text = CopyMenuText(text);
 }
 
-void CMenuVariable::GetInt(int32_t* out) const
+template <typename T> void CMenuVariable::Load(T* out) const
 {
     const CCell& cell = m_Cells[m_Index];
     switch (m_ValueType)
     {
     case MenuValueType::Int:
-        *out = cell.m_Int;
+        *out = ConvertCell<T>(cell.m_Int);
         break;
     case MenuValueType::Real:
-        *out = rt::TruncateToInt(cell.m_Real);
+        *out = ConvertCell<T>(cell.m_Real);
         break;
     case MenuValueType::String:
         *out = 0;
@@ -88,23 +100,14 @@ void CMenuVariable::GetInt(int32_t* out) const
     }
 }
 
+void CMenuVariable::GetInt(int32_t* out) const
+{
+    Load(out);
+}
+
 void CMenuVariable::GetReal(float* out) const
 {
-    const CCell& cell = m_Cells[m_Index];
-    switch (m_ValueType)
-    {
-    case MenuValueType::Int:
-        *out = static_cast<float>(cell.m_Int);
-        break;
-    case MenuValueType::Real:
-        *out = cell.m_Real;
-        break;
-    case MenuValueType::String:
-        *out = 0.0f;
-        break;
-    case MenuValueType::None:
-        break;
-    }
+    Load(out);
 }
 
 const char* CMenuVariable::GetString() const

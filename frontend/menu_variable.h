@@ -71,6 +71,10 @@ private:
         Div,
     };
     void Apply(Op op, float operand);
+    // SetInt and SetReal: `own` is the type a None or STRING variable takes.
+    template <typename T> void Store(T value, MenuValueType own);
+    // GetInt and GetReal.
+    template <typename T> void Load(T* out) const;
 
     MenuValueType m_ValueType;
     uint16_t m_CellCount;

@@ -65,28 +65,18 @@ protected:
         choice->OnSelect();
     }
 
-    // The words the log reports as unknown commands. The scripts use the
-    // image and effect commands, which the interpreter does not carry out
-    // yet; their arguments are then read as commands and reported. Any
-    // other unknown word is a fault of the scripts.
-    std::string UnexpectedUnknownWords()
+    // The lines of the log that report a word the readers did not know
+    // (commands, objects, component commands).
+    std::string UnknownWords()
     {
-        static const char* const kArgumentsOfPendingCommands[] = {
-            "MISCPC",  "MENUBACK",  "BADGES",  "TITLEBACK", "TITLELOGO", "FADEIN",
-            "FADEOUT", "SLIDEDOWN", "SLIDEUP", "SLIDELEFT", "SLIDERIGHT"};
         std::istringstream log(m_Trace.Take());
-        std::string line, unexpected;
+        std::string line, unknown;
         while (std::getline(log, line))
         {
-            if (line.find("UNKNOWN") == std::string::npos)
-                continue;
-            bool pending = false;
-            for (const char* word : kArgumentsOfPendingCommands)
-                pending = pending || line == std::string("*** COMMAND ") + word + " UNKNOWN ***";
-            if (!pending)
-                unexpected += line + "\n";
+            if (line.find("UNKNOWN") != std::string::npos)
+                unknown += line + "\n";
         }
-        return unexpected;
+        return unknown;
     }
 
     CCapturedTrace m_Trace;
@@ -95,7 +85,7 @@ protected:
 TEST_F(DataMenuScriptTest, TheStartUpScriptsDeclareTheGamesVariables)
 {
     LoadStartUpScripts();
-    EXPECT_EQ(UnexpectedUnknownWords(), "");
+    EXPECT_EQ(UnknownWords(), "");
     struct Int
     {
         const char* name;
@@ -207,7 +197,7 @@ TEST_F(DataMenuScriptTest, ChoosingALanguageLoadsItsTextsAndTheMainPages)
         CMenuObject* quit = gc_Frontend.FindPage("MAINMENUPC")->FindChild("QUIT");
         ASSERT_NE(quit, nullptr);
         EXPECT_STREQ(quit->GetText(), language.quit);
-        EXPECT_EQ(UnexpectedUnknownWords(), "");
+        EXPECT_EQ(UnknownWords(), "");
     }
 }
 

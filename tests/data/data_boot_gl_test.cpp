@@ -1,0 +1,227 @@
+// The game library started on the sample data and driven frame by frame with
+// fixed steps and the fake keyboard: the title page, the language page,
+// English, the main page, and Quit. Each page is saved as a picture beside
+// the test program and must show its text.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/device_dialog.h"
+#include "app/input_devices.h"
+#include "app/main_loop.h"
+#include "app/pak_file.h"
+#include "app/platform.h"
+#include "app/platform_pc.h"
+#include "app/tennis_app.h"
+#include "frontend/menu_script_handler.h"
+#include "frontend/menu_variable.h"
+#include "platform/input/input.h"
+#include "platform/kit/kit.h"
+#include "sound/pc_sound.h"
+#include "sound/sound_manager.h"
+#include "tests/data/data_fixture.h"
+#include "tools/datamake/canvas.h"
+
+namespace
+{
+
+constexpr float STEP = 1.0f / 60.0f;
+constexpr uint8_t KEY_ENTER = 0x1C;
+constexpr uint8_t KEY_UP = 0xC8;
+
+// The display choice takes the default mode; frames are not shown anywhere
+// (the pictures are read from the camera raster).
+class CBootChooser : public CDeviceChooser
+{
+public:
+    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
+    void ShowMessage(const char*, const char*) override {}
+};
+
+class CBootPlatform : public CPlatform
+{
+public:
+    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
+    uint32_t GetTimeMs() override { return 0; }
+    bool ShowCameraRaster(RwCamera*) override { return true; }
+    bool SelectDevice(RwSkel& app) override
+    {
+        m_PlatformPC.SetDeviceChooser(&m_Chooser);
+        return m_PlatformPC.SelectDevice(app);
+    }
+    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
+    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
+    bool OnInitialised() override { return true; }
+
+    CBootChooser m_Chooser;
+    CPlatformPC m_PlatformPC;
+};
+
+class DataBootGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(m_Previous, sizeof m_Previous), nullptr);
+        ASSERT_EQ(chdir(DataDir().c_str()), 0);
+        SetInputSystem(&m_Input);
+        ASSERT_TRUE(InitializeKeyboard());
+        m_Device = kit::CreateGlDevice();
+        kit::SetDevice(m_Device.get());
+        DeleteTennisApp();
+        m_App = GetTennisApp();
+        ASSERT_NE(m_App, nullptr);
+        m_App->m_Platform = &m_Platform;
+        GetMainLoop().SetWindowActive(true);
+    }
+
+    void TearDown() override
+    {
+        SOUND_Shutdown();
+        DeleteTennisApp();
+        gc_PakFile.Close();
+        gc_Frontend.Free();
+        gc_Frontend.GotoMenu("", 0, true);
+        GetMainLoop() = CMainLoop{};
+        kit::SetDevice(nullptr);
+        m_Device.reset();
+        ShutdownInput();
+        SetInputSystem(nullptr);
+        SetInputWindowActive(true);
+        EXPECT_EQ(chdir(m_Previous), 0);
+    }
+
+    // One frame as the main loop runs it: input polled, then the frame.
+    bool Frame(std::initializer_list<uint8_t> keys = {})
+    {
+        m_Input.ReleaseAllKeys();
+        for (uint8_t key : keys)
+            m_Input.SetKey(key, true);
+        PollInput();
+        return m_App->Update(STEP);
+    }
+
+    std::string CurrentPage() const
+    {
+        const char* name = gc_Frontend.GetCurrentMenuName();
+        return name ? name : "";
+    }
+
+    // Frames until the page is current (at most `limit`), then `settle`
+    // more for its transitions.
+    void RunUntilPage(const char* page, int limit, int settle)
+    {
+        for (int i = 0; i < limit && CurrentPage() != page; ++i)
+            Frame();
+        ASSERT_EQ(CurrentPage(), page);
+        for (int i = 0; i < settle; ++i)
+            Frame();
+    }
+
+    // The picture of the last frame, saved as <name>.png.
+    void Screenshot(const std::string& name)
+    {
+        RwRaster* raster = m_App->m_pRasterB;
+        ASSERT_NE(raster, nullptr);
+        m_Width = RwRasterGetWidth(raster);
+        m_Height = RwRasterGetHeight(raster);
+        const RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKREAD);
+        ASSERT_NE(pixels, nullptr);
+        const int stride = RwRasterGetStride(raster);
+        datamake::Canvas shot(m_Width, m_Height);
+        for (int y = 0; y < m_Height; ++y)
+            for (int x = 0; x < m_Width; ++x)
+            {
+                const RwUInt8* p = pixels + static_cast<ptrdiff_t>(y) * stride + x * 4;
+                shot.Set(x, y, {p[2], p[1], p[0], 255});
+            }
+        RwRasterUnlock(raster);
+        EXPECT_TRUE(shot.WritePng(std::string(m_Previous) + "/" + name + ".png"));
+        m_Shot = std::make_unique<datamake::Canvas>(std::move(shot));
+    }
+
+    // Pixels of the box (virtual 640 x 448 units) that pass the test.
+    template <typename Test> int Count(int x0, int y0, int x1, int y1, Test test) const
+    {
+        int count = 0;
+        for (int y = y0 * m_Height / 448; y < y1 * m_Height / 448; ++y)
+            for (int x = x0 * m_Width / 640; x < x1 * m_Width / 640; ++x)
+                count += test(m_Shot->Get(x, y)) ? 1 : 0;
+        return count;
+    }
+
+    static bool White(datamake::Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; }
+    static bool Gold(datamake::Rgba p) { return p.r > 200 && p.g > 150 && p.b < 110; }
+
+    char m_Previous[4096] = {};
+    input::FakeSystem m_Input;
+    std::unique_ptr<kit::Device> m_Device;
+    CBootPlatform m_Platform;
+    CTennisApp* m_App = nullptr;
+    std::unique_ptr<datamake::Canvas> m_Shot;
+    int m_Width = 0;
+    int m_Height = 0;
+};
+
+TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuAndQuits)
+{
+    CCapturedTrace trace;
+    ASSERT_TRUE(m_App->RwInitialise(nullptr));
+    EXPECT_EQ(m_App->GetNumPlayerRecords(), 32);
+    gc_Sound.Initialize();
+
+    RunUntilPage("TITLESCREEN", 10, 90);
+    // "Press Enter" pulses: the picture is taken while it is bright.
+    CMenuVariable* blink = gc_Frontend.FindPage("TitleScreen")->FindVariable("BLINK");
+    ASSERT_NE(blink, nullptr);
+    auto bright = [blink]
+    {
+        int32_t value = 0;
+        blink->GetInt(&value);
+        return value >= 5 && value < 25;
+    };
+    for (int i = 0; i < 60 && !bright(); ++i)
+        Frame();
+    Screenshot("boot_1_title");
+    EXPECT_GT(Count(240, 355, 400, 385, White), 40) << "no \"Press Enter\"";
+
+    Frame({KEY_ENTER});
+    RunUntilPage("LANGUAGESELECTIONMENU", 600, 90);
+    Screenshot("boot_2_language");
+    EXPECT_GT(Count(100, 66, 540, 92, Gold), 40) << "no heading";
+    EXPECT_GT(Count(270, 130, 420, 360, [](datamake::Rgba p) { return p.r > 150 && p.g > 150 && p.b > 150; }),
+              100)
+        << "no language names";
+
+    Frame({KEY_ENTER});
+    RunUntilPage("MAINMENUPC", 600, 90);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("LANGUAGE"), 0);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("LANGUAGE_SELECT_DONE"), 1);
+    Screenshot("boot_3_main");
+    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    EXPECT_GT(Count(200, 120, 440, 360, White), 100) << "no items";
+
+    // Up from the first item reaches Quit; selecting it ends the program.
+    Frame({KEY_UP});
+    Frame();
+    Frame({KEY_ENTER});
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 9);
+    Frame();
+    EXPECT_TRUE(GetMainLoop().IsQuitPosted());
+
+    // Everything the pages use is in the data: scripts that parse, pictures,
+    // fonts and menu sounds. (The match's models are not there yet.)
+    const std::string log = trace.Take();
+    for (const char* fault : {"UNKNOWN", "FAILED to load menu texture", "FAILED to get menu texture",
+                              "Failed to load font texture", "Failed to create and play sound",
+                              "Failed to load texture dictionary", "Failed to open text script",
+                              "Failed to open component file", "Failed to open string define file"})
+        EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+}
+
+} // namespace
