@@ -124,7 +124,9 @@ TEST_F(AssetsClumpsTest, PathsTakeTheFolderAndTheModelExtension)
         RpClump* clump = m_Clumps.LoadClump(c.m_Name, 0, false, 0, true);
         EXPECT_EQ(clump == nullptr, !c.m_Logged.empty());
         if (!c.m_Logged.empty())
+        {
             EXPECT_NE(m_Trace.Take().find(c.m_Logged), std::string::npos);
+        }
     }
     EXPECT_NE(m_Clumps.FindClump("ballm.xyz"), nullptr);
 }

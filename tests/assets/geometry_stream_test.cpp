@@ -94,7 +94,9 @@ void ExpectSameGeometry(const RpGeometry* want, const RpGeometry* got)
     ASSERT_EQ(got->numMorphTargets, want->numMorphTargets);
     EXPECT_EQ(memcmp(&got->surfaceProps, &want->surfaceProps, sizeof got->surfaceProps), 0);
     if (want->preLitLum)
+    {
         EXPECT_EQ(memcmp(got->preLitLum, want->preLitLum, 4 * nv), 0);
+    }
     for (RwInt32 set = 1; set <= want->numTexCoordSets; ++set)
         EXPECT_EQ(
             memcmp(RpGeometryGetVertexTexCoords(got, set), RpGeometryGetVertexTexCoords(want, set), 8 * nv),
@@ -109,7 +111,9 @@ void ExpectSameGeometry(const RpGeometry* want, const RpGeometry* got)
             0);
         EXPECT_EQ(memcmp(RpMorphTargetGetVertices(a), RpMorphTargetGetVertices(b), 12 * nv), 0);
         if (RpMorphTargetGetVertexNormals(a))
+        {
             EXPECT_EQ(memcmp(RpMorphTargetGetVertexNormals(a), RpMorphTargetGetVertexNormals(b), 12 * nv), 0);
+        }
     }
     ASSERT_EQ(RpGeometryGetNumMaterials(got), RpGeometryGetNumMaterials(want));
     for (RwInt32 i = 0; i < RpGeometryGetNumMaterials(want); ++i)
