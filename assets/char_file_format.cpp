@@ -289,7 +289,8 @@ bool CCharFile::Read(RwStream* stream, const char* folder)
         return true;
     }
     char text[CHAR_VERSION_TEXT_SIZE + 1] = {};
-    memcpy(text, payload.data(), std::min<size_t>(payload.size(), CHAR_VERSION_TEXT_SIZE));
+    if (!payload.empty())
+        memcpy(text, payload.data(), std::min<size_t>(payload.size(), CHAR_VERSION_TEXT_SIZE));
     const int32_t version = rt::TruncateToInt(strtod(text, nullptr) * 100.0 + 0.5);
     Trace(5, TRACE_CHARFILE, "Found version chunk: %d\n", version);
     if (version > CHAR_FILE_VERSION)

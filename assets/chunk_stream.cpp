@@ -269,6 +269,14 @@ RwStream* ChunkFindCheckedStruct(const RwChar* function, RwStream* stream, RwUIn
         _rwErrorReport(function, 0, E_RW_READ, "record of %u bytes", static_cast<unsigned>(*structSize));
         return nullptr;
     }
+    // Counts in the record are checked against its size, so that size must
+    // be bytes the stream really holds.
+    if (!_rwStreamHolds(stream, *structSize))
+    {
+        _rwErrorReport(function, 0, E_RW_READ, "record of %u bytes beyond the end of the stream",
+                       static_cast<unsigned>(*structSize));
+        return nullptr;
+    }
     return stream;
 }
 

@@ -1,5 +1,6 @@
 #include "assets/material_stream.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "assets/chunk_stream.h"
@@ -68,6 +69,9 @@ RpMaterial* FailMaterial(RpMaterial* material)
     RpMaterialDestroy(material);
     return nullptr;
 }
+
+// Material slots read per block at first; later blocks double the table.
+constexpr RwInt32 kSlotBlock = 1024;
 
 RpMaterialList* FailList(RpMaterialList* list, RwInt32* table)
 {
@@ -169,22 +173,29 @@ RpMaterialList* _rpMaterialListStreamRead(RwStream* stream, RpMaterialList* list
                        static_cast<int>(count), static_cast<unsigned>(structSize));
         return nullptr;
     }
+    // The slot table is read in growing blocks before any slot is reserved,
+    // so a count the stream cannot hold ends in a short read instead of a
+    // reservation sized by the count alone.
     RwInt32* table = nullptr;
-    if (count > 0)
+    for (RwInt32 done = 0; done < count;)
     {
-        if (_rpMaterialListSetSize(list, count) == nullptr)
+        const RwInt32 block = std::min(count - done, std::max<RwInt32>(done, kSlotBlock));
+        auto* grown =
+            static_cast<RwInt32*>(RwRealloc(table, sizeof(RwInt32) * static_cast<size_t>(done + block)));
+        if (grown == nullptr)
         {
             _rwErrorReport(kFunction, 0, E_RW_NOMEM, "%d material slots", static_cast<int>(count));
-            return FailList(list, nullptr);
-        }
-        table = static_cast<RwInt32*>(RwMalloc(sizeof(RwInt32) * static_cast<size_t>(count)));
-        if (table == nullptr)
-        {
-            _rwErrorReport(kFunction, 0, E_RW_NOMEM, "%d material slots", static_cast<int>(count));
-            return FailList(list, nullptr);
-        }
-        if (RwStreamReadInt32(stream, table, static_cast<RwUInt32>(count) * 4) == nullptr)
             return FailList(list, table);
+        }
+        table = grown;
+        if (RwStreamReadInt32(stream, table + done, static_cast<RwUInt32>(block) * 4) == nullptr)
+            return FailList(list, table);
+        done += block;
+    }
+    if (count > 0 && _rpMaterialListSetSize(list, count) == nullptr)
+    {
+        _rwErrorReport(kFunction, 0, E_RW_NOMEM, "%d material slots", static_cast<int>(count));
+        return FailList(list, table);
     }
     RwUInt32 rest = structSize - static_cast<RwUInt32>(needed);
     if (rest > 0 && RwStreamSkip(stream, rest) == nullptr)

@@ -29,6 +29,12 @@ RpSpline* RpSplineStreamRead(RwStream* stream)
         return nullptr;
     }
     const RwUInt32 bytes = static_cast<RwUInt32>(sizeof(RwV3d)) * static_cast<RwUInt32>(count);
+    if (!_rwStreamHolds(stream, bytes))
+    {
+        _rwErrorReport(kReadFunction, 0, E_RW_READ, "%d control points beyond the end of the stream",
+                       static_cast<int>(count));
+        return nullptr;
+    }
     auto* points = static_cast<RwV3d*>(RwMalloc(bytes));
     if (points == nullptr)
     {

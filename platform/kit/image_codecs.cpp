@@ -419,6 +419,10 @@ bool DecodeTiff(const uint8_t* data, size_t size, const char* name, DecodedImage
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, TiffError, const_cast<char*>(name));
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarning, nullptr);
+    // No buffer of the library may outgrow the largest image taken at 64 bits
+    // a pixel, whatever sample counts or strip sizes the file claims.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options,
+                                        static_cast<tmsize_t>(kMaxImageExtent) * kMaxImageExtent * 8);
     TIFF* tif = TIFFClientOpenExt(name, "rm", &src, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
                                   TiffMap, TiffUnmap, options);
     TIFFOpenOptionsFree(options);

@@ -63,6 +63,10 @@ RwStream* RwStreamWrite(RwStream* stream, const void* buffer, RwUInt32 length);
 // Moves forward without reading. A skip past the end fails (null,
 // E_RW_ENDOFSTREAM) and leaves a memory stream where it was.
 RwStream* RwStreamSkip(RwStream* stream, RwUInt32 offset);
+// False when a reading stream is known to end fewer than `bytes` bytes past
+// its position (memory streams, and file streams whose size the file
+// functions told); true when it may hold them.
+RwBool _rwStreamHolds(const RwStream* stream, RwUInt32 bytes);
 // Bytes read, skipped or written since the stream was opened (for appending
 // memory streams: from the block's start).
 RwUInt32 _rwStreamGetPosition(const RwStream* stream);

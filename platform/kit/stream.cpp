@@ -388,6 +388,17 @@ RwStream* RwStreamSkip(RwStream* stream, RwUInt32 offset)
     return stream;
 }
 
+RwBool _rwStreamHolds(const RwStream* stream, RwUInt32 bytes)
+{
+    if (stream == nullptr || stream->access != rwSTREAMREAD)
+        return true;
+    if (stream->type == rwSTREAMMEMORY)
+        return bytes <= stream->memLength - stream->memPosition;
+    if ((stream->type == rwSTREAMFILE || stream->type == rwSTREAMFILENAME) && stream->sizeKnown)
+        return int64_t{bytes} <= stream->fileSize - stream->filePosition;
+    return true;
+}
+
 RwUInt32 _rwStreamGetPosition(const RwStream* stream)
 {
     return stream ? stream->position : 0;

@@ -13,9 +13,17 @@ namespace
 
 std::unordered_set<void*> g_Live;
 std::vector<std::string> g_Messages;
+size_t g_Largest = 0;
+
+void NoteSize(size_t size)
+{
+    if (size > g_Largest)
+        g_Largest = size;
+}
 
 void* CountMalloc(size_t size)
 {
+    NoteSize(size);
     void* mem = malloc(size);
     if (mem)
         g_Live.insert(mem);
@@ -29,6 +37,7 @@ void CountFree(void* mem)
 }
 void* CountRealloc(void* mem, size_t size)
 {
+    NoteSize(size);
     void* moved = realloc(mem, size);
     if (moved)
     {
@@ -40,6 +49,7 @@ void* CountRealloc(void* mem, size_t size)
 }
 void* CountCalloc(size_t count, size_t size)
 {
+    NoteSize(count * size);
     void* mem = calloc(count, size);
     if (mem)
         g_Live.insert(mem);
@@ -60,6 +70,11 @@ size_t LiveAllocations()
     return g_Live.size();
 }
 
+size_t LargestAllocation()
+{
+    return g_Largest;
+}
+
 const std::vector<std::string>& Messages()
 {
     return g_Messages;
@@ -78,6 +93,7 @@ bool HasMessage(const std::string& part)
 void AssetTest::SetUp()
 {
     g_Messages.clear();
+    g_Largest = 0;
     RwDebugSetHandler(Capture);
     ASSERT_TRUE(RwEngineInit(&kCountingMemory, 0, 0));
     RwError cleared;

@@ -16,6 +16,9 @@ namespace assets_test
 
 // Allocations made through the kit's memory table and not yet released.
 size_t LiveAllocations();
+// The largest single block asked of the kit's allocator since the fixture
+// started, in bytes.
+size_t LargestAllocation();
 
 // The debug messages sent since the fixture started.
 const std::vector<std::string>& Messages();

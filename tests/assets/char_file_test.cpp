@@ -247,6 +247,11 @@ TEST_F(AssetsCharFileTest, VersionTextDecidesWhatIsRead)
     EXPECT_TRUE(ReadBytes(none, noVersion));
     EXPECT_TRUE(none.m_Characters.empty());
     EXPECT_TRUE(none.m_Sequences.empty());
+
+    // An empty version text is version 0, the oldest layout.
+    CCharFile empty;
+    EXPECT_TRUE(ReadBytes(empty, Bytes().Chunk(chrID_VERSION, Bytes()).Data()));
+    EXPECT_NE(m_Trace.Take().find("Found version chunk: 0\n"), std::string::npos);
 }
 
 // Every version writes the fields it has and reads them back; the fields it

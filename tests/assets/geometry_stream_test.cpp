@@ -262,6 +262,71 @@ TEST_F(AssetsGeometryStreamTest, BadGeometriesFailWithNothingLeftBehind)
     }
 }
 
+// Counts that a record claims room for but the stream does not hold fail,
+// before anything the size of the counts is reserved.
+TEST_F(AssetsGeometryStreamTest, CountsBeyondTheStreamReserveNothingForThem)
+{
+    RpGeometry* geometry = MakeTriangle(rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS);
+    std::vector<uint8_t> good = WriteGeometry(geometry);
+    RpGeometryDestroy(geometry);
+    const size_t list = 24 + 132;
+    ASSERT_EQ(GetU32(good, list), rwID_MATERIALLIST);
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"triangles", Patched(Patched(good, 16, 0xFFFFFFF0u), 28, 0x1FFF0000u)},
+        {"material slots", Patched(Patched(good, list + 16, 0xFFFFFFF0u), list + 24, 0x3FFFFFF0u)},
+    };
+    for (const auto& c : cases)
+    {
+        ReadStream in(c.file);
+        size_t before = LiveAllocations();
+        ASSERT_TRUE(RwStreamFindChunk(in, rwID_GEOMETRY, nullptr, nullptr));
+        EXPECT_EQ(RpGeometryStreamRead(in), nullptr) << c.name;
+        EXPECT_EQ(LiveAllocations(), before) << c.name;
+        EXPECT_LT(LargestAllocation(), size_t{1} << 20) << c.name;
+        EXPECT_NE(LastError(), 0) << c.name;
+    }
+}
+
+// A slot table longer than a stream of unknown size fails on the short read
+// before the slots are reserved.
+TEST_F(AssetsGeometryStreamTest, MaterialSlotsAreReservedOnlyOnceTheirTableIsRead)
+{
+    // The struct claims room for all slots; two follow.
+    const std::vector<uint8_t> bytes =
+        Bytes().Header(rwID_STRUCT, 0xFFFFFFF0u).I32(0x3FFFFFF0).I32(-1).I32(-1).Data();
+    size_t offset = 0;
+    RwStreamCustom custom = {};
+    struct CSource
+    {
+        const std::vector<uint8_t>* bytes;
+        size_t* offset;
+    } source = {&bytes, &offset};
+    custom.data = &source;
+    custom.sfnclose = [](void*) -> RwBool { return true; };
+    custom.sfnread = [](void* data, void* buffer, RwUInt32 length) -> RwUInt32
+    {
+        auto* src = static_cast<CSource*>(data);
+        const size_t left = src->bytes->size() - *src->offset;
+        const size_t n = length < left ? length : left;
+        memcpy(buffer, src->bytes->data() + *src->offset, n);
+        *src->offset += n;
+        return static_cast<RwUInt32>(n);
+    };
+    size_t before = LiveAllocations();
+    RwStream* stream = RwStreamOpen(rwSTREAMCUSTOM, rwSTREAMREAD, &custom);
+    ASSERT_NE(stream, nullptr);
+    RpMaterialList list;
+    EXPECT_EQ(_rpMaterialListStreamRead(stream, &list), nullptr);
+    RwStreamClose(stream, nullptr);
+    EXPECT_EQ(LiveAllocations(), before);
+    EXPECT_LT(LargestAllocation(), size_t{1} << 20);
+    EXPECT_NE(LastError(), 0);
+}
+
 TEST_F(AssetsGeometryStreamTest, MaterialListSharesSlotsAndDefaultsCoefficients)
 {
     // Slots -1, 0, -1: two MATERIAL chunks, slot 1 shares slot 0's material.

@@ -72,6 +72,8 @@ TEST_F(SplineStreamTest, BadSplinesFailWithoutLeaks)
         {"negative count", Bytes().Zeros(32).I32(-1).I32(1), "-1 control points"},
         {"short points", Bytes().Raw(shortBytes.data(), shortBytes.size()), "E_RW_READ"},
         {"short head", Bytes().Zeros(39), "E_RW_READ"},
+        {"count beyond the stream", Bytes().Zeros(32).I32(50000000).I32(1).Zeros(12),
+         "beyond the end of the stream"},
     };
     for (const Case& c : cases)
     {
@@ -79,6 +81,7 @@ TEST_F(SplineStreamTest, BadSplinesFailWithoutLeaks)
         const size_t before = LiveAllocations();
         EXPECT_EQ(Read(c.payload), nullptr) << c.what;
         EXPECT_EQ(LiveAllocations(), before) << c.what;
+        EXPECT_LT(LargestAllocation(), size_t{1} << 20) << c.what;
         bool reported = false;
         for (size_t i = seen; i < Messages().size(); ++i)
             reported |= Messages()[i].find(c.message) != std::string::npos;

@@ -27,8 +27,9 @@ bool StartEngine()
 {
     RwDebugSetHandler(Quiet);
     return RwEngineInit(nullptr, 0, 0) && RpWorldPluginAttach() && RpSkinPluginAttach() &&
-           RpSplinePluginAttach() && RpCollisionPluginAttach() && RpMatFXPluginAttach() && RpHAnimPluginAttach() &&
-           RpLODAtomicPluginAttach() && AttachStreamPlugins() && RwEngineOpen(nullptr) && RwEngineStart();
+           RpSplinePluginAttach() && RpCollisionPluginAttach() && RpMatFXPluginAttach() &&
+           RpHAnimPluginAttach() && RpLODAtomicPluginAttach() && AttachStreamPlugins() &&
+           RwEngineOpen(nullptr) && RwEngineStart();
 }
 
 void ReadOne(uint8_t kind, RwStream* stream)

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/image_codecs.h"
+#include "platform/rt/rt.h"
 #include "image_fixtures.h"
 
 using kit::codecs::DecodedImage;
@@ -22,7 +24,46 @@ std::vector<uint8_t> Pixel(const DecodedImage& image, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
+// A little-endian TIFF of one image file directory holding the given short
+// and long tags (tag, value), followed by 12 bytes of strip data at offset 8.
+std::vector<uint8_t> TiffOfTags(const std::vector<std::pair<uint16_t, uint32_t>>& tags)
+{
+    std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 20, 0, 0, 0};
+    bytes.resize(20, 7);
+    auto put = [&bytes](uint32_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put(static_cast<uint32_t>(tags.size()), 2);
+    for (const auto& [tag, value] : tags)
+    {
+        put(tag, 2);
+        put(4, 2); // LONG
+        put(1, 4);
+        put(value, 4);
+    }
+    put(0, 4);
+    return bytes;
+}
+
 } // namespace
+
+TEST(KitImageCodecsTest, TiffSampleCountsBeyondAnyImageAreRefusedBeforeTheyAreReserved)
+{
+    static std::string s_Log;
+    s_Log.clear();
+    rt::SetLogSink([](const char* text) { s_Log += text; });
+    // 58 x 378 pixels of 65533 samples in one strip of an unknown scheme:
+    // the strip would take 1.4 GB.
+    const auto tif =
+        TiffOfTags({{256, 58}, {257, 378}, {258, 8}, {259, 82}, {273, 8}, {277, 65533}, {279, 12}});
+    DecodedImage image;
+    EXPECT_FALSE(kit::codecs::DecodeTiff(tif.data(), tif.size(), "wide.tif", &image));
+    rt::SetLogSink(nullptr);
+    EXPECT_NE(s_Log.find("TIFF image wide.tif"), std::string::npos) << s_Log;
+    EXPECT_NE(s_Log.find("limit"), std::string::npos) << s_Log;
+}
 
 TEST(KitImageCodecsTest, BmpTrueColourAndPalettisedImagesDecode)
 {

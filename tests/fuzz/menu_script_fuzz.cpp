@@ -1,0 +1,44 @@
+// libFuzzer target: any bytes as a menu script, read through a one-file main
+// archive as a script, a component file and a string define file. Every
+// reader must refuse what it cannot read without reading or writing out of
+// bounds, leaking or hanging; the front end is emptied after each run.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/pak_file.h"
+#include "frontend/menu_script_handler.h"
+#include "tools/pak/pak_builder.h"
+
+namespace
+{
+const std::string& ScratchPath()
+{
+    static const std::string path = []
+    {
+        char pattern[] = "/tmp/vantor_menu_fuzz_XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0)
+            abort();
+        close(fd);
+        return std::string(pattern);
+    }();
+    return path;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    pak::PakBuilder builder;
+    if (!builder.AddFile("SCRIPTS\\TEST.SCR", std::vector<uint8_t>(data, data + size)) ||
+        !builder.Write(ScratchPath()) || !gc_PakFile.Open(ScratchPath().c_str()))
+        abort();
+    gc_Frontend.LoadScript("TEST");
+    gc_Frontend.LoadObjects("TEST");
+    gc_Frontend.LoadDefines("TEST");
+    gc_Frontend.Free();
+    gc_PakFile.Close();
+    return 0;
+}
