@@ -191,7 +191,7 @@ RwStream* RwStreamReadInt32(RwStream* stream, RwInt32* ints, RwUInt32 byteCount)
 
 RwStream* RwStreamReadUInt32(RwStream* stream, RwUInt32* ints, RwUInt32 byteCount)
 {
-    return ReadConverted("RwStreamReadInt32", stream, ints, byteCount, RwMemNative32);
+    return ReadConverted("RwStreamReadUInt32", stream, ints, byteCount, RwMemNative32);
 }
 
 RwStream* RwStreamReadInt16(RwStream* stream, RwInt16* ints, RwUInt32 byteCount)

@@ -109,7 +109,11 @@ void CMenuScriptHandler::Free()
     FreeBlocks();
     FreeImages();
     m_DeclaredCells = 0;
-    DestroyTexDictionary(0);
+    // The slots own their dictionaries: all of them go, not only slot 0.
+    for (int32_t slot = 0; slot < MENU_TEX_SLOTS; ++slot)
+    {
+        DestroyTexDictionary(slot);
+    }
     DestroyBackdropWorld();
 }
 

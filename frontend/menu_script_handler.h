@@ -121,7 +121,8 @@ public:
 
     // Texture dictionary slots 0..7; other numbers do nothing and read null.
     // Slot 0 is "frontend/frontend.txd", slot 2 "frontend/title.txd".
-    // Stores a dictionary made elsewhere.
+    // Every slot owns its dictionary: replacing, destroying the slot and
+    // `Free` destroy it. Stores a dictionary made elsewhere (the slot takes it).
     void SetTexDictionary(int32_t slot, RwTexDictionary* dictionary);
     // From the slot's file (made current when read), or a new empty one
     // (made current).

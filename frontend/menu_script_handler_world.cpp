@@ -264,8 +264,9 @@ void CMenuScriptHandler::RestoreDirectionalLight(RpLight* light)
 
 void CMenuScriptHandler::SetTexDictionary(int32_t slot, RwTexDictionary* dictionary)
 {
-    if (IsSlot(slot))
+    if (IsSlot(slot) && m_TexDictionaries[slot] != dictionary)
     {
+        DestroyTexDictionary(slot);
         m_TexDictionaries[slot] = dictionary;
     }
 }
@@ -280,11 +281,13 @@ void CMenuScriptHandler::LoadTexDictionary(int32_t slot, bool fromFile)
     {
         if (RwTexDictionary* dictionary = ReadTexDictionaryFile(kTexDictionaryFiles[slot]))
         {
+            DestroyTexDictionary(slot);
             m_TexDictionaries[slot] = dictionary;
             RwTexDictionarySetCurrent(dictionary);
         }
         return;
     }
+    DestroyTexDictionary(slot);
     m_TexDictionaries[slot] = RwTexDictionaryCreate();
     RwTexDictionarySetCurrent(m_TexDictionaries[slot]);
     SetFrontendImagePath();

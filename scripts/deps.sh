@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libpng-dev zlib1g-dev libtiff-dev
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-dejavu-core
-  libegl1 libgl1-mesa-dri xvfb espeak-ng
+  libegl1 libgl1-mesa-dri xvfb
 )
 
 missing=()

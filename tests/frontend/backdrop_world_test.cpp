@@ -141,6 +141,30 @@ TEST_F(FrontendBackdropTest, TextureDictionarySlots)
     EXPECT_TRUE(Declared("AFTER"));
 }
 
+TEST_F(FrontendBackdropTest, ASlotOwnsItsDictionary)
+{
+    // A texture kept alive by a reference of its own shows when the
+    // dictionary holding it goes.
+    gc_Frontend.LoadTexDictionary(3, false);
+    RwTexture* texture = RwTextureCreate(RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888));
+    ASSERT_NE(texture, nullptr);
+    RwTexDictionaryAddTexture(gc_Frontend.GetTexDictionary(3), texture);
+    RwTextureAddRef(texture);
+    ASSERT_EQ(RwTextureGetRefCount(texture), 2);
+
+    gc_Frontend.LoadTexDictionary(3, false); // replacing the slot's dictionary destroys the old one
+    EXPECT_EQ(RwTextureGetRefCount(texture), 1);
+    EXPECT_NE(gc_Frontend.GetTexDictionary(3), nullptr);
+    RwTextureDestroy(texture);
+
+    gc_Frontend.LoadTexDictionary(5, false);
+    gc_Frontend.Free(); // every slot, not only slot 0
+    for (int32_t slot = 0; slot < MENU_TEX_SLOTS; ++slot)
+    {
+        EXPECT_EQ(gc_Frontend.GetTexDictionary(slot), nullptr) << slot;
+    }
+}
+
 TEST_F(FrontendBackdropTest, ADictionaryFileFillsItsSlot)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
