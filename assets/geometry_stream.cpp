@@ -137,7 +137,10 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
     }
     RwUInt32 remaining = structSize - kHeadSize;
 
-    RpGeometry* geometry = RpGeometryCreate(nv, nt, info.format);
+    // Triangles are stored only with vertices: a geometry without vertices
+    // gets none (their every index would be out of range), whatever count
+    // its head claims.
+    RpGeometry* geometry = RpGeometryCreate(nv, vertexData ? nt : 0, info.format);
     if (geometry == nullptr)
         return nullptr;
     RpGeometrySetSurfaceProperties(geometry, &info.surfaceProps);

@@ -277,6 +277,7 @@ TEST_F(AssetsGeometryStreamTest, CountsBeyondTheStreamReserveNothingForThem)
         std::vector<uint8_t> file;
     } cases[] = {
         {"triangles", Patched(Patched(good, 16, 0xFFFFFFF0u), 28, 0x1FFF0000u)},
+        {"triangles of no vertices", Patched(Patched(good, 32, 0), 28, 0x1FFF0000u)},
         {"material slots", Patched(Patched(good, list + 16, 0xFFFFFFF0u), list + 24, 0x3FFFFFF0u)},
     };
     for (const auto& c : cases)
@@ -550,6 +551,7 @@ TEST_F(AssetsGeometryStreamTest, GeometryWithoutVerticesReadsOnlyItsMorphTargets
     RpGeometry* geometry = RpGeometryStreamRead(in);
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->numMorphTargets, 2);
+    EXPECT_EQ(RpGeometryGetNumTriangles(geometry), 0);
     EXPECT_EQ(_rwStreamGetPosition(in), file.Size());
     RpGeometryDestroy(geometry);
 }
