@@ -55,6 +55,12 @@ RpHAnimAnimation* ReadKeys(RwStream* stream, RpHAnimAnimation* animation)
     const int64_t bytes = int64_t{info->keyFrameStreamGetSizeCB(animation)};
     if (bytes <= 0)
         return info->keyFrameStreamReadCB(stream, animation);
+    if (!_rwStreamHolds(stream, static_cast<RwUInt32>(bytes)))
+    {
+        _rwErrorReport(kAnimationFunction, rwID_HANIM, E_RW_READ,
+                       "%lld bytes of keys beyond the end of the stream", static_cast<long long>(bytes));
+        return nullptr;
+    }
     auto* keys = static_cast<RwUInt8*>(RwMalloc(static_cast<size_t>(bytes)));
     if (keys == nullptr)
     {

@@ -109,7 +109,8 @@ TEST_F(AnimStreamTest, BadAnimationsFailWithoutLeaks)
         {"offset of the key itself", 20 + 2 * 36 + 32, 72, "offset 72"},
         {"offset of a later key", 20 + 2 * 36 + 32, 108, "offset 108"},
         {"offset past the array", 20 + 5 * 36 + 32, 36 * 6, "offset 216"},
-        {"more keys than the chunk holds", 8, 7, nullptr},
+        {"more keys than the chunk holds", 8, 7, "beyond the end of the stream"},
+        {"50 million keys", 8, 50000000, "beyond the end of the stream"},
     };
     for (const Case& c : cases)
     {
@@ -119,6 +120,7 @@ TEST_F(AnimStreamTest, BadAnimationsFailWithoutLeaks)
         const size_t before = LiveAllocations();
         EXPECT_EQ(ReadPayload(bytes), nullptr) << c.what;
         EXPECT_EQ(LiveAllocations(), before) << c.what;
+        EXPECT_LT(LargestAllocation(), size_t{1} << 20) << c.what;
         if (c.message)
         {
             bool reported = false;
