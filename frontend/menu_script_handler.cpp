@@ -105,6 +105,8 @@ void CMenuScriptHandler::Free()
     m_Dialogs.Clear();
     m_StringDefines.Clear();
     m_Components.Clear();
+    // A TEXT read at the top level may name one of the variables going now.
+    m_TextVariable = nullptr;
     FreeVariables();
     FreeBlocks();
     FreeImages();

@@ -94,6 +94,14 @@ TEST_F(FrontendScriptHandlerTest, LongWordsAreCutWithoutOverrunning)
     EXPECT_EQ(std::string(GetStringDefine(std::string(63, 'Q').c_str())).size(), 511u);
 }
 
+TEST_F(FrontendScriptHandlerTest, FreeForgetsATopLevelTextVariable)
+{
+    ASSERT_TRUE(LoadText("STRING S\nSET S, \"x\"\nTEXT S\n"));
+    ASSERT_STREQ(gc_Frontend.GetText(), "x");
+    gc_Frontend.Free();
+    EXPECT_EQ(gc_Frontend.GetText(), nullptr);
+}
+
 TEST_F(FrontendScriptHandlerTest, MissingFilesLogAndFail)
 {
     MakeArchive({{"OTHER", "INT X\n"}});
