@@ -92,7 +92,9 @@ RpSkin* ReadSkin(const char* function, RwStream* stream, RwInt32 length, const R
     const RwInt32 numVertices = geometry->numVertices;
     const int64_t needed =
         int64_t{head} + int64_t{20} * numVertices + int64_t{boneGap + kMatrixSize} * numBones;
-    if (numBones < 0 || needed > length)
+    // The fixed part may have been read already; the arrays must still be
+    // in the stream before they are reserved.
+    if (numBones < 0 || needed > length || !_rwStreamHolds(stream, static_cast<RwUInt32>(needed - head)))
     {
         _rwErrorReport(function, rwID_SKIN, E_RW_READ, "%d bones and %d vertices need %lld bytes, %d given",
                        static_cast<int>(numBones), static_cast<int>(numVertices),

@@ -99,6 +99,7 @@ TEST_F(SkinStreamTest, BadSkinsFailWithoutLeaks)
         {"more bones than the payload holds", 0, 4, 408},
         {"payload one byte short", 0, 3, 407},
         {"huge bone count", 0, 0x7FFFFFFFu, 408},
+        {"bones a claimed length holds but the stream does not", 0, 10000000, 0x7FFFFFFF},
     };
     for (const Case& c : cases)
     {
@@ -109,6 +110,7 @@ TEST_F(SkinStreamTest, BadSkinsFailWithoutLeaks)
         EXPECT_EQ(ReadGeometrySkin(bytes, target, c.length), nullptr) << c.what;
         EXPECT_EQ(RpSkinGeometryGetSkin(target), nullptr) << c.what;
         EXPECT_EQ(LiveAllocations(), before) << c.what;
+        EXPECT_LT(LargestAllocation(), size_t{1} << 20) << c.what;
         RpGeometryDestroy(target);
     }
 }
