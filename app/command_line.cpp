@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/rt/rt.h"
 
 std::string JoinCommandLine(int argc, char** argv)

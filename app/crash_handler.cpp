@@ -6,7 +6,7 @@
 
 #include "app/main_loop.h"
 #include "app/rw_skel.h"
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"

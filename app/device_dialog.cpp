@@ -1,6 +1,6 @@
 #include "app/device_dialog.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/rt/rt.h"
 
 void CListControl::Clear()

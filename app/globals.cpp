@@ -1,13 +1,13 @@
 // The game's global objects, defined here in the order they must be built;
 // C++ constructs them in this order and destroys them in reverse.
-#include "app/key_names.h"
-#include "app/pak_file.h"
+#include "controls/key_names.h"
+#include "core/pak_file.h"
 #include "app/platform_pc.h"
-#include "app/trace.h"
+#include "core/trace.h"
 #include "assets/clumps.h"
-#include "court/camera.h"
+#include "camera/camera.h"
 #include "court/court.h"
-#include "court/onscreen.h"
+#include "overlay/onscreen.h"
 #include "frontend/menu_script_handler.h"
 #include "match/commentator.h"
 #include "match/game_state.h"

@@ -1,6 +1,6 @@
 #include "app/main_loop.h"
 
-#include "app/input_devices.h"
+#include "controls/input_devices.h"
 #include "app/rw_skel.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/pak_file.h"
-#include "app/trace.h"
+#include "core/pak_file.h"
+#include "core/trace.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 // functions and the display choice.
 #include "app/platform_pc.h"
 
-#include "app/allocator.h"
+#include "core/allocator.h"
 #include "app/device_dialog.h"
 #include "app/rw_skel.h"
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/os/os.h"
 
 void CPlatformPC::DebugMessageHandler(RwDebugType type, const RwChar* text)

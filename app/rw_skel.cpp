@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/platform.h"
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/kit/kit.h"
 
 namespace

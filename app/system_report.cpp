@@ -2,7 +2,7 @@
 
 #include <cinttypes>
 
-#include "app/trace.h"
+#include "core/trace.h"
 
 namespace
 {

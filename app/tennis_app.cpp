@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/allocator.h"
+#include "core/allocator.h"
 #include "match/game_state.h"
 #include "match/tournament.h"
 #include "platform/kit/kit.h"

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "app/pak_file.h"
-#include "app/psx_pad.h"
+#include "core/pak_file.h"
+#include "controls/psx_pad.h"
 #include "app/rw_skel.h"
 #include "assets/char_load_hooks.h"
-#include "court/cinematic.h"
+#include "camera/cinematic.h"
 #include "match/net.h"
 
 class CBall;

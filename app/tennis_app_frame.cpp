@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "app/input_devices.h"
+#include "controls/input_devices.h"
 #include "app/main_loop.h"
-#include "app/trace.h"
-#include "court/camera.h"
+#include "core/trace.h"
+#include "camera/camera.h"
 #include "court/court.h"
-#include "court/onscreen.h"
+#include "overlay/onscreen.h"
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
 #include "match/commentator.h"

@@ -5,17 +5,17 @@
 
 #include <cstring>
 
-#include "app/allocator.h"
-#include "app/pak_file.h"
-#include "app/trace.h"
+#include "core/allocator.h"
+#include "core/pak_file.h"
+#include "core/trace.h"
 #include "assets/char_file.h"
 #include "assets/clumps.h"
 #include "assets/player_profile.h"
 #include "assets/stream_plugins.h"
-#include "court/camera.h"
+#include "camera/camera.h"
 #include "court/court.h"
-#include "court/motion_blur.h"
-#include "court/onscreen.h"
+#include "overlay/motion_blur.h"
+#include "overlay/onscreen.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
 #include "match/player.h"

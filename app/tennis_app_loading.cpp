@@ -2,13 +2,13 @@
 // load queue, and the texture-dictionary helpers.
 #include "app/tennis_app.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "app/main_loop.h"
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
-#include "court/camera.h"
+#include "camera/camera.h"
 #include "frontend/menu_script_handler.h"
 #include "match/game_state.h"
 #include "platform/kit/kit.h"

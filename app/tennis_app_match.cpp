@@ -4,8 +4,8 @@
 // director's shots plug in here as they are built.
 #include "app/tennis_app.h"
 
-#include "app/trace.h"
-#include "court/camera.h"
+#include "core/trace.h"
+#include "camera/camera.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "match/game_state.h"

@@ -6,7 +6,7 @@
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "assets/char_load_hooks.h"
 #include "assets/chunk_stream.h"
 

@@ -23,7 +23,7 @@
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "assets/chunk_stream.h"
 #include "assets/spline_stream.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/kit/kit.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 
 namespace
 {

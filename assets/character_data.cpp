@@ -7,7 +7,7 @@
 #include "platform/kit/rp_hanim.h"
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "assets/char_file.h"
 #include "assets/char_load_hooks.h"
 #include "assets/char_tex_dictionary.h"

@@ -7,7 +7,7 @@
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "assets/anim_stream.h"
 #include "assets/asset_path.h"
 #include "assets/chunk_stream.h"

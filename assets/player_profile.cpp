@@ -5,8 +5,8 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/inf_file.h"
-#include "app/trace.h"
+#include "core/inf_file.h"
+#include "core/trace.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
-#include "court/onscreen.h"
+#include "core/trace.h"
+#include "overlay/onscreen.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_object.h"
 #include "frontend/menu_script_handler.h"

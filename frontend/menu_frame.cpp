@@ -6,9 +6,9 @@
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
-#include "app/input_devices.h"
-#include "app/trace.h"
-#include "court/onscreen.h"
+#include "controls/input_devices.h"
+#include "core/trace.h"
+#include "overlay/onscreen.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_trace.h"
 

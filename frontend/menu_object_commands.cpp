@@ -6,7 +6,7 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_object.h"

@@ -5,8 +5,8 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
-#include "court/onscreen.h"
+#include "core/trace.h"
+#include "overlay/onscreen.h"
 #include "frontend/menu_container.h"
 #include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"

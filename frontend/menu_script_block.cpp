@@ -4,7 +4,7 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "frontend/menu_container.h"
 #include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"

@@ -4,9 +4,9 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "app/tennis_app.h"
-#include "app/trace.h"
+#include "core/trace.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_trace.h"
 

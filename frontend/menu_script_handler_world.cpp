@@ -6,7 +6,7 @@
 
 #include "platform/kit/kit.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
 #include "assets/world_stream.h"

@@ -4,7 +4,7 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "frontend/menu_script_handler.h"
 
 namespace

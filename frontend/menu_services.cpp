@@ -1,7 +1,7 @@
 #include "frontend/menu_services.h"
 
-#include "app/trace.h"
-#include "court/camera.h"
+#include "core/trace.h"
+#include "camera/camera.h"
 #include "frontend/menu_trace.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"

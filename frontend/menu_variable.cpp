@@ -5,7 +5,7 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "frontend/menu_trace.h"
 
 namespace

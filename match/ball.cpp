@@ -5,9 +5,9 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/psx_pad.h"
+#include "controls/psx_pad.h"
 #include "app/tennis_app.h"
-#include "app/trace.h"
+#include "core/trace.h"
 #include "court/court.h"
 #include "match/game_state.h"
 #include "match/net.h"

@@ -5,10 +5,10 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/psx_pad.h"
+#include "controls/psx_pad.h"
 #include "app/tennis_app.h"
-#include "app/trace.h"
-#include "court/camera.h"
+#include "core/trace.h"
+#include "camera/camera.h"
 #include "court/court.h"
 #include "match/ball.h"
 #include "match/commentator.h"

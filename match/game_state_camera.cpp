@@ -2,7 +2,7 @@
 // views around the players and the ball.
 #include <cmath>
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "match/ball.h"
 #include "match/game_state.h"
 #include "match/team.h"

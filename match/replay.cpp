@@ -4,9 +4,9 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/allocator.h"
+#include "core/allocator.h"
 #include "app/tennis_app.h"
-#include "app/trace.h"
+#include "core/trace.h"
 
 namespace
 {

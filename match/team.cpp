@@ -3,7 +3,7 @@
 #include "platform/rt/rt.h"
 
 #include "app/tennis_app.h"
-#include "app/trace.h"
+#include "core/trace.h"
 #include "match/ball.h"
 #include "match/game_state.h"
 #include "match/player.h"

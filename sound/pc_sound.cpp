@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/allocator.h"
-#include "app/pak_file.h"
-#include "app/trace.h"
+#include "core/allocator.h"
+#include "core/pak_file.h"
+#include "core/trace.h"
 #include "platform/rt/rt.h"
 #include "sound/pc_sound_channels.h"
 #include "sound/pc_sound_device.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/allocator.h"
+#include "core/allocator.h"
 #include "platform/rt/rt.h"
 
 uint32_t ReadWaveInto(CPCWaveReader& reader, uint8_t* out, uint32_t bytes, bool repeat, uint8_t silence)

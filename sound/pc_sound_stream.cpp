@@ -2,7 +2,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/rt/rt.h"
 #include "sound/pc_sound.h"
 #include "sound/pc_sound_channels.h"

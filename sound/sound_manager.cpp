@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/trace.h"
+#include "core/trace.h"
 #include "platform/rt/rt.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_context.h"

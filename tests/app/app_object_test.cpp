@@ -10,20 +10,20 @@
 
 #include "app/device_dialog.h"
 #include "app/main_loop.h"
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "app/platform.h"
 #include "app/platform_pc.h"
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
-#include "court/camera.h"
+#include "camera/camera.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
-#include "input_fixture.h"
-#include "log_capture.h"
+#include "tests/controls/input_fixture.h"
+#include "tests/core/log_capture.h"
 #include "match/game_state.h"
 #include "platform/kit/kit.h"
-#include "pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 
 namespace
 {

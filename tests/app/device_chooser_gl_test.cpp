@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "log_capture.h"
+#include "tests/core/log_capture.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 

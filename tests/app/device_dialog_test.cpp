@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "tests/core/log_capture.h"
 #include "platform/rt/rt.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/input_devices.h"
+#include "controls/input_devices.h"
 #include "app/rw_skel.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "platform/kit/kit.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 
 namespace
 {

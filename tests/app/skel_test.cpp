@@ -14,7 +14,7 @@
 #include "app/platform_pc.h"
 #include "app/tennis_app.h"
 #include "frontend/menu_script_handler.h"
-#include "log_capture.h"
+#include "tests/core/log_capture.h"
 #include "platform/kit/kit.h"
 
 namespace

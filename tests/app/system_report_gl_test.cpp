@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "tests/core/log_capture.h"
 
 TEST(AppSystemReportGlTest, TheReportNamesTheMachineAndTheGlDriver)
 {

@@ -8,7 +8,7 @@
 #include "platform/rt/rt.h"
 
 #include "assets/chunk_stream.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;

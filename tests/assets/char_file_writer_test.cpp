@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assets/char_file.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;

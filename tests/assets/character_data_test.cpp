@@ -12,7 +12,7 @@
 #include "assets/char_load_hooks.h"
 #include "assets/char_tex_dictionary.h"
 #include "assets/clump_stream.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;

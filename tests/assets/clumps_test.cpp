@@ -10,7 +10,7 @@
 
 #include "assets/clump_helpers.h"
 #include "assets/clump_stream.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;

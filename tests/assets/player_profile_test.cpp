@@ -6,9 +6,9 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "tests/assets/asset_test_support.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tools/chars/roster_writer.h"
 
 namespace

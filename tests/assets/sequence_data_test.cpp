@@ -11,7 +11,7 @@
 #include "platform/kit/rp_spline.h"
 #include "platform/rt/rt.h"
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "app/platform_pc.h"
 #include "assets/anim_stream.h"
 #include "assets/char_file.h"
@@ -19,7 +19,7 @@
 #include "assets/clumps.h"
 #include "assets/spline_stream.h"
 #include "assets/stream_plugins.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;

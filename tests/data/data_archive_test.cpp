@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/inf_file.h"
+#include "core/inf_file.h"
 #include "assets/player_profile.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"

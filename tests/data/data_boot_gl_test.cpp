@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/device_dialog.h"
-#include "app/input_devices.h"
+#include "controls/input_devices.h"
 #include "app/main_loop.h"
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "app/platform.h"
 #include "app/platform_pc.h"
 #include "app/tennis_app.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pak_file.h"
-#include "tests/app/pak_fixture.h"
+#include "core/pak_file.h"
+#include "tests/core/pak_fixture.h"
 #include "tools/pak/pak_builder.h"
 
 inline std::filesystem::path DataDir()

@@ -10,8 +10,8 @@
 #include "app/platform_pc.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
-#include "court/onscreen.h"
-#include "tests/court/onscreen_fixture.h"
+#include "overlay/onscreen.h"
+#include "tests/overlay/onscreen_fixture.h"
 #include "tests/data/data_fixture.h"
 #include "tools/datamake/canvas.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/kit/kit.h"
 
-#include "court/onscreen.h"
+#include "overlay/onscreen.h"
 #include "frontend/menu_component.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"

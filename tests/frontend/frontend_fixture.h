@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "frontend/menu_script_handler.h"
-#include "tests/app/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tools/pak/pak_builder.h"
 
 class CFrontendScriptTest : public ::testing::Test

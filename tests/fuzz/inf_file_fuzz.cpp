@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/inf_file.h"
-#include "app/pak_file.h"
+#include "core/inf_file.h"
+#include "core/pak_file.h"
 #include "tools/pak/pak_builder.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 #include "frontend/menu_script_handler.h"
 #include "tools/pak/pak_builder.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/allocator.h"
-#include "app/psx_pad.h"
+#include "core/allocator.h"
+#include "controls/psx_pad.h"
 #include "app/tennis_app.h"
 #include "court/court.h"
 #include "match/ball.h"

@@ -6,7 +6,7 @@
 
 #include "platform/rt/rt.h"
 
-#include "app/psx_pad.h"
+#include "controls/psx_pad.h"
 #include "app/tennis_app.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/allocator.h"
+#include "core/allocator.h"
 #include "app/tennis_app.h"
 #include "match/replay.h"
 #include "match/replay_snapshot.h"

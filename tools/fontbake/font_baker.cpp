@@ -537,7 +537,7 @@ std::string FormatGlyphTable(const BakedFonts& baked)
 {
     std::string text =
         "// Made by fontbake from its font set, together with the font textures. Do not edit.\n"
-        "#include \"court/font_glyph_cells.h\"\n\nnamespace\n{\n\n"
+        "#include \"overlay/font_glyph_cells.h\"\n\nnamespace\n{\n\n"
         "constexpr CFontDefinition kFonts[] = {\n";
     char line[160];
     for (const FontSpec& font : GetFontSpecs())

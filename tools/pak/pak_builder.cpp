@@ -5,7 +5,7 @@
 #include <iterator>
 #include <set>
 
-#include "app/pak_file.h"
+#include "core/pak_file.h"
 
 namespace pak
 {

@@ -1,5 +1,5 @@
 // Builds and lists archives in the game's "DATAPC.PAK" layout (see
-// app/pak_file.h). The data tools and the tests make their archives here.
+// core/pak_file.h). The data tools and the tests make their archives here.
 //
 // Names are stored upper-case; directories and files are laid out in a fixed
 // order (directories depth first, siblings and files sorted by name, file data

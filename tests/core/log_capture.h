@@ -1,0 +1,45 @@
+// Points the trace log at a temporary file for one test and gives back what
+// was written; the trace settings are restored afterwards.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "core/trace.h"
+
+class CLogCapture
+{
+public:
+    CLogCapture() : m_Saved(gc_TraceSettings), m_File(tmpfile())
+    {
+        gc_TraceSettings.m_LogFile = m_File;
+        gc_TraceSettings.m_Level = -1;
+    }
+    ~CLogCapture()
+    {
+        gc_TraceSettings = m_Saved;
+        if (m_File)
+            fclose(m_File);
+    }
+    CLogCapture(const CLogCapture&) = delete;
+    CLogCapture& operator=(const CLogCapture&) = delete;
+
+    std::string Text()
+    {
+        if (!m_File)
+            return {};
+        fflush(m_File);
+        rewind(m_File);
+        std::string text;
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, m_File)) > 0)
+            text.append(buffer, got);
+        return text;
+    }
+    bool Contains(const char* line) { return Text().find(line) != std::string::npos; }
+
+private:
+    CTraceSettings m_Saved;
+    FILE* m_File;
+};
