@@ -85,7 +85,7 @@ protected:
 
     static void WriteFile(const std::vector<uint8_t>& bytes)
     {
-        ASSERT_TRUE(os::WriteFileAtomic("Bindings.DAT", bytes.data(), bytes.size()));
+        ASSERT_EQ(os::WriteFileAtomic("Bindings.DAT", bytes.data(), bytes.size()), os::WriteResult::Written);
     }
 
     void ExpectBindings(std::initializer_list<CPadBinding> expected)
