@@ -38,7 +38,7 @@ CTournamentModule g_Tournament;
 
 const char* DefineText(const char* name)
 {
-    const CMenuStringDefine* define = gc_Frontend.FindStringDefine(name);
+    const CMenuStringDefine* define = FindStringDefine(name);
     const char* text = define ? define->GetValue() : nullptr;
     return text ? text : "";
 }
