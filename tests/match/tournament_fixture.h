@@ -1,7 +1,8 @@
 // A season set up for tournament tests: a roster of 32 entrants in the
 // application ("Entrant 0" .. "Entrant 31", ranks 1..32, equal ratings unless
 // a test changes them), the string defines the tournament reads, the script
-// variables it writes, a prize fund of 100000 and a fixed random seed.
+// variables it and the settings write, a prize fund of 100000 and a fixed
+// random seed. The rules' settings go back to their defaults afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,7 +25,10 @@ protected:
     {
         ASSERT_TRUE(LoadText("INT COURTID\nINT CONTINUE\nSET CONTINUE, 1\nINT MENUON\nSET MENUON, 1\n"
                              "INT INITTOURN\nSET INITTOURN, 1\nINT SETUPTOURNAMENT\nSET SETUPTOURNAMENT, 1\n"
-                             "INT SETSPERMATCH\nINT GAMESPERSET\n"));
+                             "INT SETSPERMATCH\nINT GAMESPERSET\nINT AUDIOMODE\nINT SFXVOLUME\n"
+                             "INT MUSICVOLUME\nINT SPEECHVOLUME\nINT CROWDVOLUME\nINT COMMENTARYVOLUME\n"
+                             "INT GAMESPEED\nINT TIEBREAK\nINT DIFFICULTYLEVEL\nINT AIDIFFICULTYLEVEL\n"
+                             "INT WIDESCREEN\nINT SCREENX\nINT SCREENY\nINT GAMMA\n"));
         const char* defines[][2] = {
             {"CDECIDE", "To be decided"}, {"CROUND0", "First round "}, {"CROUND1", "Second round "},
             {"CQUARTER", "Quarter-final "}, {"CSEMI", "Semi-final "},   {"CFINAL", "Final"},
@@ -60,6 +64,9 @@ protected:
         m_App->m_NumPlayerRecords = 0;
         DeleteTennisApp();
         GetSeasonScreenState() = SeasonScreenState{};
+        gc_GameState.SetSetsPerMatch(5, false);
+        gc_GameState.SetGamesPerSet(6, false);
+        gc_GameState.SetGameMode(0);
         CFrontendScriptTest::TearDown();
     }
 
