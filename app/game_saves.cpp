@@ -289,7 +289,8 @@ int32_t CGameSaves::SaveGameSave(int32_t which, int32_t slot)
     Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave(which=%d, saveslot=%d)\n", which, slot);
     if (slot < 1 || slot > GAMESAVE_SLOTS)
     {
-        Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave() - slot %d is not 1 to %d\n", slot, GAMESAVE_SLOTS);
+        Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave() - slot %d is not 1 to %d\n", slot,
+              GAMESAVE_SLOTS);
         return -1;
     }
     uint8_t file[GAMESAVE_FILE_SIZE] = {};
@@ -312,7 +313,8 @@ int32_t CGameSaves::LoadGameSave(int32_t which, int32_t slot)
     Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSave(which=%d, saveslot=%d)\n", which, slot);
     if (slot < 1 || slot > GAMESAVE_SLOTS)
     {
-        Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSave() - slot %d is not 1 to %d\n", slot, GAMESAVE_SLOTS);
+        Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSave() - slot %d is not 1 to %d\n", slot,
+              GAMESAVE_SLOTS);
         return -1;
     }
     uint8_t file[GAMESAVE_FILE_SIZE];

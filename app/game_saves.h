@@ -25,13 +25,13 @@ public:
     CGameSaves& operator=(const CGameSaves&) = delete;
 
     // The memory-card questions, answered as the PC has it.
-    int32_t GetAmountMemoryCards();                                                     // 1
-    bool IsMemoryCardFormatted(int32_t card);                                           // true
-    int32_t FindMemoryCard(int32_t card);                                               // card
-    int32_t FormatMemoryCard(int32_t card);                                             // 1
-    int32_t FindMemoryCardContainingFile(int32_t card);                                 // 1
+    int32_t GetAmountMemoryCards();                                                              // 1
+    bool IsMemoryCardFormatted(int32_t card);                                                    // true
+    int32_t FindMemoryCard(int32_t card);                                                        // card
+    int32_t FormatMemoryCard(int32_t card);                                                      // 1
+    int32_t FindMemoryCardContainingFile(int32_t card);                                          // 1
     int32_t GetAmountMemoryCardsContainingFile(const char* file, int32_t* count, uint8_t* flag); // 1, 1, 1
-    bool HasMemoryCardAltered(int32_t port, int32_t slot);                              // false
+    bool HasMemoryCardAltered(int32_t port, int32_t slot);                                       // false
 
     // Writes "settings.cfg" from the sound, rule, camera and pad settings:
     // 1 written, 0 the write failed (the old file is kept), -1 the file

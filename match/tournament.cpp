@@ -23,7 +23,7 @@ constexpr uint32_t TRACE_TOURNAMENT = 0x10000000u;
 constexpr int32_t kRoundStarts[] = {16, 24, 28, TOURNAMENT_FINAL};
 // String defines of the round names, by round.
 constexpr const char* kRoundDefines[TOURNAMENT_LAST_ROUND + 1] = {"CROUND0", "CROUND1", "CQUARTER", "CSEMI",
-                                                                   "CFINAL"};
+                                                                  "CFINAL"};
 
 struct CTournamentModule
 {
@@ -119,7 +119,8 @@ void DecideComputerMatch(const CTournamentMatch& match)
         gc_Frontend.ReadVariableInt("COURTID", &court);
         float surfaceA = 0.0f;
         float surfaceB = 0.0f;
-        if (court >= 0 && court < COURT_LIST_SIZE && SurfaceRating(a, COURT_SURFACE_TYPES[court], &surfaceA) &&
+        if (court >= 0 && court < COURT_LIST_SIZE &&
+            SurfaceRating(a, COURT_SURFACE_TYPES[court], &surfaceA) &&
             SurfaceRating(b, COURT_SURFACE_TYPES[court], &surfaceB))
         {
             ratingA = surfaceA;
@@ -403,7 +404,8 @@ void CTournament::CalculatePrizeMoney()
 void CTournament::GetSaveDescription(char* text, uint8_t* block)
 {
     CTournamentState& state = g_Tournament.m_State;
-    const char* roundName = DefineText(kRoundDefines[state.m_Round <= TOURNAMENT_LAST_ROUND ? state.m_Round : 0]);
+    const char* roundName =
+        DefineText(kRoundDefines[state.m_Round <= TOURNAMENT_LAST_ROUND ? state.m_Round : 0]);
     if (g_Tournament.m_ResultPending > 0)
     {
         state.m_LastResult = GetTournamentMatchWinner() ? 1 : 0;
@@ -421,7 +423,8 @@ void CTournament::GetSaveDescription(char* text, uint8_t* block)
     char countryDefine[16];
     rt::FormatBounded(countryDefine, sizeof countryDefine, "DCCOUNTRY%d", state.m_Tournament + 1);
     const char* tournamentName = DefineText(countryDefine);
-    const int32_t money = AddMoney(state.m_SeasonMoney[TOURNAMENT_HUMAN], state.m_PrizeMoney[TOURNAMENT_HUMAN]);
+    const int32_t money =
+        AddMoney(state.m_SeasonMoney[TOURNAMENT_HUMAN], state.m_PrizeMoney[TOURNAMENT_HUMAN]);
     if (state.m_Match < TOURNAMENT_FINAL)
         rt::FormatBounded(text, TOURNAMENT_DESCRIPTION_SIZE, "%s, %sMATCH %d, $%d", tournamentName, roundName,
                           state.m_MatchCounter, money);

@@ -15,12 +15,12 @@ inline constexpr int32_t TOURNAMENT_COUNT = 10; // tournaments of a season; also
 inline constexpr int32_t TOURNAMENT_MATCHES = 31;
 inline constexpr int32_t TOURNAMENT_ENTRANTS = 32;
 inline constexpr int32_t TOURNAMENT_HUMAN = 31;
-inline constexpr int32_t TOURNAMENT_FINAL = 30;      // match number of the final
-inline constexpr int32_t TOURNAMENT_LAST_ROUND = 4;  // rounds 0 first, 1 second, 2 quarter, 3 semi, 4 final
-inline constexpr int32_t TOURNAMENT_NAME_SIZE = 40;  // a bracket name: 39 characters and the NUL
+inline constexpr int32_t TOURNAMENT_FINAL = 30;     // match number of the final
+inline constexpr int32_t TOURNAMENT_LAST_ROUND = 4; // rounds 0 first, 1 second, 2 quarter, 3 semi, 4 final
+inline constexpr int32_t TOURNAMENT_NAME_SIZE = 40; // a bracket name: 39 characters and the NUL
 inline constexpr int32_t TOURNAMENT_ENTRANT_NAME_SIZE = 48;
-inline constexpr int32_t TOURNAMENT_BLOCK_SIZE = 4184;      // the state as a save game stores it
-inline constexpr int32_t TOURNAMENT_DESCRIPTION_SIZE = 64;  // a save description with its NUL
+inline constexpr int32_t TOURNAMENT_BLOCK_SIZE = 4184;     // the state as a save game stores it
+inline constexpr int32_t TOURNAMENT_DESCRIPTION_SIZE = 64; // a save description with its NUL
 
 // A side byte holds the entrant number in bits 0..5 and these flags; 0xFF is
 // an empty place.

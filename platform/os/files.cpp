@@ -143,7 +143,8 @@ const FileWriteCalls& GetSystemFileWriteCalls()
 {
     static constexpr FileWriteCalls kCalls = {
         .m_MakeTemp = [](char* pathTemplate) { return mkstemp(pathTemplate); },
-        .m_Write = [](int fd, const void* data, size_t size) { return static_cast<long>(write(fd, data, size)); },
+        .m_Write = [](int fd, const void* data, size_t size)
+        { return static_cast<long>(write(fd, data, size)); },
         .m_Sync = [](int fd) { return fsync(fd); },
         .m_Close = [](int fd) { return close(fd); },
         .m_Rename = [](const char* from, const char* to) { return rename(from, to); },

@@ -53,12 +53,12 @@ WriteResult WriteFileAtomic(const char* gamePath, const void* data, size_t size)
 // call it stands for. Tests install others to make each step fail.
 struct FileWriteCalls
 {
-    int (*m_MakeTemp)(char* pathTemplate);                    // mkstemp
-    long (*m_Write)(int fd, const void* data, size_t size);   // write
-    int (*m_Sync)(int fd);                                    // fsync
-    int (*m_Close)(int fd);                                   // close
-    int (*m_Rename)(const char* from, const char* to);        // rename
-    int (*m_OpenFolder)(const char* path);                    // open for reading, a folder
+    int (*m_MakeTemp)(char* pathTemplate);                  // mkstemp
+    long (*m_Write)(int fd, const void* data, size_t size); // write
+    int (*m_Sync)(int fd);                                  // fsync
+    int (*m_Close)(int fd);                                 // close
+    int (*m_Rename)(const char* from, const char* to);      // rename
+    int (*m_OpenFolder)(const char* path);                  // open for reading, a folder
 };
 // The system's own calls.
 const FileWriteCalls& GetSystemFileWriteCalls();

@@ -56,7 +56,10 @@ protected:
 
     fs::path Folder() const { return m_Folder.Path(); }
     fs::path SettingsFile() const { return Folder() / "settings.cfg"; }
-    fs::path SaveFile(int slot) const { return Folder() / "Saves" / ("vantor" + std::to_string(slot) + ".sav"); }
+    fs::path SaveFile(int slot) const
+    {
+        return Folder() / "Saves" / ("vantor" + std::to_string(slot) + ".sav");
+    }
 
     // Options that differ from every default.
     void SetOptions()
@@ -99,8 +102,8 @@ protected:
     static Bytes OptionsRecord()
     {
         Bytes record(GAMESAVE_SETTINGS_SIZE, 0);
-        const uint8_t fields[][2] = {{0, 12}, {2, 34},  {4, 2},   {5, 11},  {6, 22},  {7, 33},  {8, 44},
-                                     {9, 55}, {10, 2},  {11, 5},  {12, 0},  {13, 3},  {14, 1},  {15, 9},
+        const uint8_t fields[][2] = {{0, 12}, {2, 34},   {4, 2},    {5, 11},   {6, 22}, {7, 33}, {8, 44},
+                                     {9, 55}, {10, 2},   {11, 5},   {12, 0},   {13, 3}, {14, 1}, {15, 9},
                                      {17, 1}, {18, 101}, {19, 202}, {20, 250}, {21, 2}, {22, 3}, {29, 1}};
         for (const auto& [offset, value] : fields)
             record[offset] = value;
@@ -138,10 +141,11 @@ TEST_F(CGameSavesTest, SettingsRoundTripThroughTheSubsystemsAndTheirVariables)
     {
         const char* name;
         int32_t value;
-    } variables[] = {{"AUDIOMODE", 2},  {"SFXVOLUME", 11}, {"SPEECHVOLUME", 22}, {"MUSICVOLUME", 33},
-                     {"CROWDVOLUME", 44}, {"COMMENTARYVOLUME", 55}, {"GAMESPEED", 2}, {"SETSPERMATCH", 5},
-                     {"TIEBREAK", 0},   {"DIFFICULTYLEVEL", 3}, {"AIDIFFICULTYLEVEL", 1}, {"GAMESPERSET", 9},
-                     {"WIDESCREEN", 1}, {"SCREENX", 101},  {"SCREENY", 202},  {"GAMMA", 250}};
+    } variables[] = {
+        {"AUDIOMODE", 2},    {"SFXVOLUME", 11},        {"SPEECHVOLUME", 22},     {"MUSICVOLUME", 33},
+        {"CROWDVOLUME", 44}, {"COMMENTARYVOLUME", 55}, {"GAMESPEED", 2},         {"SETSPERMATCH", 5},
+        {"TIEBREAK", 0},     {"DIFFICULTYLEVEL", 3},   {"AIDIFFICULTYLEVEL", 1}, {"GAMESPERSET", 9},
+        {"WIDESCREEN", 1},   {"SCREENX", 101},         {"SCREENY", 202},         {"GAMMA", 250}};
     for (const auto& v : variables)
         EXPECT_EQ(Int(v.name), v.value) << v.name;
 

@@ -30,13 +30,14 @@ protected:
                              "INT GAMESPEED\nINT TIEBREAK\nINT DIFFICULTYLEVEL\nINT AIDIFFICULTYLEVEL\n"
                              "INT WIDESCREEN\nINT SCREENX\nINT SCREENY\nINT GAMMA\n"));
         const char* defines[][2] = {
-            {"CDECIDE", "To be decided"}, {"CROUND0", "First round "}, {"CROUND1", "Second round "},
-            {"CQUARTER", "Quarter-final "}, {"CSEMI", "Semi-final "},   {"CFINAL", "Final"},
+            {"CDECIDE", "To be decided"},   {"CROUND0", "First round "}, {"CROUND1", "Second round "},
+            {"CQUARTER", "Quarter-final "}, {"CSEMI", "Semi-final "},    {"CFINAL", "Final"},
         };
         for (const auto& [name, text] : defines)
             AddStringDefine(name)->SetValue(text);
         for (int i = 1; i <= TOURNAMENT_COUNT; ++i)
-            AddStringDefine(("DCCOUNTRY" + std::to_string(i)).c_str())->SetValue(("Country " + std::to_string(i)).c_str());
+            AddStringDefine(("DCCOUNTRY" + std::to_string(i)).c_str())
+                ->SetValue(("Country " + std::to_string(i)).c_str());
 
         m_App = GetTennisApp();
         ASSERT_NE(m_App, nullptr);

@@ -129,8 +129,8 @@ TEST_F(CTournamentTest, PrizesAreSharesOfTheFundByRound)
         int round;
         int32_t fund;
         int32_t prize;
-    } cases[] = {{0, 100000, 1000}, {1, 100000, 1750}, {2, 100000, 7500}, {3, 100000, 20000},
-                 {4, 100000, 50000}, {1, 99999, 1749},  {2, 33, 2},       {3, 2000000000, 400000000}};
+    } cases[] = {{0, 100000, 1000},  {1, 100000, 1750}, {2, 100000, 7500}, {3, 100000, 20000},
+                 {4, 100000, 50000}, {1, 99999, 1749},  {2, 33, 2},        {3, 2000000000, 400000000}};
     for (const auto& c : cases)
     {
         InitTournament(0, false);
@@ -140,7 +140,8 @@ TEST_F(CTournamentTest, PrizesAreSharesOfTheFundByRound)
         CTournament::CalculatePrizeMoney();
         const uint8_t winner = Match(0).m_SideB;
         EXPECT_NE(winner & TOURNAMENT_WON, 0);
-        EXPECT_EQ(State().m_PrizeMoney[winner & TOURNAMENT_ENTRANT_BITS], c.prize) << c.round << " " << c.fund;
+        EXPECT_EQ(State().m_PrizeMoney[winner & TOURNAMENT_ENTRANT_BITS], c.prize)
+            << c.round << " " << c.fund;
     }
 }
 
@@ -158,11 +159,11 @@ TEST_F(CTournamentTest, ComputerMatchesAreDecidedByRatingOrByLot)
         bool surfaceDraw;
         int winner;
     } cases[] = {
-        {1, false, 0},  // grass court, the overall rating decides
-        {1, true, 1},   // grass court, the grass rating decides
-        {0, true, 0},   // hard court: both hard ratings 0, a tie, drawn below
-        {14, true, 0},  // the indoor court has no surface rating: overall
-        {99, true, 0},  // no such court: overall
+        {1, false, 0}, // grass court, the overall rating decides
+        {1, true, 1},  // grass court, the grass rating decides
+        {0, true, 0},  // hard court: both hard ratings 0, a tie, drawn below
+        {14, true, 0}, // the indoor court has no surface rating: overall
+        {99, true, 0}, // no such court: overall
         {-1, true, 0},
     };
     for (const auto& c : cases)
@@ -239,7 +240,8 @@ TEST_F(CTournamentTest, TheHumansMatchWinnerIsShownWithItsSide)
     } cases[] = {{true, 0, 31, false}, {false, 0, 31, true}, {true, 4, 5, true}, {false, 4, 5, false}};
     for (const auto& c : cases)
     {
-        Match(0) = c.humanOnA ? CTournamentMatch{31, 0xFF, 0x85, 0xFF} : CTournamentMatch{0x85, 0xFF, 31, 0xFF};
+        Match(0) =
+            c.humanOnA ? CTournamentMatch{31, 0xFF, 0x85, 0xFF} : CTournamentMatch{0x85, 0xFF, 31, 0xFF};
         State().m_Match = 0;
         gc_GameState.SetGameMode(c.gameMode);
         EXPECT_EQ(GetTournamentMatchWinner(), c.sideB) << c.humanOnA << c.gameMode;
@@ -339,10 +341,18 @@ TEST_F(CTournamentTest, ADamagedBlockIsRefusedAndChangesNothing)
         uint8_t value;
         const char* field;
     } cases[] = {
-        {1, 10, "tournament"},   {2, 5, "round"},         {3, 31, "match"},
-        {2920, 0xBF, "draw"},    {2921, 0x60, "draw"},    {2920 + 4 * 31 * 9 + 4 * 30 + 2, 0x20, "draw"},
-        {4172, 0, "sets per match"}, {4172, 6, "sets per match"}, {4176, 0, "games per set"},
-        {4176, 21, "games per set"}, {4180, 2, "last result"},    {4183, 0x80, "last result"},
+        {1, 10, "tournament"},
+        {2, 5, "round"},
+        {3, 31, "match"},
+        {2920, 0xBF, "draw"},
+        {2921, 0x60, "draw"},
+        {2920 + 4 * 31 * 9 + 4 * 30 + 2, 0x20, "draw"},
+        {4172, 0, "sets per match"},
+        {4172, 6, "sets per match"},
+        {4176, 0, "games per set"},
+        {4176, 21, "games per set"},
+        {4180, 2, "last result"},
+        {4183, 0x80, "last result"},
     };
     InitTournament(5, false);
     const Block before = WriteState();
