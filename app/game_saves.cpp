@@ -95,6 +95,15 @@ void PutU16(uint8_t* p, uint16_t value)
     p[1] = static_cast<uint8_t>(value >> 8);
 }
 
+// Slots are 1..8; another is logged for the operation.
+bool IsSaveSlot(const char* operation, int32_t slot)
+{
+    if (slot >= 1 && slot <= GAMESAVE_SLOTS)
+        return true;
+    Trace(-1, TRACE_GENERAL, "CGameSaves::%s() - slot %d is not 1 to %d\n", operation, slot, GAMESAVE_SLOTS);
+    return false;
+}
+
 void LogSettings(const char* prefix, const uint8_t* record)
 {
     Trace(0, TRACE_GENERAL, "%s   Version               = %d\n", prefix, GetU16(record));
@@ -287,12 +296,8 @@ void CGameSaves::ApplySettings(const uint8_t* record)
 int32_t CGameSaves::SaveGameSave(int32_t which, int32_t slot)
 {
     Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave(which=%d, saveslot=%d)\n", which, slot);
-    if (slot < 1 || slot > GAMESAVE_SLOTS)
-    {
-        Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave() - slot %d is not 1 to %d\n", slot,
-              GAMESAVE_SLOTS);
+    if (!IsSaveSlot("SaveGameSave", slot))
         return -1;
-    }
     uint8_t file[GAMESAVE_FILE_SIZE] = {};
     PutU16(file, GAMESAVE_VERSION);
     PutU16(file + 2, kSecondWord);
@@ -311,12 +316,8 @@ int32_t CGameSaves::SaveGameSave(int32_t which, int32_t slot)
 int32_t CGameSaves::LoadGameSave(int32_t which, int32_t slot)
 {
     Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSave(which=%d, saveslot=%d)\n", which, slot);
-    if (slot < 1 || slot > GAMESAVE_SLOTS)
-    {
-        Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSave() - slot %d is not 1 to %d\n", slot,
-              GAMESAVE_SLOTS);
+    if (!IsSaveSlot("LoadGameSave", slot))
         return -1;
-    }
     uint8_t file[GAMESAVE_FILE_SIZE];
     const std::string path = SavePath(slot);
     if (ReadFileStart(path, file, sizeof file) != FileStart::Read)

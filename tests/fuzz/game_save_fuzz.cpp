@@ -12,18 +12,16 @@
 #include "core/trace.h"
 #include "app/game_saves.h"
 #include "match/tournament.h"
+#include "tests/fuzz/scratch_folder.h"
 
 namespace
 {
+// The scratch folder with its "Saves" folder.
 const std::string& Folder()
 {
-    static const std::string folder = []
-    {
-        char pattern[] = "/tmp/vantor_save_fuzz_XXXXXX";
-        if (!mkdtemp(pattern) || !os::MakeDirectory((std::string(pattern) + "/Saves").c_str()))
-            abort();
-        return std::string(pattern);
-    }();
+    const std::string& folder = ScratchFolder("/tmp/vantor_save_fuzz_XXXXXX");
+    if (!os::MakeDirectory((folder + "/Saves").c_str()))
+        abort();
     return folder;
 }
 } // namespace

@@ -12,19 +12,13 @@
 #include "core/trace.h"
 #include "app/game_saves.h"
 #include "match/game_state.h"
+#include "tests/fuzz/scratch_folder.h"
 
 namespace
 {
 const std::string& Folder()
 {
-    static const std::string folder = []
-    {
-        char pattern[] = "/tmp/vantor_settings_fuzz_XXXXXX";
-        if (!mkdtemp(pattern))
-            abort();
-        return std::string(pattern);
-    }();
-    return folder;
+    return ScratchFolder("/tmp/vantor_settings_fuzz_XXXXXX");
 }
 } // namespace
 
