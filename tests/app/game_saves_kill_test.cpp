@@ -59,9 +59,11 @@ bool IsWholeSave(const fs::path& path, std::string* why)
     return true;
 }
 
+using CGameSavesKillTest = CTournamentTest;
+
 } // namespace
 
-TEST_F(CTournamentTest, ASaveKilledAtAnyMomentLeavesAWholeOldOrNewFile)
+TEST_F(CGameSavesKillTest, ASaveKilledAtAnyMomentLeavesAWholeOldOrNewFile)
 {
     const fs::path folder = m_Folder.Path();
     const fs::path save = folder / "Saves" / "vantor1.sav";
