@@ -68,6 +68,24 @@ RwCamera* CCamera::GetCurrentCamera() const
     return m_Cameras[m_Current];
 }
 
+void CCamera::GetPosition(RwV3d* position) const
+{
+    RwCamera* camera = GetCurrentCamera();
+    RwFrame* frame = camera ? RwCameraGetFrame(camera) : nullptr;
+    *position = frame ? RwFrameGetLTM(frame)->pos : RwV3d{0.0f, 0.0f, 0.0f};
+}
+
+void CCamera::SetFOV(float fov, int32_t slot)
+{
+    if (slot >= 0 && slot < CAMERA_MAX_CAMERAS)
+        m_FOV[slot] = fov;
+}
+
+float CCamera::GetFOV(int32_t slot) const
+{
+    return (slot >= 0 && slot < CAMERA_MAX_CAMERAS) ? m_FOV[slot] : 0.0f;
+}
+
 void CCamera::Clear(int32_t mode)
 {
     RwCamera* camera = GetCurrentCamera();

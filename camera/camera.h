@@ -10,6 +10,7 @@
 
 class CPSXPad;
 struct RwCamera;
+struct RwV3d;
 struct RwRaster;
 
 inline constexpr int32_t CAMERA_MAX_CAMERAS = 5;
@@ -57,6 +58,12 @@ public:
     void Initialise2View() {}
     void Destroy2View() {}
 
+    // The current camera's position in world space; (0, 0, 0) without one.
+    void GetPosition(RwV3d* position) const;
+    // The field of view of camera slot 0..4 (0.4 until set).
+    void SetFOV(float fov, int32_t slot);
+    float GetFOV(int32_t slot) const;
+
     // -1 when the current camera looks toward negative z, else +1.
     int32_t GetViewDirectionSign(int32_t /*flag*/) const { return 1; }
     // Mode of the current script view, -1 when none is current.
@@ -90,6 +97,7 @@ private:
     bool m_Updating = false;
     char m_ViewName[CAMERA_VIEW_NAME_SIZE] = {};
     char m_SavedViewName[CAMERA_VIEW_NAME_SIZE] = {};
+    float m_FOV[CAMERA_MAX_CAMERAS] = {0.4f, 0.4f, 0.4f, 0.4f, 0.4f};
     int16_t m_ScreenX = 96; // pixels
     int16_t m_ScreenY = 145;
     int16_t m_Gamma = 128;

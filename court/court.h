@@ -24,6 +24,7 @@ struct CCourtObstacle
 };
 
 inline constexpr int32_t MAX_COURT_OBSTACLES = 16;
+inline constexpr int32_t COURT_MAX_LIGHTS = 8;
 
 // Court surface kinds.
 inline constexpr int32_t SURFACE_CLAY = 1;
@@ -46,7 +47,19 @@ public:
     void SetCameraLights() {}
     void AddCourtLights() {}
     void RenderLensFlares() {}
-    int32_t GetNumLights() const { return 0; }
+    // The arena's lights: GetLight gives light `index` (null outside
+    // 0..count-1); the name is not kept yet, so a buffer gets "".
+    int32_t GetNumLights() const { return m_NumLights; }
+    RpLight* GetLight(int32_t index, char* name) const
+    {
+        if (name)
+            name[0] = '\0';
+        return (index >= 0 && index < m_NumLights && index < COURT_MAX_LIGHTS) ? m_Lights[index] : nullptr;
+    }
+    // How far the arena's shade covers the court at z, 0 (none) .. 1 (full).
+    float GetShadeFactor(float /*z*/, int32_t /*flag*/) const { return m_ShadeFactor; }
+    // The ball's colour: red, green, blue in 0..1, alpha 1.
+    RwRGBAReal GetBallColour() const { return {m_BallColour[0], m_BallColour[1], m_BallColour[2], 1.0f}; }
     // The court's per-frame steps.
     void UpdateOfficials(float /*seconds*/, CBall* /*ball*/, CPlayer* const* /*players*/) {}
     void UpdateOfficialShadows() {}
@@ -90,6 +103,10 @@ public:
     float m_ArenaLength = 60.0f;              // and z = +-length / 2
     CCourtObstacle m_Obstacles[MAX_COURT_OBSTACLES] = {};
     int32_t m_NumObstacles = 0;
+    int32_t m_NumLights = 0;
+    RpLight* m_Lights[COURT_MAX_LIGHTS] = {};
+    float m_ShadeFactor = 0.0f;
+    float m_BallColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 extern CCourt gc_Court;
