@@ -1,0 +1,259 @@
+// The net, its posts, the ball, their shadows and the ball's trail drawn
+// headless on the GL device over a grey court; the picture is kept as
+// "match_net_ball.png" in the build folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tennis_app.h"
+#include "match/ball.h"
+#include "match/game_state.h"
+#include "match/net.h"
+#include "tests/match/match_draw_fixture.h"
+#include "tools/datamake/canvas.h"
+
+namespace
+{
+
+struct Pixel
+{
+    int r, g, b;
+    int Luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+};
+
+constexpr RwUInt8 kGround = 110;
+
+class MatchGlTest : public CMatchDrawFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Device = kit::CreateGlDevice();
+        StartKit(s_Device.get());
+    }
+
+    static void TearDownTestSuite()
+    {
+        StopKit();
+        s_Device.reset();
+    }
+
+    void SetUp() override
+    {
+        CMatchDrawFixture::SetUp();
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
+        gc_GameState.SetGameMode(2);
+    }
+
+    void TearDown() override
+    {
+        m_Net.DestroyPosts();
+        m_Net.ReleaseTextures();
+        CBall::ClearFlightTable();
+        DeleteTennisApp();
+        CMatchDrawFixture::TearDown();
+    }
+
+    // A flat grey court of 20 x 30 m.
+    static void DrawGround()
+    {
+        RwIm3DVertex corners[4] = {};
+        const float xs[4] = {-10.0f, -10.0f, 10.0f, 10.0f};
+        const float zs[4] = {-15.0f, 15.0f, -15.0f, 15.0f};
+        for (int i = 0; i < 4; ++i)
+        {
+            RwIm3DVertexSetPos(&corners[i], xs[i], 0.0f, zs[i]);
+            RwIm3DVertexSetRGBA(&corners[i], kGround, kGround, kGround, 255);
+        }
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+        RwRenderStateSet(rwRENDERSTATECULLMODE, DrawState(rwCULLMODECULLNONE));
+        ASSERT_NE(RwIm3DTransform(corners, 4, nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA | rwIM3D_ALLOPAQUE),
+                  nullptr);
+        RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP);
+        RwIm3DEnd();
+    }
+
+    // The picture as B, G, R, A rows, read once after drawing.
+    void ReadPicture()
+    {
+        RwCameraEndUpdate(m_Camera);
+        const RwUInt8* pixels = RwRasterLock(m_Colour, 0, rwRASTERLOCKREAD);
+        ASSERT_NE(pixels, nullptr);
+        m_Stride = RwRasterGetStride(m_Colour);
+        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * kHeight);
+        RwRasterUnlock(m_Colour);
+    }
+
+    Pixel At(int x, int y) const
+    {
+        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + x * 4];
+        return {p[2], p[1], p[0]};
+    }
+
+    // The pixel a court point falls on.
+    Pixel AtPoint(RwV3d point, int* px = nullptr, int* py = nullptr) const
+    {
+        RwV3d view;
+        RwV3dTransformPoint(&view, &point, RwCameraGetViewMatrix(m_Camera));
+        const int x = static_cast<int>(view.x / view.z * kWidth);
+        const int y = static_cast<int>(view.y / view.z * kHeight);
+        EXPECT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << x << ", " << y;
+        if (px)
+            *px = x;
+        if (py)
+            *py = y;
+        return At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+    }
+
+    // The mean brightness of the box of the given half size around a court
+    // point.
+    int MeanLuma(RwV3d point, int half) const
+    {
+        int cx = 0, cy = 0;
+        AtPoint(point, &cx, &cy);
+        int sum = 0, count = 0;
+        for (int y = cy - half; y <= cy + half; ++y)
+        {
+            for (int x = cx - half; x <= cx + half; ++x)
+            {
+                sum += At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)).Luma();
+                ++count;
+            }
+        }
+        return sum / count;
+    }
+
+    void SavePicture(const std::string& name) const
+    {
+        datamake::Canvas canvas(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+        {
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const Pixel p = At(x, y);
+                canvas.Set(x, y, {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g),
+                                  static_cast<uint8_t>(p.b), 255});
+            }
+        }
+        const char* build = std::getenv("VANTOR_BUILD_DIR");
+        EXPECT_TRUE(canvas.WritePng(std::string(build ? build : ".") + "/" + name));
+    }
+
+    static inline std::unique_ptr<kit::Device> s_Device;
+    CNet m_Net;
+    std::vector<uint8_t> m_Picture;
+    int m_Stride = 0;
+};
+
+} // namespace
+
+TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
+{
+    RwCameraEndUpdate(m_Camera);
+    LookAt({3.5f, 3.6f, 12.0f}, {0.0f, 0.5f, 0.0f});
+    const RwV2d window = {0.5f, 0.5f * kHeight / kWidth};
+    RwCameraSetViewWindow(m_Camera, &window);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    // One light from behind the far posts, high up: the net's shadow falls
+    // towards the camera.
+    AddLight({-0.3f, -1.0f, 0.9f}, 0.9f);
+
+    m_Net.LoadTextures(0.0f, 0.0f, 0.0f);
+    ASSERT_NE(gc_Clumps.LoadClump("NETPOSTS.DFF", 0, false, 0, false), nullptr);
+    m_Net.LoadPosts();
+
+    CBall ball(false, false);
+    RwTexture* shadow = RwTextureRead("shad.bmp", "shadmask.bmp");
+    ASSERT_NE(shadow, nullptr);
+    ball.SetModels(nullptr, nullptr, "ballm.dff", nullptr, shadow);
+    // A ball 1.1 m up, 2 m this side of the net, flying towards the camera
+    // from the far court: its trail reaches back over the net.
+    CFlightTable& table = CBall::GetFlightTable();
+    table.m_StepCount = 60;
+    for (int32_t step = 0; step < 60; ++step)
+    {
+        const float t = static_cast<float>(step) / 60.0f;
+        table.m_Steps[step].m_Position = {-1.0f + 0.6f * t, 1.1f + 2.5f * t - 4.9f * t * t + 0.5f * (1.0f - t),
+                                          -6.0f + 20.0f * t};
+    }
+    const int32_t k = 24;
+    ball.m_Position = table.m_Steps[k].m_Position;
+    ball.m_Velocity = {0.6f, 0.0f, 20.0f};
+    ball.m_Direction = {0.0f, 0.0f, 1.0f};
+    ball.m_TimeSinceLaunch = static_cast<float>(k) / 60.0f;
+    ball.m_Visible = true;
+    ball.m_Scale = 1.0f;
+    ball.UpdateModel();
+
+    DrawGround();
+    ball.Render(2);
+    ball.RenderShadow();
+    m_Net.Render();
+    ball.RenderTrail();
+    ReadPicture();
+    SavePicture("match_net_ball.png");
+
+    // The court, away from everything.
+    const Pixel ground = AtPoint({4.0f, 0.0f, 5.0f});
+    EXPECT_NEAR(ground.r, kGround, 6);
+    EXPECT_NEAR(ground.b, kGround, 6);
+    // The near post, grey, and the white band over the cord.
+    const Pixel post = AtPoint({5.029f, 0.5f, 0.075f});
+    EXPECT_NEAR(post.r, 200, 20);
+    EXPECT_NEAR(post.g, post.b, 6);
+    const Pixel band = AtPoint({2.0f, 1.03f - 0.156f * (1.0f - 2.0f / 5.029f), 0.0375f});
+    EXPECT_GT(band.Luma(), 215);
+    // The ball: yellow.
+    const RwV3d at = ball.m_Position;
+    const Pixel yellow = AtPoint(at);
+    EXPECT_GT(yellow.r, 150);
+    EXPECT_GT(yellow.g, 150);
+    EXPECT_LT(yellow.b, 100);
+    // Its blob darkens the court below it; the net's mesh darkens the court
+    // seen through it; the net's shadow darkens the court before the net.
+    EXPECT_LT(AtPoint({at.x, 0.0f, at.z}).Luma(), kGround - 25);
+    EXPECT_LT(MeanLuma({-2.5f, 0.45f, 0.0f}, 6), kGround - 10);
+    EXPECT_LT(MeanLuma({-2.5f, 0.0f, 0.9f}, 2), kGround - 10);
+    // The trail brightens the court seen behind the ball.
+    const RwV3d behind = table.m_Steps[k - 2].m_Position;
+    EXPECT_GT(AtPoint(behind).Luma(), AtPoint({behind.x + 0.3f, behind.y, behind.z}).Luma() + 3);
+}
+
+TEST_F(MatchGlTest, ACloseViewShowsTheFineMeshTheStrapAndTheShadedBall)
+{
+    RwCameraEndUpdate(m_Camera);
+    LookAt({0.8f, 1.3f, 2.2f}, {0.0f, 0.8f, 0.0f});
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    m_Net.LoadTextures(0.0f, 0.0f, 0.0f);
+    ASSERT_LT(CNet::GetDetailLevel(), 5.0f) << "the nearest mesh";
+    CBall ball(false, false);
+    ball.SetModels(nullptr, nullptr, "ballm.dff", nullptr, RwTextureRead("shad.bmp", "shadmask.bmp"));
+    ball.m_Position = {0.3f, 0.9f, 0.8f};
+    ball.m_Visible = true;
+    ball.m_Scale = 1.0f;
+    ball.UpdateModel();
+
+    DrawGround();
+    ball.Render(2);
+    ball.RenderShadow();
+    m_Net.Render();
+    ReadPicture();
+    SavePicture("match_net_close.png");
+
+    const Pixel middle = AtPoint(ball.m_Position);
+    EXPECT_GT(middle.g, 150);
+    EXPECT_LT(middle.b, 100);
+    // Felt lit from above: the top of the ball is brighter than its foot.
+    EXPECT_GT(AtPoint({0.3f, 0.94f, 0.8f}).Luma(), AtPoint({0.3f, 0.86f, 0.8f}).Luma() + 20);
+    EXPECT_GT(AtPoint({0.0f, 0.3f, 0.02f}).Luma(), 200) << "the strap";
+    EXPECT_LT(MeanLuma({-1.0f, 0.5f, 0.0f}, 8), kGround - 5) << "the mesh's cords";
+}
