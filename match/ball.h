@@ -211,9 +211,9 @@ public:
     static CFlightTable& GetFlightTable();
     static void ClearFlightTable();
 
-    float m_TargetPoint[2] = {};            // x, z the hitter aimed at
-    float m_Scale = 0.9f;                   // the radius is scale x 0.05
-    bool m_NetTouchedByShot = false;        // a serve touched the net before bouncing
+    float m_TargetPoint[2] = {};     // x, z the hitter aimed at
+    float m_Scale = 0.9f;            // the radius is scale x 0.05
+    bool m_NetTouchedByShot = false; // a serve touched the net before bouncing
     bool m_Simulating = false;
     bool m_Recording = false;
     bool m_ReplayBall = false;

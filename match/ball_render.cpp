@@ -239,8 +239,8 @@ void CBall::RenderShadow()
         const float horizontal = HorizontalLength(l);
         // A light straight above has no horizontal part: its shadow is a
         // square on fixed axes.
-        const RwV3d along = horizontal > 0.0f ? RwV3d{l.x / horizontal, 0.0f, l.z / horizontal}
-                                              : RwV3d{1.0f, 0.0f, 0.0f};
+        const RwV3d along =
+            horizontal > 0.0f ? RwV3d{l.x / horizontal, 0.0f, l.z / horizontal} : RwV3d{1.0f, 0.0f, 0.0f};
         const RwV3d across = {along.z, 0.0f, -along.x};
         const float elevation = std::atan2(std::fabs(l.y), horizontal);
         const float f = y < 0.2f ? 1.2f - y : 1.0f - (y - 0.2f) * 0.05f;
@@ -279,8 +279,8 @@ void CBall::RenderTrail()
 {
     const CFlightTable& table = GetFlightTable();
     const int32_t k = rt::TruncateToInt((m_TimeSinceLaunch + 0.01f) * 60.0f);
-    const float speed = std::sqrt(m_Velocity.x * m_Velocity.x + m_Velocity.y * m_Velocity.y +
-                                  m_Velocity.z * m_Velocity.z);
+    const float speed =
+        std::sqrt(m_Velocity.x * m_Velocity.x + m_Velocity.y * m_Velocity.y + m_Velocity.z * m_Velocity.z);
     if (k <= 0 || m_ReplayBall || !m_Visible || k >= table.m_StepCount || !(speed > 0.0f))
     {
         Trace(10, TRACE_BALL, "CBall::RenderTrail() Exiting\n");
@@ -311,8 +311,8 @@ void CBall::RenderTrail()
         const RwUInt8 sideAlpha = static_cast<RwUInt8>(std::min(255, rt::TruncateToInt(a * 1.2f)));
         const RwV3d& p = table.m_Steps[k - n].m_Position;
         const RwV3d at = {p.x + m_CourtCentre.x, p.y + m_CourtCentre.y, p.z + m_CourtCentre.z};
-        const RwV3d corners[4] = {{at.x, at.y - w, at.z}, {at.x, at.y + w, at.z}, {at.x + w, at.y, at.z},
-                                  {at.x - w, at.y, at.z}};
+        const RwV3d corners[4] = {
+            {at.x, at.y - w, at.z}, {at.x, at.y + w, at.z}, {at.x + w, at.y, at.z}, {at.x - w, at.y, at.z}};
         for (int32_t corner = 0; corner < 4; ++corner)
         {
             RwIm3DVertex& vertex = s_Vertices[count++];

@@ -163,7 +163,8 @@ void CCommentator::PlayCategory(int32_t category)
             index = rt::Rand() % count;
     }
     m_LastPlayed[category] = index;
-    Trace(5, TRACE_COMMENTATOR, "COMMENTATOR: category %d, line %d\n", category, m_FirstLine[category] + index);
+    Trace(5, TRACE_COMMENTATOR, "COMMENTATOR: category %d, line %d\n", category,
+          m_FirstLine[category] + index);
     gc_Sound.PlayCommentary(m_FirstLine[category] + index, LINE_LEVEL, LINE_A, LINE_B);
 }
 

@@ -25,10 +25,10 @@ inline constexpr int32_t COMMENTARY_NO_CATEGORY = 28;
 inline constexpr int32_t COMMENTARY_CATEGORY_SLOTS = 28;
 
 // Cut-scene flag bits, as the cut-scene director reads them.
-inline constexpr uint32_t CUTSCENE_SPLIT = 0x4u;       // both teams at once
-inline constexpr uint32_t CUTSCENE_ONE_TEAM = 0x10u;   // a scene on one team
-inline constexpr uint32_t CUTSCENE_TEAM0 = 0x200u;     // team 0's player
-inline constexpr uint32_t CUTSCENE_TEAM1 = 0x400u;     // team 1's player
+inline constexpr uint32_t CUTSCENE_SPLIT = 0x4u;     // both teams at once
+inline constexpr uint32_t CUTSCENE_ONE_TEAM = 0x10u; // a scene on one team
+inline constexpr uint32_t CUTSCENE_TEAM0 = 0x200u;   // team 0's player
+inline constexpr uint32_t CUTSCENE_TEAM1 = 0x400u;   // team 1's player
 
 // What the cut-scene director asks of one player: the slot goes in, the rest
 // comes out. A slot outside 0..3 gets zeros.

@@ -15,7 +15,8 @@ float s_Width = SINGLES_WIDTH;
 CNet::CNet()
 {
     s_Width = SINGLES_WIDTH;
-    static constexpr RwImVertexIndex SHADOW_INDICES[NET_SHADOW_INDICES] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+    static constexpr RwImVertexIndex SHADOW_INDICES[NET_SHADOW_INDICES] = {0, 1, 4, 0, 4, 3,
+                                                                           1, 2, 5, 1, 5, 4};
     for (int32_t i = 0; i < NET_SHADOW_INDICES; ++i)
         m_ShadowIndices[i] = SHADOW_INDICES[i];
     // The far row lies under the top band's shadow, the darkest row of the

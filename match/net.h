@@ -113,8 +113,8 @@ private:
     void DrawStrip(RwIm3DVertex* vertices, int32_t count, RwTexture* texture, RwUInt32 flags);
 
     RpClump* m_pPosts[2] = {};
-    RwTexture* m_pStrapTexture = nullptr;    // "Net_midNEW1a"
-    RwTexture* m_pTopTextures[2] = {};       // "NetTop", "NetTop2" (far views)
+    RwTexture* m_pStrapTexture = nullptr;               // "Net_midNEW1a"
+    RwTexture* m_pTopTextures[2] = {};                  // "NetTop", "NetTop2" (far views)
     RwTexture* m_pMeshTextures[NET_MESH_TEXTURES] = {}; // "netnew1".."netnew5", nearest first
     RwV3d m_Position = {};
     bool m_Wobbling = false;

@@ -96,7 +96,8 @@ void CNet::BuildMesh()
                 const float height = (MESH_TOP - GetSagAt(x)) / NET_MESH_BANDS;
                 const float u = (column % 2 == 0) ? 0.0f : MESH_U_REPEAT;
                 strip[1 + column * 2] = MakeVertex(x, height * static_cast<float>(band), 0.0f, 255, u, 0.0f);
-                strip[2 + column * 2] = MakeVertex(x, height * static_cast<float>(band - 1), 0.0f, 255, u, 1.0f);
+                strip[2 + column * 2] =
+                    MakeVertex(x, height * static_cast<float>(band - 1), 0.0f, 255, u, 1.0f);
             }
             strip[0] = strip[1];
             strip[NET_BAND_VERTICES - 1] = strip[NET_BAND_VERTICES - 2];
@@ -318,7 +319,8 @@ float CNet::GetDetailLevel()
     RwV3d position = {};
     gc_Camera.GetPosition(&position);
     const float fov = gc_Camera.GetFOV(0);
-    const float level = (position.x * position.x + position.y * position.y + position.z * position.z) * fov * fov;
+    const float level =
+        (position.x * position.x + position.y * position.y + position.z * position.z) * fov * fov;
     return std::clamp(level, 0.0f, 80.0f);
 }
 
@@ -382,7 +384,8 @@ void CNet::Render()
             SetState(rwRENDERSTATEZWRITEENABLE, 1);
         }
     }
-    constexpr RwUInt32 OPAQUE_TEXTURED = rwIM3D_VERTEXUV | rwIM3D_ALLOPAQUE | rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA;
+    constexpr RwUInt32 OPAQUE_TEXTURED =
+        rwIM3D_VERTEXUV | rwIM3D_ALLOPAQUE | rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA;
     DrawStrip(m_Strap, NET_STRAP_VERTICES, m_pStrapTexture, OPAQUE_TEXTURED);
     DrawStrip(m_TopBand, NET_TOP_BAND_VERTICES, detail > 20.0f ? m_pTopTextures[1] : m_pTopTextures[0],
               OPAQUE_TEXTURED);
@@ -411,16 +414,19 @@ void CNet::RenderShadow()
     // taken as level.
     const float scale = std::fabs(a.y) < 0.01f ? -0.001f : -CORD_TOP / a.y;
     const RwV3d o = {a.x * scale, 0.0f, a.z * scale};
-    const RwV3d corners[NET_SHADOW_VERTICES] = {{o.x - h, 0.0f, o.z}, {o.x, 0.0f, o.z}, {o.x + h, 0.0f, o.z},
-                                                {-h, 0.0f, 0.0f},     {0.0f, 0.0f, 0.0f}, {h, 0.0f, 0.0f}};
+    const RwV3d corners[NET_SHADOW_VERTICES] = {{o.x - h, 0.0f, o.z}, {o.x, 0.0f, o.z},
+                                                {o.x + h, 0.0f, o.z}, {-h, 0.0f, 0.0f},
+                                                {0.0f, 0.0f, 0.0f},   {h, 0.0f, 0.0f}};
     const RwRGBAReal* colour = RpLightGetColor(light);
     const float brightness = std::min(1.0f, (colour->red + colour->green + colour->blue) / 3.0f);
-    m_ShadowAlpha = rt::TruncateToInt(148.0f * brightness * (1.0f - 0.65f * gc_Court.GetShadeFactor(0.0f, 0)));
+    m_ShadowAlpha =
+        rt::TruncateToInt(148.0f * brightness * (1.0f - 0.65f * gc_Court.GetShadeFactor(0.0f, 0)));
     for (int32_t i = 0; i < NET_SHADOW_VERTICES; ++i)
     {
         RwIm3DVertexSetPos(&m_ShadowVertices[i], corners[i].x, corners[i].y, corners[i].z);
         RwIm3DVertexSetNormal(&m_ShadowVertices[i], 0.0f, 1.0f, 0.0f);
-        RwIm3DVertexSetRGBA(&m_ShadowVertices[i], 0, 0, 0, static_cast<RwUInt8>(std::clamp(m_ShadowAlpha, 0, 255)));
+        RwIm3DVertexSetRGBA(&m_ShadowVertices[i], 0, 0, 0,
+                            static_cast<RwUInt8>(std::clamp(m_ShadowAlpha, 0, 255)));
     }
 
     SetState(rwRENDERSTATECULLMODE, rwCULLMODECULLNONE);

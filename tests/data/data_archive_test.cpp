@@ -168,7 +168,8 @@ TEST_F(DataTextureDictionaryTest, TheBallAndTheNetPostAreModelsOfTheirSizes)
         RwV3d high = vertices[0];
         for (RwInt32 i = 1; i < RpGeometryGetNumVertices(geometry); ++i)
         {
-            low = {std::min(low.x, vertices[i].x), std::min(low.y, vertices[i].y), std::min(low.z, vertices[i].z)};
+            low = {std::min(low.x, vertices[i].x), std::min(low.y, vertices[i].y),
+                   std::min(low.z, vertices[i].z)};
             high = {std::max(high.x, vertices[i].x), std::max(high.y, vertices[i].y),
                     std::max(high.z, vertices[i].z)};
         }

@@ -201,14 +201,22 @@ private:
             std::vector<std::string> m_Words;
         };
         const Picture pictures[] = {
-            {"netnew1", 64, "netmesh", {"1"}},   {"netnew1o", 64, "mask", {"netmesh", "1"}},
-            {"netnew2", 32, "netmesh", {"2"}},   {"netnew2o", 32, "mask", {"netmesh", "2"}},
-            {"netnew3", 16, "netmesh", {"3"}},   {"netnew3o", 16, "mask", {"netmesh", "3"}},
-            {"netnew4", 8, "netmesh", {"4"}},    {"netnew4o", 8, "mask", {"netmesh", "4"}},
-            {"netnew5", 4, "netmesh", {"5"}},    {"netnew5o", 4, "mask", {"netmesh", "5"}},
-            {"Net_midNEW1a", 16, "netstrap", {}}, {"NetTop", 16, "netband", {}},
-            {"NetTop2", 8, "netband", {}},        {"shad.bmp", 32, "ballshadow", {}},
-            {"shadmask.bmp", 32, "mask", {"ballshadow"}}, {"netshad", 16, "netshad", {}},
+            {"netnew1", 64, "netmesh", {"1"}},
+            {"netnew1o", 64, "mask", {"netmesh", "1"}},
+            {"netnew2", 32, "netmesh", {"2"}},
+            {"netnew2o", 32, "mask", {"netmesh", "2"}},
+            {"netnew3", 16, "netmesh", {"3"}},
+            {"netnew3o", 16, "mask", {"netmesh", "3"}},
+            {"netnew4", 8, "netmesh", {"4"}},
+            {"netnew4o", 8, "mask", {"netmesh", "4"}},
+            {"netnew5", 4, "netmesh", {"5"}},
+            {"netnew5o", 4, "mask", {"netmesh", "5"}},
+            {"Net_midNEW1a", 16, "netstrap", {}},
+            {"NetTop", 16, "netband", {}},
+            {"NetTop2", 8, "netband", {}},
+            {"shad.bmp", 32, "ballshadow", {}},
+            {"shadmask.bmp", 32, "mask", {"ballshadow"}},
+            {"netshad", 16, "netshad", {}},
             {"netshadm", 16, "mask", {"netshad"}},
         };
         for (const Picture& picture : pictures)

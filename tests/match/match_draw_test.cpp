@@ -108,8 +108,8 @@ TEST_F(MatchDrawTest, MissingTexturesLeaveTheirPartsUndrawnAndModeFiveDrawsNothi
     RwImageSetPath("");
     m_Net.LoadTextures(0.0f, 0.0f, 0.0f);
     const std::string log = m_Trace.Take();
-    for (const char* line : {"Failed To load net Texture Net_midNew1a\n", "Failed To load net Texture NetTop\n",
-                             "Failed To load net Texture NetTop2\n"})
+    for (const char* line : {"Failed To load net Texture Net_midNew1a\n",
+                             "Failed To load net Texture NetTop\n", "Failed To load net Texture NetTop2\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     m_Net.Render();
     const auto draws = TakeDraws(DrawKind::Im3D);
@@ -353,8 +353,8 @@ TEST_F(MatchDrawTest, TheTrailReachesBackBySpeedAndNeverBeyondItsStep)
 
     struct Case
     {
-        int32_t m_Step; // k
-        float m_Speed;  // m/s
+        int32_t m_Step;     // k
+        float m_Speed;      // m/s
         int32_t m_Diamonds; // 0: nothing drawn
     };
     const Case cases[] = {

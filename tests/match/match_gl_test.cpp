@@ -72,8 +72,9 @@ protected:
         }
         RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
         RwRenderStateSet(rwRENDERSTATECULLMODE, DrawState(rwCULLMODECULLNONE));
-        ASSERT_NE(RwIm3DTransform(corners, 4, nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA | rwIM3D_ALLOPAQUE),
-                  nullptr);
+        ASSERT_NE(
+            RwIm3DTransform(corners, 4, nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA | rwIM3D_ALLOPAQUE),
+            nullptr);
         RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP);
         RwIm3DEnd();
     }
@@ -136,8 +137,9 @@ protected:
             for (int x = 0; x < kWidth; ++x)
             {
                 const Pixel p = At(x, y);
-                canvas.Set(x, y, {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g),
-                                  static_cast<uint8_t>(p.b), 255});
+                canvas.Set(
+                    x, y,
+                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
             }
         }
         const char* build = std::getenv("VANTOR_BUILD_DIR");
@@ -180,8 +182,8 @@ TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
     for (int32_t step = 0; step < 60; ++step)
     {
         const float t = static_cast<float>(step) / 60.0f;
-        table.m_Steps[step].m_Position = {-1.0f + 0.6f * t, 1.1f + 2.5f * t - 4.9f * t * t + 0.5f * (1.0f - t),
-                                          -6.0f + 20.0f * t};
+        table.m_Steps[step].m_Position = {
+            -1.0f + 0.6f * t, 1.1f + 2.5f * t - 4.9f * t * t + 0.5f * (1.0f - t), -6.0f + 20.0f * t};
     }
     const int32_t k = 24;
     ball.m_Position = table.m_Steps[k].m_Position;

@@ -104,8 +104,10 @@ TEST(ToolsDataMakeTest, BmpFilesStoreBottomUpPaddedRows)
     std::remove(path.c_str());
     // Rows of 3 x 3 bytes padded to 12; header 54 bytes.
     ASSERT_EQ(bytes.size(), 54u + 2 * 12);
-    const auto u32 = [&bytes](size_t at)
-    { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24; };
+    const auto u32 = [&bytes](size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+               static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(u32(2), bytes.size());
     EXPECT_EQ(u32(10), 54u);
@@ -113,8 +115,10 @@ TEST(ToolsDataMakeTest, BmpFilesStoreBottomUpPaddedRows)
     EXPECT_EQ(u32(22), 2u);
     EXPECT_EQ(bytes[28], 24);
     // The bottom row first, blue-green-red: (2, 1) is the first row's third.
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 60, bytes.begin() + 63), (std::vector<uint8_t>{60, 50, 40}));
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 66, bytes.begin() + 69), (std::vector<uint8_t>{30, 20, 10}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 60, bytes.begin() + 63),
+              (std::vector<uint8_t>{60, 50, 40}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 66, bytes.begin() + 69),
+              (std::vector<uint8_t>{30, 20, 10}));
 }
 
 TEST(ToolsDataMakeTest, NetMeshLevelsGoFromCordsToAVeil)

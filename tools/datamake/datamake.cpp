@@ -54,7 +54,8 @@ int Images(const char* table, const std::string& fontDir, const std::filesystem:
             fprintf(stderr, "datamake: %s\n", error.c_str());
             return 1;
         }
-        const bool bmp = spec.m_Name.size() > 4 && spec.m_Name.compare(spec.m_Name.size() - 4, 4, ".bmp") == 0;
+        const bool bmp =
+            spec.m_Name.size() > 4 && spec.m_Name.compare(spec.m_Name.size() - 4, 4, ".bmp") == 0;
         const std::filesystem::path path = folder / (bmp ? spec.m_Name : spec.m_Name + ".png");
         if (!(bmp ? picture.WriteBmp(path) : picture.WritePng(path)))
         {

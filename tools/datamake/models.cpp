@@ -25,9 +25,9 @@ struct Vertex
 // vertices and triangles with one white material.
 RpClump* BuildClump(const std::vector<Vertex>& vertices, const std::vector<RpTriangle>& triangles)
 {
-    RpGeometry* geometry = RpGeometryCreate(static_cast<RwInt32>(vertices.size()),
-                                            static_cast<RwInt32>(triangles.size()),
-                                            rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYPRELIT);
+    RpGeometry* geometry =
+        RpGeometryCreate(static_cast<RwInt32>(vertices.size()), static_cast<RwInt32>(triangles.size()),
+                         rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYPRELIT);
     RpMaterial* material = geometry ? RpMaterialCreate() : nullptr;
     if (!material)
     {
@@ -106,7 +106,8 @@ RpClump* MakeBallClump()
             const double around = 2.0 * std::numbers::pi * segment / kSegments;
             const double n[3] = {std::sin(polar) * std::cos(around), std::cos(polar),
                                  std::sin(polar) * std::sin(around)};
-            const double lit = std::max(0.0, (n[0] * light[0] + n[1] * light[1] + n[2] * light[2]) / lightLength);
+            const double lit =
+                std::max(0.0, (n[0] * light[0] + n[1] * light[1] + n[2] * light[2]) / lightLength);
             const double shade = 0.5 + 0.5 * lit;
             Vertex v;
             v.m_Position = {static_cast<RwReal>(n[0] * kRadius), static_cast<RwReal>(n[1] * kRadius),
@@ -117,7 +118,8 @@ RpClump* MakeBallClump()
         }
     }
     std::vector<RpTriangle> triangles;
-    const auto at = [](int ring, int segment) { return static_cast<RwUInt16>(ring * (kSegments + 1) + segment); };
+    const auto at = [](int ring, int segment)
+    { return static_cast<RwUInt16>(ring * (kSegments + 1) + segment); };
     for (int ring = 0; ring < kRings; ++ring)
     {
         for (int segment = 0; segment < kSegments; ++segment)
@@ -138,8 +140,8 @@ RpClump* MakeNetPostClump()
         RwV3d m_Normal;
         RwUInt8 m_Grey; // the faces along the net are lit, its ends less so
     };
-    const Face faces[] = {{{0, 0, 1}, 200}, {{0, 0, -1}, 200}, {{1, 0, 0}, 170},
-                          {{-1, 0, 0}, 170}, {{0, 1, 0}, 225}, {{0, -1, 0}, 120}};
+    const Face faces[] = {{{0, 0, 1}, 200},  {{0, 0, -1}, 200}, {{1, 0, 0}, 170},
+                          {{-1, 0, 0}, 170}, {{0, 1, 0}, 225},  {{0, -1, 0}, 120}};
     std::vector<Vertex> vertices;
     std::vector<RpTriangle> triangles;
     for (const Face& face : faces)
