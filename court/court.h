@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "platform/kit/kit.h"
+#include "platform/rt/rt.h"
+#include "assets/clumps.h"
 
 class CBall;
 class CPlayer;
@@ -81,9 +83,34 @@ public:
     void AddBallSplat(float /*x*/, float /*z*/) {}
     void AddScuffMark(const RwV3d& /*point*/, int32_t /*kind*/) {}
 
+    // What the camera script and its event commands reach. The officials,
+    // the render list and the players' drawing come with the court; until
+    // then these only record what they were asked.
+    // Copies the view a match starts in (a name of at most 31 characters);
+    // null is ignored.
+    void SetStartCamera(const char* name)
+    {
+        if (name)
+            rt::CopyBounded(m_StartCamera, sizeof m_StartCamera, name);
+    }
+    const char* GetStartCamera() const { return m_StartCamera; }
+    // The arena model registered under the name; null when there is none.
+    RpClump* FindModel(const char* name) const { return gc_Clumps.FindClump(name); }
+    void SetPlayersVisible(uint8_t on) { m_PlayersVisible = on; }
+    void ShowLineJudges(int32_t /*end*/) {}
+    void HideLineJudges(int32_t /*end*/) {}
+    void ShowBallBoy(int32_t /*index*/) {}
+    void HideBallBoy(int32_t /*index*/) {}
+    RpClump* ShowModel(const char* /*name*/) { return nullptr; }
+    RpClump* HideModel(const char* /*name*/) { return nullptr; }
+
+    RwV3d m_CourtCentre = {};           // arena position of the court's origin
+    RwRGBA m_Backdrop = {0, 0, 0, 255}; // the game camera's clear colour (BACKDROP)
+    char m_StartCamera[32] = {};        // STARTCAMERA of the camera script
+    uint8_t m_PlayersVisible = 1;
     int32_t m_CrowdCheerFrames = 0;
-    int32_t m_NumCourtsLoaded = 0; // raised by every court load
-    uint8_t m_MenuReady = 0;       // cleared when the court is left
+    int32_t m_NumCourtsLoaded = 0;            // raised by every court load
+    uint8_t m_MenuReady = 0;                  // cleared when the court is left
     float m_BallScale = 1.0f;                 // size factor of a launched ball
     int32_t m_SurfaceKind = SURFACE_CONCRETE; // how the ball bounces
     float m_ArenaWidth = 36.0f;               // the ball rebounds from walls at x = +-width / 2
