@@ -285,9 +285,11 @@ private:
     uint8_t m_Widescreen = 0;
     // The clear colour: black, or the court's backdrop while a match runs.
     RwRGBA m_ClearColour = {0, 0, 0, 255};
-    // The loader's state: the view and the event list being read.
+    // The loader's state: the view being read, and the view whose event
+    // list is being read (it may be an earlier one) with that list.
     CCameraBlock* m_ReadingView = nullptr;
-    CCameraEventList* m_ReadingList = nullptr;
+    CCameraBlock* m_ReadingListView = nullptr;
+    ECameraEvent m_ReadingEvent = ECameraEvent::Process;
     // A refused field of view or aim is logged once until a good one comes.
     bool m_BadFOVLogged = false;
     bool m_BadAimLogged = false;

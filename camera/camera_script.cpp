@@ -235,7 +235,7 @@ bool CCamera::LoadScript(const char* path)
             SkipLine();
     }
     m_ReadingView = nullptr;
-    m_ReadingList = nullptr;
+    m_ReadingListView = nullptr;
     Unload();
     return true;
 }
@@ -276,8 +276,8 @@ void CCamera::ExecuteCommand(int32_t id)
         m_ReadingView = AddView();
         return;
     case CAM_END:
-        if (m_ReadingList)
-            m_ReadingList = nullptr;
+        if (m_ReadingListView)
+            m_ReadingListView = nullptr;
         else
             m_ReadingView = nullptr;
         return;
@@ -291,8 +291,8 @@ void CCamera::ExecuteCommand(int32_t id)
     if (IsCameraEventCommand(id))
     {
         ReadArgs(*this, EventCommandArgs(id), &args);
-        if (m_ReadingList)
-            m_ReadingList->Append(std::make_unique<CCameraEventCommand>(id, args.m_Word, args.m_Values[0]));
+        if (m_ReadingListView)
+            m_ReadingListView->AddEventCommand(m_ReadingEvent, id, args.m_Word, args.m_Values[0]);
         return;
     }
     const CViewCommandRule* rule = FindViewCommandRule(id);
@@ -376,11 +376,12 @@ void CCamera::ReadViewCommand(int32_t id)
     case CAM_ONRENDER:
     case CAM_ONPROCESS:
     {
-        std::unique_ptr<CCameraEventList>& list =
-            view->m_EventLists[static_cast<int32_t>(EventOfKeyword(id))];
+        // The list is made when the script opens it, commands or none.
+        m_ReadingEvent = EventOfKeyword(id);
+        std::unique_ptr<CCameraEventList>& list = view->m_EventLists[static_cast<int32_t>(m_ReadingEvent)];
         if (!list)
             list = std::make_unique<CCameraEventList>();
-        m_ReadingList = list.get();
+        m_ReadingListView = view;
         return;
     }
     case CAM_DESTXYZ:

@@ -164,7 +164,7 @@ void CCamera::Pop(bool snap)
     CCameraBlock* view = m_ViewStack[previous];
     if (!view)
     {
-        Trace(0, TRACE_CAMERA, "POP: UNABLE TO RESTORE CAMERA STACK No. %d\n", m_StackIndex);
+        Trace(10, TRACE_CAMERA, "POP: UNABLE TO RESTORE CAMERA STACK No. %d\n", m_StackIndex);
         return;
     }
     m_StackIndex = previous;
@@ -244,7 +244,7 @@ void CCamera::ClearViews()
     m_Views.reset();
     m_LastView = nullptr;
     m_ReadingView = nullptr;
-    m_ReadingList = nullptr;
+    m_ReadingListView = nullptr;
     DestroySplines();
 }
 
