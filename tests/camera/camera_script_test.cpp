@@ -177,7 +177,9 @@ TEST_F(CameraScriptTest, ViewCommandsOutsideAViewLogTheirLabelAndReadWhatTheyRea
         const std::string log = m_Trace.Take();
         EXPECT_EQ(CountOf(log, "NOT IN CAMERA BLOCK"), c.logged ? 1u : 0u) << c.line;
         if (c.logged)
+        {
             EXPECT_NE(log.find(c.logged), std::string::npos) << c.line;
+        }
         EXPECT_EQ(m_Camera->FindView("SAME") != nullptr, c.reads) << c.line;
         EXPECT_NE(m_Camera->FindView("NEXTLINE"), nullptr) << c.line;
         // Nothing reached a view or a list.

@@ -124,9 +124,13 @@ TEST_F(DataCameraTest, EveryArenaScriptLoadsCleanWithTheViewsTheGameAsksFor)
                 EXPECT_GT(v->m_FOVFrom, 0.0f) << name;
             }
             if (v->m_PositionSource == CAMSRC_SPLINE)
+            {
                 EXPECT_NE(v->m_PositionSpline, nullptr) << name;
+            }
             if (v->m_TargetSource == CAMSRC_SPLINE)
+            {
                 EXPECT_NE(v->m_DestinationSpline, nullptr) << name;
+            }
             // What hides officials or models is undone every frame.
             for (const ECameraEvent list : {ECameraEvent::Enter, ECameraEvent::Exit, ECameraEvent::Render})
             {
@@ -171,10 +175,8 @@ TEST_F(DataCameraTest, TheTestArenaUsesEveryCommand)
     const std::set<int32_t> ids = reader.CommandIds();
     for (int32_t id = 0; id <= CAM_LAST_COMMAND; ++id)
     {
-        if (id == CAM_TYPE || !CameraCommandKeyword(id))
-            EXPECT_EQ(ids.count(id), 0u) << id;
-        else
-            EXPECT_EQ(ids.count(id), 1u) << CameraCommandKeyword(id);
+        const bool wanted = id != CAM_TYPE && CameraCommandKeyword(id) != nullptr;
+        EXPECT_EQ(ids.count(id), wanted ? 1u : 0u) << id;
     }
 
     // Every view kind and event list is there.
