@@ -81,6 +81,10 @@ public:
     void AddBallSplat(float /*x*/, float /*z*/) {}
     void AddScuffMark(const RwV3d& /*point*/, int32_t /*kind*/) {}
 
+    // The arena position of the court's origin; zero until a court loads.
+    const RwV3d& GetCourtCentre() const { return m_CourtCentre; }
+
+    RwV3d m_CourtCentre = {};
     int32_t m_CrowdCheerFrames = 0;
     int32_t m_NumCourtsLoaded = 0; // raised by every court load
     uint8_t m_MenuReady = 0;       // cleared when the court is left
