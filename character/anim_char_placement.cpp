@@ -19,8 +19,10 @@ constexpr float MAX_SLIDE = 2.0f;
 constexpr float MIN_SLIDE_TIME = 0.01f;
 // A spline path starting this far or more from the character is jumped onto.
 constexpr float SPLINE_JUMP_DISTANCE = 1.0f;
-// The spline's length is measured over this many pieces.
+// The spline's length is measured over this many pieces; a path shorter
+// than MIN_SPLINE_LENGTH metres has no length to follow.
 constexpr int32_t SPLINE_SAMPLES = 10;
+constexpr float MIN_SPLINE_LENGTH = 0.001f;
 // Distances from the racket hand toward the racket head, and of the face
 // point from the racket point, metres.
 constexpr float RACKET_POINT = 0.46f;
@@ -122,7 +124,7 @@ void CAnimChar::FollowSpline(RpSpline* spline, float speed, int32_t way)
     }
     const float duration = length / speed;
     // A path without length or speed has no time to take: it ends here.
-    if (!(duration > 0.0f) || !std::isfinite(duration))
+    if (length < MIN_SPLINE_LENGTH || !(duration > 0.0f) || !std::isfinite(duration))
     {
         m_pSpline = nullptr;
         OnEndOfSpline(spline);
