@@ -34,7 +34,8 @@ CSequenceData* GetSequenceRecord(CCharFile* file, int32_t sequence)
 void CAnimChannel::Init(RpAtomic* atomic, CCharFile* file, int32_t sequence, float blendTime, float speed,
                         bool frozen, float time, float rangeStart, float rangeEnd)
 {
-    Trace(5, TRACE_ANIMCHAR, "CAnimChannel::Init(..., %d, %.2f, %.2f, ...) called\n", sequence, blendTime, speed);
+    Trace(5, TRACE_ANIMCHAR, "CAnimChannel::Init(..., %d, %.2f, %.2f, ...) called\n", sequence, blendTime,
+          speed);
     m_pCharFile = file;
     m_Sequence = sequence;
     m_SecondSequence = -1;
@@ -105,7 +106,8 @@ void CAnimChannel::Pose()
     if (m_RootYaw == 0.0f)
         return;
     const RwInt32 root = RpHAnimIDGetIndex(m_pHierarchy, ROOT_BONE_ID);
-    if (root < 0 || m_pHierarchy->currentAnim.currentKeyFrameSize < static_cast<RwInt32>(sizeof(RpHAnimStdKeyFrame)))
+    if (root < 0 ||
+        m_pHierarchy->currentAnim.currentKeyFrameSize < static_cast<RwInt32>(sizeof(RpHAnimStdKeyFrame)))
         return;
     auto* key = static_cast<RpHAnimStdKeyFrame*>(rpHANIMHIERARCHYGETINTERPFRAME(m_pHierarchy, root));
     const RwV3d up = {0.0f, 1.0f, 0.0f};

@@ -46,19 +46,19 @@ public:
     CCharFile* m_pCharFile = nullptr;
     int32_t m_Sequence = -1;
     int32_t m_SecondSequence = -1;
-    RpHAnimHierarchy* m_pHierarchy = nullptr;           // the channel's pose
-    RpHAnimHierarchy* m_pMixHierarchies[2] = {};        // the two mixed sequences' poses
-    float m_MixRatio = 0.0f;                            // the second sequence's share, 0..1
-    float m_RangeStart = 0.0f;                          // seconds of the animation
+    RpHAnimHierarchy* m_pHierarchy = nullptr;    // the channel's pose
+    RpHAnimHierarchy* m_pMixHierarchies[2] = {}; // the two mixed sequences' poses
+    float m_MixRatio = 0.0f;                     // the second sequence's share, 0..1
+    float m_RangeStart = 0.0f;                   // seconds of the animation
     float m_RangeEnd = 0.0f;
-    float m_Time = 0.0f;                                // seconds from the range start
-    float m_PreviousTime = 0.0f;                        // the time before the last advance
+    float m_Time = 0.0f;         // seconds from the range start
+    float m_PreviousTime = 0.0f; // the time before the last advance
     bool m_Active = false;
-    bool m_Frozen = false;                              // neither advanced nor posed again
-    float m_Weight = 0.0f;                              // 0..1 over the older channels
-    float m_BlendTime = 0.0f;                           // seconds for the weight to go 0 to 1
-    float m_Speed = 0.0f;                               // the sequence's time scale x the caller's factor
-    float m_RootYaw = 0.0f;                             // degrees about +y on bone 1000; 0 none
+    bool m_Frozen = false;    // neither advanced nor posed again
+    float m_Weight = 0.0f;    // 0..1 over the older channels
+    float m_BlendTime = 0.0f; // seconds for the weight to go 0 to 1
+    float m_Speed = 0.0f;     // the sequence's time scale x the caller's factor
+    float m_RootYaw = 0.0f;   // degrees about +y on bone 1000; 0 none
 };
 
 // The record of a sequence index of the file; null for a file without it.

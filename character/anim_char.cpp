@@ -241,10 +241,11 @@ void CAnimChar::SetTextureSet(int32_t set)
         m_TextureSet = set;
 }
 
-bool CAnimChar::SetAnim(int32_t sequence, float startTime, float speedFactor, float blendTime, float rangeStart,
-                        float rangeEnd)
+bool CAnimChar::SetAnim(int32_t sequence, float startTime, float speedFactor, float blendTime,
+                        float rangeStart, float rangeEnd)
 {
-    Trace(5, TRACE_ANIMCHAR, "CAnimChar::SetAnim(%d, %.2f, %.2f) Entered\n", sequence, startTime, speedFactor);
+    Trace(5, TRACE_ANIMCHAR, "CAnimChar::SetAnim(%d, %.2f, %.2f) Entered\n", sequence, startTime,
+          speedFactor);
     m_AnimationSet = true;
     if (m_BounceAtEnd)
     {

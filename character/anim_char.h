@@ -84,8 +84,8 @@ enum EAttachFrame : int32_t
 
 // The bone of each attachment frame.
 inline constexpr std::array<int32_t, ATTACH_NUM_FRAMES> ATTACH_FRAME_BONES = {
-    BONE_BODY, BONE_HEAD, 1095, BONE_BALL_HAND, BONE_SECOND_HAND, BONE_RACKET_HAND, BONE_RACKET_HEAD,
-    1024,      1078,      1040,
+    BONE_BODY,        BONE_HEAD,        1095, BONE_BALL_HAND, BONE_SECOND_HAND,
+    BONE_RACKET_HAND, BONE_RACKET_HEAD, 1024, 1078,           1040,
 };
 
 class CAnimChar
@@ -345,7 +345,10 @@ protected:
     const CAnimChannel* CurrentChannel() const;
     RpAtomic* FirstAtomic() const { return m_Atomics.empty() ? nullptr : m_Atomics[0]; }
     // The attachment frame when it hangs on its bone, else null.
-    RwFrame* AttachedFrame(EAttachFrame slot) const { return m_AttachedFrames[slot] ? m_pAttachFrames[slot] : nullptr; }
+    RwFrame* AttachedFrame(EAttachFrame slot) const
+    {
+        return m_AttachedFrames[slot] ? m_pAttachFrames[slot] : nullptr;
+    }
 
 private:
     void AdvanceChannel(int32_t k, float dt);

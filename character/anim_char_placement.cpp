@@ -118,7 +118,8 @@ void CAnimChar::FollowSpline(RpSpline* spline, float speed, int32_t way)
     for (int32_t i = 1; i <= SPLINE_SAMPLES; ++i)
     {
         RwV3d point = {};
-        RpSplineFindPosition(spline, rpSPLINEPATHSMOOTH, static_cast<float>(i) / SPLINE_SAMPLES, &point, nullptr);
+        RpSplineFindPosition(spline, rpSPLINEPATHSMOOTH, static_cast<float>(i) / SPLINE_SAMPLES, &point,
+                             nullptr);
         length += std::hypot(point.x - previous.x, point.z - previous.z);
         previous = point;
     }

@@ -356,7 +356,8 @@ void CAnimChar::StepFacial(float dt)
     const RwInt32 size =
         std::min(m_pSkinHierarchy->currentAnim.currentKeyFrameSize, static_cast<RwInt32>(sizeof head));
     if (skinHead >= 0)
-        std::memcpy(&head, rpHANIMHIERARCHYGETINTERPFRAME(m_pSkinHierarchy, skinHead), static_cast<size_t>(size));
+        std::memcpy(&head, rpHANIMHIERARCHYGETINTERPFRAME(m_pSkinHierarchy, skinHead),
+                    static_cast<size_t>(size));
 
     const float duration = m_pFacialAnimation->duration;
     if (m_PlayMode == EAnimPlayMode::Forward)
@@ -534,8 +535,8 @@ void CAnimChar::StepBallInHand()
             RwV3dNegate(&horizontal, &horizontal);
         m_pBall->SetBallDirectionVector(horizontal.x, horizontal.z);
     }
-    const float elevation =
-        RadiansToDegrees(std::atan2(velocity.y, std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z)));
+    const float elevation = RadiansToDegrees(
+        std::atan2(velocity.y, std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z)));
     m_pBall->Launch(m_HitterIndex, elevation, speed, -1.0f, 0.0f, -1, -1, TOSS_RESTITUTION, 0);
     if (velocity.y > 0.0f)
         gc_GameState.HushCrowd();

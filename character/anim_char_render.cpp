@@ -193,7 +193,9 @@ void CAnimChar::RenderDebugPath(bool atOwnHeight)
     if (!record || !record->m_Spline || record->m_Duration <= 0.0f)
         return;
     const float length = channel->m_RangeEnd - channel->m_RangeStart;
-    const int32_t count = static_cast<int32_t>(length / FRAME_TIME) + 1;
+    // A point every 1/60 s from the range's start to its end (a thousandth of
+    // a step of rounding allowed).
+    const int32_t count = static_cast<int32_t>(length / FRAME_TIME + 0.001f) + 1;
     if (count < 2 || count > 65536)
         return;
     auto* vertices = static_cast<RwIm3DVertex*>(RwMalloc(sizeof(RwIm3DVertex) * static_cast<size_t>(count)));
@@ -204,14 +206,14 @@ void CAnimChar::RenderDebugPath(bool atOwnHeight)
     const float s = std::sin(radians);
     const float c = std::cos(radians);
     RwV3d start = {};
-    RpSplineFindPosition(record->m_Spline, rpSPLINEPATHSMOOTH, channel->m_RangeStart / record->m_Duration, &start,
-                         nullptr);
+    RpSplineFindPosition(record->m_Spline, rpSPLINEPATHSMOOTH, channel->m_RangeStart / record->m_Duration,
+                         &start, nullptr);
     for (int32_t i = 0; i < count; ++i)
     {
         RwV3d p = {};
-        RpSplineFindPosition(record->m_Spline, rpSPLINEPATHSMOOTH,
-                             (channel->m_RangeStart + static_cast<float>(i) * FRAME_TIME) / record->m_Duration, &p,
-                             nullptr);
+        RpSplineFindPosition(
+            record->m_Spline, rpSPLINEPATHSMOOTH,
+            (channel->m_RangeStart + static_cast<float>(i) * FRAME_TIME) / record->m_Duration, &p, nullptr);
         const float dx = p.x - start.x;
         const float dz = p.z - start.z;
         const float y = atOwnHeight ? p.y : DEBUG_PATH_LIFT;
@@ -225,7 +227,8 @@ void CAnimChar::RenderDebugPath(bool atOwnHeight)
             RwIm3DVertexSetRGBA(&vertex, 255, 0, 0, 255);
     }
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
-    if (RwIm3DTransform(vertices, static_cast<RwUInt32>(count), nullptr, rwIM3D_VERTEXRGBA | rwIM3D_VERTEXXYZ))
+    if (RwIm3DTransform(vertices, static_cast<RwUInt32>(count), nullptr,
+                        rwIM3D_VERTEXRGBA | rwIM3D_VERTEXXYZ))
     {
         RwIm3DRenderPrimitive(rwPRIMTYPEPOLYLINE);
         RwIm3DEnd();

@@ -126,7 +126,8 @@ float CAnimChar::GetFirstSnapshotTime()
     int32_t after = 0;
     if (!m_pReplay)
         return GetTennisApp()->GetGameTime();
-    const int32_t found = m_pReplay->FindFirstPacket(static_cast<int32_t>(EReplayPacket::Dump), &time, &after);
+    const int32_t found =
+        m_pReplay->FindFirstPacket(static_cast<int32_t>(EReplayPacket::Dump), &time, &after);
     m_pReplay->SetCursor(after);
     return found >= 0 ? time : GetTennisApp()->GetGameTime();
 }

@@ -86,8 +86,8 @@ public:
 
     RwV3d m_CourtCentre = {};
     int32_t m_CrowdCheerFrames = 0;
-    int32_t m_NumCourtsLoaded = 0; // raised by every court load
-    uint8_t m_MenuReady = 0;       // cleared when the court is left
+    int32_t m_NumCourtsLoaded = 0;            // raised by every court load
+    uint8_t m_MenuReady = 0;                  // cleared when the court is left
     float m_BallScale = 1.0f;                 // size factor of a launched ball
     int32_t m_SurfaceKind = SURFACE_CONCRETE; // how the ball bounces
     float m_ArenaWidth = 36.0f;               // the ball rebounds from walls at x = +-width / 2

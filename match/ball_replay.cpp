@@ -143,15 +143,18 @@ void CBall::ApplyReplayPacket(const CReplayPacket& packet, int32_t next)
     case EReplayPacket::BallLaunch:
         m_Position = {GetPacketFloat(packet, 12), GetPacketFloat(packet, 16), GetPacketFloat(packet, 20)};
         m_Direction = {GetPacketFloat(packet, 24), 0.0f, GetPacketFloat(packet, 28)};
-        Launch(0, GetPacketFloat(packet, 32), GetPacketFloat(packet, 36), GetPacketFloat(packet, 40), GetPacketFloat(packet, 44),
-               GetPacketInt(packet, 48), -1, GetPacketFloat(packet, 52), 0);
+        Launch(0, GetPacketFloat(packet, 32), GetPacketFloat(packet, 36), GetPacketFloat(packet, 40),
+               GetPacketFloat(packet, 44), GetPacketInt(packet, 48), -1, GetPacketFloat(packet, 52), 0);
         break;
     case EReplayPacket::BallNetContact:
         if (m_pNet)
         {
-            RwV3d position = {GetPacketFloat(packet, 12), GetPacketFloat(packet, 16), GetPacketFloat(packet, 20)};
-            RwV3d velocity = {GetPacketFloat(packet, 24), GetPacketFloat(packet, 28), GetPacketFloat(packet, 32)};
-            m_pNet->BallContact(&position, &velocity, GetPacketInt(packet, 40), true, GetPacketInt(packet, 36));
+            RwV3d position = {GetPacketFloat(packet, 12), GetPacketFloat(packet, 16),
+                              GetPacketFloat(packet, 20)};
+            RwV3d velocity = {GetPacketFloat(packet, 24), GetPacketFloat(packet, 28),
+                              GetPacketFloat(packet, 32)};
+            m_pNet->BallContact(&position, &velocity, GetPacketInt(packet, 40), true,
+                                GetPacketInt(packet, 36));
         }
         m_NetTouchedInFlight = true;
         break;
@@ -214,7 +217,8 @@ float CBall::GetFirstLaunchTime() const
 {
     float time = 0.0f;
     int32_t after = 0;
-    if (m_pReplay && m_pReplay->FindFirstPacket(static_cast<int32_t>(EReplayPacket::BallLaunch), &time, &after) >= 0)
+    if (m_pReplay &&
+        m_pReplay->FindFirstPacket(static_cast<int32_t>(EReplayPacket::BallLaunch), &time, &after) >= 0)
         return time;
     return GetTennisApp()->GetGameTime();
 }

@@ -81,8 +81,8 @@ void ReportPacket(const CReplayPacket& packet)
             0, TRACE_REPLAY,
             "Packet ID: CBall::Launch, time: %.3f, size: %d: angle=%.4f speed=%.4f spin=%.4f spinAngle=%.4f "
             "fromEnd=%d restitution=%.4f\n",
-            t, size, GetPacketFloat(p, 32), GetPacketFloat(p, 36), GetPacketFloat(p, 40), GetPacketFloat(p, 44),
-            GetPacketInt(p, 48), GetPacketFloat(p, 52));
+            t, size, GetPacketFloat(p, 32), GetPacketFloat(p, 36), GetPacketFloat(p, 40),
+            GetPacketFloat(p, 44), GetPacketInt(p, 48), GetPacketFloat(p, 52));
         return;
     case EReplayPacket::BallShowFloorCollision:
     {

@@ -21,20 +21,20 @@ namespace chartest
 {
 
 const std::array<CFigureBone, FIGURE_NUM_BONES> FIGURE_BONES = {{
-    {1000, -1, {0.0f, 0.95f, 0.0f}, {0.0f, 0.12f, 0.0f}, 0.14f, "FSHORTS1"}, // pelvis
-    {1045, 0, {0.0f, 0.12f, 0.0f}, {0.0f, 0.22f, 0.0f}, 0.13f, "FSHIRT1"},   // spine
-    {1040, 1, {0.0f, 0.22f, 0.0f}, {0.0f, 0.2f, 0.0f}, 0.15f, "BSHIRT1"},    // chest
-    {1024, 2, {0.0f, 0.22f, 0.0f}, {0.0f, 0.08f, 0.0f}, 0.05f, "FACE1"},     // neck
-    {1001, 3, {0.0f, 0.08f, 0.0f}, {0.0f, 0.2f, 0.0f}, 0.1f, "FACE1"},       // head
-    {1002, 4, {0.0f, 0.04f, 0.08f}, {0.0f, 0.03f, 0.03f}, 0.04f, "TOOTH1"},  // jaw
-    {1003, 4, {0.0f, 0.2f, 0.0f}, {0.0f, 0.05f, 0.0f}, 0.11f, "HAIR1"},      // brow and hair
-    {1090, 3, {0.0f, 0.0f, -0.04f}, {0.0f, 0.04f, 0.0f}, 0.07f, "BSHIRT1"},  // collar
-    {1006, 2, {0.1f, 0.18f, 0.0f}, {0.08f, 0.0f, 0.0f}, 0.05f, "BSHIRT1"},   // left shoulder
-    {1007, 8, {0.1f, 0.0f, 0.0f}, {0.0f, -0.28f, 0.0f}, 0.045f, "ARM1"},     // left upper arm
-    {1008, 9, {0.0f, -0.28f, 0.0f}, {0.0f, -0.25f, 0.0f}, 0.04f, "ARM1"},    // left forearm
-    {1004, 10, {0.0f, -0.25f, 0.0f}, {0.0f, -0.03f, 0.0f}, 0.035f, "HAND1"}, // left wrist
-    {1005, 11, {0.0f, -0.03f, 0.0f}, {0.0f, -0.08f, 0.0f}, 0.04f, "HAND1"},  // left hand (the ball)
-    {1009, 12, {0.0f, -0.08f, 0.0f}, {0.0f, -0.05f, 0.0f}, 0.03f, "HAND1"},  // left fingers
+    {1000, -1, {0.0f, 0.95f, 0.0f}, {0.0f, 0.12f, 0.0f}, 0.14f, "FSHORTS1"},     // pelvis
+    {1045, 0, {0.0f, 0.12f, 0.0f}, {0.0f, 0.22f, 0.0f}, 0.13f, "FSHIRT1"},       // spine
+    {1040, 1, {0.0f, 0.22f, 0.0f}, {0.0f, 0.2f, 0.0f}, 0.15f, "BSHIRT1"},        // chest
+    {1024, 2, {0.0f, 0.22f, 0.0f}, {0.0f, 0.08f, 0.0f}, 0.05f, "FACE1"},         // neck
+    {1001, 3, {0.0f, 0.08f, 0.0f}, {0.0f, 0.2f, 0.0f}, 0.1f, "FACE1"},           // head
+    {1002, 4, {0.0f, 0.04f, 0.08f}, {0.0f, 0.03f, 0.03f}, 0.04f, "TOOTH1"},      // jaw
+    {1003, 4, {0.0f, 0.2f, 0.0f}, {0.0f, 0.05f, 0.0f}, 0.11f, "HAIR1"},          // brow and hair
+    {1090, 3, {0.0f, 0.0f, -0.04f}, {0.0f, 0.04f, 0.0f}, 0.07f, "BSHIRT1"},      // collar
+    {1006, 2, {0.1f, 0.18f, 0.0f}, {0.08f, 0.0f, 0.0f}, 0.05f, "BSHIRT1"},       // left shoulder
+    {1007, 8, {0.1f, 0.0f, 0.0f}, {0.0f, -0.28f, 0.0f}, 0.045f, "ARM1"},         // left upper arm
+    {1008, 9, {0.0f, -0.28f, 0.0f}, {0.0f, -0.25f, 0.0f}, 0.04f, "ARM1"},        // left forearm
+    {1004, 10, {0.0f, -0.25f, 0.0f}, {0.0f, -0.03f, 0.0f}, 0.035f, "HAND1"},     // left wrist
+    {1005, 11, {0.0f, -0.03f, 0.0f}, {0.0f, -0.08f, 0.0f}, 0.04f, "HAND1"},      // left hand (the ball)
+    {1009, 12, {0.0f, -0.08f, 0.0f}, {0.0f, -0.05f, 0.0f}, 0.03f, "HAND1"},      // left fingers
     {1010, 12, {0.03f, -0.02f, 0.02f}, {0.0f, -0.04f, 0.02f}, 0.015f, "HAND1"},  // left thumb
     {1050, 2, {-0.1f, 0.18f, 0.0f}, {-0.08f, 0.0f, 0.0f}, 0.05f, "BSHIRT1"},     // right shoulder
     {1051, 15, {-0.1f, 0.0f, 0.0f}, {0.0f, -0.28f, 0.0f}, 0.045f, "ARM1"},       // right upper arm
@@ -100,20 +100,13 @@ constexpr RwV3d Y_AXIS = {0.0f, 1.0f, 0.0f};
 constexpr RwV3d Z_AXIS = {0.0f, 0.0f, 1.0f};
 
 constexpr CSwing SWINGS[] = {
-    {SEQ_WAVE, 1007, Z_AXIS, 150.0f, ESwing::RiseFall},
-    {SEQ_WAVE, 1008, Z_AXIS, 40.0f, ESwing::RiseFall},
-    {SEQ_RUN, 1070, X_AXIS, 35.0f, ESwing::Wave},
-    {SEQ_RUN, 1075, X_AXIS, -35.0f, ESwing::Wave},
-    {SEQ_RUN, 1007, X_AXIS, -30.0f, ESwing::Wave},
-    {SEQ_RUN, 1051, X_AXIS, 30.0f, ESwing::Wave},
-    {SEQ_WALK, 1070, X_AXIS, 20.0f, ESwing::Wave},
-    {SEQ_WALK, 1075, X_AXIS, -20.0f, ESwing::Wave},
-    {SEQ_STROKE, 1051, Z_AXIS, -80.0f, ESwing::RiseFall},
-    {SEQ_STROKE, 1045, Y_AXIS, 40.0f, ESwing::Ramp},
-    {SEQ_TURN, 1000, Y_AXIS, 45.0f, ESwing::Ramp},
-    {SEQ_TOSS, 1007, X_AXIS, -150.0f, ESwing::RiseFall},
-    {SEQ_TOSS, 1051, X_AXIS, -60.0f, ESwing::RiseFall},
-    {SEQ_FACE, 1002, X_AXIS, 25.0f, ESwing::RiseFall},
+    {SEQ_WAVE, 1007, Z_AXIS, 150.0f, ESwing::RiseFall},   {SEQ_WAVE, 1008, Z_AXIS, 40.0f, ESwing::RiseFall},
+    {SEQ_RUN, 1070, X_AXIS, 35.0f, ESwing::Wave},         {SEQ_RUN, 1075, X_AXIS, -35.0f, ESwing::Wave},
+    {SEQ_RUN, 1007, X_AXIS, -30.0f, ESwing::Wave},        {SEQ_RUN, 1051, X_AXIS, 30.0f, ESwing::Wave},
+    {SEQ_WALK, 1070, X_AXIS, 20.0f, ESwing::Wave},        {SEQ_WALK, 1075, X_AXIS, -20.0f, ESwing::Wave},
+    {SEQ_STROKE, 1051, Z_AXIS, -80.0f, ESwing::RiseFall}, {SEQ_STROKE, 1045, Y_AXIS, 40.0f, ESwing::Ramp},
+    {SEQ_TURN, 1000, Y_AXIS, 45.0f, ESwing::Ramp},        {SEQ_TOSS, 1007, X_AXIS, -150.0f, ESwing::RiseFall},
+    {SEQ_TOSS, 1051, X_AXIS, -60.0f, ESwing::RiseFall},   {SEQ_FACE, 1002, X_AXIS, 25.0f, ESwing::RiseFall},
 };
 
 struct CSequenceFile
@@ -151,7 +144,8 @@ RtQuat BoneRotation(EFigureSequence sequence, int32_t bone, float u)
     for (const CSwing& swing : SWINGS)
     {
         if (swing.m_Sequence == sequence && swing.m_Bone == bone)
-            RtQuatRotate(&q, &swing.m_Axis, swing.m_Degrees * SwingAmount(swing.m_Shape, u), rwCOMBINEPOSTCONCAT);
+            RtQuatRotate(&q, &swing.m_Axis, swing.m_Degrees * SwingAmount(swing.m_Shape, u),
+                         rwCOMBINEPOSTCONCAT);
     }
     return q;
 }
@@ -338,8 +332,8 @@ void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictio
         RwMatrixTranslate(&inverseBinds[static_cast<size_t>(i)], &back, rwCOMBINEREPLACE);
     }
     AddMaterials(geometry, materials, dictionary);
-    RpSkinGeometrySetSkin(geometry, SkinCreateSkinData(vertices, FIGURE_NUM_BONES, weights.data(), indices.data(),
-                                                       inverseBinds.data()));
+    RpSkinGeometrySetSkin(geometry, SkinCreateSkinData(vertices, FIGURE_NUM_BONES, weights.data(),
+                                                       indices.data(), inverseBinds.data()));
     FinishGeometry(geometry);
 
     RpAtomic* atomic = RpAtomicCreate();
@@ -416,8 +410,8 @@ void WriteFigureAssets(const std::filesystem::path& folder)
     {
         const auto sequence = static_cast<EFigureSequence>(s);
         // The facial animation moves the head and the two face bones below it.
-        RpHAnimAnimation* animation =
-            sequence == SEQ_FACE ? MakeAnimation(sequence, head, 3) : MakeAnimation(sequence, 0, FIGURE_NUM_BONES);
+        RpHAnimAnimation* animation = sequence == SEQ_FACE ? MakeAnimation(sequence, head, 3)
+                                                           : MakeAnimation(sequence, 0, FIGURE_NUM_BONES);
         const std::string path = (chars / (std::string(SEQUENCE_FILES[s].m_Name) + ".ANM")).string();
         EXPECT_TRUE(RpHAnimAnimationWrite(animation, path.c_str())) << path;
         RpHAnimAnimationDestroy(animation);
@@ -497,7 +491,8 @@ RpClump* MakeRacketClump()
     RpClump* clump = RpClumpCreate();
     RwFrame* root = RwFrameCreate();
     RpClumpSetFrame(clump, root);
-    RpGeometry* geometry = RpGeometryCreate(48, 24, rpGEOMETRYPOSITIONS | rpGEOMETRYTEXTURED | rpGEOMETRYPRELIT);
+    RpGeometry* geometry =
+        RpGeometryCreate(48, 24, rpGEOMETRYPOSITIONS | rpGEOMETRYTEXTURED | rpGEOMETRYPRELIT);
     std::vector<RwMatrixWeights> weights(48);
     std::vector<RwUInt32> indices(48);
     CBoxWriter writer = {RpGeometryGetMorphTarget(geometry, 0)->verts,
@@ -506,8 +501,8 @@ RpClump* MakeRacketClump()
                          RpGeometryGetTriangles(geometry),
                          weights.data(),
                          indices.data()};
-    writer.Box({-0.015f, -0.015f, 0.0f}, {0.015f, 0.015f, 0.4f}, 0, 0);  // the handle
-    writer.Box({-0.12f, -0.012f, 0.4f}, {0.12f, 0.012f, 0.68f}, 1, 0);   // the head
+    writer.Box({-0.015f, -0.015f, 0.0f}, {0.015f, 0.015f, 0.4f}, 0, 0); // the handle
+    writer.Box({-0.12f, -0.012f, 0.4f}, {0.12f, 0.012f, 0.68f}, 1, 0);  // the head
     RwTexDictionary* own = RwTexDictionaryCreate();
     MakeSolidTexture("RACKETGRIP", 40, 40, 40, own);
     MakeSolidTexture("RACKETHEAD", 255, 220, 0, own);
@@ -525,10 +520,10 @@ RpClump* MakeRacketClump()
 void FillTextureSet(CCharTexDictionary* set, const char* prefix, RwRGBA shirt)
 {
     static constexpr CPartColour PARTS[CHARTEX_NUM_TEXTURES] = {
-        {"FSHIRT", 0, 0, 0},      {"BSHIRT", 0, 0, 0},     {"FSHORTS", 250, 250, 250},
-        {"BSHORTS", 240, 240, 240}, {"ARM", 200, 150, 110}, {"LEG", 190, 140, 100},
-        {"HAND", 205, 155, 120},  {"SHOE", 60, 60, 200},   {"FACE", 210, 160, 125},
-        {"HAIR", 30, 20, 10},     {"TEETH", 250, 250, 250}, {"TUFT", 255, 255, 0},
+        {"FSHIRT", 0, 0, 0},        {"BSHIRT", 0, 0, 0},      {"FSHORTS", 250, 250, 250},
+        {"BSHORTS", 240, 240, 240}, {"ARM", 200, 150, 110},   {"LEG", 190, 140, 100},
+        {"HAND", 205, 155, 120},    {"SHOE", 60, 60, 200},    {"FACE", 210, 160, 125},
+        {"HAIR", 30, 20, 10},       {"TEETH", 250, 250, 250}, {"TUFT", 255, 255, 0},
     };
     set->Create();
     for (int32_t i = 0; i < CHARTEX_NUM_TEXTURES; ++i)

@@ -70,13 +70,13 @@ RwV3d FigureRestJoint(int32_t id);
 // The figure's sequences, by their index in the character file.
 enum EFigureSequence : int32_t
 {
-    SEQ_WAVE = 0,    // 1.0 s, no loop; events at 0.25, 0.5 and 0.75 (the third slot 0: none)
-    SEQ_RUN,         // 0.8 s, loops, moving with stride 1.2 and motion (0, 0, 1.2)
-    SEQ_WALK,        // 1.0 s, loops, root spline 1.2 m along +z
-    SEQ_STROKE,      // 0.6 s, kind 2 (a stroke), contact at 0.3 s
-    SEQ_TURN,        // 0.5 s, kind 3 (turns by its own root yaw)
-    SEQ_TOSS,        // 0.6 s, ball window 0.1 to 0.4 s releasing (0, 5, 0)
-    SEQ_FACE,        // 0.5 s, facial: the jaw opens and shuts
+    SEQ_WAVE = 0, // 1.0 s, no loop; events at 0.25, 0.5 and 0.75 (the third slot 0: none)
+    SEQ_RUN,      // 0.8 s, loops, moving with stride 1.2 and motion (0, 0, 1.2)
+    SEQ_WALK,     // 1.0 s, loops, root spline 1.2 m along +z
+    SEQ_STROKE,   // 0.6 s, kind 2 (a stroke), contact at 0.3 s
+    SEQ_TURN,     // 0.5 s, kind 3 (turns by its own root yaw)
+    SEQ_TOSS,     // 0.6 s, ball window 0.1 to 0.4 s releasing (0, 5, 0)
+    SEQ_FACE,     // 0.5 s, facial: the jaw opens and shuts
     FIGURE_NUM_SEQUENCES
 };
 inline constexpr float FIGURE_SEQUENCE_DURATIONS[FIGURE_NUM_SEQUENCES] = {1.0f, 0.8f, 1.0f, 0.6f,

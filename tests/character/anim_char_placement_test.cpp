@@ -149,7 +149,8 @@ TEST_F(CharacterPlacementTest, FramesHangOnTheirBonesInOrder)
         EXPECT_EQ(RpHAnimFrameGetID(RwFrameGetParent(frame)), ATTACH_FRAME_BONES[static_cast<size_t>(slot)]);
         RwV3d at;
         CAnimChar::GetBoneFramePos(&at, frame);
-        ExpectNear(at, Add(FigureRestJoint(ATTACH_FRAME_BONES[static_cast<size_t>(slot)]), {2.0f, 0.0f, 1.0f}),
+        ExpectNear(at,
+                   Add(FigureRestJoint(ATTACH_FRAME_BONES[static_cast<size_t>(slot)]), {2.0f, 0.0f, 1.0f}),
                    "bone position");
     }
     // A bone the skeleton lacks gets its frame, unattached.

@@ -44,7 +44,8 @@ protected:
     RpSpline* Spline(std::initializer_list<RwV3d> points)
     {
         const std::vector<RwV3d> copy(points);
-        m_Spline = RpSplineCreate(static_cast<RwInt32>(copy.size()), rpSPLINETYPEOPENLOOPBSPLINE, copy.data());
+        m_Spline =
+            RpSplineCreate(static_cast<RwInt32>(copy.size()), rpSPLINETYPEOPENLOOPBSPLINE, copy.data());
         return m_Spline;
     }
 

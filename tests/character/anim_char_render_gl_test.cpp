@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/rw_draw.h"
+
 #include "assets/char_tex_dictionary.h"
 #include "camera/camera.h"
 #include "match/game_state.h"
@@ -85,8 +87,9 @@ protected:
             for (int x = 0; x < WIDTH; ++x)
             {
                 const Pixel p = At(x, y);
-                shot.Set(x, y,
-                         {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
+                shot.Set(
+                    x, y,
+                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
             }
         EXPECT_TRUE(shot.WritePng(name + ".png"));
     }
@@ -104,22 +107,92 @@ protected:
     int32_t m_Stride = 0;
 };
 
-TEST_F(CharacterRenderGlTest, Picture)
+// Two figures in two texture sets, each with a racket, seen three-quarter
+// on; the second with its skeleton drawn over it.
+TEST_F(CharacterRenderGlTest, TwoFiguresInTheirTextureSetsWithRackets)
 {
-    CAnimChar character;
-    character.m_pCharFile = &m_File;
-    character.SetCharacter(FIGURE_CHAR_FIRST);
-    character.SetAnim(SEQ_WAVE, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-    character.Play(EAnimPlayMode::Forward);
-    character.SetTargetRotation(180.0f, 0.0f);
-    character.SetCurrentRotation(180.0f);
-    for (int i = 0; i < 30; ++i)
-        character.Process(1.0f / 60.0f);
+    CCharTexDictionary red;
+    CCharTexDictionary blue;
+    FillTextureSet(&red, "red", {210, 30, 30, 255});
+    FillTextureSet(&blue, "blue", {30, 60, 220, 255});
     RpClump* racket = MakeRacketClump();
-    character.SetHeldClump(racket, EHeldProp::Racket);
+    CAnimChar players[2];
+    const struct
+    {
+        CCharTexDictionary* m_Set;
+        float m_X;
+        float m_Heading;
+        int32_t m_Sequence;
+        float m_Time;
+    } setups[2] = {{&red, -0.8f, 30.0f, SEQ_STROKE, 0.3f}, {&blue, 0.8f, -30.0f, SEQ_WAVE, 0.5f}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        CAnimChar& player = players[i];
+        UseFigure(&player, FIGURE_CHAR_FIRST, setups[i].m_Sequence);
+        player.m_pTextureSets[2] = setups[i].m_Set;
+        player.SetTextureSet(2);
+        player.SetHeldClump(racket, EHeldProp::Racket);
+        player.SetCurrentRotation(setups[i].m_Heading);
+        player.SetTargetRotation(setups[i].m_Heading, 0.0f);
+        player.SetPosition(setups[i].m_X, 0.0f, 0.0f);
+        player.Process(setups[i].m_Time);
+    }
     RpClumpDestroy(racket);
-    Frame([&] { character.Render(); character.DrawSkeleton(); });
-    ReadPicture("figure");
-    character.Destroy();
+    Frame(
+        [&]
+        {
+            players[0].Render();
+            players[1].Render();
+            players[1].DrawSkeleton();
+        });
+    ReadPicture("figures_texture_sets");
+
+    // Each figure's shirt shows its own set's colour.
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        RwV3d chest;
+        players[i].GetScreenPosition(&chest, 0.0f, 1.2f, 0.0f);
+        const Pixel p = At(static_cast<int>(chest.x), static_cast<int>(chest.y));
+        const int own = i == 0 ? p.r : p.b;
+        const int other = i == 0 ? p.b : p.r;
+        EXPECT_GT(own, 100) << "figure " << i;
+        EXPECT_GT(own, other + 60) << "figure " << i;
+        EXPECT_GT(own, p.g + 60) << "figure " << i;
+    }
+    // The rackets' yellow heads are in the picture.
+    int yellow = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+        {
+            const Pixel p = At(x, y);
+            yellow += (p.r > 200 && p.g > 170 && p.b < 60) ? 1 : 0;
+        }
+    EXPECT_GT(yellow, 100);
+    for (CAnimChar& player : players)
+        player.Destroy();
+    red.Destroy();
+    blue.Destroy();
+}
+
+// Off the picture a figure is not drawn in a match, but it is in the menus.
+TEST_F(CharacterRenderGlTest, OffScreenFiguresAreLeftOutInAMatch)
+{
+    CAnimChar player;
+    UseFigure(&player, FIGURE_CHAR_FIRST, SEQ_RUN);
+    player.SetPosition(6.0f, 0.0f, 0.0f);
+    player.Process(0.0f);
+    for (bool inMatch : {true, false})
+    {
+        gc_GameState.SetInMatch(inMatch);
+        kit::draw::ClearDrawRecord();
+        Frame([&] { player.Render(); });
+        int count = 0;
+        const kit::draw::DrawRecord* draws = kit::draw::GetDrawRecord(&count);
+        int meshes = 0;
+        for (int i = 0; i < count; ++i)
+            meshes += draws[i].kind == kit::draw::DrawKind::Mesh ? 1 : 0;
+        EXPECT_EQ(meshes > 0, !inMatch) << "in match " << inMatch;
+    }
+    player.Destroy();
 }
 } // namespace

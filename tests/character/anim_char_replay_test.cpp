@@ -58,7 +58,8 @@ protected:
     }
 
     // A replay packet of `size` bytes at `time` with the payload words.
-    static CReplayPacket Packet(EReplayPacket id, int16_t size, float time, std::initializer_list<float> floats)
+    static CReplayPacket Packet(EReplayPacket id, int16_t size, float time,
+                                std::initializer_list<float> floats)
     {
         CReplayPacket packet = {};
         packet.m_Header.m_Size = size;

@@ -22,7 +22,8 @@ protected:
         return *static_cast<const RpHAnimStdKeyFrame*>(rpHANIMHIERARCHYGETINTERPFRAME(hierarchy, node));
     }
 
-    static void ExpectSamePose(const RpHAnimStdKeyFrame& actual, const RpHAnimStdKeyFrame& expected, int32_t node)
+    static void ExpectSamePose(const RpHAnimStdKeyFrame& actual, const RpHAnimStdKeyFrame& expected,
+                               int32_t node)
     {
         // q and -q are the same rotation.
         const float sign = RtQuatDotProduct(&actual.q, &expected.q) < 0.0f ? -1.0f : 1.0f;
@@ -107,9 +108,10 @@ TEST_F(CharacterAnimCharTest, SequenceOperationsWithoutAChannelChangeNothing)
     EXPECT_EQ(character.GetSequenceData(), nullptr);
     EXPECT_FALSE(character.AtPerfectShot(true));
     const std::string log = trace.Take();
-    for (const char* line : {"WARNING!!! ANIM CHAR: AddAnim. CHANNEL -1\n", "WARNING!!! ANIM CHAR: ReplaceAnim. CHANNEL -1\n",
-                             "WARNING!!! ANIM CHAR: SetSkelBlendRatio. CHANNEL -1\n",
-                             "WARNING!!! ANIM CHAR: GetCurrentTime. CHANNEL -1\n"})
+    for (const char* line :
+         {"WARNING!!! ANIM CHAR: AddAnim. CHANNEL -1\n", "WARNING!!! ANIM CHAR: ReplaceAnim. CHANNEL -1\n",
+          "WARNING!!! ANIM CHAR: SetSkelBlendRatio. CHANNEL -1\n",
+          "WARNING!!! ANIM CHAR: GetCurrentTime. CHANNEL -1\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_EQ(character.m_RingCount, 0);
     character.Destroy();
@@ -184,9 +186,10 @@ TEST_F(CharacterAnimCharTest, TheCascadeBlendsEachChannelOverTheOnesBefore)
             for (int32_t k = 1; k < count; ++k)
             {
                 const RpHAnimStdKeyFrame source = expected;
-                RpHAnimStdKeyFrameBlend(&expected, &source,
-                                        &Key(character.m_Channels[(character.m_RingFirst + k) % 4].m_pHierarchy, node),
-                                        weights[k]);
+                RpHAnimStdKeyFrameBlend(
+                    &expected, &source,
+                    &Key(character.m_Channels[(character.m_RingFirst + k) % 4].m_pHierarchy, node),
+                    weights[k]);
             }
             ExpectSamePose(Key(character.m_pSkinHierarchy, node), expected, node);
         }
@@ -201,7 +204,8 @@ TEST_F(CharacterAnimCharTest, CopyPoseByNodeIdMatchesBonesAcrossOrders)
     RpHAnimHierarchy* in = RpHAnimHierarchyCreate(3, nullptr, idsIn, 0, sizeof(RpHAnimStdKeyFrame));
     RpHAnimHierarchy* out = RpHAnimHierarchyCreate(4, nullptr, idsOut, 0, sizeof(RpHAnimStdKeyFrame));
     for (int32_t i = 0; i < 3; ++i)
-        static_cast<RpHAnimStdKeyFrame*>(rpHANIMHIERARCHYGETINTERPFRAME(in, i))->t = {static_cast<float>(i + 1), 0, 0};
+        static_cast<RpHAnimStdKeyFrame*>(rpHANIMHIERARCHYGETINTERPFRAME(in, i))->t = {
+            static_cast<float>(i + 1), 0, 0};
     CAnimChar::CopyPoseByNodeID(out, in);
     EXPECT_EQ(Key(out, 0).t.x, 3.0f); // ID 9
     EXPECT_EQ(Key(out, 1).t.x, 0.0f); // ID 5: not in the source
@@ -402,7 +406,8 @@ TEST_F(CharacterAnimCharTest, AFaceSetBeforeTheModelIsRestoredWhenItIsBuilt)
     EXPECT_TRUE(character.SetFacialAnim(SEQ_FACE, 1.0f, 0.2f));
     character.SetCharacter(FIGURE_CHAR_FIRST);
     ASSERT_NE(character.m_pFacialHierarchy, nullptr);
-    EXPECT_EQ(character.m_pFacialHierarchy->currentAnim.pCurrentAnim, m_File.m_Sequences[SEQ_FACE]->m_Animation);
+    EXPECT_EQ(character.m_pFacialHierarchy->currentAnim.pCurrentAnim,
+              m_File.m_Sequences[SEQ_FACE]->m_Animation);
     EXPECT_FLOAT_EQ(character.m_pFacialHierarchy->currentAnim.currentTime, 0.2f);
     character.Destroy();
 }
