@@ -192,7 +192,6 @@ void CAnimChar::Destroy()
         if (m_pAttachFrames[slot])
             RwFrameDestroy(m_pAttachFrames[slot]);
         m_pAttachFrames[slot] = nullptr;
-        m_AttachedFrames[slot] = false;
     }
     DestroyAtomic();
     if (m_pRootFrame)

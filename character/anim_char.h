@@ -23,6 +23,7 @@
 
 #include "platform/kit/kit.h"
 
+#include "assets/character_data.h"
 #include "character/anim_channel.h"
 
 class CBall;
@@ -334,7 +335,7 @@ public:
     // Texture-part slot of each material of the model, in atomic and
     // material order (CCharFile::GetCharMaterialSlots).
     bool m_HasMaterialSlots = false;
-    std::array<uint32_t, 24> m_MaterialSlots = {};
+    std::array<uint32_t, CHAR_MAX_MATERIAL_SLOTS> m_MaterialSlots = {}; // 96 bytes
     int32_t m_MaterialSlotCount = 0;
     int32_t m_MaterialCounter = 0; // materials visited by the current draw
 
@@ -347,7 +348,8 @@ protected:
     // The attachment frame when it hangs on its bone, else null.
     RwFrame* AttachedFrame(EAttachFrame slot) const
     {
-        return m_AttachedFrames[slot] ? m_pAttachFrames[slot] : nullptr;
+        RwFrame* frame = m_pAttachFrames[slot];
+        return frame && RwFrameGetParent(frame) ? frame : nullptr;
     }
 
 private:
@@ -366,6 +368,5 @@ private:
     void RenderDebugPath(bool atOwnHeight);
     void ApplyReplayCommand(const CReplayPacket& packet);
 
-    bool m_AttachedFrames[ATTACH_NUM_FRAMES] = {};
     int32_t m_QueueId = 0; // this character's entry in the load queue
 };

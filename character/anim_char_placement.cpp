@@ -194,12 +194,13 @@ bool CAnimChar::AttachFrameToBone(EAttachFrame slot, int32_t boneId)
     if (node < 0)
     {
         Trace(5, TRACE_ANIMCHAR, "No bone %d to hang frame %d on\n", boneId, static_cast<int32_t>(slot));
+        if (RwFrameGetParent(m_pAttachFrames[slot]))
+            RwFrameRemoveChild(m_pAttachFrames[slot]);
         return false;
     }
     RpHAnimHierarchyAttachFrameIndex(m_pSkinHierarchy, node);
     if (RwFrame* bone = m_pSkinHierarchy->pNodeInfo[node].pFrame)
         RwFrameAddChild(bone, m_pAttachFrames[slot]);
-    m_AttachedFrames[slot] = true;
     return true;
 }
 

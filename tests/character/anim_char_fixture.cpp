@@ -176,20 +176,21 @@ RpHAnimAnimation* MakeAnimation(EFigureSequence sequence, int32_t first, int32_t
     return animation;
 }
 
-// The 24 vertices and 12 triangles of an axis-aligned box from `low` to
-// `high`, each face shaded by its direction, skinned to `bone`.
-struct CBoxWriter
+// A model of one atomic made of boxes (24 vertices and 12 triangles each),
+// every face shaded by its direction, one material per texture name, and
+// the skin arrays filled alongside: a box's vertices all on one bone.
+class CBoxModel
 {
-    RwV3d* m_Positions;
-    RwTexCoords* m_TexCoords;
-    RwRGBA* m_Colours;
-    RpTriangle* m_Triangles;
-    RwMatrixWeights* m_Weights;
-    RwUInt32* m_Indices;
-    int32_t m_Vertices = 0;
-    int32_t m_TriangleCount = 0;
+public:
+    explicit CBoxModel(int32_t boxes)
+        : m_Geometry(RpGeometryCreate(boxes * 24, boxes * 12,
+                                      rpGEOMETRYPOSITIONS | rpGEOMETRYTEXTURED | rpGEOMETRYPRELIT)),
+          m_Weights(static_cast<size_t>(boxes) * 24), m_Indices(static_cast<size_t>(boxes) * 24)
+    {
+    }
 
-    void Box(const RwV3d& low, const RwV3d& high, RwUInt16 material, RwUInt32 bone)
+    // An axis-aligned box from `low` to `high` in the material of `texture`.
+    void Box(const RwV3d& low, const RwV3d& high, const char* texture, RwUInt32 bone)
     {
         // Each face: its corners counter-clockwise seen from outside, and its shade.
         struct CFace
@@ -205,59 +206,84 @@ struct CBoxWriter
             {{6, 7, 3, 2}, 235}, // +y
             {{0, 1, 5, 4}, 120}, // -y
         };
+        RwV3d* positions = RpGeometryGetMorphTarget(m_Geometry, 0)->verts;
+        RwTexCoords* texCoords = RpGeometryGetVertexTexCoords(m_Geometry, 1);
+        RwRGBA* colours = RpGeometryGetPreLightColors(m_Geometry);
+        RpTriangle* triangles = RpGeometryGetTriangles(m_Geometry);
+        const RwUInt16 material = MaterialSlot(texture);
         for (const CFace& face : FACES)
         {
             const int32_t base = m_Vertices;
             for (int32_t c = 0; c < 4; ++c)
             {
                 const int32_t corner = face.m_Corners[c];
-                m_Positions[m_Vertices] = {(corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
-                                           (corner & 4) ? high.z : low.z};
-                m_TexCoords[m_Vertices] = {(c == 1 || c == 2) ? 1.0f : 0.0f, c >= 2 ? 1.0f : 0.0f};
-                m_Colours[m_Vertices] = {face.m_Shade, face.m_Shade, face.m_Shade, 255};
-                m_Weights[m_Vertices] = {1.0f, 0.0f, 0.0f, 0.0f};
-                m_Indices[m_Vertices] = bone;
+                positions[m_Vertices] = {(corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                         (corner & 4) ? high.z : low.z};
+                texCoords[m_Vertices] = {(c == 1 || c == 2) ? 1.0f : 0.0f, c >= 2 ? 1.0f : 0.0f};
+                colours[m_Vertices] = {face.m_Shade, face.m_Shade, face.m_Shade, 255};
+                m_Weights[static_cast<size_t>(m_Vertices)] = {1.0f, 0.0f, 0.0f, 0.0f};
+                m_Indices[static_cast<size_t>(m_Vertices)] = bone;
                 ++m_Vertices;
             }
             const auto v = [base](int32_t i) { return static_cast<RwUInt16>(base + i); };
-            m_Triangles[m_TriangleCount++] = {{v(0), v(1), v(2)}, material};
-            m_Triangles[m_TriangleCount++] = {{v(0), v(2), v(3)}, material};
+            triangles[m_Triangles++] = {{v(0), v(1), v(2)}, material};
+            triangles[m_Triangles++] = {{v(0), v(2), v(3)}, material};
         }
     }
+
+    // The clump of the one atomic on `root`: materials textured from the
+    // dictionary, the bounding sphere set; skinned when the bones' inverse
+    // bind matrices are given.
+    RpClump* Finish(RwTexDictionary* dictionary, RwFrame* root, const std::vector<RwMatrix>& inverseBinds)
+    {
+        for (const std::string& name : m_Names)
+        {
+            RpMaterial* material = RpMaterialCreate();
+            if (RwTexture* texture = RwTexDictionaryFindNamedTexture(dictionary, name.c_str()))
+                RpMaterialSetTexture(material, texture);
+            _rpMaterialListAppendMaterial(&m_Geometry->matList, material);
+            RpMaterialDestroy(material);
+        }
+        if (!inverseBinds.empty())
+            RpSkinGeometrySetSkin(
+                m_Geometry, SkinCreateSkinData(m_Vertices, static_cast<RwInt32>(inverseBinds.size()),
+                                               m_Weights.data(), m_Indices.data(), inverseBinds.data()));
+        RpMorphTarget* target = RpGeometryGetMorphTarget(m_Geometry, 0);
+        RwSphere sphere;
+        RpMorphTargetCalcBoundingSphere(target, &sphere);
+        RpMorphTargetSetBoundingSphere(target, &sphere);
+        RpGeometryUnlock(m_Geometry);
+        RpClump* clump = RpClumpCreate();
+        RpClumpSetFrame(clump, root);
+        RpAtomic* atomic = RpAtomicCreate();
+        RpAtomicSetGeometry(atomic, m_Geometry, 0);
+        RpGeometryDestroy(m_Geometry);
+        m_Geometry = nullptr;
+        RpAtomicSetFrame(atomic, root);
+        RpClumpAddAtomic(clump, atomic);
+        return clump;
+    }
+
+private:
+    // The slot of a texture's material, added when new.
+    RwUInt16 MaterialSlot(const char* texture)
+    {
+        for (size_t i = 0; i < m_Names.size(); ++i)
+        {
+            if (m_Names[i] == texture)
+                return static_cast<RwUInt16>(i);
+        }
+        m_Names.emplace_back(texture);
+        return static_cast<RwUInt16>(m_Names.size() - 1);
+    }
+
+    RpGeometry* m_Geometry;
+    std::vector<RwMatrixWeights> m_Weights;
+    std::vector<RwUInt32> m_Indices;
+    std::vector<std::string> m_Names;
+    int32_t m_Vertices = 0;
+    int32_t m_Triangles = 0;
 };
-
-// The slot of a texture in the list, appended when new.
-RwUInt16 MaterialSlot(std::vector<std::string>* names, const char* texture)
-{
-    for (size_t i = 0; i < names->size(); ++i)
-    {
-        if ((*names)[i] == texture)
-            return static_cast<RwUInt16>(i);
-    }
-    names->emplace_back(texture);
-    return static_cast<RwUInt16>(names->size() - 1);
-}
-
-void AddMaterials(RpGeometry* geometry, const std::vector<std::string>& names, RwTexDictionary* dictionary)
-{
-    for (const std::string& name : names)
-    {
-        RpMaterial* material = RpMaterialCreate();
-        if (RwTexture* texture = RwTexDictionaryFindNamedTexture(dictionary, name.c_str()))
-            RpMaterialSetTexture(material, texture);
-        _rpMaterialListAppendMaterial(&geometry->matList, material);
-        RpMaterialDestroy(material);
-    }
-}
-
-void FinishGeometry(RpGeometry* geometry)
-{
-    RpMorphTarget* target = RpGeometryGetMorphTarget(geometry, 0);
-    RwSphere sphere;
-    RpMorphTargetCalcBoundingSphere(target, &sphere);
-    RpMorphTargetSetBoundingSphere(target, &sphere);
-    RpGeometryUnlock(geometry);
-}
 
 bool WriteClump(RpClump* clump, const std::filesystem::path& path)
 {
@@ -271,9 +297,7 @@ bool WriteClump(RpClump* clump, const std::filesystem::path& path)
 
 void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictionary)
 {
-    RpClump* clump = RpClumpCreate();
     RwFrame* root = RwFrameCreate();
-    RpClumpSetFrame(clump, root);
     RwFrame* frames[FIGURE_NUM_BONES];
     RwUInt32 nodeFlags[FIGURE_NUM_BONES];
     RwInt32 nodeIds[FIGURE_NUM_BONES];
@@ -302,19 +326,7 @@ void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictio
     hierarchy->parentFrame = root;
     RpHAnimFrameSetHierarchy(root, hierarchy);
 
-    constexpr int32_t vertices = FIGURE_NUM_BONES * 24;
-    constexpr int32_t triangles = FIGURE_NUM_BONES * 12;
-    RpGeometry* geometry =
-        RpGeometryCreate(vertices, triangles, rpGEOMETRYPOSITIONS | rpGEOMETRYTEXTURED | rpGEOMETRYPRELIT);
-    std::vector<RwMatrixWeights> weights(vertices);
-    std::vector<RwUInt32> indices(vertices);
-    CBoxWriter writer = {RpGeometryGetMorphTarget(geometry, 0)->verts,
-                         RpGeometryGetVertexTexCoords(geometry, 1),
-                         RpGeometryGetPreLightColors(geometry),
-                         RpGeometryGetTriangles(geometry),
-                         weights.data(),
-                         indices.data()};
-    std::vector<std::string> materials;
+    CBoxModel model(FIGURE_NUM_BONES);
     std::vector<RwMatrix> inverseBinds(FIGURE_NUM_BONES);
     for (int32_t i = 0; i < FIGURE_NUM_BONES; ++i)
     {
@@ -326,21 +338,12 @@ void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictio
                            std::min(joint.z, end.z) - w};
         const RwV3d high = {std::max(joint.x, end.x) + w, std::max(joint.y, end.y) + w * 0.25f,
                             std::max(joint.z, end.z) + w};
-        writer.Box(low, high, MaterialSlot(&materials, bone.m_Texture), static_cast<RwUInt32>(i));
+        model.Box(low, high, bone.m_Texture, static_cast<RwUInt32>(i));
         RwMatrixSetIdentity(&inverseBinds[static_cast<size_t>(i)]);
         const RwV3d back = {-joint.x, -joint.y, -joint.z};
         RwMatrixTranslate(&inverseBinds[static_cast<size_t>(i)], &back, rwCOMBINEREPLACE);
     }
-    AddMaterials(geometry, materials, dictionary);
-    RpSkinGeometrySetSkin(geometry, SkinCreateSkinData(vertices, FIGURE_NUM_BONES, weights.data(),
-                                                       indices.data(), inverseBinds.data()));
-    FinishGeometry(geometry);
-
-    RpAtomic* atomic = RpAtomicCreate();
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpAtomicSetFrame(atomic, root);
-    RpClumpAddAtomic(clump, atomic);
+    RpClump* clump = model.Finish(dictionary, root, inverseBinds);
     EXPECT_TRUE(WriteClump(clump, path)) << path;
     RpClumpDestroy(clump);
 }
@@ -427,20 +430,7 @@ void WriteFigureAssets(const std::filesystem::path& folder)
 void WritePatchworkModel(const std::filesystem::path& folder, const char* file, int32_t materials,
                          RwTexDictionary* dictionary)
 {
-    RpClump* clump = RpClumpCreate();
-    RwFrame* root = RwFrameCreate();
-    RpClumpSetFrame(clump, root);
-    RpGeometry* geometry = RpGeometryCreate(materials * 24, materials * 12,
-                                            rpGEOMETRYPOSITIONS | rpGEOMETRYTEXTURED | rpGEOMETRYPRELIT);
-    std::vector<RwMatrixWeights> weights(static_cast<size_t>(materials) * 24);
-    std::vector<RwUInt32> indices(static_cast<size_t>(materials) * 24);
-    CBoxWriter writer = {RpGeometryGetMorphTarget(geometry, 0)->verts,
-                         RpGeometryGetVertexTexCoords(geometry, 1),
-                         RpGeometryGetPreLightColors(geometry),
-                         RpGeometryGetTriangles(geometry),
-                         weights.data(),
-                         indices.data()};
-    std::vector<std::string> names;
+    CBoxModel model(materials);
     for (int32_t i = 0; i < materials; ++i)
     {
         char name[32];
@@ -448,15 +438,9 @@ void WritePatchworkModel(const std::filesystem::path& folder, const char* file, 
         if (!RwTexDictionaryFindNamedTexture(dictionary, name))
             MakeSolidTexture(name, 255, 255, 255, dictionary);
         const float x = static_cast<float>(i) * 0.1f;
-        writer.Box({x, 0.0f, 0.0f}, {x + 0.05f, 0.05f, 0.05f}, MaterialSlot(&names, name), 0);
+        model.Box({x, 0.0f, 0.0f}, {x + 0.05f, 0.05f, 0.05f}, name, 0);
     }
-    AddMaterials(geometry, names, dictionary);
-    FinishGeometry(geometry);
-    RpAtomic* atomic = RpAtomicCreate();
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpAtomicSetFrame(atomic, root);
-    RpClumpAddAtomic(clump, atomic);
+    RpClump* clump = model.Finish(dictionary, RwFrameCreate(), {});
     EXPECT_TRUE(WriteClump(clump, folder / "CHARS" / file));
     RpClumpDestroy(clump);
 }
@@ -488,32 +472,14 @@ std::string WriteCharFile(const CCharFile& file, const std::filesystem::path& fo
 
 RpClump* MakeRacketClump()
 {
-    RpClump* clump = RpClumpCreate();
-    RwFrame* root = RwFrameCreate();
-    RpClumpSetFrame(clump, root);
-    RpGeometry* geometry =
-        RpGeometryCreate(48, 24, rpGEOMETRYPOSITIONS | rpGEOMETRYTEXTURED | rpGEOMETRYPRELIT);
-    std::vector<RwMatrixWeights> weights(48);
-    std::vector<RwUInt32> indices(48);
-    CBoxWriter writer = {RpGeometryGetMorphTarget(geometry, 0)->verts,
-                         RpGeometryGetVertexTexCoords(geometry, 1),
-                         RpGeometryGetPreLightColors(geometry),
-                         RpGeometryGetTriangles(geometry),
-                         weights.data(),
-                         indices.data()};
-    writer.Box({-0.015f, -0.015f, 0.0f}, {0.015f, 0.015f, 0.4f}, 0, 0); // the handle
-    writer.Box({-0.12f, -0.012f, 0.4f}, {0.12f, 0.012f, 0.68f}, 1, 0);  // the head
+    CBoxModel model(2);
+    model.Box({-0.015f, -0.015f, 0.0f}, {0.015f, 0.015f, 0.4f}, "RACKETGRIP", 0); // the handle
+    model.Box({-0.12f, -0.012f, 0.4f}, {0.12f, 0.012f, 0.68f}, "RACKETHEAD", 0);  // the head
     RwTexDictionary* own = RwTexDictionaryCreate();
     MakeSolidTexture("RACKETGRIP", 40, 40, 40, own);
     MakeSolidTexture("RACKETHEAD", 255, 220, 0, own);
-    AddMaterials(geometry, {"RACKETGRIP", "RACKETHEAD"}, own);
-    FinishGeometry(geometry);
+    RpClump* clump = model.Finish(own, RwFrameCreate(), {});
     RwTexDictionaryDestroy(own);
-    RpAtomic* atomic = RpAtomicCreate();
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpAtomicSetFrame(atomic, root);
-    RpClumpAddAtomic(clump, atomic);
     return clump;
 }
 
@@ -535,6 +501,33 @@ void FillTextureSet(CCharTexDictionary* set, const char* prefix, RwRGBA shirt)
         MakeSolidTexture(name, isShirt ? shirt.red : PARTS[i].m_R, isShirt ? shirt.green : PARTS[i].m_G,
                          isShirt ? shirt.blue : PARTS[i].m_B, set->m_Dictionary);
     }
+}
+
+void CFigureCamera::Create()
+{
+    m_Colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
+    m_Depth = RwRasterCreate(640, 448, 0, rwRASTERTYPEZBUFFER);
+    gc_Camera.Create(m_Colour, m_Depth, 0);
+    RwCamera* camera = gc_Camera.GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const RwV2d window = {0.5f, 0.35f};
+    RwCameraSetViewWindow(camera, &window);
+    RwCameraSetNearClipPlane(camera, 0.1f);
+    RwCameraSetFarClipPlane(camera, 100.0f);
+    RwFrame* frame = RwCameraGetFrame(camera);
+    const RwV3d up = {0.0f, 1.0f, 0.0f};
+    const RwV3d eye = {0.0f, 1.0f, 4.0f};
+    RwFrameRotate(frame, &up, 180.0f, rwCOMBINEREPLACE);
+    RwFrameTranslate(frame, &eye, rwCOMBINEPOSTCONCAT);
+}
+
+void CFigureCamera::Destroy()
+{
+    gc_Camera.Destroy(0);
+    RwRasterDestroy(m_Depth);
+    RwRasterDestroy(m_Colour);
+    m_Depth = nullptr;
+    m_Colour = nullptr;
 }
 
 void CFigureTest::SetUp()

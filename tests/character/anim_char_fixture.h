@@ -116,6 +116,20 @@ RpClump* MakeRacketClump();
 // shirt parts (front and back) in `shirt`.
 void FillTextureSet(CCharTexDictionary* set, const char* prefix, RwRGBA shirt);
 
+// The game's camera 0 (gc_Camera) on rasters of the 640 x 448 virtual
+// screen, 4 m in front of the origin at a height of 1 m, looking back along
+// -z with a view window of 0.5 x 0.35: at the origin's depth the picture
+// spans 4 m across and 2.8 m up.
+class CFigureCamera
+{
+public:
+    void Create();
+    void Destroy();
+
+    RwRaster* m_Colour = nullptr;
+    RwRaster* m_Depth = nullptr;
+};
+
 // A character that counts its callbacks and records their arguments; the
 // answers of OnEndOfFacialAnim and an action run inside OnEndOfSequence are
 // the test's.

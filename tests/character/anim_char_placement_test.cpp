@@ -157,6 +157,9 @@ TEST_F(CharacterPlacementTest, FramesHangOnTheirBonesInOrder)
     RwFrame* body = m_Character.GetAttachFrame(ATTACH_BODY);
     EXPECT_FALSE(m_Character.AttachFrameToBone(ATTACH_BODY, 4242));
     EXPECT_EQ(m_Character.GetAttachFrame(ATTACH_BODY), body);
+    EXPECT_EQ(RwFrameGetParent(body), nullptr);
+    m_Character.SetCurrentRotation(12.0f);
+    EXPECT_EQ(m_Character.GetRootHeading(), 12.0f) << "no body bone: the rotation";
     // A frame on no bone gives its own position.
     RwFrame* loose = RwFrameCreate();
     const RwV3d where = {1.0f, 2.0f, 3.0f};
@@ -231,38 +234,24 @@ TEST_F(CharacterPlacementTest, TheHeldPropFollowsTheHands)
 
 TEST_F(CharacterPlacementTest, ScreenPositionsProjectThroughTheCurrentCamera)
 {
-    RwRaster* colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
-    RwRaster* depth = RwRasterCreate(640, 448, 0, rwRASTERTYPEZBUFFER);
-    gc_Camera.Create(colour, depth, 0);
-    RwCamera* camera = gc_Camera.GetCurrentCamera();
-    ASSERT_NE(camera, nullptr);
-    const RwV2d window = {1.0f, 0.7f};
-    RwCameraSetViewWindow(camera, &window);
-    // 5 m in front of the point (0, 1, 0), looking back at it along -z.
-    RwFrame* frame = RwCameraGetFrame(camera);
-    const RwV3d up = {0.0f, 1.0f, 0.0f};
-    const RwV3d eye = {0.0f, 1.0f, 5.0f};
-    RwFrameRotate(frame, &up, 180.0f, rwCOMBINEREPLACE);
-    RwFrameTranslate(frame, &eye, rwCOMBINEPOSTCONCAT);
-
+    CFigureCamera camera;
+    camera.Create();
     CAnimChar character;
     character.SetPosition(0.0f, 0.0f, 0.0f);
     RwV3d screen;
     character.GetScreenPosition(&screen, 0.0f, 1.0f, 0.0f);
     EXPECT_NEAR(screen.x, 320.0f, 0.01f);
     EXPECT_NEAR(screen.y, 224.0f, 0.01f);
-    EXPECT_NEAR(screen.z, 5.0f, 1e-4f);
-    // 1 m higher: up the picture by 1 / (5 x 0.7) of its height.
+    EXPECT_NEAR(screen.z, 4.0f, 1e-4f);
+    // 1 m higher: up by the picture's half height over 1.4 m.
     character.GetScreenPosition(&screen, 0.0f, 2.0f, 0.0f);
-    EXPECT_NEAR(screen.y, 224.0f - 448.0f * 0.5f / 3.5f, 0.01f);
+    EXPECT_NEAR(screen.y, 224.0f - 224.0f / 1.4f, 0.01f);
     EXPECT_NEAR(screen.x, 320.0f, 0.01f);
     // Behind the camera the point stays in camera space.
-    character.GetScreenPosition(&screen, 0.5f, 1.0f, 6.0f);
+    character.GetScreenPosition(&screen, 0.5f, 1.0f, 5.0f);
     EXPECT_LT(screen.z, 0.0f);
     EXPECT_LT(std::fabs(screen.x), 10.0f) << "not scaled to pixels";
 
-    gc_Camera.Destroy(0);
-    RwRasterDestroy(depth);
-    RwRasterDestroy(colour);
+    camera.Destroy();
 }
 } // namespace

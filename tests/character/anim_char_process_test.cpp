@@ -215,6 +215,25 @@ TEST_F(CharacterFrameStepTest, MovementSpeedEasesAtItsAccelerationAndDeceleratio
     EXPECT_EQ(m_Character.m_MoveSpeed, 0.0f);
 }
 
+TEST_F(CharacterFrameStepTest, ThePropTiltEasesToItsTargetThenSwingsBack)
+{
+    UseFigure(&m_Character, FIGURE_CHAR_FIRST, SEQ_RUN);
+    m_Character.SetHeldClumpTilt(30.0f, 0.1f);
+    Steps(2, 0.05f);
+    EXPECT_NEAR(m_Character.m_PropTilt, 30.0f, 1e-4f);
+    // There it turns back to 0 over 0.3 s.
+    EXPECT_EQ(m_Character.m_PropTiltTarget, 0.0f);
+    EXPECT_FLOAT_EQ(m_Character.m_PropTiltTime, 0.3f);
+    m_Character.Process(0.05f);
+    EXPECT_NEAR(m_Character.m_PropTilt, 25.0f, 1e-4f);
+    Steps(5, 0.05f);
+    EXPECT_NEAR(m_Character.m_PropTilt, 0.0f, 1e-3f);
+    // Without time nothing moves.
+    m_Character.SetHeldClumpTilt(10.0f, 0.5f);
+    m_Character.Process(0.0f);
+    EXPECT_NEAR(m_Character.m_PropTilt, 0.0f, 1e-3f);
+}
+
 TEST_F(CharacterFrameStepTest, ATossHoldsTheBallThenThrowsItStraightUpAndHushesTheCrowd)
 {
     const struct

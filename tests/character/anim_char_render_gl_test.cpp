@@ -15,7 +15,7 @@
 #include "camera/camera.h"
 #include "match/game_state.h"
 #include "tests/character/anim_char_fixture.h"
-#include "tools/datamake/canvas.h"
+#include "support/raster_picture.h"
 
 using namespace chartest;
 
@@ -24,10 +24,7 @@ namespace
 constexpr int32_t WIDTH = 640;
 constexpr int32_t HEIGHT = 448;
 
-struct Pixel
-{
-    int r, g, b;
-};
+using Pixel = testsupport::CPixel;
 
 class CharacterRenderGlTest : public CFigureTest
 {
@@ -36,28 +33,12 @@ protected:
     {
         m_Device = kit::CreateGlDevice();
         CFigureTest::SetUp();
-        m_Colour = RwRasterCreate(WIDTH, HEIGHT, 0, rwRASTERTYPECAMERA);
-        m_Depth = RwRasterCreate(WIDTH, HEIGHT, 0, rwRASTERTYPEZBUFFER);
-        gc_Camera.Create(m_Colour, m_Depth, 0);
-        RwCamera* camera = gc_Camera.GetCurrentCamera();
-        ASSERT_NE(camera, nullptr);
-        RwCameraSetNearClipPlane(camera, 0.1f);
-        RwCameraSetFarClipPlane(camera, 100.0f);
-        const RwV2d window = {0.5f, 0.35f};
-        RwCameraSetViewWindow(camera, &window);
-        // From 4 m in front of the figure, at chest height, looking back at it.
-        RwFrame* frame = RwCameraGetFrame(camera);
-        const RwV3d up = {0.0f, 1.0f, 0.0f};
-        const RwV3d eye = {0.0f, 1.0f, 4.0f};
-        RwFrameRotate(frame, &up, 180.0f, rwCOMBINEREPLACE);
-        RwFrameTranslate(frame, &eye, rwCOMBINEPOSTCONCAT);
+        m_Camera.Create();
     }
 
     void TearDown() override
     {
-        gc_Camera.Destroy(0);
-        RwRasterDestroy(m_Depth);
-        RwRasterDestroy(m_Colour);
+        m_Camera.Destroy();
         CFigureTest::TearDown();
         m_Device.reset();
     }
@@ -77,34 +58,15 @@ protected:
     // The picture, and a copy saved as <name>.png.
     void ReadPicture(const std::string& name)
     {
-        const RwUInt8* pixels = RwRasterLock(m_Colour, 0, rwRASTERLOCKREAD);
-        ASSERT_NE(pixels, nullptr);
-        m_Stride = RwRasterGetStride(m_Colour);
-        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * HEIGHT);
-        RwRasterUnlock(m_Colour);
-        datamake::Canvas shot(WIDTH, HEIGHT);
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-            {
-                const Pixel p = At(x, y);
-                shot.Set(
-                    x, y,
-                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
-            }
-        EXPECT_TRUE(shot.WritePng(name + ".png"));
+        ASSERT_TRUE(m_Picture.Read(m_Camera.m_Colour));
+        EXPECT_TRUE(m_Picture.WritePng(name + ".png"));
     }
 
-    Pixel At(int x, int y) const
-    {
-        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + x * 4];
-        return {p[2], p[1], p[0]};
-    }
+    Pixel At(int x, int y) const { return m_Picture.At(x, y); }
 
     std::unique_ptr<kit::Device> m_Device;
-    RwRaster* m_Colour = nullptr;
-    RwRaster* m_Depth = nullptr;
-    std::vector<uint8_t> m_Picture;
-    int32_t m_Stride = 0;
+    CFigureCamera m_Camera;
+    testsupport::CRasterPicture m_Picture;
 };
 
 // Two figures in two texture sets, each with a racket, seen three-quarter

@@ -22,28 +22,12 @@ protected:
     void SetUp() override
     {
         CFigureTest::SetUp();
-        m_Colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
-        m_Depth = RwRasterCreate(640, 448, 0, rwRASTERTYPEZBUFFER);
-        gc_Camera.Create(m_Colour, m_Depth, 0);
-        RwCamera* camera = gc_Camera.GetCurrentCamera();
-        ASSERT_NE(camera, nullptr);
-        const RwV2d window = {0.5f, 0.35f};
-        RwCameraSetViewWindow(camera, &window);
-        RwCameraSetNearClipPlane(camera, 0.1f);
-        RwCameraSetFarClipPlane(camera, 100.0f);
-        // 4 m in front of the origin, at chest height, looking back along -z.
-        RwFrame* frame = RwCameraGetFrame(camera);
-        const RwV3d up = {0.0f, 1.0f, 0.0f};
-        const RwV3d eye = {0.0f, 1.0f, 4.0f};
-        RwFrameRotate(frame, &up, 180.0f, rwCOMBINEREPLACE);
-        RwFrameTranslate(frame, &eye, rwCOMBINEPOSTCONCAT);
+        m_Camera.Create();
     }
 
     void TearDown() override
     {
-        gc_Camera.Destroy(0);
-        RwRasterDestroy(m_Depth);
-        RwRasterDestroy(m_Colour);
+        m_Camera.Destroy();
         CFigureTest::TearDown();
     }
 
@@ -69,8 +53,7 @@ protected:
         return count;
     }
 
-    RwRaster* m_Colour = nullptr;
-    RwRaster* m_Depth = nullptr;
+    CFigureCamera m_Camera;
 };
 
 TEST_F(CharacterRenderTest, TheTextureSetReplacesEachPartsTexture)
@@ -282,9 +265,9 @@ TEST_F(CharacterRenderTest, NothingIsDrawnWithoutAModelASequenceOrACamera)
     UseFigure(&character, FIGURE_CHAR_FIRST, -1);
     EXPECT_EQ(Draws([&] { character.Render(); }).size(), 0u) << "no sequence";
     character.SetAnim(SEQ_RUN, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-    gc_Camera.Destroy(0);
+    m_Camera.Destroy();
     character.Render();
-    gc_Camera.Create(m_Colour, m_Depth, 0);
+    m_Camera.Create();
     character.Destroy();
 }
 } // namespace
