@@ -104,6 +104,9 @@ public:
     RpClump* ShowModel(const char* /*name*/) { return nullptr; }
     RpClump* HideModel(const char* /*name*/) { return nullptr; }
 
+    // The arena position of the court's origin; zero until a court loads.
+    const RwV3d& GetCourtCentre() const { return m_CourtCentre; }
+
     RwV3d m_CourtCentre = {};           // arena position of the court's origin
     RwRGBA m_Backdrop = {0, 0, 0, 255}; // the game camera's clear colour (BACKDROP)
     char m_StartCamera[32] = {};        // STARTCAMERA of the camera script
