@@ -20,6 +20,7 @@
 #include "camera/camera_services.h"
 #include "match/player.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/support/kit_session.h"
 #include "tools/camscript/camera_script_writer.h"
 #include "tools/pak/pak_builder.h"
 
@@ -179,22 +180,9 @@ protected:
     // Starts the kit on the device (null: the built-in null device).
     static void StartKit(kit::Device* device)
     {
-        ASSERT_TRUE(kit::SetDevice(device));
-        ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000));
-        ASSERT_TRUE(RpWorldPluginAttach());
-        ASSERT_TRUE(RpSplinePluginAttach());
-        RwEngineOpenParams params = {nullptr};
-        ASSERT_TRUE(RwEngineOpen(&params));
-        ASSERT_TRUE(RwEngineStart());
+        testsupport::StartKit(device, {RpWorldPluginAttach, RpSplinePluginAttach});
     }
-
-    static void StopKit()
-    {
-        RwEngineStop();
-        RwEngineClose();
-        RwEngineTerminate();
-        kit::SetDevice(nullptr);
-    }
+    static void StopKit() { testsupport::StopKit(); }
 
     void SetUp() override
     {

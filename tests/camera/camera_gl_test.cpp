@@ -62,12 +62,12 @@ TEST_F(CameraGlTest, TheFixedViewStandsOffTheCourtCentre)
     ExpectMarkerCentred("FIXEDCAM");
     // The court lies ahead and below: the middle of the lower half is court
     // blue, the far baseline's white is in the picture.
-    const CScenePixel court = At(200, 330);
+    const testsupport::CPixel court = At(200, 330);
     EXPECT_GT(court.b, court.r + 40);
     int white = 0;
     for (int y = 0; y < HEIGHT; ++y)
     {
-        const CScenePixel p = At(320 + 60, y);
+        const testsupport::CPixel p = At(320 + 60, y);
         white += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
     }
     EXPECT_GT(white, 0);
@@ -136,11 +136,11 @@ TEST_F(CameraGlTest, ClearingDepthKeepsThePictureAndBeginningWithClearTakesTheBa
 {
     m_Camera->ChangeView("FIXEDCAM", false, false, false);
     Render("");
-    const CScenePixel before = At(320, 330);
+    const testsupport::CPixel before = At(320, 330);
     // Depth only: the HUD and the pause page draw over the match.
     m_Camera->Clear(CAMERA_CLEAR_DEPTH);
     ReadPicture();
-    const CScenePixel after = At(320, 330);
+    const testsupport::CPixel after = At(320, 330);
     EXPECT_EQ(after.r, before.r);
     EXPECT_EQ(after.b, before.b);
 

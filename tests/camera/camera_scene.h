@@ -18,12 +18,7 @@
 #include "platform/kit/kit.h"
 #include "tests/camera/camera_fixture.h"
 #include "tools/camscript/camscript_arenas.h"
-#include "tools/datamake/canvas.h"
-
-struct CScenePixel
-{
-    int r, g, b;
-};
+#include "tests/support/raster_picture.h"
 
 class CCameraScene : public CCameraTest
 {
@@ -82,36 +77,11 @@ protected:
             SavePicture(name);
     }
 
-    void ReadPicture()
-    {
-        const RwUInt8* pixels = RwRasterLock(m_ColourParent, 0, rwRASTERLOCKREAD);
-        ASSERT_NE(pixels, nullptr);
-        m_Stride = RwRasterGetStride(m_ColourParent);
-        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * HEIGHT);
-        RwRasterUnlock(m_ColourParent);
-    }
+    void ReadPicture() { ASSERT_TRUE(m_Picture.Read(m_ColourParent)); }
 
-    void SavePicture(const std::string& name) const
-    {
-        datamake::Canvas shot(WIDTH, HEIGHT);
-        for (int y = 0; y < HEIGHT; ++y)
-        {
-            for (int x = 0; x < WIDTH; ++x)
-            {
-                const CScenePixel p = At(x, y);
-                shot.Set(
-                    x, y,
-                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
-            }
-        }
-        EXPECT_TRUE(shot.WritePng(name + ".png"));
-    }
+    void SavePicture(const std::string& name) const { EXPECT_TRUE(m_Picture.WritePng(name + ".png")); }
 
-    CScenePixel At(int x, int y) const
-    {
-        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + static_cast<size_t>(x) * 4];
-        return {p[2], p[1], p[0]};
-    }
+    testsupport::CPixel At(int x, int y) const { return m_Picture.At(x, y); }
 
     // The centre of the marker's pixels; false when none shows.
     bool MarkerCentre(float* x, float* y) const
@@ -123,7 +93,7 @@ protected:
         {
             for (int px = 0; px < WIDTH; ++px)
             {
-                const CScenePixel p = At(px, py);
+                const testsupport::CPixel p = At(px, py);
                 if (p.r > 200 && p.g < 60 && p.b > 200)
                 {
                     sx += px + 0.5;
@@ -276,8 +246,7 @@ private:
     }
 
     static std::unique_ptr<kit::Device> s_Device;
-    std::vector<uint8_t> m_Picture;
-    int m_Stride = 0;
+    testsupport::CRasterPicture m_Picture;
 };
 
 inline std::unique_ptr<kit::Device> CCameraScene::s_Device;

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_pc.h"
 #include "assets/camera_keywords.h"
 #include "assets/court_names.h"
 #include "camera/camera.h"
 #include "camera/camera_services.h"
-#include "tests/assets/asset_test_support.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/data_engine_fixture.h"
 #include "tools/camscript/camscript_arenas.h"
 
 namespace
@@ -47,24 +45,19 @@ std::vector<std::string> ArenaFolders()
     return folders;
 }
 
-class DataCameraTest : public assets_test::AssetEngineTest
+class DataCameraTest : public DataEngineTest
 {
 protected:
     void SetUp() override
     {
-        AssetEngineTest::SetUp();
-        ASSERT_TRUE(gc_PakFile.Open((DataDir() / "DATAPC.PAK").string().c_str()))
-            << "no sample data in " << DataDir();
-        ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
+        DataEngineTest::SetUp();
         SetCameraServices(&m_Services);
     }
     void TearDown() override
     {
         m_Camera.ClearViews();
         SetCameraServices(nullptr);
-        gc_PlatformPC.RemoveFileSystem();
-        gc_PakFile.Close();
-        AssetEngineTest::TearDown();
+        DataEngineTest::TearDown();
     }
 
     CRecordingServices m_Services;

@@ -3,8 +3,6 @@
 // The loader must refuse what it cannot read without reading or writing out
 // of bounds, leaking or hanging; the views it makes are then entered and
 // stepped, and everything is freed after each run.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,20 +14,13 @@
 #include "camera/camera_services.h"
 #include "tools/camscript/camera_script_writer.h"
 #include "tools/pak/pak_builder.h"
+#include "tests/fuzz/scratch_folder.h"
 
 namespace
 {
-const std::string& ScratchPath()
+const std::string& ArchivePath()
 {
-    static const std::string path = []
-    {
-        char pattern[] = "/tmp/vantor_camera_fuzz_XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd < 0)
-            abort();
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const std::string path = ScratchFolder("/tmp/vantor_camera_fuzz_XXXXXX") + "/DATAPC.PAK";
     return path;
 }
 
@@ -114,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pak::PakBuilder builder;
     if (!builder.AddFile("ARENAS\\F\\CAMERA.INF", std::vector<uint8_t>(data, data + size)) ||
         !builder.AddFile("ARENAS\\F\\A.SPL", kit.m_Open) ||
-        !builder.AddFile("ARENAS\\F\\B.SPL", kit.m_Closed) || !builder.Write(ScratchPath()) ||
-        !gc_PakFile.Open(ScratchPath().c_str()) || !gc_PlatformPC.InstallFileSystem())
+        !builder.AddFile("ARENAS\\F\\B.SPL", kit.m_Closed) || !builder.Write(ArchivePath()) ||
+        !gc_PakFile.Open(ArchivePath().c_str()) || !gc_PlatformPC.InstallFileSystem())
         abort();
     CCamera camera;
     camera.Create(kit.m_Colour, kit.m_Depth, 0);

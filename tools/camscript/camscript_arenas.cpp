@@ -73,6 +73,15 @@ void Open(ScriptWriter& w, const std::string& name, int32_t mode, int32_t source
     w.Command(sourceKeyword);
 }
 
+// Where a view stands, what it looks at and its field of view: the lines
+// most views begin with.
+void Aim(ScriptWriter& w, const Args& position, const Args& destination, const Args& fov)
+{
+    w.Command(CAM_POSITION, position);
+    w.Command(CAM_DESTPOSITION, destination);
+    w.Command(CAM_FOV, fov);
+}
+
 // A list of commands without arguments or with one word.
 void List(ScriptWriter& w, int32_t list, const std::vector<Args>& commands, const std::vector<int32_t>& ids)
 {
@@ -122,18 +131,14 @@ void TelevisionViews(ScriptWriter& w, const Framing& f, const std::string& last)
     w.Command(CAM_END);
 
     Open(w, "HIGHCAM", CAMMODE_PLAYER, CAM_DEFAULT3);
-    w.Command(CAM_POSITION, {0, 14.5, 31});
-    w.Command(CAM_DESTPOSITION, {0, 0, 1.5});
-    w.Command(CAM_FOV, {0.3 * f.m_Wide, 0.3 * f.m_Wide, 1});
+    Aim(w, {0, 14.5, 31}, {0, 0, 1.5}, {0.3 * f.m_Wide, 0.3 * f.m_Wide, 1});
     w.Command(CAM_PREVIOUS, {"LOWCAM"});
     w.Command(CAM_NEXT, {"BALLCAM"});
     GameViewLists(w);
     w.Command(CAM_END);
 
     Open(w, "BALLCAM", CAMMODE_PLAYER, CAM_FIXEDOBJECT);
-    w.Command(CAM_POSITION, {0, 7, 30});
-    w.Command(CAM_DESTPOSITION, {w.Object(CAMSRC_BALL)});
-    w.Command(CAM_FOV, {0.36 * f.m_Wide, 0.36 * f.m_Wide, 1});
+    Aim(w, {0, 7, 30}, {w.Object(CAMSRC_BALL)}, {0.36 * f.m_Wide, 0.36 * f.m_Wide, 1});
     w.Command(CAM_PREVIOUS, {"HIGHCAM"});
     w.Command(CAM_NEXT, {last});
     GameViewLists(w);
@@ -154,47 +159,37 @@ void PracticeView(ScriptWriter& w, const Framing& f)
 void SceneViews(ScriptWriter& w, const Framing& f)
 {
     Open(w, "PAUSECAM", CAMMODE_REPLAY, CAM_SPLINEFIXED);
-    w.Command(CAM_POSITION, {ScriptWriter::SplineRef("ORBIT"), ORBIT_LENGTH});
-    w.Command(CAM_DESTPOSITION, {0, 0.5, 0});
-    w.Command(CAM_FOV, {0.55, 0.55, 1});
+    Aim(w, {ScriptWriter::SplineRef("ORBIT"), ORBIT_LENGTH}, {0, 0.5, 0}, {0.55, 0.55, 1});
     w.Command(CAM_END);
 
     for (int side = 0; side < 2; ++side)
     {
         Open(w, side == 0 ? "CINEMATIC1" : "CINEMATIC2", CAMMODE_REPLAY, CAM_FIXEDOBJECT);
-        w.Command(CAM_POSITION, {side == 0 ? 4 : -4, 2.5, side == 0 ? 14 : -14});
-        w.Command(CAM_DESTPOSITION, {w.Object(side == 0 ? CAMSRC_PLAYER1 : CAMSRC_PLAYER2)});
-        w.Command(CAM_FOV, {0.35, 0.25, 250});
+        Aim(w, {side == 0 ? 4 : -4, 2.5, side == 0 ? 14 : -14},
+            {w.Object(side == 0 ? CAMSRC_PLAYER1 : CAMSRC_PLAYER2)}, {0.35, 0.25, 250});
         w.Command(CAM_CLIP, {0.25, 100});
         List(w, CAM_ONENTER, {{}}, {CAM_HIDEOVERLAYS});
         w.Command(CAM_END);
     }
 
     Open(w, "WINNINGCAM", CAMMODE_REPLAY, CAM_FIXEDOBJECT);
-    w.Command(CAM_POSITION, {0, 4.5, 8});
-    w.Command(CAM_DESTPOSITION, {w.Object(CAMSRC_WINNINGTEAM)});
-    w.Command(CAM_FOV, {0.3, 0.3, 1});
+    Aim(w, {0, 4.5, 8}, {w.Object(CAMSRC_WINNINGTEAM)}, {0.3, 0.3, 1});
     List(w, CAM_ONENTER, {{}}, {CAM_HIDEOVERLAYS});
     w.Command(CAM_END);
 
     Open(w, "SCORECAM", CAMMODE_REPLAY, CAM_SPLINEFIXED);
-    w.Command(CAM_POSITION, {ScriptWriter::SplineRef("FLYBY"), FLYBY_LENGTH});
-    w.Command(CAM_DESTPOSITION, {0, 1, 0});
-    w.Command(CAM_FOV, {0.4 * f.m_Wide, 0.3 * f.m_Wide, 240});
+    Aim(w, {ScriptWriter::SplineRef("FLYBY"), FLYBY_LENGTH}, {0, 1, 0},
+        {0.4 * f.m_Wide, 0.3 * f.m_Wide, 240});
     List(w, CAM_ONENTER, {{}}, {CAM_HIDEOVERLAYS});
     w.Command(CAM_END);
 
     Open(w, "UMPIRECAM", CAMMODE_REPLAY, CAM_OBJECTFIXED);
-    w.Command(CAM_POSITION, {w.Object(CAMSRC_UMPIRECHAIR)});
-    w.Command(CAM_DESTPOSITION, {0, 1, 0});
-    w.Command(CAM_FOV, {0.42 * f.m_Wide, 0.42 * f.m_Wide, 1});
+    Aim(w, {w.Object(CAMSRC_UMPIRECHAIR)}, {0, 1, 0}, {0.42 * f.m_Wide, 0.42 * f.m_Wide, 1});
     List(w, CAM_ONENTER, {{}}, {CAM_HIDEOVERLAYS});
     w.Command(CAM_END);
 
     Open(w, "Replay Cam", CAMMODE_REPLAY, CAM_FIXEDOBJECT);
-    w.Command(CAM_POSITION, {18, 5, 30});
-    w.Command(CAM_DESTPOSITION, {w.Object(CAMSRC_BALL)});
-    w.Command(CAM_FOV, {0.2, 0.2, 1});
+    Aim(w, {18, 5, 30}, {w.Object(CAMSRC_BALL)}, {0.2, 0.2, 1});
     w.Command(CAM_CLIP, {1, 64});
     List(w, CAM_ONENTER, {{}}, {CAM_SHOWREPLAYICON});
     w.Command(CAM_END);
@@ -244,9 +239,7 @@ void TestViews(ScriptWriter& w)
     // The view a match starts in: the camera at (0, 5, 10) from the court
     // centre looking at the centre.
     Open(w, "FIXEDCAM", CAMMODE_PLAYER, CAM_FIXED);
-    w.Command(CAM_POSITION, {0, 5, 10});
-    w.Command(CAM_DESTPOSITION, {0, 0, 0});
-    w.Command(CAM_FOV, {0.4, 0.4, 1});
+    Aim(w, {0, 5, 10}, {0, 0, 0}, {0.4, 0.4, 1});
     w.Command(CAM_TRANSITION, {"CUT", 0});
     w.Command(CAM_PREVIOUS, {"BALLCAM"});
     w.Command(CAM_NEXT, {"TVCAM"});
@@ -256,9 +249,7 @@ void TestViews(ScriptWriter& w)
     // One second of zoom, half a second of travel and look, then after 121
     // frames the start view; leaving it ends the point.
     Open(w, "ZOOMCAM", CAMMODE_POINTOVER, CAM_FIXED);
-    w.Command(CAM_POSITION, {0, 6, 16});
-    w.Command(CAM_DESTPOSITION, {0, 0, 0});
-    w.Command(CAM_FOV, {0.2, 0.4, 60});
+    Aim(w, {0, 6, 16}, {0, 0, 0}, {0.2, 0.4, 60});
     w.Command(CAM_DESTXYZ, {6, 3, 12, 30});
     w.Command(CAM_DESTAT, {-2, 1, -4, 30});
     w.Command(CAM_SWITCH, {120, "FIXEDCAM"});
@@ -266,43 +257,31 @@ void TestViews(ScriptWriter& w)
 
     // A spline of 100 fiftieths: two seconds, then the start view.
     Open(w, "DOLLYCAM", CAMMODE_REPLAY, CAM_SPLINEFIXED);
-    w.Command(CAM_POSITION, {ScriptWriter::SplineRef("DOLLY"), 100});
-    w.Command(CAM_DESTPOSITION, {0, 0.5, 0});
-    w.Command(CAM_FOV, {0.35, 0.35, 1});
+    Aim(w, {ScriptWriter::SplineRef("DOLLY"), 100}, {0, 0.5, 0}, {0.35, 0.35, 1});
     w.Command(CAM_SWITCH, {"POSSPLINEEND", "FIXEDCAM"});
     w.Command(CAM_END);
 
     Open(w, "PANCAM", CAMMODE_REPLAY, CAM_FIXEDSPLINE);
-    w.Command(CAM_POSITION, {0, 12, 34});
-    w.Command(CAM_DESTPOSITION, {ScriptWriter::SplineRef("DOLLY"), 150});
-    w.Command(CAM_FOV, {0.3, 0.3, 1});
+    Aim(w, {0, 12, 34}, {ScriptWriter::SplineRef("DOLLY"), 150}, {0.3, 0.3, 1});
     w.Command(CAM_SWITCH, {"DESTSPLINEEND", "FIXEDCAM"});
     w.Command(CAM_END);
 
     Open(w, "ORBITCAM", CAMMODE_REPLAY, CAM_DUALSPLINE);
-    w.Command(CAM_POSITION, {ScriptWriter::SplineRef("ORBIT"), 600});
-    w.Command(CAM_DESTPOSITION, {ScriptWriter::SplineRef("DOLLY"), 600});
-    w.Command(CAM_FOV, {0.4, 0.4, 1});
+    Aim(w, {ScriptWriter::SplineRef("ORBIT"), 600}, {ScriptWriter::SplineRef("DOLLY"), 600}, {0.4, 0.4, 1});
     w.Command(CAM_END);
 
     Open(w, "SPLINE_TO_BALL", CAMMODE_REPLAY, CAM_SPLINEOBJECT);
-    w.Command(CAM_POSITION, {ScriptWriter::SplineRef("FLYBY"), FLYBY_LENGTH});
-    w.Command(CAM_DESTPOSITION, {w.Object(CAMSRC_BALL)});
-    w.Command(CAM_FOV, {0.3, 0.3, 1});
+    Aim(w, {ScriptWriter::SplineRef("FLYBY"), FLYBY_LENGTH}, {w.Object(CAMSRC_BALL)}, {0.3, 0.3, 1});
     w.Command(CAM_END);
 
     Open(w, "PLAYER1_TO_SPLINE", CAMMODE_REPLAY, CAM_OBJECTSPLINE);
-    w.Command(CAM_POSITION, {w.Object(CAMSRC_PLAYER1)});
-    w.Command(CAM_DESTPOSITION, {ScriptWriter::SplineRef("DOLLY"), 300});
-    w.Command(CAM_FOV, {0.35, 0.35, 1});
+    Aim(w, {w.Object(CAMSRC_PLAYER1)}, {ScriptWriter::SplineRef("DOLLY"), 300}, {0.35, 0.35, 1});
     w.Command(CAM_END);
 
     for (const ObjectPair& pair : OBJECT_PAIRS)
     {
         Open(w, pair.m_View, CAMMODE_REPLAY, CAM_OBJECT);
-        w.Command(CAM_POSITION, {w.Object(pair.m_Position)});
-        w.Command(CAM_DESTPOSITION, {w.Object(pair.m_Target)});
-        w.Command(CAM_FOV, {0.4, 0.4, 1});
+        Aim(w, {w.Object(pair.m_Position)}, {w.Object(pair.m_Target)}, {0.4, 0.4, 1});
         w.Command(CAM_END);
     }
 
@@ -315,9 +294,7 @@ void TestViews(ScriptWriter& w)
 
     // A clip plane across the court and a clip box.
     Open(w, "CLIPCAM", CAMMODE_REPLAY, CAM_FIXED);
-    w.Command(CAM_POSITION, {0, 8, 24});
-    w.Command(CAM_DESTPOSITION, {0, 0, 0});
-    w.Command(CAM_FOV, {0.4, 0.4, 1});
+    Aim(w, {0, 8, 24}, {0, 0, 0}, {0.4, 0.4, 1});
     w.Command(CAM_CLIP, {0.5, 120});
     w.Command(CAM_CLIPBSP, {-12});
     w.Command(CAM_CLIPBSPFS, {-20, 20, -30, 30});
@@ -325,9 +302,7 @@ void TestViews(ScriptWriter& w)
 
     // Fades out after five seconds.
     Open(w, "ENDCAM", CAMMODE_REPLAY, CAM_FIXED);
-    w.Command(CAM_POSITION, {10, 6, 20});
-    w.Command(CAM_DESTPOSITION, {0, 0, 0});
-    w.Command(CAM_FOV, {0.4, 0.4, 1});
+    Aim(w, {10, 6, 20}, {0, 0, 0}, {0.4, 0.4, 1});
     w.Command(CAM_ENDGAME, {300});
     w.Command(CAM_END);
 
@@ -353,9 +328,7 @@ void TestViews(ScriptWriter& w)
     // What would open a menu page or end the point is in the list that
     // never runs.
     Open(w, "EVENTCAM", CAMMODE_REPLAY, CAM_FIXED);
-    w.Command(CAM_POSITION, {8, 3, 18});
-    w.Command(CAM_DESTPOSITION, {6, 0.5, 14});
-    w.Command(CAM_FOV, {0.4, 0.4, 1});
+    Aim(w, {8, 3, 18}, {6, 0.5, 14}, {0.4, 0.4, 1});
     List(w, CAM_ONENTER, {{"TESTBOX.DFF"}, {}, {}, {}, {}, {"BOTTOM"}, {"0"}, {"TESTBOX"}},
          {CAM_SHOWDFF, CAM_SHOWPLAYERCAPTIONS, CAM_HIDEPLAYERS, CAM_HIDEOVERLAYS, CAM_SHOWREPLAYICON,
           CAM_ENABLELINEJUDGES, CAM_ENABLEBALLBOY, CAM_ENABLEDFF});
