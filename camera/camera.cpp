@@ -110,3 +110,37 @@ void CCamera::RestoreView()
 {
     rt::CopyBounded(m_ViewName, sizeof m_ViewName, m_SavedViewName);
 }
+
+bool CCamera::LoadScript(char* /*path*/)
+{
+    return true;
+}
+
+float CCamera::GetNearClip() const
+{
+    RwCamera* camera = GetCurrentCamera();
+    return camera ? RwCameraGetNearClipPlane(camera) : 0.0f;
+}
+
+float CCamera::GetFarClip() const
+{
+    RwCamera* camera = GetCurrentCamera();
+    return camera ? RwCameraGetFarClipPlane(camera) : 0.0f;
+}
+
+float CCamera::GetClipBSP(uint8_t* flipped) const
+{
+    RwCamera* camera = GetCurrentCamera();
+    RwFrame* frame = camera ? RwCameraGetFrame(camera) : nullptr;
+    const bool below = frame && RwFrameGetLTM(frame)->pos.z < 0.0f;
+    *flipped = below ? 1 : 0;
+    return below ? -m_ClipBSPValue : m_ClipBSPValue;
+}
+
+void CCamera::GetClipBSPFS(float* a, float* b, float* c, float* d) const
+{
+    *a = m_ClipBSPBox[0];
+    *b = m_ClipBSPBox[1];
+    *c = m_ClipBSPBox[2];
+    *d = m_ClipBSPBox[3];
+}

@@ -76,6 +76,25 @@ public:
     // slot 0's colour raster) when want is set, else null.
     RwRaster* GetFrontBufferRaster(bool want) const { return want ? m_FrontBufferRaster : nullptr; }
 
+    // What the court asks of the views until the arena camera script is
+    // read: the script loads nothing and succeeds, the clip planes are the
+    // current kit camera's, and no view clips the world unless a test sets
+    // the clip volume below (a mirrored clip when the current camera stands
+    // at z < 0).
+    bool LoadScript(char* path);
+    void ClearViews() {}
+    float GetNearClip() const;
+    float GetFarClip() const;
+    uint8_t HasClipBSP() const { return m_ClipBSP; }
+    float GetClipBSP(uint8_t* flipped) const;
+    uint8_t HasClipBSPFS() const { return m_ClipBSPFS; }
+    void GetClipBSPFS(float* a, float* b, float* c, float* d) const;
+    void ToggleMirror() {}
+    uint8_t m_ClipBSP = 0;
+    float m_ClipBSPValue = 0.0f;
+    uint8_t m_ClipBSPFS = 0;
+    float m_ClipBSPBox[4] = {};
+
     RwRaster* m_FrontBufferRaster = nullptr;
     uint8_t m_FreeCameraInput = 0;
 

@@ -32,6 +32,7 @@ struct RasterStore
     bool alpha = false;
     uint32_t writtenLevels = 0; // bit per level written since creation
     int textureUsers = 0;       // textures holding the raster
+    bool creatorReferenceTaken = false; // the first texture took over the creator's reference
     int lockedLevel = -1;
     int lockMode = 0;
     int paletteLockMode = 0;

@@ -31,7 +31,7 @@ protected:
         CReplay::EnableRecording();
         rt::SeedRand(7);
         DeleteTennisApp(); // the next GetTennisApp makes a fresh one
-        gc_Court = CCourt{};
+        gc_Court.Reset();
         gc_GameState.SetGameMode(2);
         gc_GameState.SetGameSpeed(1, false);
         gc_GameState.SetDifficultyLevel(1, false);
@@ -287,7 +287,7 @@ TEST_F(MatchBallTest, PredictionStopsAtTheTableSize)
     EXPECT_LT(ball.m_Position.y, 100.0f - 50.0f) << "the ball goes on falling on its own physics";
     EXPECT_TRUE(std::isfinite(ball.m_Position.y));
     // A simulated launch predicts only to the first bounce.
-    gc_Court = CCourt{};
+    gc_Court.Reset();
     ball.SimulatedLaunch(10.0f, 25.0f, 0.0f, 0.0f, 0);
     const CFlightTable& table = CBall::GetFlightTable();
     EXPECT_LT(table.m_StepCount, MAX_FLIGHT_STEPS);
