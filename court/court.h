@@ -341,7 +341,8 @@ private:
     void ReadDustTexture();
     void ReadCrowdTexture();
     void ReadCameraFlash();
-    void ReadJudgeModel(char* model, char* high, const char* keyword);
+    // False (logged) when the name with "high" does not fit its field.
+    bool ReadJudgeModel(char* model, char* high, const char* keyword);
     // Appends render entries: every one of them or, when they do not all
     // fit, none (logged).
     void AddRenderEntries(std::initializer_list<CourtRenderEntry> entries);

@@ -229,7 +229,7 @@ void CCourt::ReadCylinder()
         m_CollisionCylinders[0] = cylinder;
 }
 
-void CCourt::ReadJudgeModel(char* model, char* high, const char* keyword)
+bool CCourt::ReadJudgeModel(char* model, char* high, const char* keyword)
 {
     char word[INF_TOKEN_SIZE];
     GetToken(word);
@@ -238,10 +238,11 @@ void CCourt::ReadJudgeModel(char* model, char* high, const char* keyword)
     if (strlen(highName) >= COURT_JUDGE_MODEL_SIZE)
     {
         Trace(0, TRACE_COURT, "INF ERROR: %s %s is too long\n", keyword, word);
-        return;
+        return false;
     }
     FitsField(model, COURT_JUDGE_MODEL_SIZE, word);
     FitsField(high, COURT_JUDGE_MODEL_SIZE, highName);
+    return true;
 }
 
 void CCourt::ReadAmbientLight()
@@ -619,9 +620,11 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         m_NumBallBoys = ClampCount(GetInteger(), COURT_MAX_BALL_BOYS, "BALLBOYS");
         break;
     case ECourtKeyword::LineJudgeModel:
-        ReadJudgeModel(m_LineJudgeModel, m_LineJudgeModelHigh, "LINEJUDGEMODEL");
-        m_LineJudgeModel2[0] = '\0';
-        m_LineJudgeModel2High[0] = '\0';
+        if (ReadJudgeModel(m_LineJudgeModel, m_LineJudgeModelHigh, "LINEJUDGEMODEL"))
+        {
+            m_LineJudgeModel2[0] = '\0';
+            m_LineJudgeModel2High[0] = '\0';
+        }
         break;
     case ECourtKeyword::LineJudgeModel2:
         ReadJudgeModel(m_LineJudgeModel2, m_LineJudgeModel2High, "LINEJUDGEMODEL2");
