@@ -15,6 +15,7 @@
 
 #include "app/platform_pc.h"
 #include "app/tennis_app.h"
+#include "assets/clumps.h"
 #include "camera/camera.h"
 #include "core/pak_file.h"
 #include "court/court.h"
@@ -121,8 +122,23 @@ protected:
     {
         const std::filesystem::path& arena = TestArenaFolder();
         ASSERT_TRUE(StartKit(device));
-        m_BaseBlocks = g_LiveBlocks;
         ASSERT_TRUE(m_Archive.AddFolder(arena));
+        StartCamera(width, height);
+    }
+
+    // The kit on the device, the sample data's main archive and the camera.
+    void StartCourtOnData(kit::Device* device, int width, int height)
+    {
+        ASSERT_TRUE(StartKit(device));
+        const char* data = std::getenv("VANTOR_DATA_DIR");
+        ASSERT_NE(data, nullptr);
+        ASSERT_TRUE(gc_PakFile.Open((std::filesystem::path(data) / "DATAPC.PAK").string().c_str()));
+        ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
+        StartCamera(width, height);
+    }
+
+    void StartCamera(int width, int height)
+    {
         gc_Frontend.RunScript("INT TOTALBYTES\nINT CURRENTBYTEPOSITION\n");
         m_Colour = RwRasterCreate(width, height, 0, rwRASTERTYPECAMERA);
         m_Depth = RwRasterCreate(width, height, 0, rwRASTERTYPEZBUFFER);
@@ -202,7 +218,6 @@ protected:
     CCapturedTrace m_Trace;
     RwRaster* m_Colour = nullptr;
     RwRaster* m_Depth = nullptr;
-    int m_BaseBlocks = 0;
 };
 
 } // namespace courttest
