@@ -708,3 +708,29 @@ TEST_F(MatchBallTest, APlayerHitBeforeTheBounceEndsThePoint)
     }
     gc_GameState.NewMatch(true);
 }
+
+TEST_F(MatchBallTest, TheArenasCylindersStopTheBallOnTheirSideOfTheCourt)
+{
+    // One cylinder inside the playing area, one outside it.
+    gc_Court.m_CollisionCylinders[0] = {0.5f, 2.0f, 2.0f, 0.0f, 3.0f, 2.0f, 1.0f};
+    gc_Court.m_CollisionCylinders[1] = {0.5f, 2.0f, 8.0f, 0.0f, 0.0f, 2.0f, 0.0f};
+    gc_Court.m_NumCollisionCylinders = 2;
+    const struct
+    {
+        RwV3d m_Ball;
+        int32_t m_Result;
+    } cases[] = {
+        {{2.2f, 1.0f, 3.0f}, 3}, {{2.2f, 2.5f, 3.0f}, 0}, {{2.6f, 1.0f, 3.0f}, 0},
+        {{8.2f, 1.0f, 0.0f}, 3}, {{7.0f, 1.0f, 0.2f}, 0},
+    };
+    CBall ball(false, false);
+    for (const auto& c : cases)
+    {
+        RwV3d velocity = {4.0f, 3.0f, -8.0f};
+        EXPECT_EQ(ball.TestCollisions(c.m_Ball, &velocity), c.m_Result) << c.m_Ball.x << " " << c.m_Ball.y;
+        if (c.m_Result == 3)
+        {
+            EXPECT_FLOAT_EQ(velocity.z, 2.0f) << "thrown back";
+        }
+    }
+}
