@@ -76,8 +76,8 @@ bool CCourt::Load(const char* name, uint8_t singles)
     Trace(0, TRACE_COURT, "Times Entered Court is %d\n", m_NumCourtsLoaded);
     SetLoadDefaults();
 
-    const int written = name ? snprintf(m_ArenaFolder, sizeof m_ArenaFolder, singles ? "ARENAS%s%s%s" : "ARENAS%s%s.DBL%s",
-                                        "\\", name, "\\")
+    const int written = name ? snprintf(m_ArenaFolder, sizeof m_ArenaFolder,
+                                        singles ? "ARENAS%s%s%s" : "ARENAS%s%s.DBL%s", "\\", name, "\\")
                              : -1;
     if (written < 0 || written >= static_cast<int>(sizeof m_ArenaFolder))
     {
@@ -227,7 +227,8 @@ RpWorldSector* CCourt::NumberWorldSector(RpWorldSector* sector, void* court)
 
 void CCourt::RecordReplacementTexture(RwTexture* texture)
 {
-    RwTexture* found = texture ? RwTexDictionaryFindNamedTexture(m_TexDictionary, RwTextureGetName(texture)) : nullptr;
+    RwTexture* found =
+        texture ? RwTexDictionaryFindNamedTexture(m_TexDictionary, RwTextureGetName(texture)) : nullptr;
     for (int32_t slot = 0; found && slot < COURT_MAX_REPLACED_TEXTURES; ++slot)
     {
         if (m_ReplacedTextures[slot])

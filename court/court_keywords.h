@@ -193,15 +193,15 @@ inline constexpr CInfCommand COURT_KEYWORDS[] = {
 };
 
 // The words of STATE with their codes (the render-list entry's index).
-struct CourtStateWord
+struct CCourtStateWord
 {
     const char* m_Word;
     int16_t m_Code;
 };
 
-inline constexpr CourtStateWord COURT_STATE_WORDS[] = {
-    {"ZTESTOFF", 0},       {"ZWRITEOFF", 1},      {"ZTESTON", 2},    {"ZWRITEON", 3},
-    {"FLAT", 4},           {"GOURAUD", 5},        {"VERTEXALPHAON", 6}, {"VERTEXALPHAOFF", 7},
-    {"DITHERON", 8},       {"DITHEROFF", 9},      {"LIGHTSON", 10},  {"LIGHTSOFF", 11},
-    {"NORMALALPHA", 12},   {"ADDALPHA", 13},      {"CULLON", 14},    {"CULLOFF", 15},
+inline constexpr CCourtStateWord COURT_STATE_WORDS[] = {
+    {"ZTESTOFF", 0},     {"ZWRITEOFF", 1}, {"ZTESTON", 2},       {"ZWRITEON", 3},
+    {"FLAT", 4},         {"GOURAUD", 5},   {"VERTEXALPHAON", 6}, {"VERTEXALPHAOFF", 7},
+    {"DITHERON", 8},     {"DITHEROFF", 9}, {"LIGHTSON", 10},     {"LIGHTSOFF", 11},
+    {"NORMALALPHA", 12}, {"ADDALPHA", 13}, {"CULLON", 14},       {"CULLOFF", 15},
 };

@@ -26,7 +26,7 @@ constexpr int32_t SCORE_OUT = -8;
 
 // A ball boy's home: x in singles and in doubles, z, heading (degrees),
 // post (0 at the net, 1 behind a baseline) and starting state.
-struct BallBoyPlace
+struct CBallBoyPlace
 {
     float m_XSingles;
     float m_XDoubles;
@@ -36,24 +36,24 @@ struct BallBoyPlace
     int32_t m_State;
 };
 
-constexpr BallBoyPlace BALL_BOY_PLACES[COURT_MAX_BALL_BOYS] = {
-    {5.0f, 6.0f, 1.0f, -90.0f, 0, 0},     {-5.0f, -6.0f, -1.0f, 90.0f, 0, 0},
-    {-6.5f, -6.5f, 18.8f, 180.0f, 1, 3},  {6.5f, 6.5f, 18.8f, 180.0f, 1, 3},
-    {-6.5f, -6.5f, -18.8f, 0.0f, 1, 3},   {6.5f, 6.5f, -18.8f, 0.0f, 1, 3},
+constexpr CBallBoyPlace BALL_BOY_PLACES[COURT_MAX_BALL_BOYS] = {
+    {5.0f, 6.0f, 1.0f, -90.0f, 0, 0},    {-5.0f, -6.0f, -1.0f, 90.0f, 0, 0},
+    {-6.5f, -6.5f, 18.8f, 180.0f, 1, 3}, {6.5f, 6.5f, 18.8f, 180.0f, 1, 3},
+    {-6.5f, -6.5f, -18.8f, 0.0f, 1, 3},  {6.5f, 6.5f, -18.8f, 0.0f, 1, 3},
 };
 
 // The application's switches that draw and update each group; all on
 // without an application.
-struct OfficialSwitches
+struct COfficialSwitches
 {
     bool m_Umpire = true;
     bool m_LineJudges = true;
     bool m_BallBoys = true;
 };
 
-OfficialSwitches Switches()
+COfficialSwitches Switches()
 {
-    OfficialSwitches switches;
+    COfficialSwitches switches;
     if (const CTennisApp* app = GetTennisApp())
         switches = {app->m_UmpireOn, app->m_LineJudgesOn, app->m_BallBoysOn};
     return switches;
@@ -92,18 +92,18 @@ void RegisterShadowOnly(CCharFile& file)
 
 void CCourt::LoadOfficials()
 {
-    struct OfficialFile
+    struct COfficialFile
     {
         const char* m_Name;
         std::unique_ptr<CCharFile>* m_File;
         bool m_KeepShadow;
     };
-    const OfficialFile files[] = {
+    const COfficialFile files[] = {
         {"Umpire.chr", &m_UmpireFile, false},
         {"LinesMen.chr", &m_LineJudgeFile, true},
         {"BallBoy.chr", &m_BallBoyFile, true},
     };
-    for (const OfficialFile& entry : files)
+    for (const COfficialFile& entry : files)
     {
         if (*entry.m_File)
             continue;
@@ -216,7 +216,8 @@ void CCourt::CreateLineJudges()
         const bool even = (i & 1) == 0;
         const bool farEnd = i < 2;
         judge->SetPlacement(even ? across : -across, 0.0f,
-                            farEnd ? 17.0f + m_LineJudgeOffset : -17.0f - m_LineJudgeOffset, farEnd ? 180.0f : 0.0f);
+                            farEnd ? 17.0f + m_LineJudgeOffset : -17.0f - m_LineJudgeOffset,
+                            farEnd ? 180.0f : 0.0f);
         const int32_t main = even ? m2 : m1;
         const int32_t high = even ? h2 : h1;
         judge->Create(file, main, 4, false, m_ArenaFolder);
@@ -244,12 +245,13 @@ void CCourt::CreateBallBoys()
         app->QueueCharacterModel(file, 0, index);
     for (int32_t i = 0; i < m_NumBallBoys; ++i)
     {
-        const BallBoyPlace& place = BALL_BOY_PLACES[i];
+        const CBallBoyPlace& place = BALL_BOY_PLACES[i];
         auto ballBoy = std::make_unique<CBallBoy>();
         if (m_NumLights <= SHADOW_LIGHTS)
             ballBoy->m_CastShadows = 1;
         ballBoy->m_CourtCentre = m_CourtCentre;
-        ballBoy->SetPlacement(m_Singles ? place.m_XSingles : place.m_XDoubles, 0.0f, place.m_Z, place.m_Heading);
+        ballBoy->SetPlacement(m_Singles ? place.m_XSingles : place.m_XDoubles, 0.0f, place.m_Z,
+                              place.m_Heading);
         ballBoy->m_Post = place.m_Post;
         ballBoy->m_State = place.m_State;
         ballBoy->Create(file, index, 1, false, m_ArenaFolder);
@@ -326,7 +328,7 @@ void CCourt::CreateOfficialReplayBuffers()
 
 void CCourt::UpdateOfficials(float seconds, CBall* /*ball*/, CPlayer* const* /*players*/)
 {
-    const OfficialSwitches switches = Switches();
+    const COfficialSwitches switches = Switches();
     if (switches.m_Umpire && m_UmpireWanted && m_Umpire)
         m_Umpire->Update(seconds);
     for (int32_t i = 0; switches.m_LineJudges && i < m_NumLineJudges; ++i)
@@ -345,7 +347,7 @@ void CCourt::UpdateOfficialShadows()
 {
     if (m_NumLights <= SHADOW_LIGHTS)
     {
-        const OfficialSwitches switches = Switches();
+        const COfficialSwitches switches = Switches();
         for (int32_t i = 0; switches.m_LineJudges && i < m_NumLineJudges; ++i)
         {
             if (m_LineJudges[i] && m_LineJudgeVisible[i] && (i & 1) == m_ShadowParity)
@@ -364,7 +366,7 @@ void CCourt::UpdateOfficialShadows()
 
 void CCourt::RenderOfficialShadows()
 {
-    const OfficialSwitches switches = Switches();
+    const COfficialSwitches switches = Switches();
     for (int32_t i = m_NumLineJudges - 1; switches.m_LineJudges && i >= 0; --i)
     {
         if (!m_LineJudgeVisible[i])
@@ -385,7 +387,7 @@ void CCourt::RenderOfficialShadows()
 
 void CCourt::RenderOfficials()
 {
-    const OfficialSwitches switches = Switches();
+    const COfficialSwitches switches = Switches();
     for (int32_t i = m_NumLineJudges - 1; switches.m_LineJudges && i >= 0; --i)
     {
         if (m_LineJudgeVisible[i] && m_LineJudges[i])

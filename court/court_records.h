@@ -96,7 +96,7 @@ struct CollisionCylinder
     float m_X;
     float m_Y; // base
     float m_Z;
-    float m_Top;    // m_Y + m_Height
+    float m_Top;     // m_Y + m_Height
     float m_InCourt; // 1.0 inside the playing area (|z| <= 13.98, |x| <= 7.0325), else 0
 };
 
@@ -171,7 +171,7 @@ struct CrowdGroup
     RwTexture* m_Unused; // stays empty
     RwTexture* m_Frames[3];
     int16_t m_Wait;
-    int16_t m_Step; // +1 or -1
+    int16_t m_Step;  // +1 or -1
     int16_t m_Frame; // 0..2
     int16_t m_Delay;
     int16_t m_TargetDelay;

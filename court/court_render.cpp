@@ -65,8 +65,8 @@ void CCourt::RenderListEntry(const CourtRenderEntry& entry)
     CTennisApp* app = GetTennisApp();
     const bool modelKind = entry.m_Type == ECourtRender::Model ||
                            (entry.m_Type >= ECourtRender::RotateX && entry.m_Type <= ECourtRender::MoveZ);
-    RpClump* model = modelKind && entry.m_Index >= 0 && entry.m_Index < m_NumModels ? m_Models[entry.m_Index]
-                                                                                   : nullptr;
+    RpClump* model =
+        modelKind && entry.m_Index >= 0 && entry.m_Index < m_NumModels ? m_Models[entry.m_Index] : nullptr;
     switch (entry.m_Type)
     {
     case ECourtRender::SnapshotForDofBlur:

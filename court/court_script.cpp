@@ -55,7 +55,7 @@ int16_t Centimetres(float metres)
 
 int16_t StateCode(const char* word)
 {
-    for (const CourtStateWord& row : COURT_STATE_WORDS)
+    for (const CCourtStateWord& row : COURT_STATE_WORDS)
     {
         if (strcmp(row.m_Word, word) == 0)
             return row.m_Code;
@@ -268,7 +268,8 @@ void CCourt::ReadAmbientLight()
         return;
     }
     RpWorldAddLight(m_World, m_AmbientLight);
-    const RwRGBAReal colour = {m_AmbientColour[0], m_AmbientColour[1], m_AmbientColour[2], m_AmbientColour[3]};
+    const RwRGBAReal colour = {m_AmbientColour[0], m_AmbientColour[1], m_AmbientColour[2],
+                               m_AmbientColour[3]};
     RpLightSetColor(m_AmbientLight, &colour);
 }
 
@@ -438,7 +439,8 @@ void CCourt::ReadCameraFlash()
     const float z = GetValue();
     if (m_NumCameraFlashes >= COURT_MAX_CAMERA_FLASHES)
     {
-        Trace(0, TRACE_COURT, "INF ERROR: no room for a camera flash (%d flashes)\n", COURT_MAX_CAMERA_FLASHES);
+        Trace(0, TRACE_COURT, "INF ERROR: no room for a camera flash (%d flashes)\n",
+              COURT_MAX_CAMERA_FLASHES);
         return;
     }
     int16_t* flash = m_CameraFlashes[m_NumCameraFlashes++];
@@ -742,8 +744,9 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
     {
         GetToken(word);
         const float value = GetValue();
-        const auto type = static_cast<ECourtRender>(static_cast<uint32_t>(ECourtRender::RotateX) +
-                                                    static_cast<uint32_t>(id - static_cast<int32_t>(ECourtKeyword::RotateDffX)));
+        const auto type = static_cast<ECourtRender>(
+            static_cast<uint32_t>(ECourtRender::RotateX) +
+            static_cast<uint32_t>(id - static_cast<int32_t>(ECourtKeyword::RotateDffX)));
         AddRenderEntries({{type, static_cast<int16_t>(FindCourtModel(word)), value}});
         break;
     }

@@ -86,7 +86,9 @@ protected:
             for (int x = 0; x < WIDTH; ++x)
             {
                 const Pixel p = At(x, y);
-                shot.Set(x, y, {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
+                shot.Set(
+                    x, y,
+                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
             }
         EXPECT_TRUE(shot.WritePng(name + ".png"));
     }
@@ -167,7 +169,8 @@ TEST_F(CourtGlTest, SinglesAndDoublesShowTheCourtItsLinesAndTheStandWhereItsOffs
     {
         SCOPED_TRACE(singles ? "singles" : "doubles");
         ASSERT_TRUE(gc_Court.Load("TESTCOURT", singles));
-        Shoot({0.0f, 11.0f, 33.0f}, {0.0f, 0.0f, 1.0f}, singles ? "court_testcourt" : "court_testcourt_doubles");
+        Shoot({0.0f, 11.0f, 33.0f}, {0.0f, 0.0f, 1.0f},
+              singles ? "court_testcourt" : "court_testcourt_doubles");
         EXPECT_TRUE(IsCourtBlue(AtPoint(COURT_POINT)));
         EXPECT_TRUE(IsWhite(AtPoint(NEAR_BASELINE)));
         EXPECT_EQ(IsStand(MeanAtPoint(STAND_SINGLES)), singles != 0);

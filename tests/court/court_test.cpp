@@ -77,7 +77,8 @@ protected:
     // the whole run, so a reload would keep one more).
     static std::string TestCourtScript(bool singles)
     {
-        std::ifstream in(TestArenaFolder() / "ARENAS" / (singles ? "TESTCOURT" : "TESTCOURT.DBL") / "COURT.INF");
+        std::ifstream in(TestArenaFolder() / "ARENAS" / (singles ? "TESTCOURT" : "TESTCOURT.DBL") /
+                         "COURT.INF");
         std::stringstream text;
         for (std::string line; std::getline(in, line);)
         {
@@ -131,8 +132,11 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
         {"no doubles offset in singles", world + "DFF CHAIR 1 0 2 0.5\n", true,
          [](const std::string&) { EXPECT_FLOAT_EQ(Position(Model("CHAIR.DFF")).x, 1.0f); }},
         {"flags, score and scuffs", "RENDERFLAGS\nRENDERSCORE\nRENDERSCUFFS\n", true,
-         [](const std::string&) { EXPECT_EQ(RenderTypes(), (std::vector<uint32_t>{12, 13, 9, 13, 9, 9})); }},
-        {"cylinders in singles", "COLCYL 0.5 2 7.0325 1 13.98\nDCOLCYL 1 1 0 0 0\nCOLCYL 0.5 2 7.04 0 0\n", true,
+         [](const std::string&) {
+             EXPECT_EQ(RenderTypes(), (std::vector<uint32_t>{12, 13, 9, 13, 9, 9}));
+         }},
+        {"cylinders in singles", "COLCYL 0.5 2 7.0325 1 13.98\nDCOLCYL 1 1 0 0 0\nCOLCYL 0.5 2 7.04 0 0\n",
+         true,
          [](const std::string&)
          {
              ASSERT_EQ(gc_Court.m_NumCollisionCylinders, 2);
@@ -147,7 +151,8 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
              EXPECT_EQ(gc_Court.m_CollisionCylinders[0].m_Radius, 1.0f);
              EXPECT_EQ(gc_Court.m_CollisionCylinders[0].m_InCourt, 0.0f);
          }},
-        {"lights before the world", "AMBIENT 1 1 1 1\nDIRECT SUN 1 1 1 1 0 0 0\nSPOT S 0 5 5 1 1 1 1 10 30\n", true,
+        {"lights before the world", "AMBIENT 1 1 1 1\nDIRECT SUN 1 1 1 1 0 0 0\nSPOT S 0 5 5 1 1 1 1 10 30\n",
+         true,
          [](const std::string& log)
          {
              EXPECT_TRUE(Has(log, "INF ERROR: (AMBIENT) NO COURT LOADED\n"));
@@ -180,8 +185,9 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
              EXPECT_NEAR(aim->at.y, -0.7071f, 1e-4f);
              EXPECT_EQ(gc_Court.GetLight(2, name), nullptr);
              EXPECT_EQ(gc_Court.GetLight(-1, nullptr), nullptr);
-             EXPECT_TRUE(Has(log, "SPOT FLOOD, 10.000000 10.000000 0.000000, 1.000000 1.000000 1.000000 1.000000, "
-                                  "30.000000, 0.500000\n"));
+             EXPECT_TRUE(Has(log,
+                             "SPOT FLOOD, 10.000000 10.000000 0.000000, 1.000000 1.000000 1.000000 1.000000, "
+                             "30.000000, 0.500000\n"));
          }},
         {"the end of the file", "UMPIRE 1\n// a comment after the last command\n", true,
          [](const std::string& log)
@@ -189,8 +195,8 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
              EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND -2\n"));
              EXPECT_EQ(gc_Court.m_UmpireWanted, 1);
          }},
-        {"unknown and unhandled words", "FOO 1 2 3\nBALLSCALE 2 3\nFLAG 1 2 3 4 5 6 7\nARENASIZE 1\nMETRIC 1\n",
-         true,
+        {"unknown and unhandled words",
+         "FOO 1 2 3\nBALLSCALE 2 3\nFLAG 1 2 3 4 5 6 7\nARENASIZE 1\nMETRIC 1\n", true,
          [](const std::string& log)
          {
              EXPECT_TRUE(Has(log, "*** INF COMMAND FOO UNKNOWN ***"));
@@ -206,8 +212,9 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
              EXPECT_TRUE(Has(log, "INF ERROR: TEXTUREWITHMASK NOT IMPLEMENTED!!!!!\n"));
              EXPECT_TRUE(Has(log, "INF ERROR: TEXTURE NOT IMPLEMENTED!!!!!\n"));
          }},
-        {"states and models the list names", world + "DFF CHAIR 0 0 0 0\nSTATE SHINY\nSTATE CULLOFF\n"
-                                                     "RENDERDFF NOTHERE\nROTATEDFFY CHAIR 2.5\n",
+        {"states and models the list names",
+         world + "DFF CHAIR 0 0 0 0\nSTATE SHINY\nSTATE CULLOFF\n"
+                 "RENDERDFF NOTHERE\nROTATEDFFY CHAIR 2.5\n",
          true,
          [](const std::string&)
          {
@@ -332,8 +339,8 @@ TEST_F(CourtTest, OfficialsStandWhereTheModeAndTheirTablesPutThem)
     {
         float m_X, m_Z, m_Heading;
     };
-    const Judge judges[4] = {{4.15f, 17.5f, 180.0f}, {-4.15f, 17.5f, 180.0f}, {4.15f, -17.5f, 0.0f},
-                             {-4.15f, -17.5f, 0.0f}};
+    const Judge judges[4] = {
+        {4.15f, 17.5f, 180.0f}, {-4.15f, 17.5f, 180.0f}, {4.15f, -17.5f, 0.0f}, {-4.15f, -17.5f, 0.0f}};
     const CCharFile* lines = gc_Court.m_LineJudgeFile.get();
     ASSERT_NE(lines, nullptr);
     for (int32_t i = 0; i < 4; ++i)
@@ -350,7 +357,7 @@ TEST_F(CourtTest, OfficialsStandWhereTheModeAndTheirTablesPutThem)
         EXPECT_EQ(judge->m_NormalCharacter, 0);
         EXPECT_EQ(judge->m_AlternateCharacter, 0);
     }
-    const float boys[6][4] = {{5.0f, 1.0f, -90.0f, 0}, {-5.0f, -1.0f, 90.0f, 0}, {-6.5f, 18.8f, 180.0f, 1},
+    const float boys[6][4] = {{5.0f, 1.0f, -90.0f, 0},  {-5.0f, -1.0f, 90.0f, 0}, {-6.5f, 18.8f, 180.0f, 1},
                               {6.5f, 18.8f, 180.0f, 1}, {-6.5f, -18.8f, 0.0f, 1}, {6.5f, -18.8f, 0.0f, 1}};
     for (int32_t i = 0; i < 6; ++i)
     {
@@ -369,7 +376,8 @@ TEST_F(CourtTest, OfficialsStandWhereTheModeAndTheirTablesPutThem)
     ASSERT_TRUE(gc_Court.Load("T", 0));
     EXPECT_EQ(gc_Court.GetUmpire()->m_HomePosition.x, -9.185f);
     EXPECT_FLOAT_EQ(gc_Court.GetLineJudge(1)->m_HomePosition.x, -5.45f);
-    EXPECT_FLOAT_EQ(gc_Court.GetLineJudge(2)->m_HomePosition.z, -17.5f) << "ADJUSTLINEJUDGE outlives its court";
+    EXPECT_FLOAT_EQ(gc_Court.GetLineJudge(2)->m_HomePosition.z, -17.5f)
+        << "ADJUSTLINEJUDGE outlives its court";
     EXPECT_EQ(gc_Court.GetBallBoy(0)->m_HomePosition.x, 6.0f);
     EXPECT_EQ(gc_Court.GetBallBoy(1)->m_HomePosition.x, -6.0f);
     EXPECT_EQ(gc_Court.GetBallBoy(5)->m_HomePosition.x, 6.5f);
@@ -509,10 +517,11 @@ TEST_F(CourtTest, ReloadingLeavesNothingBehind)
 
 TEST_F(CourtTest, TheRenderListDrawsInItsOrderAndLeavesItsStates)
 {
-    AddScript(std::string(WORLD) + "DFF LINES 0 0 0 0\nDFF CHAIR 0 0 0 0\n"
-                                   "RENDERDFF CHAIR\nRENDERBSP\nRENDERDFF LINES\nRENDERDFF NOTHERE\n"
-                                   "STATE ADDALPHA\nSTATE CULLON\nSTATE ZWRITEOFF\nSTATE ZTESTOFF\nSTATE FLAT\n"
-                                   "STATE VERTEXALPHAOFF\n");
+    AddScript(std::string(WORLD) +
+              "DFF LINES 0 0 0 0\nDFF CHAIR 0 0 0 0\n"
+              "RENDERDFF CHAIR\nRENDERBSP\nRENDERDFF LINES\nRENDERDFF NOTHERE\n"
+              "STATE ADDALPHA\nSTATE CULLON\nSTATE ZWRITEOFF\nSTATE ZTESTOFF\nSTATE FLAT\n"
+              "STATE VERTEXALPHAOFF\n");
     AddFile("ARENAS/EMPTY/COURT.INF", "DFFDIRECTORY TESTCOURT\nDFF CHAIR 0 0 0 0\nRENDERDFF CHAIR\n");
     OpenArchive();
     LookAt(Camera(), {0.0f, 80.0f, 10.0f}, {0.0f, 0.0f, 0.0f});
@@ -571,8 +580,8 @@ TEST(CourtDofTest, SnapshotsOnlyThroughTheGameCameraAndOnOddDoublesFrames)
         uint32_t m_Frame;
         bool m_Due;
     } cases[] = {
-        {0, true, false, 2, true},  {0, false, false, 2, false}, {0, false, false, 3, true},
-        {0, false, true, 2, true},  {1, true, false, 3, false},  {2, false, false, 1, false},
+        {0, true, false, 2, true}, {0, false, false, 2, false}, {0, false, false, 3, true},
+        {0, false, true, 2, true}, {1, true, false, 3, false},  {2, false, false, 1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CCourt::DofSnapshotDue(c.m_Slot, c.m_Singles, c.m_ReplayOrCutScene, c.m_Frame), c.m_Due)
@@ -584,7 +593,8 @@ TEST_F(CourtTest, ShadowEntriesShowEveryOfficialAgain)
     const std::string officials = "UMPIRE 1\nLINEJUDGES 4\nBALLBOYS 6\nRENDEROFFICIALS\nRENDERSHADOWS\n";
     AddScript(std::string(WORLD) + "DIRECT A 1 1 1 1 0 0 0\n" + officials);
     AddFile("ARENAS/LIT/COURT.INF",
-            std::string(WORLD) + "DIRECT A 1 1 1 1 0 0 0\nDIRECT B 1 1 1 1 0 0 0\nDIRECT C 1 1 1 1 0 0 0\n" + officials);
+            std::string(WORLD) + "DIRECT A 1 1 1 1 0 0 0\nDIRECT B 1 1 1 1 0 0 0\nDIRECT C 1 1 1 1 0 0 0\n" +
+                officials);
     OpenArchive();
     gc_Court.LoadOfficials();
     ASSERT_TRUE(gc_Court.Load("T", 1));
@@ -663,7 +673,7 @@ TEST_F(CourtTest, TheNearestBallBoyOfTheBallsHalfAndPostFetchesIt)
         RwV3d m_Ball;
         int32_t m_BallBoy; // -1 none
     } cases[] = {
-        {{2.0f, 0.0f, -3.0f}, 1}, {{2.0f, 0.0f, 3.0f}, 0},   {{3.0f, 0.0f, 20.0f}, 3},
+        {{2.0f, 0.0f, -3.0f}, 1}, {{2.0f, 0.0f, 3.0f}, 0},    {{3.0f, 0.0f, 20.0f}, 3},
         {{-3.0f, 0.0f, 9.0f}, 2}, {{-1.0f, 0.0f, -30.0f}, 4}, {{1.0f, 0.0f, -7.9f}, 1},
     };
     CBall ball(false, false);
@@ -696,7 +706,8 @@ TEST_F(CourtTest, AViewsClipVolumeChoosesTheSectorsDrawn)
     std::vector<arena::Quad> quads;
     for (float x : {-10.0f, 0.0f, 10.0f})
         for (float z : {-20.0f, -5.0f, 5.0f, 20.0f})
-            quads.push_back(arena::GroundQuad(x - 1.0f, z - 1.0f, x + 1.0f, z + 1.0f, 0.0f, "", 0.0f, {255, 255, 255, 255}));
+            quads.push_back(arena::GroundQuad(x - 1.0f, z - 1.0f, x + 1.0f, z + 1.0f, 0.0f, "", 0.0f,
+                                              {255, 255, 255, 255}));
     quads.push_back(arena::GroundQuad(-20.0f, -30.0f, -19.0f, -29.0f, 0.0f, "", 0.0f, {255, 255, 255, 255}));
     quads.push_back(arena::GroundQuad(19.0f, 29.0f, 20.0f, 30.0f, 0.0f, "", 0.0f, {255, 255, 255, 255}));
     const std::filesystem::path world = m_Folder.Path() / "CLIP.BSP";
@@ -762,10 +773,11 @@ TEST_F(CourtTest, TablesRefuseWhatDoesNotFitAndClampCounts)
     full += "COLCYL 2 1 0 0 0\n";
     full += "BALLBOYS 9\nLINEJUDGES -1\n";
     AddScript(full);
-    AddFile("ARENAS/LONG/COURT.INF", std::string(WORLD) + "DIRECT SIXTEENCHARSLONG 1 1 1 1 0 0 0\n"
-                                                          "DIRECT FIFTEENCHARSLON 1 1 1 1 0 0 0\n"
-                                                          "LINEJUDGEMODEL SIXTEENCHARSLONG\nLINEJUDGEMODEL2 ABCDEFGHIJKLMNO\n"
-                                                          "BALLBOYS 1e12\n");
+    AddFile("ARENAS/LONG/COURT.INF", std::string(WORLD) +
+                                         "DIRECT SIXTEENCHARSLONG 1 1 1 1 0 0 0\n"
+                                         "DIRECT FIFTEENCHARSLON 1 1 1 1 0 0 0\n"
+                                         "LINEJUDGEMODEL SIXTEENCHARSLONG\nLINEJUDGEMODEL2 ABCDEFGHIJKLMNO\n"
+                                         "BALLBOYS 1e12\n");
     OpenArchive();
     ASSERT_TRUE(gc_Court.Load("T", 1));
     std::string log = m_Trace.Take();

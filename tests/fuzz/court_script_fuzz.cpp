@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pak::PakBuilder builder = s_Base;
     if (!builder.AddFile("ARENAS\\F\\COURT.INF", std::vector<uint8_t>(data + 1, data + size)) ||
         !builder.AddFile("ARENAS\\F.DBL\\COURT.INF", std::vector<uint8_t>(data + 1, data + size)) ||
-        !builder.Write(s_Archive) || !gc_PakFile.Open(s_Archive.c_str()) || !gc_PlatformPC.InstallFileSystem())
+        !builder.Write(s_Archive) || !gc_PakFile.Open(s_Archive.c_str()) ||
+        !gc_PlatformPC.InstallFileSystem())
         abort();
     gc_Court.Load("F", (data[0] & 1) ? 1 : 0);
     gc_Court.Destroy();

@@ -104,7 +104,8 @@ TEST_F(ToolsArenaWriterTest, TheTestArenaIsTheSameBytesEveryTime)
     ASSERT_TRUE(first.AddFolder(m_Folder.Path() / "a"));
     ASSERT_TRUE(second.AddFolder(m_Folder.Path() / "b"));
     EXPECT_EQ(first.Build(), second.Build());
-    EXPECT_TRUE(std::filesystem::exists(m_Folder.Path() / "a" / "ARENAS" / "TESTCOURT.DBL" / "TESTCOURT.BSP"));
+    EXPECT_TRUE(
+        std::filesystem::exists(m_Folder.Path() / "a" / "ARENAS" / "TESTCOURT.DBL" / "TESTCOURT.BSP"));
     EXPECT_TRUE(std::filesystem::exists(m_Folder.Path() / "a" / "LinesMen.chr"));
 }
 

@@ -103,7 +103,8 @@ RpWorldSector* BuildSector(RpWorld* world, const std::vector<const Quad*>& quads
     }
     sector->vertices = static_cast<RwV3d*>(_rpWorldBlockTake(world, sizeof(RwV3d) * vertices));
     sector->preLitLum = static_cast<RwRGBA*>(_rpWorldBlockTake(world, sizeof(RwRGBA) * vertices));
-    sector->texCoords[0] = static_cast<RwTexCoords*>(_rpWorldBlockTake(world, sizeof(RwTexCoords) * vertices));
+    sector->texCoords[0] =
+        static_cast<RwTexCoords*>(_rpWorldBlockTake(world, sizeof(RwTexCoords) * vertices));
     sector->polygons = static_cast<RpPolygon*>(_rpWorldBlockTake(world, sizeof(RpPolygon) * polygons));
     if (!sector->vertices || !sector->preLitLum || !sector->texCoords[0] || !sector->polygons)
         return nullptr;
@@ -118,7 +119,8 @@ RpWorldSector* BuildSector(RpWorld* world, const std::vector<const Quad*>& quads
             sector->texCoords[0][base + c] = quad.m_Corners[c].m_Uv;
         }
         const RwUInt16 material = grid.m_Materials.Index(quad.m_Texture);
-        sector->polygons[q * 2] = RpPolygon{material, {base, static_cast<RwUInt16>(base + 1), static_cast<RwUInt16>(base + 2)}};
+        sector->polygons[q * 2] =
+            RpPolygon{material, {base, static_cast<RwUInt16>(base + 1), static_cast<RwUInt16>(base + 2)}};
         sector->polygons[q * 2 + 1] =
             RpPolygon{material, {base, static_cast<RwUInt16>(base + 2), static_cast<RwUInt16>(base + 3)}};
     }
@@ -141,8 +143,10 @@ RpSector* BuildTree(RpWorld* world, const CGrid& grid, int32_t c0, int32_t c1, i
     plane->value = acrossX ? grid.m_XSplits[mid - 1] : grid.m_ZSplits[mid - 1];
     plane->leftValue = plane->value;
     plane->rightValue = plane->value;
-    plane->leftSubTree = acrossX ? BuildTree(world, grid, c0, mid, r0, r1) : BuildTree(world, grid, c0, c1, r0, mid);
-    plane->rightSubTree = acrossX ? BuildTree(world, grid, mid, c1, r0, r1) : BuildTree(world, grid, c0, c1, mid, r1);
+    plane->leftSubTree =
+        acrossX ? BuildTree(world, grid, c0, mid, r0, r1) : BuildTree(world, grid, c0, c1, r0, mid);
+    plane->rightSubTree =
+        acrossX ? BuildTree(world, grid, mid, c1, r0, r1) : BuildTree(world, grid, c0, c1, mid, r1);
     if (!plane->leftSubTree || !plane->rightSubTree)
         return nullptr;
     return reinterpret_cast<RpSector*>(plane);
@@ -175,8 +179,9 @@ Quad GroundQuad(float x0, float z0, float x1, float z1, float y, const std::stri
     quad.m_Texture = texture;
     for (int c = 0; c < 4; ++c)
     {
-        const RwTexCoords uv = tile > 0.0f ? RwTexCoords{xs[c] / tile, zs[c] / tile}
-                                           : RwTexCoords{xs[c] == x0 ? 0.0f : 1.0f, zs[c] == z0 ? 0.0f : 1.0f};
+        const RwTexCoords uv = tile > 0.0f
+                                   ? RwTexCoords{xs[c] / tile, zs[c] / tile}
+                                   : RwTexCoords{xs[c] == x0 ? 0.0f : 1.0f, zs[c] == z0 ? 0.0f : 1.0f};
         quad.m_Corners[c] = {{xs[c], y, zs[c]}, uv, colour};
     }
     return quad;
@@ -209,9 +214,11 @@ RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xS
     }
     // Each material's vertices together, as the drawing pipeline wants them.
     for (auto& cell : grid.m_Cells)
-        std::stable_sort(cell.begin(), cell.end(), [&materials](const Quad* a, const Quad* b)
+        std::stable_sort(cell.begin(), cell.end(),
+                         [&materials](const Quad* a, const Quad* b)
                          { return materials.Index(a->m_Texture) < materials.Index(b->m_Texture); });
-    RwUInt32 blockSize = _rpWorldBlockWorldSize() + static_cast<RwUInt32>(cells - 1) * _rpWorldBlockPlaneSize();
+    RwUInt32 blockSize =
+        _rpWorldBlockWorldSize() + static_cast<RwUInt32>(cells - 1) * _rpWorldBlockPlaneSize();
     for (const auto& cell : grid.m_Cells)
     {
         const RwUInt32 vertices = static_cast<RwUInt32>(cell.size() * 4);
@@ -271,8 +278,8 @@ bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quad
     RpWorld* world = BuildWorld(quads, xSplits, zSplits, error);
     if (!world)
         return false;
-    const bool written =
-        WriteFile(path, [world](RwStream* stream) { return RpWorldStreamWrite(world, stream) != nullptr; }, error);
+    const bool written = WriteFile(
+        path, [world](RwStream* stream) { return RpWorldStreamWrite(world, stream) != nullptr; }, error);
     RpWorldDestroy(world);
     return written;
 }
@@ -285,7 +292,8 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
         *error = "a model holds 1 to 16384 quads, not " + std::to_string(quads.size());
         return nullptr;
     }
-    const RwUInt32 flags = rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | (Textured(quads) ? RwUInt32{rpGEOMETRYTEXTURED} : 0u);
+    const RwUInt32 flags =
+        rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | (Textured(quads) ? RwUInt32{rpGEOMETRYTEXTURED} : 0u);
     RpGeometry* geometry = RpGeometryCreate(vertices, vertices / 2, flags);
     if (!geometry)
     {
@@ -316,8 +324,8 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
         RpMaterial* material = materials[table.Index(quad.m_Texture)];
         RpGeometryTriangleSetVertexIndices(geometry, &triangles[q * 2], base, static_cast<RwUInt16>(base + 1),
                                            static_cast<RwUInt16>(base + 2));
-        RpGeometryTriangleSetVertexIndices(geometry, &triangles[q * 2 + 1], base, static_cast<RwUInt16>(base + 2),
-                                           static_cast<RwUInt16>(base + 3));
+        RpGeometryTriangleSetVertexIndices(geometry, &triangles[q * 2 + 1], base,
+                                           static_cast<RwUInt16>(base + 2), static_cast<RwUInt16>(base + 3));
         RpGeometryTriangleSetMaterial(geometry, &triangles[q * 2], material);
         RpGeometryTriangleSetMaterial(geometry, &triangles[q * 2 + 1], material);
     }

@@ -21,8 +21,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "arenamake: the kit does not start\n");
         return 1;
     }
-    if (!RpWorldPluginAttach() || !RpCollisionPluginAttach() || !RpHAnimPluginAttach() || !AttachStreamPlugins() ||
-        !RwEngineOpen(nullptr) || !RwEngineStart())
+    if (!RpWorldPluginAttach() || !RpCollisionPluginAttach() || !RpHAnimPluginAttach() ||
+        !AttachStreamPlugins() || !RwEngineOpen(nullptr) || !RwEngineStart())
     {
         fprintf(stderr, "arenamake: the kit's plug-ins or device do not start\n");
         RwEngineTerminate();

@@ -36,7 +36,8 @@ const std::vector<float> Z_SPLITS = {-15.0f, 0.0f, 15.0f};
 // A deterministic value 0..255 for a texel.
 uint8_t Noise(int x, int y, uint32_t seed)
 {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<uint8_t>((h ^ (h >> 16)) & 0xFF);
 }
@@ -55,7 +56,9 @@ datamake::Canvas Surface(datamake::Rgba colour, int spread, uint32_t seed)
         for (int x = 0; x < 64; ++x)
         {
             const int n = Noise(x, y, seed);
-            canvas.Set(x, y, {Shade(colour.r, n, spread), Shade(colour.g, n, spread), Shade(colour.b, n, spread), 255});
+            canvas.Set(
+                x, y,
+                {Shade(colour.r, n, spread), Shade(colour.g, n, spread), Shade(colour.b, n, spread), 255});
         }
     return canvas;
 }
@@ -73,7 +76,8 @@ datamake::Canvas Seats()
             const uint8_t n = Noise(seat, row, 7);
             if (n < 90)
                 continue;
-            const datamake::Rgba shirt = {static_cast<uint8_t>(60 + n / 2), static_cast<uint8_t>(40 + (n * 7) % 150),
+            const datamake::Rgba shirt = {static_cast<uint8_t>(60 + n / 2),
+                                          static_cast<uint8_t>(40 + (n * 7) % 150),
                                           static_cast<uint8_t>(50 + (n * 13) % 160), 255};
             const double cx = seat * 8 + 4;
             canvas.RoundedRect(cx - 3, top + 5, 6, 7, 2, shirt);
@@ -94,14 +98,16 @@ datamake::Canvas Puff(bool mask)
 
 datamake::Canvas Crowd(bool mask)
 {
-    datamake::Canvas canvas(64, 32, mask ? datamake::Rgba{255, 255, 255, 255} : datamake::Rgba{60, 50, 60, 255});
+    datamake::Canvas canvas(64, 32,
+                            mask ? datamake::Rgba{255, 255, 255, 255} : datamake::Rgba{60, 50, 60, 255});
     for (int i = 0; i < 16 && !mask; ++i)
         canvas.Disc(2 + i * 4, 8 + (Noise(i, 0, 3) % 16), 1.8, {230, 190, 150, 255});
     return canvas;
 }
 
 // The six faces of a box, untextured.
-void AddBox(std::vector<Quad>* quads, float x0, float y0, float z0, float x1, float y1, float z1, RwRGBA colour)
+void AddBox(std::vector<Quad>* quads, float x0, float y0, float z0, float x1, float y1, float z1,
+            RwRGBA colour)
 {
     auto v = [](float x, float y, float z) { return RwV3d{x, y, z}; };
     quads->push_back(GroundQuad(x0, z0, x1, z1, y1, "", 0.0f, colour));
@@ -147,7 +153,8 @@ std::vector<Quad> Lines()
     std::vector<Quad> quads;
     const float h = LINE / 2.0f;
     const float y = 0.01f;
-    auto line = [&](float x0, float z0, float x1, float z1) { quads.push_back(GroundQuad(x0, z0, x1, z1, y, "", 0.0f, WHITE)); };
+    auto line = [&](float x0, float z0, float x1, float z1)
+    { quads.push_back(GroundQuad(x0, z0, x1, z1, y, "", 0.0f, WHITE)); };
     for (float side : {-1.0f, 1.0f})
     {
         line(-DOUBLES_X - h, side * BASELINE_Z - h, DOUBLES_X + h, side * BASELINE_Z + h);
@@ -157,7 +164,8 @@ std::vector<Quad> Lines()
         line(-h, side > 0 ? BASELINE_Z - 0.2f : -BASELINE_Z, h, side > 0 ? BASELINE_Z : -BASELINE_Z + 0.2f);
     }
     line(-h, -SERVICE_Z, h, SERVICE_Z);
-    quads.push_back(GroundQuad(-0.4f, BASELINE_Z + 0.4f, 0.4f, BASELINE_Z + 0.8f, y, "", 0.0f, {220, 30, 30, 255}));
+    quads.push_back(
+        GroundQuad(-0.4f, BASELINE_Z + 0.4f, 0.4f, BASELINE_Z + 0.8f, y, "", 0.0f, {220, 30, 30, 255}));
     return quads;
 }
 
@@ -175,7 +183,8 @@ std::vector<Quad> Stand()
         const float x1 = x0 + 0.8f;
         const float y0 = 0.5f * static_cast<float>(tier);
         const float y1 = y0 + 0.5f;
-        quads.push_back(Repeated(CornerQuad(v(x0, y0, z0), v(x0, y0, z1), v(x0, y1, z1), v(x0, y1, z0), "stand", WHITE), 14.0f));
+        quads.push_back(Repeated(
+            CornerQuad(v(x0, y0, z0), v(x0, y0, z1), v(x0, y1, z1), v(x0, y1, z0), "stand", WHITE), 14.0f));
         Quad seat = GroundQuad(x0, z0, x1, z1, y1, "stand", 0.0f, {170, 160, 160, 255});
         for (Vertex& corner : seat.m_Corners)
             corner.m_Uv = {corner.m_Position.z / 2.0f, corner.m_Position.x == x0 ? 0.0f : 0.25f};
@@ -399,7 +408,8 @@ bool WriteArenaFolder(const fs::path& folder, bool singles, std::string* error)
     return WriteText(folder / "COURT.INF", CourtScript(singles), error) &&
            WriteText(folder / "CAMERA.INF", CAMERA_SCRIPT, error) &&
            WriteWorld(folder / "TESTCOURT.BSP", Ground(), X_SPLITS, Z_SPLITS, error) &&
-           WriteModel(folder / "LINES.DFF", Lines(), error) && WriteModel(folder / "STAND.DFF", Stand(), error) &&
+           WriteModel(folder / "LINES.DFF", Lines(), error) &&
+           WriteModel(folder / "STAND.DFF", Stand(), error) &&
            WriteModel(folder / "CHAIR.DFF", BoxModel(0.8f, 2.2f, 0.8f, {30, 70, 40, 255}), error) &&
            WriteModel(folder / "GATE.DFF", BoxModel(3.0f, 2.0f, 0.1f, {110, 80, 50, 255}), error) &&
            WriteModel(folder / "VANE.DFF", Vane(), error) && WriteSpin(folder / "SPIN.ANM", error) &&
