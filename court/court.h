@@ -336,6 +336,12 @@ private:
     void ReadClonedModel();
     void ReadCylinder();
     void ReadAmbientLight();
+    // A new light of the kit's type with a frame of its own for the next
+    // slot of the light table; null (logged) when the table is full, the
+    // name does not fit or the kit refuses.
+    RpLight* NewNamedLight(RwInt32 type, const char* kind, const char* name);
+    // The light takes its declared colour and the next slot with its name.
+    void StoreLight(RpLight* light, const char* name, const float colour[4]);
     void ReadDirectLight();
     void ReadSpotLight();
     void ReadDustTexture();

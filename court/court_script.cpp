@@ -273,6 +273,40 @@ void CCourt::ReadAmbientLight()
     RpLightSetColor(m_AmbientLight, &colour);
 }
 
+RpLight* CCourt::NewNamedLight(RwInt32 type, const char* kind, const char* name)
+{
+    if (m_NumLights >= COURT_MAX_LIGHTS)
+    {
+        Trace(0, TRACE_COURT, "INF ERROR: no room for light %s (%d lights)\n", name, COURT_MAX_LIGHTS);
+        return nullptr;
+    }
+    if (strlen(name) >= COURT_LIGHT_NAME_SIZE)
+    {
+        Trace(0, TRACE_COURT, "INF ERROR: light name %s is too long\n", name);
+        return nullptr;
+    }
+    RpLight* light = RpLightCreate(type);
+    RwFrame* frame = light ? RwFrameCreate() : nullptr;
+    if (!frame)
+    {
+        Trace(0, TRACE_COURT, "INF ERROR: FAILED TO CREATE %s LIGHT %s\n", kind, name);
+        if (light)
+            RpLightDestroy(light);
+        return nullptr;
+    }
+    RpLightSetFrame(light, frame);
+    return light;
+}
+
+void CCourt::StoreLight(RpLight* light, const char* name, const float colour[4])
+{
+    const RwRGBAReal rgba = {colour[0], colour[1], colour[2], colour[3]};
+    RpLightSetColor(light, &rgba);
+    rt::CopyBounded(m_LightNames[m_NumLights], COURT_LIGHT_NAME_SIZE, name);
+    memcpy(m_LightColours[m_NumLights], colour, sizeof m_LightColours[m_NumLights]);
+    m_Lights[m_NumLights++] = light;
+}
+
 void CCourt::ReadDirectLight()
 {
     if (!m_World)
@@ -289,38 +323,18 @@ void CCourt::ReadDirectLight()
     const float ax = GetValue();
     const float ay = GetValue();
     const float az = GetValue();
-    if (m_NumLights >= COURT_MAX_LIGHTS)
-    {
-        Trace(0, TRACE_COURT, "INF ERROR: no room for light %s (%d lights)\n", name, COURT_MAX_LIGHTS);
+    RpLight* light = NewNamedLight(rpLIGHTDIRECTIONAL, "DIRECT", name);
+    if (!light)
         return;
-    }
-    if (strlen(name) >= COURT_LIGHT_NAME_SIZE)
-    {
-        Trace(0, TRACE_COURT, "INF ERROR: light name %s is too long\n", name);
-        return;
-    }
-    RpLight* light = RpLightCreate(rpLIGHTDIRECTIONAL);
-    RwFrame* frame = light ? RwFrameCreate() : nullptr;
-    if (!frame)
-    {
-        Trace(0, TRACE_COURT, "INF ERROR: FAILED TO CREATE DIRECT LIGHT %s\n", name);
-        if (light)
-            RpLightDestroy(light);
-        return;
-    }
+    RwFrame* frame = RpLightGetFrame(light);
     const RwV3d xAxis = {1.0f, 0.0f, 0.0f};
     const RwV3d yAxis = {0.0f, 1.0f, 0.0f};
     const RwV3d zAxis = {0.0f, 0.0f, 1.0f};
     RwFrameRotate(frame, &xAxis, ax, rwCOMBINEREPLACE);
     RwFrameRotate(frame, &zAxis, az, rwCOMBINEPOSTCONCAT);
     RwFrameRotate(frame, &yAxis, ay, rwCOMBINEPOSTCONCAT);
-    RpLightSetFrame(light, frame);
-    const RwRGBAReal rgba = {colour[0], colour[1], colour[2], colour[3]};
-    RpLightSetColor(light, &rgba);
+    StoreLight(light, name, colour);
     RpWorldAddLight(m_World, light);
-    rt::CopyBounded(m_LightNames[m_NumLights], COURT_LIGHT_NAME_SIZE, name);
-    memcpy(m_LightColours[m_NumLights], colour, sizeof colour);
-    m_Lights[m_NumLights++] = light;
 }
 
 void CCourt::ReadSpotLight()
@@ -346,47 +360,15 @@ void CCourt::ReadSpotLight()
           static_cast<double>(position.y), static_cast<double>(position.z), static_cast<double>(colour[0]),
           static_cast<double>(colour[1]), static_cast<double>(colour[2]), static_cast<double>(colour[3]),
           static_cast<double>(radius), static_cast<double>(cone));
-    if (m_NumLights >= COURT_MAX_LIGHTS)
-    {
-        Trace(0, TRACE_COURT, "INF ERROR: no room for light %s (%d lights)\n", name, COURT_MAX_LIGHTS);
+    RpLight* light = NewNamedLight(rpLIGHTSPOT, "SPOT", name);
+    if (!light)
         return;
-    }
-    if (strlen(name) >= COURT_LIGHT_NAME_SIZE)
-    {
-        Trace(0, TRACE_COURT, "INF ERROR: light name %s is too long\n", name);
-        return;
-    }
-    RpLight* light = RpLightCreate(rpLIGHTSPOT);
-    RwFrame* frame = light ? RwFrameCreate() : nullptr;
-    if (!frame)
-    {
-        Trace(0, TRACE_COURT, "INF ERROR: FAILED TO CREATE SPOT LIGHT %s\n", name);
-        if (light)
-            RpLightDestroy(light);
-        return;
-    }
-    // Aimed at the world's origin.
-    RwMatrix* matrix = RwFrameGetMatrix(frame);
-    const RwV3d up = {0.0f, 1.0f, 0.0f};
-    RwV3d toOrigin = {-position.x, -position.y, -position.z};
-    RwV3dNormalize(&matrix->at, &toOrigin);
-    RwV3d right;
-    RwV3dCrossProduct(&right, &up, &matrix->at);
-    RwV3dNormalize(&matrix->right, &right);
-    RwV3d trueUp;
-    RwV3dCrossProduct(&trueUp, &matrix->at, &matrix->right);
-    RwV3dNormalize(&matrix->up, &trueUp);
-    matrix->pos = position;
-    RwMatrixUpdate(matrix);
-    RwFrameUpdateObjects(frame);
-    RpLightSetFrame(light, frame);
-    const RwRGBAReal rgba = {colour[0], colour[1], colour[2], colour[3]};
-    RpLightSetColor(light, &rgba);
+    // Aimed at the world's origin; never in the world: it serves the shadows.
+    const RwV3d toOrigin = {-position.x, -position.y, -position.z};
+    FrameLookAlong(RpLightGetFrame(light), position, toOrigin);
     RpLightSetRadius(light, radius);
     RpLightSetConeAngle(light, cone);
-    rt::CopyBounded(m_LightNames[m_NumLights], COURT_LIGHT_NAME_SIZE, name);
-    memcpy(m_LightColours[m_NumLights], colour, sizeof colour);
-    m_Lights[m_NumLights++] = light;
+    StoreLight(light, name, colour);
 }
 
 void CCourt::ReadDustTexture()

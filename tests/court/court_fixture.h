@@ -15,6 +15,7 @@
 
 #include "app/platform_pc.h"
 #include "app/tennis_app.h"
+#include "assets/clump_helpers.h"
 #include "assets/clumps.h"
 #include "camera/camera.h"
 #include "core/pak_file.h"
@@ -81,19 +82,7 @@ inline void StopKit()
 // Aims the camera from `from` at `to`, as the game's cameras aim.
 inline void LookAt(RwCamera* camera, RwV3d from, RwV3d to)
 {
-    RwMatrix* matrix = RwFrameGetMatrix(RwCameraGetFrame(camera));
-    const RwV3d up = {0.0f, 1.0f, 0.0f};
-    RwV3d direction = {to.x - from.x, to.y - from.y, to.z - from.z};
-    RwV3dNormalize(&matrix->at, &direction);
-    RwV3d right;
-    RwV3dCrossProduct(&right, &up, &matrix->at);
-    RwV3dNormalize(&matrix->right, &right);
-    RwV3d trueUp;
-    RwV3dCrossProduct(&trueUp, &matrix->at, &matrix->right);
-    RwV3dNormalize(&matrix->up, &trueUp);
-    matrix->pos = from;
-    RwMatrixUpdate(matrix);
-    RwFrameUpdateObjects(RwCameraGetFrame(camera));
+    FrameLookAlong(RwCameraGetFrame(camera), from, {to.x - from.x, to.y - from.y, to.z - from.z});
 }
 
 // The test arena, written once per test program into a folder of its own.

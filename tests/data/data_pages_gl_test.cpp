@@ -97,16 +97,7 @@ protected:
         m_Stride = RwRasterGetStride(m_Colour);
         m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * RwRasterGetHeight(m_Colour));
         RwRasterUnlock(m_Colour);
-        datamake::Canvas shot(640, 448);
-        for (int y = 0; y < 448; ++y)
-            for (int x = 0; x < 640; ++x)
-            {
-                const Pixel p = At(x, y);
-                shot.Set(
-                    x, y,
-                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
-            }
-        EXPECT_TRUE(shot.WritePng(name + ".png"));
+        EXPECT_TRUE(datamake::Canvas::FromBgra(m_Picture.data(), 640, 448, m_Stride).WritePng(name + ".png"));
     }
 
     Pixel At(int x, int y) const

@@ -15,6 +15,7 @@
 
 #include "app/platform_pc.h"
 #include "app/tennis_app.h"
+#include "assets/clump_helpers.h"
 #include "camera/camera.h"
 #include "core/pak_file.h"
 #include "court/court.h"
@@ -26,37 +27,13 @@ namespace
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-// Aims the camera from `from` at `to`, as the game's cameras aim.
-void LookAt(RwCamera* camera, RwV3d from, RwV3d to)
-{
-    RwMatrix* matrix = RwFrameGetMatrix(RwCameraGetFrame(camera));
-    const RwV3d up = {0.0f, 1.0f, 0.0f};
-    RwV3d direction = {to.x - from.x, to.y - from.y, to.z - from.z};
-    RwV3dNormalize(&matrix->at, &direction);
-    RwV3d right;
-    RwV3dCrossProduct(&right, &up, &matrix->at);
-    RwV3dNormalize(&matrix->right, &right);
-    RwV3d trueUp;
-    RwV3dCrossProduct(&trueUp, &matrix->at, &matrix->right);
-    RwV3dNormalize(&matrix->up, &trueUp);
-    matrix->pos = from;
-    RwMatrixUpdate(matrix);
-    RwFrameUpdateObjects(RwCameraGetFrame(camera));
-}
-
 bool SavePicture(RwRaster* raster, const char* path)
 {
     const RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKREAD);
     if (!pixels)
         return false;
-    const int stride = RwRasterGetStride(raster);
-    datamake::Canvas picture(WIDTH, HEIGHT);
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
-        {
-            const RwUInt8* p = pixels + static_cast<size_t>(y) * stride + x * 4;
-            picture.Set(x, y, {p[2], p[1], p[0], 255});
-        }
+    const datamake::Canvas picture =
+        datamake::Canvas::FromBgra(pixels, WIDTH, HEIGHT, RwRasterGetStride(raster));
     RwRasterUnlock(raster);
     return picture.WritePng(path);
 }
@@ -99,7 +76,8 @@ int Shoot(const char* court, bool singles, const char* output)
         gc_Camera.SetClipPlanes(0.75f, 200.0f);
         const RwV2d window = {0.6f, 0.6f * HEIGHT / WIDTH};
         RwCameraSetViewWindow(camera, &window);
-        LookAt(camera, {0.0f, 11.0f, 33.0f}, {0.0f, 0.0f, 1.0f});
+        // From behind the +z baseline, looking at the court's middle.
+        FrameLookAlong(RwCameraGetFrame(camera), {0.0f, 11.0f, 33.0f}, {0.0f, -11.0f, -32.0f});
         GetTennisApp()->m_Singles = singles;
         gc_Court.LoadOfficials();
         if (gc_Court.Load(court, singles ? 1 : 0))
