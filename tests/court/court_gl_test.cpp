@@ -13,7 +13,7 @@
 #include "character/line_judge.h"
 #include "character/umpire.h"
 #include "tests/court/court_fixture.h"
-#include "tools/datamake/canvas.h"
+#include "support/raster_picture.h"
 
 namespace courttest
 {
@@ -32,10 +32,7 @@ constexpr RwV3d NEAR_COURT = {2.0f, 0.0f, 8.0f};
 constexpr RwV3d STAND_SINGLES = {10.8f, 0.75f, 0.0f};
 constexpr RwV3d STAND_DOUBLES = {16.8f, 0.75f, 0.0f};
 
-struct Pixel
-{
-    int r, g, b;
-};
+using Pixel = testsupport::CPixel;
 
 bool IsCourtBlue(Pixel p)
 {
@@ -76,20 +73,11 @@ protected:
         gc_Camera.BeginUpdate(false);
         gc_Court.Render(0, 0);
         gc_Camera.EndUpdate();
-        const RwUInt8* pixels = RwRasterLock(m_Colour, 0, rwRASTERLOCKREAD);
-        ASSERT_NE(pixels, nullptr);
-        m_Stride = RwRasterGetStride(m_Colour);
-        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * HEIGHT);
-        RwRasterUnlock(m_Colour);
-        EXPECT_TRUE(
-            datamake::Canvas::FromBgra(m_Picture.data(), WIDTH, HEIGHT, m_Stride).WritePng(name + ".png"));
+        ASSERT_TRUE(m_Picture.Read(m_Colour));
+        EXPECT_TRUE(m_Picture.WritePng(name + ".png"));
     }
 
-    Pixel At(int x, int y) const
-    {
-        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + x * 4];
-        return {p[2], p[1], p[0]};
-    }
+    Pixel At(int x, int y) const { return m_Picture.At(x, y); }
 
     // The picture where a point of the arena shows.
     Pixel AtPoint(RwV3d point) const
@@ -122,8 +110,7 @@ protected:
     }
 
     static std::unique_ptr<kit::Device> s_Device;
-    std::vector<uint8_t> m_Picture;
-    int m_Stride = 0;
+    testsupport::CRasterPicture m_Picture;
 };
 
 std::unique_ptr<kit::Device> CourtGlTest::s_Device;

@@ -13,15 +13,12 @@
 #include "overlay/onscreen.h"
 #include "tests/overlay/onscreen_fixture.h"
 #include "tests/data/data_fixture.h"
-#include "tools/datamake/canvas.h"
+#include "support/raster_picture.h"
 
 namespace
 {
 
-struct Pixel
-{
-    int r, g, b;
-};
+using Pixel = testsupport::CPixel;
 
 class DataPagesGlTest : public COnscreenFixture
 {
@@ -92,19 +89,11 @@ protected:
     // The camera's picture, and a copy saved as <name>.png.
     void ReadPicture(const std::string& name)
     {
-        const RwUInt8* pixels = RwRasterLock(m_Colour, 0, rwRASTERLOCKREAD);
-        ASSERT_NE(pixels, nullptr);
-        m_Stride = RwRasterGetStride(m_Colour);
-        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * RwRasterGetHeight(m_Colour));
-        RwRasterUnlock(m_Colour);
-        EXPECT_TRUE(datamake::Canvas::FromBgra(m_Picture.data(), 640, 448, m_Stride).WritePng(name + ".png"));
+        ASSERT_TRUE(m_Picture.Read(m_Colour));
+        EXPECT_TRUE(m_Picture.WritePng(name + ".png"));
     }
 
-    Pixel At(int x, int y) const
-    {
-        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + x * 4];
-        return {p[2], p[1], p[0]};
-    }
+    Pixel At(int x, int y) const { return m_Picture.At(x, y); }
 
     // Pixels of the box that satisfy the test.
     template <typename Test> int Count(int x0, int y0, int x1, int y1, Test test) const
@@ -118,8 +107,7 @@ protected:
 
     static std::unique_ptr<kit::Device> s_Device;
     std::vector<RwTexDictionary*> m_Loaded;
-    std::vector<uint8_t> m_Picture;
-    int m_Stride = 0;
+    testsupport::CRasterPicture m_Picture;
 };
 
 std::unique_ptr<kit::Device> DataPagesGlTest::s_Device;
