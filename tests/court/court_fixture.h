@@ -1,6 +1,6 @@
 // The court's tests: the kit started as the game starts it (its plug-ins,
-// the image readers, the archive as its file system) on a memory table that
-// counts live blocks, a main archive holding the test arena TESTCOURT (as
+// the image readers, the archive as its file system) on the object tests'
+// memory table that counts live blocks (objtest::g_Live), a main archive holding the test arena TESTCOURT (as
 // the arena writer makes it) plus whatever files a test adds, the trace log
 // captured, and a camera placed by hand.
 #pragma once
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "platform/kit/kit.h"
@@ -22,47 +21,20 @@
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/platform/kit/objects_fixture.h"
 #include "tools/arena/arena_writer.h"
 #include "tools/pak/pak_builder.h"
 
 namespace courttest
 {
 
-inline int g_LiveBlocks = 0;
-
-inline void* CountingMalloc(size_t size)
-{
-    void* p = std::malloc(size);
-    g_LiveBlocks += p ? 1 : 0;
-    return p;
-}
-inline void CountingFree(void* p)
-{
-    g_LiveBlocks -= p ? 1 : 0;
-    std::free(p);
-}
-inline void* CountingRealloc(void* p, size_t size)
-{
-    void* q = std::realloc(p, size);
-    g_LiveBlocks += (p == nullptr && q != nullptr) ? 1 : 0;
-    return q;
-}
-inline void* CountingCalloc(size_t count, size_t size)
-{
-    void* p = std::calloc(count, size);
-    g_LiveBlocks += p ? 1 : 0;
-    return p;
-}
-
-inline constexpr RwMemoryFunctions kCountingMemory = {CountingMalloc, CountingFree, CountingRealloc,
-                                                      CountingCalloc};
-
 // Starts the engine with the game's plug-ins on the device (null: the null
 // device) and registers the image readers.
 inline bool StartKit(kit::Device* device)
 {
     CTennisApp* app = GetTennisApp();
-    if (!app || !kit::SetDevice(device) || !RwEngineInit(&kCountingMemory, rwENGINEINITNOFREELISTS, 0x600000))
+    if (!app || !kit::SetDevice(device) ||
+        !RwEngineInit(&objtest::kCountingMemory, rwENGINEINITNOFREELISTS, 0x600000))
         return false;
     RwEngineOpenParams params = {nullptr};
     if (!app->PluginAttach() || !RwEngineOpen(&params) || !RwEngineStart())

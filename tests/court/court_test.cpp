@@ -497,7 +497,7 @@ TEST_F(CourtTest, ReloadingLeavesNothingBehind)
     ASSERT_TRUE(gc_Court.Load("T", 1));
     gc_Court.SetCamera(Camera());
     gc_Court.Destroy();
-    const int blocks = g_LiveBlocks;
+    const int blocks = objtest::g_Live;
     for (uint8_t singles : {0, 1, 1})
     {
         // A load over a loaded court destroys it first.
@@ -511,7 +511,7 @@ TEST_F(CourtTest, ReloadingLeavesNothingBehind)
         gc_Court.Destroy();
         EXPECT_EQ(gc_Frontend.GetTexDictionary(3), nullptr);
         EXPECT_EQ(gc_Clumps.m_World, nullptr);
-        EXPECT_EQ(g_LiveBlocks, blocks);
+        EXPECT_EQ(objtest::g_Live, blocks);
     }
 }
 
