@@ -101,11 +101,21 @@ bool Writer::Open(const std::string& path, const MovieSpec& spec, std::string* e
         m_Video->pix_fmt = AV_PIX_FMT_YUV420P;
         m_Video->flags |= AV_CODEC_FLAG_QSCALE;
         m_Video->global_quality = FF_QP2LAMBDA * std::clamp(spec.quality, 1, 31);
+        m_Video->rc_max_rate = 4000000;
+        m_Video->rc_buffer_size = 224 * 1024 * 8;
         r = avcodec_open2(m_Video, m_Video->codec, nullptr);
         if (r < 0)
             return Fail("the picture coder refuses the settings", r);
         m_VideoStream->time_base = m_Video->time_base;
         avcodec_parameters_from_context(m_VideoStream->codecpar, m_Video);
+        // The muxer paces the stream by the picture coder's buffer model.
+        for (int i = 0; i < m_Video->nb_coded_side_data; ++i)
+        {
+            const AVPacketSideData& side = m_Video->coded_side_data[i];
+            uint8_t* copy = av_stream_new_side_data(m_VideoStream, side.type, side.size);
+            if (copy)
+                memcpy(copy, side.data, side.size);
+        }
 
         if (spec.soundChannels > 0)
         {
