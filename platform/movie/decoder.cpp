@@ -32,8 +32,9 @@ constexpr size_t kMaxWaitingPictures = 120;
 constexpr uint64_t kMaxWaitingPictureBytes = 96ull * 1024 * 1024;
 // Seconds of sound kept for a reader that falls behind.
 constexpr uint32_t kMaxWaitingSoundSeconds = 4;
-// Sound inputs beyond these are an odd layout.
+// Sound inputs outside these are an odd layout.
 constexpr int kMaxSoundChannels = 8;
+constexpr int kMinSoundRate = 1000;
 constexpr int kMaxSoundRate = 384000;
 constexpr double kDefaultFrameRate = 25.0;
 constexpr double kMaxFrameRate = 240.0;
@@ -251,7 +252,7 @@ bool Decoder::State::OpenAudio()
 {
     const AVCodecParameters* parameters = format->streams[audioStream]->codecpar;
     if (parameters->ch_layout.nb_channels <= 0 || parameters->ch_layout.nb_channels > kMaxSoundChannels ||
-        parameters->sample_rate <= 0 || parameters->sample_rate > kMaxSoundRate)
+        parameters->sample_rate < kMinSoundRate || parameters->sample_rate > kMaxSoundRate)
         return false;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     audio = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -443,7 +444,7 @@ void Decoder::State::TakeAudioFrame()
     if (!audio || frame->nb_samples <= 0)
         return;
     if (frame->ch_layout.nb_channels <= 0 || frame->ch_layout.nb_channels > kMaxSoundChannels ||
-        frame->sample_rate <= 0 || frame->sample_rate > kMaxSoundRate)
+        frame->sample_rate < kMinSoundRate || frame->sample_rate > kMaxSoundRate)
     {
         DropSound("an odd channel layout or rate");
         return;
