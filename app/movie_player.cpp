@@ -97,8 +97,7 @@ public:
         const uint32_t got = decoder.ReadSound(m_Scratch.data(), free);
         const uint64_t ahead = m_Written - m_Played + got;
         const uint32_t lead = m_Format.samplesPerSec * kSilenceLeadMilliseconds / 1000;
-        const uint32_t silence =
-            ahead < lead ? std::min(static_cast<uint32_t>(lead - ahead), free - got) : 0;
+        const uint32_t silence = ahead < lead ? std::min(static_cast<uint32_t>(lead - ahead), free - got) : 0;
         std::fill(m_Scratch.begin() + static_cast<ptrdiff_t>(got) * m_Format.channels,
                   m_Scratch.begin() + static_cast<ptrdiff_t>(got + silence) * m_Format.channels, int16_t{0});
         Write(got + silence);
@@ -164,10 +163,10 @@ private:
     uint64_t m_StartCounter = 0;
     double m_Frequency = 1.0;
     bool m_SoundClock = false;
-    double m_ClockOffset = 0.0;   // added to the process clock once the sound clock stalls
-    double m_SoundSeconds = 0.0;  // the sound clock when it last moved
-    double m_SoundMovedAt = 0.0;  // the process clock then
-    double m_PicturesEnd = 0.0;   // when the last picture due so far stops showing
+    double m_ClockOffset = 0.0;  // added to the process clock once the sound clock stalls
+    double m_SoundSeconds = 0.0; // the sound clock when it last moved
+    double m_SoundMovedAt = 0.0; // the process clock then
+    double m_PicturesEnd = 0.0;  // when the last picture due so far stops showing
 };
 
 bool CMoviePlayback::Open(const char* file)
@@ -267,8 +266,9 @@ bool CMoviePlayback::IsOver(double now) const
 {
     if (!m_Decoder.IsAtEnd() || m_Decoder.GetPictureCount() > 0 || now < m_PicturesEnd)
         return false;
-    const double soundEnd =
-        m_Sound.IsCreated() ? static_cast<double>(m_Decoder.GetSoundFramesDecoded()) / m_Sound.GetRate() : 0.0;
+    const double soundEnd = m_Sound.IsCreated()
+                                ? static_cast<double>(m_Decoder.GetSoundFramesDecoded()) / m_Sound.GetRate()
+                                : 0.0;
     return now >= soundEnd;
 }
 } // namespace

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
@@ -193,8 +194,8 @@ OpenResult Decoder::Open(const char* name, const SoundFormat& sound)
         return notAMovie("no picture size");
     if (videoParameters->width > kMaxPictureSide || videoParameters->height > kMaxPictureSide)
     {
-        rt::PlatformLog("movie: %s has a picture of %d x %d, larger than %d x %d\n", name, videoParameters->width,
-                        videoParameters->height, kMaxPictureSide, kMaxPictureSide);
+        rt::PlatformLog("movie: %s has a picture of %d x %d, larger than %d x %d\n", name,
+                        videoParameters->width, videoParameters->height, kMaxPictureSide, kMaxPictureSide);
         m_State.reset();
         return OpenResult::TooLarge;
     }
@@ -220,8 +221,8 @@ OpenResult Decoder::Open(const char* name, const SoundFormat& sound)
     s.videoDrained = false;
 
     s.soundFormat = sound;
-    const bool wantSound = (sound.channels == 1 || sound.channels == 2) && sound.rate >= 1000 &&
-                           sound.rate <= 192000;
+    const bool wantSound =
+        (sound.channels == 1 || sound.channels == 2) && sound.rate >= 1000 && sound.rate <= 192000;
     if (wantSound)
     {
         s.audioStream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.videoStream, nullptr, 0);
@@ -425,8 +426,8 @@ bool Decoder::State::TakeVideoFrame()
         seconds = lastSeconds;
     lastSeconds = seconds;
 
-    const int bytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(frame->format), frame->width,
-                                               frame->height, 1);
+    const int bytes =
+        av_image_get_buffer_size(static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, 1);
     AVFrame* kept = av_frame_clone(frame);
     if (!kept || bytes < 0)
     {
@@ -480,9 +481,9 @@ bool Decoder::State::MakeResampler(const AVFrame& input)
         return false;
     AVChannelLayout outLayout = {};
     av_channel_layout_default(&outLayout, soundFormat.channels);
-    const int made = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16,
-                                         static_cast<int>(soundFormat.rate), &resamplerLayout,
-                                         static_cast<AVSampleFormat>(input.format), input.sample_rate, 0, nullptr);
+    const int made = swr_alloc_set_opts2(
+        &resampler, &outLayout, AV_SAMPLE_FMT_S16, static_cast<int>(soundFormat.rate), &resamplerLayout,
+        static_cast<AVSampleFormat>(input.format), input.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     if (made < 0 || !resampler || swr_init(resampler) < 0)
     {
@@ -540,7 +541,8 @@ bool Decoder::TakePicture(uint8_t* pixels, size_t stride)
         return false;
     State& s = *m_State;
     const AVFrame* picture = s.pictures.front().frame;
-    bool ok = pixels && stride >= static_cast<size_t>(s.width) * 4 && stride <= static_cast<size_t>(INT32_MAX);
+    bool ok =
+        pixels && stride >= static_cast<size_t>(s.width) * 4 && stride <= static_cast<size_t>(INT32_MAX);
     if (ok)
     {
         s.scaler = sws_getCachedContext(s.scaler, picture->width, picture->height,
@@ -571,7 +573,8 @@ uint32_t Decoder::GetSoundFrameCount() const
 {
     if (!m_State || m_State->soundFormat.channels == 0)
         return 0;
-    return static_cast<uint32_t>((m_State->sound.size() - m_State->soundRead) / m_State->soundFormat.channels);
+    return static_cast<uint32_t>((m_State->sound.size() - m_State->soundRead) /
+                                 m_State->soundFormat.channels);
 }
 
 uint32_t Decoder::ReadSound(int16_t* out, uint32_t frames)

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
+extern "C"
+{
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>

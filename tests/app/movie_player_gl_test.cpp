@@ -141,7 +141,10 @@ protected:
     }
 
     // Runs `action` once when the clock reaches `seconds`.
-    void At(double seconds, std::function<void()> action) { m_Plan.push_back({seconds, std::move(action), false}); }
+    void At(double seconds, std::function<void()> action)
+    {
+        m_Plan.push_back({seconds, std::move(action), false});
+    }
 
     void PushEvent(SDL_Event event) { SDL_PushEvent(&event); }
     SDL_Event KeyDown(bool repeat)
@@ -200,8 +203,8 @@ protected:
     {
         int count = 0;
         const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
-        return static_cast<int>(
-            std::count_if(records, records + count, [kind](const kit::draw::DrawRecord& r) { return r.kind == kind; }));
+        return static_cast<int>(std::count_if(
+            records, records + count, [kind](const kit::draw::DrawRecord& r) { return r.kind == kind; }));
     }
 
     CCapturedTrace m_Trace;
@@ -345,7 +348,8 @@ TEST_F(AppMoviePlayerGlTest, AMovieThatCannotPlayFailsAndLeavesNothingBehind)
 {
     const std::vector<uint8_t> movie = movietest::ReadBytes(WriteMovie());
     const std::string noise = m_Folder.WriteFile("noise.mpg", std::vector<uint8_t>(4096, 0x5A));
-    const std::string cut = m_Folder.WriteFile("cut.mpg", std::vector<uint8_t>(movie.begin(), movie.begin() + 16));
+    const std::string cut =
+        m_Folder.WriteFile("cut.mpg", std::vector<uint8_t>(movie.begin(), movie.begin() + 16));
     const kit::draw::RenderStates before = kit::draw::GetRenderStates();
     for (const std::string& path : {(m_Folder.Path() / "missing.mpg").string(), noise, cut})
     {

@@ -118,21 +118,15 @@ TEST(AppWinMainGlTest, StartsRunsFramesUntilGameMode9AndShutsDownInOrder)
 {
     const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::GameMode);
     EXPECT_EQ(r.m_Status, 0);
-    ExpectInOrder(r.m_Log, {"Vantor Velloria (PC) - opened log file.\n",
-                            "DirectX version ID: ",
-                            "Checking for saves directory...\nDidn't find it! Creating one...\nOk.\n",
-                            "Going for RwInitialise...\n",
-                            "User clicked ok: ",
-                            "Opened PAK file.\n",
-                            "RenderWare is now initialised.\n",
-                            "psDisplaySplashScreen...\n",
-                            "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
-                            "VIDEO PLAYER: Failed to play movie ./voza/vantor-352.mpg.\n",
-                            "InitializeKeyboard...\n",
-                            "InitPads...\n",
-                            "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
-                            "SOUND_Shutdown...\n",
-                            "DestroyWindow...\nClosing log file...\n"});
+    ExpectInOrder(r.m_Log,
+                  {"Vantor Velloria (PC) - opened log file.\n", "DirectX version ID: ",
+                   "Checking for saves directory...\nDidn't find it! Creating one...\nOk.\n",
+                   "Going for RwInitialise...\n", "User clicked ok: ", "Opened PAK file.\n",
+                   "RenderWare is now initialised.\n", "psDisplaySplashScreen...\n",
+                   "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
+                   "VIDEO PLAYER: Failed to play movie ./voza/vantor-352.mpg.\n", "InitializeKeyboard...\n",
+                   "InitPads...\n", "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
+                   "SOUND_Shutdown...\n", "DestroyWindow...\nClosing log file...\n"});
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 
@@ -147,12 +141,11 @@ TEST(AppWinMainGlTest, ACloseDuringTheFirstMovieSkipsTheSecondAndShutsDownInOrde
 {
     const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::Window, true);
     EXPECT_EQ(r.m_Status, 2); // the main loop took the close before any frame
-    ExpectInOrder(r.m_Log, {"psDisplaySplashScreen...\n",
-                            "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
-                            "InitializeKeyboard...\n",
-                            "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
-                            "SOUND_Shutdown...\n",
-                            "DestroyWindow...\nClosing log file...\n"});
+    ExpectInOrder(r.m_Log,
+                  {"psDisplaySplashScreen...\n", "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
+                   "InitializeKeyboard...\n",
+                   "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
+                   "SOUND_Shutdown...\n", "DestroyWindow...\nClosing log file...\n"});
     EXPECT_EQ(r.m_Log.find("vantor-352"), std::string::npos) << r.m_Log;
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }

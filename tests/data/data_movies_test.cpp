@@ -62,6 +62,8 @@ TEST(DataMoviesTest, TheMovieMakerMakesTheSameBytesEveryTime)
     std::string error;
     ASSERT_TRUE(moviemake::MakeZorbMovie(zorb, &error)) << error;
     ASSERT_TRUE(moviemake::MakeVantorMovie(vantor, VANTOR_DEJAVU_DIR, &error)) << error;
-    EXPECT_TRUE(movietest::ReadBytes(zorb) == movietest::ReadBytes((DataDir() / "VOZA" / kMovies[0]).string()));
-    EXPECT_TRUE(movietest::ReadBytes(vantor) == movietest::ReadBytes((DataDir() / "VOZA" / kMovies[1]).string()));
+    EXPECT_TRUE(movietest::ReadBytes(zorb) ==
+                movietest::ReadBytes((DataDir() / "VOZA" / kMovies[0]).string()));
+    EXPECT_TRUE(movietest::ReadBytes(vantor) ==
+                movietest::ReadBytes((DataDir() / "VOZA" / kMovies[1]).string()));
 }

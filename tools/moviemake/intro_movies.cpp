@@ -78,8 +78,8 @@ public:
     std::vector<double> Ground(double x0, double z0, double x1, double z1) const
     {
         std::vector<double> xy;
-        for (const Point3& corner : {Point3{x0, 0.0, z0}, Point3{x1, 0.0, z0}, Point3{x1, 0.0, z1},
-                                     Point3{x0, 0.0, z1}})
+        for (const Point3& corner :
+             {Point3{x0, 0.0, z0}, Point3{x1, 0.0, z0}, Point3{x1, 0.0, z1}, Point3{x0, 0.0, z1}})
         {
             const Point2 p = Project(corner);
             xy.push_back(p.x);
@@ -167,12 +167,13 @@ Canvas DrawArena(const CourtView& view)
     const double wallFoot = view.Project({0.0, 0.0, 17.0}).y;
     canvas.Polygon({0, 18, kWidth, 18, kWidth, wallTop, 0, wallTop}, {26, 28, 40, 255});
     Noise crowd(2718);
-    const Rgba shirts[] = {{170, 50, 50, 255},  {60, 90, 170, 255},  {210, 210, 200, 255},
+    const Rgba shirts[] = {{170, 50, 50, 255},   {60, 90, 170, 255}, {210, 210, 200, 255},
                            {200, 160, 120, 255}, {60, 130, 80, 255}, {220, 190, 70, 255}};
     for (int row = 0; 20 + row * 4 < wallTop - 3; ++row)
     {
         const int y = static_cast<int>(wallTop) - 6 - row * 4;
-        for (int x = static_cast<int>(crowd.Next() % 3); x < kWidth; x += 3 + static_cast<int>(crowd.Next() % 2))
+        for (int x = static_cast<int>(crowd.Next() % 3); x < kWidth;
+             x += 3 + static_cast<int>(crowd.Next() % 2))
         {
             Rgba shirt = shirts[crowd.Next() % 6];
             // Farther rows sit in the dark.
@@ -228,7 +229,8 @@ void DrawCourtLine(Canvas& canvas, const CourtView& view, const CourtLine& line,
     for (int i = 1; i <= kPieces; ++i)
     {
         const double t = static_cast<double>(i) / kPieces;
-        const Point3 b = {line.from.x + (end.x - line.from.x) * t, 0.0, line.from.z + (end.z - line.from.z) * t};
+        const Point3 b = {line.from.x + (end.x - line.from.x) * t, 0.0,
+                          line.from.z + (end.z - line.from.z) * t};
         const Point2 pa = view.Project(a);
         const Point2 pb = view.Project(b);
         const double width = std::max(0.9, 0.08 * (pa.scale + pb.scale) / 2.0);
@@ -249,7 +251,8 @@ void DrawNet(Canvas& canvas, const CourtView& view, double height)
         return;
     const auto top = [height](double x)
     {
-        const double sag = kNetHeightCentre + (kNetHeightPost - kNetHeightCentre) * (x / kPostX) * (x / kPostX);
+        const double sag =
+            kNetHeightCentre + (kNetHeightPost - kNetHeightCentre) * (x / kPostX) * (x / kPostX);
         return sag * height;
     };
     std::vector<double> mesh;
@@ -367,7 +370,8 @@ class Mix
 {
 public:
     explicit Mix(double seconds)
-        : m_Left(static_cast<size_t>(seconds * kSoundRate)), m_Right(static_cast<size_t>(seconds * kSoundRate))
+        : m_Left(static_cast<size_t>(seconds * kSoundRate)),
+          m_Right(static_cast<size_t>(seconds * kSoundRate))
     {
     }
 
@@ -400,7 +404,8 @@ public:
     }
     void Bell(double start, double frequency, double level, double pan)
     {
-        Note(start, 1.6, frequency, level, pan, 0.002, 0.55, {{1.0, 1.0}, {2.76, 0.45}, {5.4, 0.2}, {8.93, 0.08}});
+        Note(start, 1.6, frequency, level, pan, 0.002, 0.55,
+             {{1.0, 1.0}, {2.76, 0.45}, {5.4, 0.2}, {8.93, 0.08}});
     }
     // A held chord tone: slow attack, long release toward its end.
     void Pad(double start, double length, double frequency, double level, double pan)
@@ -484,7 +489,7 @@ std::vector<int16_t> ZorbSound(double seconds)
     Mix mix(seconds);
     for (const double f : {130.81, 196.00, 329.63, 493.88})
         mix.Pad(0.0, seconds, f, 0.16, f < 300.0 ? -0.3 : 0.3);
-    const double notes[] = {523.25, 587.33, 659.25, 783.99, 880.00, 1046.50,
+    const double notes[] = {523.25,  587.33,  659.25,  783.99,  880.00, 1046.50,
                             1174.66, 1318.51, 1567.98, 1760.00, 2093.00};
     for (size_t i = 0; i < CourtLines().size() && i < std::size(notes); ++i)
         mix.Pluck(kLineStart + kLineStep * static_cast<double>(i), notes[i], 0.22, i % 2 ? 0.4 : -0.4);

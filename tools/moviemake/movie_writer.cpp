@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
@@ -276,9 +277,8 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, int32_t pictureC
     while (ok && (picture < pictureCount || block < blocks))
     {
         const bool pictureFirst =
-            block >= blocks ||
-            (picture < pictureCount &&
-             static_cast<int64_t>(picture) * spec.soundRate <= block * blockFrames * spec.framesPerSecond);
+            block >= blocks || (picture < pictureCount && static_cast<int64_t>(picture) * spec.soundRate <=
+                                                              block * blockFrames * spec.framesPerSecond);
         if (pictureFirst)
         {
             std::fill(rgba.begin(), rgba.end(), uint8_t{0});

@@ -108,8 +108,9 @@ TEST_F(MovieDecoderTest, PicturesComeRedThenBlueAtTheirTimesFromAFileOrMemory)
     {
         SCOPED_TRACE(fromMemory ? "memory" : "file");
         movie::Decoder decoder;
-        const movie::OpenResult result = fromMemory ? decoder.OpenMemory(bytes.data(), bytes.size(), {22050, 2})
-                                                    : decoder.OpenFile(m_Path.c_str(), {22050, 2});
+        const movie::OpenResult result = fromMemory
+                                             ? decoder.OpenMemory(bytes.data(), bytes.size(), {22050, 2})
+                                             : decoder.OpenFile(m_Path.c_str(), {22050, 2});
         ASSERT_EQ(result, movie::OpenResult::Ok) << g_Log;
         EXPECT_EQ(decoder.GetWidth(), 64);
         EXPECT_EQ(decoder.GetHeight(), 48);
@@ -196,17 +197,21 @@ TEST_F(MovieDecoderTest, WhatIsNoMovieIsRefusedWithALogLine)
     const std::string text = "This is a text file, not a movie.\n";
     const std::vector<uint8_t> header(movieBytes.begin(), movieBytes.begin() + 16);
     const std::string large = testsupport::UniqueTempPath("movie_large", ".mpg");
-    ASSERT_TRUE(movietest::WriteTestMovie(large, {.width = 4112, .height = 16, .pictures = 2, .sound = false,
-                                                  .mpeg2 = true}));
+    ASSERT_TRUE(movietest::WriteTestMovie(
+        large, {.width = 4112, .height = 16, .pictures = 2, .sound = false, .mpeg2 = true}));
     struct Case
     {
         const char* name;
-        const char* path;         // a file, or
+        const char* path;          // a file, or
         std::vector<uint8_t> data; // bytes in memory
         movie::OpenResult result;
         const char* line;
     } cases[] = {
-        {"missing file", "no_such_folder/zorb-352.mpg", {}, movie::OpenResult::CannotOpen, "cannot be opened"},
+        {"missing file",
+         "no_such_folder/zorb-352.mpg",
+         {},
+         movie::OpenResult::CannotOpen,
+         "cannot be opened"},
         {"no bytes", nullptr, {}, movie::OpenResult::CannotOpen, "cannot be opened"},
         {"noise", nullptr, noise, movie::OpenResult::NotAMovie, "is not a movie"},
         {"text", nullptr, {text.begin(), text.end()}, movie::OpenResult::NotAMovie, "is not a movie"},
@@ -218,8 +223,9 @@ TEST_F(MovieDecoderTest, WhatIsNoMovieIsRefusedWithALogLine)
         SCOPED_TRACE(c.name);
         g_Log.clear();
         movie::Decoder decoder;
-        const movie::OpenResult result = c.path ? decoder.OpenFile(c.path, {22050, 2})
-                                                : decoder.OpenMemory(c.data.data(), c.data.size(), {22050, 2});
+        const movie::OpenResult result = c.path
+                                             ? decoder.OpenFile(c.path, {22050, 2})
+                                             : decoder.OpenMemory(c.data.data(), c.data.size(), {22050, 2});
         EXPECT_EQ(result, c.result);
         EXPECT_FALSE(decoder.IsOpen());
         EXPECT_NE(g_Log.find(c.line), std::string::npos) << g_Log;

@@ -40,7 +40,8 @@ inline bool WriteTestMovie(const std::string& path, const TestMovie& movie = {})
         const int frames = spec.soundRate * movie.pictures / spec.framesPerSecond;
         for (int i = 0; i < frames; ++i)
         {
-            const auto v = static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / spec.soundRate)));
+            const auto v = static_cast<int16_t>(
+                std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / spec.soundRate)));
             tone.push_back(v);
             tone.push_back(v);
         }
