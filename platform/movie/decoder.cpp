@@ -230,14 +230,11 @@ OpenResult Decoder::Open(const char* name, const SoundFormat& sound)
         {
             rt::PlatformLog("movie: %s has no sound; picture only\n", name);
         }
-        else
+        else if (!s.OpenAudio())
         {
-            if (!s.OpenAudio())
-            {
-                rt::PlatformLog("movie: %s has sound that cannot be played; picture only\n", name);
-                avcodec_free_context(&s.audio);
-                s.audioStream = -1;
-            }
+            rt::PlatformLog("movie: %s has sound that cannot be played; picture only\n", name);
+            avcodec_free_context(&s.audio);
+            s.audioStream = -1;
         }
     }
     s.audioDrained = s.audio == nullptr;
