@@ -464,18 +464,18 @@ private:
     std::vector<double> m_Right;
 };
 
-MovieSpec IntroSpec()
+MovieSettings IntroSettings()
 {
-    MovieSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.framesPerSecond = kFramesPerSecond;
-    spec.gopSize = 15;
-    spec.quality = 3;
-    spec.soundRate = kSoundRate;
-    spec.soundChannels = 2;
-    spec.soundBitRate = 192000;
-    return spec;
+    MovieSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.framesPerSecond = kFramesPerSecond;
+    settings.gopSize = 15;
+    settings.quality = 3;
+    settings.soundRate = kSoundRate;
+    settings.soundChannels = 2;
+    settings.soundBitRate = 192000;
+    return settings;
 }
 
 constexpr double kLineStart = 0.25;  // seconds: the first line starts
@@ -613,7 +613,7 @@ bool MakeZorbMovie(const std::string& path, std::string* error)
         Fade(frame, std::min(Smooth(t / 0.3), 1.0 - Smooth((t - 2.7) / 0.3)));
         CopyOut(frame, rgba);
     };
-    return WriteMovie(path, IntroSpec(), static_cast<int32_t>(kSeconds * kFramesPerSecond), draw,
+    return WriteMovie(path, IntroSettings(), static_cast<int32_t>(kSeconds * kFramesPerSecond), draw,
                       ZorbSound(kSeconds), error);
 }
 
@@ -642,7 +642,7 @@ bool MakeVantorMovie(const std::string& path, const std::string& fontFolder, std
         Fade(frame, std::min(Smooth(t / 0.4), 1.0 - Smooth((t - 3.6) / 0.4)));
         CopyOut(frame, rgba);
     };
-    return WriteMovie(path, IntroSpec(), static_cast<int32_t>(kSeconds * kFramesPerSecond), draw,
+    return WriteMovie(path, IntroSettings(), static_cast<int32_t>(kSeconds * kFramesPerSecond), draw,
                       VantorSound(kSeconds), error);
 }
 

@@ -40,7 +40,7 @@ public:
         sws_freeContext(m_Scaler);
     }
 
-    bool Open(const std::string& path, const MovieSpec& spec, std::string* error);
+    bool Open(const std::string& path, const MovieSettings& settings, std::string* error);
     bool WritePicture(int32_t index, const uint8_t* rgba);
     // Writes block `index` of the sound (the coder's block size), silence
     // past the sound's end.
@@ -60,7 +60,7 @@ private:
     // Sends a frame (null: the end) and writes every packet that comes out.
     bool Encode(AVCodecContext* coder, AVStream* stream, AVFrame* frame);
 
-    MovieSpec m_Spec;
+    MovieSettings m_Settings;
     AVFormatContext* m_Format = nullptr;
     AVCodecContext* m_Video = nullptr;
     AVCodecContext* m_Audio = nullptr;
@@ -73,13 +73,14 @@ private:
     std::string m_Error;
 };
 
-bool Writer::Open(const std::string& path, const MovieSpec& spec, std::string* error)
+bool Writer::Open(const std::string& path, const MovieSettings& settings, std::string* error)
 {
-    m_Spec = spec;
+    m_Settings = settings;
     av_log_set_level(AV_LOG_ERROR);
     const bool ok = [&]
     {
-        if (spec.width <= 0 || spec.height <= 0 || spec.framesPerSecond <= 0 || spec.gopSize <= 0)
+        if (settings.width <= 0 || settings.height <= 0 || settings.framesPerSecond <= 0 ||
+            settings.gopSize <= 0)
             return Fail("a movie needs a picture size, a rate and a key picture interval", 0);
         int r = avformat_alloc_output_context2(&m_Format, nullptr, "mpeg", path.c_str());
         if (r < 0 || !m_Format)
@@ -90,18 +91,18 @@ bool Writer::Open(const std::string& path, const MovieSpec& spec, std::string* e
         if (!m_Packet || !m_Picture)
             return Fail("out of memory", 0);
 
-        m_Video = OpenCoder(spec.mpeg2Video ? "mpeg2video" : "mpeg1video", &m_VideoStream);
+        m_Video = OpenCoder(settings.mpeg2Video ? "mpeg2video" : "mpeg1video", &m_VideoStream);
         if (!m_Video)
             return false;
-        m_Video->width = spec.width;
-        m_Video->height = spec.height;
-        m_Video->time_base = {1, spec.framesPerSecond};
-        m_Video->framerate = {spec.framesPerSecond, 1};
-        m_Video->gop_size = spec.gopSize;
+        m_Video->width = settings.width;
+        m_Video->height = settings.height;
+        m_Video->time_base = {1, settings.framesPerSecond};
+        m_Video->framerate = {settings.framesPerSecond, 1};
+        m_Video->gop_size = settings.gopSize;
         m_Video->max_b_frames = 0;
         m_Video->pix_fmt = AV_PIX_FMT_YUV420P;
         m_Video->flags |= AV_CODEC_FLAG_QSCALE;
-        m_Video->global_quality = FF_QP2LAMBDA * std::clamp(spec.quality, 1, 31);
+        m_Video->global_quality = FF_QP2LAMBDA * std::clamp(settings.quality, 1, 31);
         m_Video->rc_max_rate = 4000000;
         m_Video->rc_buffer_size = 224 * 1024 * 8;
         r = avcodec_open2(m_Video, m_Video->codec, nullptr);
@@ -118,16 +119,16 @@ bool Writer::Open(const std::string& path, const MovieSpec& spec, std::string* e
                 memcpy(copy, side.data, side.size);
         }
 
-        if (spec.soundChannels > 0)
+        if (settings.soundChannels > 0)
         {
             m_Audio = OpenCoder("mp2fixed", &m_AudioStream);
             if (!m_Audio)
                 return false;
             m_Audio->sample_fmt = AV_SAMPLE_FMT_S16;
-            m_Audio->sample_rate = spec.soundRate;
-            m_Audio->bit_rate = spec.soundBitRate;
-            av_channel_layout_default(&m_Audio->ch_layout, spec.soundChannels);
-            m_Audio->time_base = {1, spec.soundRate};
+            m_Audio->sample_rate = settings.soundRate;
+            m_Audio->bit_rate = settings.soundBitRate;
+            av_channel_layout_default(&m_Audio->ch_layout, settings.soundChannels);
+            m_Audio->time_base = {1, settings.soundRate};
             r = avcodec_open2(m_Audio, m_Audio->codec, nullptr);
             if (r < 0 || m_Audio->frame_size <= 0)
                 return Fail("the sound coder refuses the settings", r);
@@ -137,7 +138,7 @@ bool Writer::Open(const std::string& path, const MovieSpec& spec, std::string* e
             if (!m_SoundBlock)
                 return Fail("out of memory", 0);
             m_SoundBlock->format = AV_SAMPLE_FMT_S16;
-            m_SoundBlock->sample_rate = spec.soundRate;
+            m_SoundBlock->sample_rate = settings.soundRate;
             m_SoundBlock->nb_samples = m_Audio->frame_size;
             av_channel_layout_copy(&m_SoundBlock->ch_layout, &m_Audio->ch_layout);
             r = av_frame_get_buffer(m_SoundBlock, 0);
@@ -146,14 +147,14 @@ bool Writer::Open(const std::string& path, const MovieSpec& spec, std::string* e
         }
 
         m_Picture->format = AV_PIX_FMT_YUV420P;
-        m_Picture->width = spec.width;
-        m_Picture->height = spec.height;
+        m_Picture->width = settings.width;
+        m_Picture->height = settings.height;
         r = av_frame_get_buffer(m_Picture, 0);
         if (r < 0)
             return Fail("out of memory", r);
-        m_Scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width, spec.height,
-                                  AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
-                                  nullptr, nullptr);
+        m_Scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA, settings.width,
+                                  settings.height, AV_PIX_FMT_YUV420P,
+                                  SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
         if (!m_Scaler)
             return Fail("no picture converter", 0);
 
@@ -197,8 +198,8 @@ bool Writer::WritePicture(int32_t index, const uint8_t* rgba)
     if (r < 0)
         return Fail("out of memory", r);
     const uint8_t* in[4] = {rgba, nullptr, nullptr, nullptr};
-    const int inStride[4] = {m_Spec.width * 4, 0, 0, 0};
-    sws_scale(m_Scaler, in, inStride, 0, m_Spec.height, m_Picture->data, m_Picture->linesize);
+    const int inStride[4] = {m_Settings.width * 4, 0, 0, 0};
+    sws_scale(m_Scaler, in, inStride, 0, m_Settings.height, m_Picture->data, m_Picture->linesize);
     m_Picture->pts = index;
     m_Picture->quality = m_Video->global_quality;
     m_Picture->pict_type = AV_PICTURE_TYPE_NONE;
@@ -210,7 +211,7 @@ bool Writer::WriteSoundBlock(int64_t index, const std::vector<int16_t>& sound)
     int r = av_frame_make_writable(m_SoundBlock);
     if (r < 0)
         return Fail("out of memory", r);
-    const size_t channels = static_cast<size_t>(m_Spec.soundChannels);
+    const size_t channels = static_cast<size_t>(m_Settings.soundChannels);
     const size_t samples = static_cast<size_t>(m_Audio->frame_size) * channels;
     const size_t from = static_cast<size_t>(index) * samples;
     auto* out = reinterpret_cast<int16_t*>(m_SoundBlock->data[0]);
@@ -258,16 +259,16 @@ bool Writer::Finish()
 
 } // namespace
 
-bool WriteMovie(const std::string& path, const MovieSpec& spec, int32_t pictureCount, const DrawPicture& draw,
-                const std::vector<int16_t>& sound, std::string* error)
+bool WriteMovie(const std::string& path, const MovieSettings& settings, int32_t pictureCount,
+                const DrawPicture& draw, const std::vector<int16_t>& sound, std::string* error)
 {
     Writer writer;
-    if (!writer.Open(path, spec, error))
+    if (!writer.Open(path, settings, error))
         return false;
-    std::vector<uint8_t> rgba(static_cast<size_t>(spec.width) * spec.height * 4);
+    std::vector<uint8_t> rgba(static_cast<size_t>(settings.width) * settings.height * 4);
     const int32_t blockFrames = writer.SoundBlockFrames();
     const int64_t soundFrames =
-        spec.soundChannels > 0 ? static_cast<int64_t>(sound.size()) / spec.soundChannels : 0;
+        settings.soundChannels > 0 ? static_cast<int64_t>(sound.size()) / settings.soundChannels : 0;
     const int64_t blocks = blockFrames > 0 ? (soundFrames + blockFrames - 1) / blockFrames : 0;
     int32_t picture = 0;
     int64_t block = 0;
@@ -276,9 +277,9 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, int32_t pictureC
     // sound block at block x size / rate.
     while (ok && (picture < pictureCount || block < blocks))
     {
-        const bool pictureFirst =
-            block >= blocks || (picture < pictureCount && static_cast<int64_t>(picture) * spec.soundRate <=
-                                                              block * blockFrames * spec.framesPerSecond);
+        const bool pictureFirst = block >= blocks || (picture < pictureCount &&
+                                                      static_cast<int64_t>(picture) * settings.soundRate <=
+                                                          block * blockFrames * settings.framesPerSecond);
         if (pictureFirst)
         {
             std::fill(rgba.begin(), rgba.end(), uint8_t{0});

@@ -13,7 +13,7 @@
 namespace moviemake
 {
 
-struct MovieSpec
+struct MovieSettings
 {
     int32_t width = 352; // pixels
     int32_t height = 240;
@@ -36,7 +36,7 @@ using DrawPicture = std::function<void(int32_t index, uint8_t* rgba)>;
 // Writes `pictureCount` pictures and all of the sound (frames x channels
 // samples, its last block padded with silence) to `path`. False with a
 // reason when a coder, the file or a write fails.
-bool WriteMovie(const std::string& path, const MovieSpec& spec, int32_t pictureCount, const DrawPicture& draw,
-                const std::vector<int16_t>& sound, std::string* error);
+bool WriteMovie(const std::string& path, const MovieSettings& settings, int32_t pictureCount,
+                const DrawPicture& draw, const std::vector<int16_t>& sound, std::string* error);
 
 } // namespace moviemake

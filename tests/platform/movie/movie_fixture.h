@@ -29,19 +29,19 @@ struct TestMovie
 // Red (255, 0, 0) before half the pictures, blue (0, 0, 255) from there.
 inline bool WriteTestMovie(const std::string& path, const TestMovie& movie = {})
 {
-    moviemake::MovieSpec spec;
-    spec.width = movie.width;
-    spec.height = movie.height;
-    spec.mpeg2Video = movie.mpeg2;
-    spec.soundChannels = movie.sound ? 2 : 0;
+    moviemake::MovieSettings settings;
+    settings.width = movie.width;
+    settings.height = movie.height;
+    settings.mpeg2Video = movie.mpeg2;
+    settings.soundChannels = movie.sound ? 2 : 0;
     std::vector<int16_t> tone;
     if (movie.sound)
     {
-        const int frames = spec.soundRate * movie.pictures / spec.framesPerSecond;
+        const int frames = settings.soundRate * movie.pictures / settings.framesPerSecond;
         for (int i = 0; i < frames; ++i)
         {
             const auto v = static_cast<int16_t>(
-                std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / spec.soundRate)));
+                std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / settings.soundRate)));
             tone.push_back(v);
             tone.push_back(v);
         }
@@ -49,7 +49,7 @@ inline bool WriteTestMovie(const std::string& path, const TestMovie& movie = {})
     const int32_t half = movie.pictures / 2;
     std::string error;
     const bool ok = moviemake::WriteMovie(
-        path, spec, movie.pictures,
+        path, settings, movie.pictures,
         [&](int32_t index, uint8_t* rgba)
         {
             const bool red = index < half;
