@@ -252,6 +252,11 @@ public:
     bool m_CutSceneRequested = false;
     bool m_EndCutSceneRequested = false;
     bool m_CutSceneRunning = false;
+    // The court draws and updates each group of officials only while its
+    // switch is on.
+    bool m_UmpireOn = true;
+    bool m_LineJudgesOn = true;
+    bool m_BallBoysOn = true;
 
     int32_t m_FramesToSkip = 0; // while non-zero the frame draws nothing and counts it down
     int32_t m_MatchOverCode = 0;
@@ -352,8 +357,9 @@ void ListTexDictionary(RwTexDictionary* dictionary);
 RwTexDictionary* LoadTexDictionary(const char* fileName);
 // Only logs: dictionaries are never written. True.
 bool WriteTexDictionary(const char* fileName, RwTexDictionary* dictionary);
-// Takes every texture out of the dictionary, then destroys it; null is
-// ignored.
+// Takes every texture out of the dictionary and drops the dictionary's
+// reference on it (a texture nothing else holds goes), then destroys the
+// dictionary; null is ignored.
 void DestroyTexDictionary(RwTexDictionary* dictionary);
 // The kit's image path becomes folder + "\".
 bool SetImagePath(const char* folder);

@@ -2,6 +2,7 @@
 
 #include "platform/rt/rt.h"
 #include "app/tennis_app.h"
+#include "character/umpire.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
@@ -156,7 +157,7 @@ void CCameraServices::ShowCameraRaster(RwCamera* camera)
 
 RwV3d CCameraServices::GetCourtCentre()
 {
-    return gc_Court.m_CourtCentre;
+    return gc_Court.GetCourtCentre();
 }
 
 RwRGBA CCameraServices::GetBackdropColour()
@@ -164,10 +165,13 @@ RwRGBA CCameraServices::GetBackdropColour()
     return gc_Court.m_Backdrop;
 }
 
-bool CCameraServices::GetUmpirePosition(RwV3d* /*position*/)
+bool CCameraServices::GetUmpirePosition(RwV3d* position)
 {
-    // The court has no officials yet.
-    return false;
+    const CUmpire* umpire = gc_Court.GetUmpire();
+    if (!umpire)
+        return false;
+    *position = umpire->GetPosition();
+    return true;
 }
 
 void CCameraServices::SetStartCamera(const char* name)
