@@ -25,6 +25,7 @@
 #include "match/player.h"
 #include "platform/kit/kit.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/support/kit_session.h"
 
 namespace
 {
@@ -72,11 +73,7 @@ class CTestCameras
 public:
     CTestCameras()
     {
-        kit::SetDevice(&m_Device);
-        RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000);
-        RwEngineOpenParams params = {nullptr};
-        RwEngineOpen(&params);
-        RwEngineStart();
+        testsupport::StartKit(&m_Device);
         m_Colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
         m_Depth = RwRasterCreate(640, 448, 0, rwRASTERTYPEZBUFFER);
         gc_Camera.Create(m_Colour, m_Depth, 0);
@@ -98,10 +95,7 @@ public:
         gc_Camera.Destroy(0);
         RwRasterDestroy(m_Colour);
         RwRasterDestroy(m_Depth);
-        RwEngineStop();
-        RwEngineClose();
-        RwEngineTerminate();
-        kit::SetDevice(nullptr);
+        testsupport::StopKit();
     }
 
 private:
