@@ -10,6 +10,7 @@
 #include "app/game_saves.h"
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
+#include "app/movie_player.h"
 #include "app/platform_pc.h"
 #include "app/system_report.h"
 #include "app/tennis_app.h"
@@ -167,6 +168,8 @@ int WinMain(int argc, char** argv)
 
     Trace(-1, TRACE_GENERAL, "gc_Sound.Initialize...\n");
     gc_Sound.Initialize();
+    Trace(-1, TRACE_GENERAL, "psDisplaySplashScreen...\n");
+    PlayIntroMovies(run.m_Window.get(), app->m_Width, app->m_Height);
     Trace(-1, TRACE_GENERAL, "PCPrecacheSoundFX...\n");
     PCPrecacheSoundFX();
 

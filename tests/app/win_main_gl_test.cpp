@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +11,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "frontend/menu_script_handler.h"
 #include "platform/os/os.h"
+#include "tests/platform/movie/movie_fixture.h"
 #include "tools/pak/pak_builder.h"
 
 namespace
@@ -31,10 +34,11 @@ enum class EQuit
 };
 
 // Runs the whole program in a child process in a fresh folder holding a
-// small "DATAPC.PAK" (or none), with the player's key for the display
-// chooser queued before it starts. The child's status is the program's,
-// or 2 when it ran no frame; it is killed if it runs for 30 s.
-CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey, EQuit quit)
+// small "DATAPC.PAK" (or none) and, when asked, the two intro movies, with
+// the player's key for the display chooser queued before it starts. The
+// child's status is the program's, or 2 when it ran no frame; it is killed
+// if it runs for 30 s.
+CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey, EQuit quit, bool withMovies = false)
 {
     char folder[] = "/tmp/vantor_run_XXXXXX";
     CRunResult result;
@@ -52,6 +56,9 @@ CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey, EQuit quit)
             if (!builder.Write("DATAPC.PAK"))
                 _exit(4);
         }
+        if (withMovies && (mkdir("VOZA", 0755) != 0 || !movietest::WriteTestMovie("VOZA/zorb-352.mpg") ||
+                           !movietest::WriteTestMovie("VOZA/vantor-352.mpg")))
+            _exit(6);
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
             _exit(5);
         SDL_Event key = {};
@@ -92,32 +99,34 @@ bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+// Each line after the one before it.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
 } // namespace
 
 TEST(AppWinMainGlTest, StartsRunsFramesUntilGameMode9AndShutsDownInOrder)
 {
     const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::GameMode);
     EXPECT_EQ(r.m_Status, 0);
-    const char* lines[] = {"Vantor Velloria (PC) - opened log file.\n",
-                           "DirectX version ID: ",
-                           "Checking for saves directory...\nDidn't find it! Creating one...\nOk.\n",
-                           "Going for RwInitialise...\n",
-                           "User clicked ok: ",
-                           "Opened PAK file.\n",
-                           "RenderWare is now initialised.\n",
-                           "InitializeKeyboard...\n",
-                           "InitPads...\n",
-                           "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
-                           "SOUND_Shutdown...\n",
-                           "DestroyWindow...\nClosing log file...\n"};
-    size_t at = 0;
-    for (const char* line : lines)
-    {
-        const size_t found = r.m_Log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line;
-        if (found != std::string::npos)
-            at = found;
-    }
+    ExpectInOrder(r.m_Log,
+                  {"Vantor Velloria (PC) - opened log file.\n", "DirectX version ID: ",
+                   "Checking for saves directory...\nDidn't find it! Creating one...\nOk.\n",
+                   "Going for RwInitialise...\n", "User clicked ok: ", "Opened PAK file.\n",
+                   "RenderWare is now initialised.\n", "psDisplaySplashScreen...\n",
+                   "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
+                   "VIDEO PLAYER: Failed to play movie ./voza/vantor-352.mpg.\n", "InitializeKeyboard...\n",
+                   "InitPads...\n", "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
+                   "SOUND_Shutdown...\n", "DestroyWindow...\nClosing log file...\n"});
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 
@@ -125,6 +134,19 @@ TEST(AppWinMainGlTest, AWindowCloseEndsTheLoop)
 {
     const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::Window);
     EXPECT_EQ(r.m_Status, 2); // closed before the first frame was due
+    EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
+}
+
+TEST(AppWinMainGlTest, ACloseDuringTheFirstMovieSkipsTheSecondAndShutsDownInOrder)
+{
+    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::Window, true);
+    EXPECT_EQ(r.m_Status, 2); // the main loop took the close before any frame
+    ExpectInOrder(r.m_Log,
+                  {"psDisplaySplashScreen...\n", "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
+                   "InitializeKeyboard...\n",
+                   "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
+                   "SOUND_Shutdown...\n", "DestroyWindow...\nClosing log file...\n"});
+    EXPECT_EQ(r.m_Log.find("vantor-352"), std::string::npos) << r.m_Log;
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 

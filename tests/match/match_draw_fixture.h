@@ -16,12 +16,14 @@
 
 #include "platform/kit/kit.h"
 #include "platform/kit/rw_draw.h"
+#include "assets/clump_helpers.h"
 #include "assets/clumps.h"
 #include "assets/stream_plugins.h"
 #include "camera/camera.h"
 #include "court/court.h"
 #include "overlay/onscreen.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/support/kit_session.h"
 #include "tools/chunkdump/chunk_files.h"
 #include "tools/datamake/models.h"
 #include "tools/datamake/painters.h"
@@ -42,16 +44,8 @@ protected:
     static void StartKit(kit::Device* device)
     {
         s_Folder = std::make_unique<CTempFolder>();
-        ASSERT_TRUE(kit::SetDevice(device));
-        ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000));
-        ASSERT_TRUE(RpWorldPluginAttach());
-        ASSERT_TRUE(RpCollisionPluginAttach());
-        ASSERT_TRUE(AttachStreamPlugins());
-        RwEngineOpenParams params = {nullptr};
-        ASSERT_TRUE(RwEngineOpen(&params));
-        ASSERT_TRUE(RwEngineStart());
+        testsupport::StartKit(device, {RpWorldPluginAttach, RpCollisionPluginAttach, AttachStreamPlugins});
         RwImageRegisterImageFormat("bmp", RtBMPImageRead, nullptr);
-        RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr);
         WritePictures();
         WriteModels();
         s_OverlayDictionary = RwTexDictionaryCreate();
@@ -67,15 +61,12 @@ protected:
         RwTexDictionaryDestroy(s_OverlayDictionary);
         s_OverlayDictionary = nullptr;
         s_Folder.reset();
-        RwEngineStop();
-        RwEngineClose();
-        RwEngineTerminate();
-        kit::SetDevice(nullptr);
+        testsupport::StopKit();
     }
 
     void SetUp() override
     {
-        gc_Court = CCourt{};
+        gc_Court.Reset();
         m_Dictionary = RwTexDictionaryCreate();
         RwTexDictionarySetCurrent(m_Dictionary);
         RwImageSetPath((s_Folder->Path().string() + "/").c_str());
@@ -85,13 +76,11 @@ protected:
         m_Depth = RwRasterCreate(kWidth, kHeight, 0, rwRASTERTYPEZBUFFER);
         ASSERT_NE(m_Colour, nullptr);
         ASSERT_NE(m_Depth, nullptr);
-        gc_Camera.Create(m_Colour, m_Depth, 0);
+        ASSERT_TRUE(gc_Camera.Create(m_Colour, m_Depth, 0));
         m_Camera = gc_Camera.GetCurrentCamera();
-        ASSERT_NE(m_Camera, nullptr);
         RwCameraSetNearClipPlane(m_Camera, 0.1f);
         RwCameraSetFarClipPlane(m_Camera, 200.0f);
-        const RwV2d window = {0.4f, 0.4f * kHeight / kWidth};
-        RwCameraSetViewWindow(m_Camera, &window);
+        gc_Camera.SetFOV(0.4f, 0);
         LookAt({0.0f, 3.0f, 9.0f}, {0.0f, 0.6f, 0.0f});
         RwRGBA black = {0, 0, 0, 255};
         RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
@@ -101,22 +90,14 @@ protected:
 
     void TearDown() override
     {
-        for (RpLight* light : m_Lights)
-        {
-            RwFrame* frame = RpLightGetFrame(light);
-            RpLightSetFrame(light, nullptr);
-            RpLightDestroy(light);
-            RwFrameDestroy(frame);
-        }
-        m_Lights.clear();
-        gc_Court = CCourt{};
+        gc_Court.Reset(); // destroys the lights
         for (int32_t slot = CLUMPS_MAX_CLUMPS - 1; slot >= 0; --slot)
             gc_Clumps.DestroyClump(gc_Clumps.m_Clumps[slot]);
         gc_Clumps.SetPath("MODELS");
         if (RwCameraGetCurrentCamera() == m_Camera)
             RwCameraEndUpdate(m_Camera);
-        gc_Camera.Destroy(0);
         gc_Camera.SetFOV(0.4f, 0);
+        gc_Camera.Destroy(0);
         RwRasterDestroy(m_Colour);
         RwRasterDestroy(m_Depth);
         RwTexDictionaryDestroy(m_Dictionary);
@@ -127,43 +108,22 @@ protected:
     // right axis points to the picture's left.
     void LookAt(RwV3d from, RwV3d to)
     {
-        RwV3d at = {to.x - from.x, to.y - from.y, to.z - from.z};
-        const float length = std::sqrt(at.x * at.x + at.y * at.y + at.z * at.z);
-        at = {at.x / length, at.y / length, at.z / length};
-        RwV3d right = {at.z, 0.0f, -at.x};
-        const float across = std::sqrt(right.x * right.x + right.z * right.z);
-        right = {right.x / across, 0.0f, right.z / across};
-        const RwV3d up = {at.y * right.z - at.z * right.y, at.z * right.x - at.x * right.z,
-                          at.x * right.y - at.y * right.x};
-        RwFrame* frame = RwCameraGetFrame(m_Camera);
-        RwMatrix* matrix = RwFrameGetMatrix(frame);
-        matrix->right = right;
-        matrix->up = up;
-        matrix->at = at;
-        matrix->pos = from;
-        RwMatrixUpdate(matrix);
-        RwFrameUpdateObjects(frame);
+        FrameLookAlong(RwCameraGetFrame(m_Camera), from, {to.x - from.x, to.y - from.y, to.z - from.z});
     }
 
     // A court light (directional unless said) shining along `direction`,
-    // of the grey level given; it becomes the court's next light. The
-    // fixture destroys it.
-    RpLight* AddLight(RwV3d direction, float grey = 1.0f, RwInt32 type = rpLIGHTDIRECTIONAL,
-                      RwV3d position = {0.0f, 0.0f, 0.0f})
+    // of the grey level given; it becomes the court's next light, which the
+    // court destroys.
+    static RpLight* AddLight(RwV3d direction, float grey = 1.0f, RwInt32 type = rpLIGHTDIRECTIONAL,
+                             RwV3d position = {0.0f, 0.0f, 0.0f})
     {
         RpLight* light = RpLightCreate(type);
         RwFrame* frame = RwFrameCreate();
-        RwMatrix* matrix = RwFrameGetMatrix(frame);
-        const float length =
-            std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-        matrix->at = {direction.x / length, direction.y / length, direction.z / length};
-        matrix->pos = position;
-        RwMatrixUpdate(matrix);
+        FrameLookAlong(frame, position, direction);
         RpLightSetFrame(light, frame);
         const RwRGBAReal colour = {grey, grey, grey, 1.0f};
         RpLightSetColor(light, &colour);
         gc_Court.m_Lights[gc_Court.m_NumLights++] = light;
-        m_Lights.push_back(light);
         return light;
     }
 
@@ -188,7 +148,6 @@ protected:
     RwRaster* m_Colour = nullptr;
     RwRaster* m_Depth = nullptr;
     RwCamera* m_Camera = nullptr;
-    std::vector<RpLight*> m_Lights;
 
 private:
     static void WritePictures()

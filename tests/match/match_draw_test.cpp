@@ -183,7 +183,7 @@ TEST_F(MatchDrawTest, TheNetsShadowNeedsExactlyOneLight)
     EXPECT_EQ(m_Net.GetShadowAlpha(), 49);
 
     // A light that barely falls lays the shadow at the net's foot.
-    gc_Court.m_NumLights = 0;
+    gc_Court.Reset();
     AddLight({1.0f, -0.005f, 0.0f});
     ASSERT_EQ(shadowDraws().size(), 1u);
     EXPECT_TRUE(Finite(shadow[0].objVertex));

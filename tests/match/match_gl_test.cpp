@@ -15,16 +15,17 @@
 #include "match/game_state.h"
 #include "match/net.h"
 #include "tests/match/match_draw_fixture.h"
-#include "tools/datamake/canvas.h"
+#include "tests/support/raster_picture.h"
 
 namespace
 {
 
-struct Pixel
+using Pixel = testsupport::CPixel;
+
+int Luma(const Pixel& p)
 {
-    int r, g, b;
-    int Luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
-};
+    return (p.r * 299 + p.g * 587 + p.b * 114) / 1000;
+}
 
 constexpr RwUInt8 kGround = 110;
 
@@ -79,21 +80,28 @@ protected:
         RwIm3DEnd();
     }
 
-    // The picture as B, G, R, A rows, read once after drawing.
-    void ReadPicture()
+    // Ends the update and reads the picture back, keeping it as a PNG of
+    // the name in the build folder.
+    void ReadPicture(const std::string& name)
     {
         RwCameraEndUpdate(m_Camera);
-        const RwUInt8* pixels = RwRasterLock(m_Colour, 0, rwRASTERLOCKREAD);
-        ASSERT_NE(pixels, nullptr);
-        m_Stride = RwRasterGetStride(m_Colour);
-        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * kHeight);
-        RwRasterUnlock(m_Colour);
+        ASSERT_TRUE(m_Picture.Read(m_Colour));
+        const char* build = std::getenv("VANTOR_BUILD_DIR");
+        EXPECT_TRUE(m_Picture.WritePng(std::string(build ? build : ".") + "/" + name));
     }
 
-    Pixel At(int x, int y) const
+    Pixel At(int x, int y) const { return m_Picture.At(x, y); }
+
+    // Starts a fresh picture seen from `from` towards `to` through the field
+    // of view given.
+    void View(RwV3d from, RwV3d to, float fov)
     {
-        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + x * 4];
-        return {p[2], p[1], p[0]};
+        RwCameraEndUpdate(m_Camera);
+        LookAt(from, to);
+        gc_Camera.SetFOV(fov, 0);
+        RwRGBA black = {0, 0, 0, 255};
+        RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+        ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
     }
 
     // The pixel a court point falls on.
@@ -122,47 +130,23 @@ protected:
         {
             for (int x = cx - half; x <= cx + half; ++x)
             {
-                sum += At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)).Luma();
+                sum += Luma(At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)));
                 ++count;
             }
         }
         return sum / count;
     }
 
-    void SavePicture(const std::string& name) const
-    {
-        datamake::Canvas canvas(kWidth, kHeight);
-        for (int y = 0; y < kHeight; ++y)
-        {
-            for (int x = 0; x < kWidth; ++x)
-            {
-                const Pixel p = At(x, y);
-                canvas.Set(
-                    x, y,
-                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
-            }
-        }
-        const char* build = std::getenv("VANTOR_BUILD_DIR");
-        EXPECT_TRUE(canvas.WritePng(std::string(build ? build : ".") + "/" + name));
-    }
-
     static inline std::unique_ptr<kit::Device> s_Device;
     CNet m_Net;
-    std::vector<uint8_t> m_Picture;
-    int m_Stride = 0;
+    testsupport::CRasterPicture m_Picture;
 };
 
 } // namespace
 
 TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
 {
-    RwCameraEndUpdate(m_Camera);
-    LookAt({3.5f, 3.6f, 12.0f}, {0.0f, 0.5f, 0.0f});
-    const RwV2d window = {0.5f, 0.5f * kHeight / kWidth};
-    RwCameraSetViewWindow(m_Camera, &window);
-    RwRGBA black = {0, 0, 0, 255};
-    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    View({3.5f, 3.6f, 12.0f}, {0.0f, 0.5f, 0.0f}, 0.5f);
     // One light from behind the far posts, high up: the net's shadow falls
     // towards the camera.
     AddLight({-0.3f, -1.0f, 0.9f}, 0.9f);
@@ -199,8 +183,7 @@ TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
     ball.RenderShadow();
     m_Net.Render();
     ball.RenderTrail();
-    ReadPicture();
-    SavePicture("match_net_ball.png");
+    ReadPicture("match_net_ball.png");
 
     // The court, away from everything.
     const Pixel ground = AtPoint({4.0f, 0.0f, 5.0f});
@@ -211,7 +194,7 @@ TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
     EXPECT_NEAR(post.r, 200, 20);
     EXPECT_NEAR(post.g, post.b, 6);
     const Pixel band = AtPoint({2.0f, 1.03f - 0.156f * (1.0f - 2.0f / 5.029f), 0.0375f});
-    EXPECT_GT(band.Luma(), 215);
+    EXPECT_GT(Luma(band), 215);
     // The ball: yellow.
     const RwV3d at = ball.m_Position;
     const Pixel yellow = AtPoint(at);
@@ -220,21 +203,17 @@ TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
     EXPECT_LT(yellow.b, 100);
     // Its blob darkens the court below it; the net's mesh darkens the court
     // seen through it; the net's shadow darkens the court before the net.
-    EXPECT_LT(AtPoint({at.x, 0.0f, at.z}).Luma(), kGround - 25);
+    EXPECT_LT(Luma(AtPoint({at.x, 0.0f, at.z})), kGround - 25);
     EXPECT_LT(MeanLuma({-2.5f, 0.45f, 0.0f}, 6), kGround - 10);
     EXPECT_LT(MeanLuma({-2.5f, 0.0f, 0.9f}, 2), kGround - 10);
     // The trail brightens the court seen behind the ball.
     const RwV3d behind = table.m_Steps[k - 2].m_Position;
-    EXPECT_GT(AtPoint(behind).Luma(), AtPoint({behind.x + 0.3f, behind.y, behind.z}).Luma() + 3);
+    EXPECT_GT(Luma(AtPoint(behind)), Luma(AtPoint({behind.x + 0.3f, behind.y, behind.z})) + 3);
 }
 
 TEST_F(MatchGlTest, ACloseViewShowsTheFineMeshTheStrapAndTheShadedBall)
 {
-    RwCameraEndUpdate(m_Camera);
-    LookAt({0.8f, 1.3f, 2.2f}, {0.0f, 0.8f, 0.0f});
-    RwRGBA black = {0, 0, 0, 255};
-    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    View({0.8f, 1.3f, 2.2f}, {0.0f, 0.8f, 0.0f}, 0.4f);
     m_Net.LoadTextures(0.0f, 0.0f, 0.0f);
     ASSERT_LT(CNet::GetDetailLevel(), 5.0f) << "the nearest mesh";
     CBall ball(false, false);
@@ -248,14 +227,13 @@ TEST_F(MatchGlTest, ACloseViewShowsTheFineMeshTheStrapAndTheShadedBall)
     ball.Render(2);
     ball.RenderShadow();
     m_Net.Render();
-    ReadPicture();
-    SavePicture("match_net_close.png");
+    ReadPicture("match_net_close.png");
 
     const Pixel middle = AtPoint(ball.m_Position);
     EXPECT_GT(middle.g, 150);
     EXPECT_LT(middle.b, 100);
     // Felt lit from above: the top of the ball is brighter than its foot.
-    EXPECT_GT(AtPoint({0.3f, 0.94f, 0.8f}).Luma(), AtPoint({0.3f, 0.86f, 0.8f}).Luma() + 20);
-    EXPECT_GT(AtPoint({0.0f, 0.3f, 0.02f}).Luma(), 200) << "the strap";
+    EXPECT_GT(Luma(AtPoint({0.3f, 0.94f, 0.8f})), Luma(AtPoint({0.3f, 0.86f, 0.8f})) + 20);
+    EXPECT_GT(Luma(AtPoint({0.0f, 0.3f, 0.02f})), 200) << "the strap";
     EXPECT_LT(MeanLuma({-1.0f, 0.5f, 0.0f}, 8), kGround - 5) << "the mesh's cords";
 }
