@@ -25,7 +25,7 @@
 #include "tests/core/pak_fixture.h"
 #include "tests/support/kit_session.h"
 #include "tools/chunkdump/chunk_files.h"
-#include "tools/datamake/models.h"
+#include "tools/arena/match_models.h"
 #include "tools/datamake/painters.h"
 
 inline void* DrawState(intptr_t value)
@@ -199,6 +199,6 @@ private:
     static void WriteModels()
     {
         std::string error;
-        ASSERT_TRUE(datamake::WriteMatchModels(s_Folder->Path(), &error)) << error;
+        ASSERT_TRUE(arena::WriteMatchModels(s_Folder->Path(), &error)) << error;
     }
 };

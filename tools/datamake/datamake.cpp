@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/datamake/models.h"
 #include "tools/datamake/painters.h"
 #include "tools/datamake/texture_dictionary.h"
+#include "tools/arena/match_models.h"
 
 namespace
 {
@@ -99,7 +99,7 @@ int Models(const std::filesystem::path& folder)
     }
     std::error_code made;
     std::filesystem::create_directories(folder, made);
-    const bool written = datamake::WriteMatchModels(folder, &error);
+    const bool written = arena::WriteMatchModels(folder, &error);
     datamake::StopKit();
     if (!written)
     {
