@@ -19,8 +19,12 @@
 #include "assets/clump_helpers.h"
 #include "assets/clumps.h"
 #include "assets/stream_plugins.h"
+#include "app/tennis_app.h"
 #include "camera/camera.h"
 #include "court/court.h"
+#include "match/ball.h"
+#include "match/game_state.h"
+#include "match/net.h"
 #include "overlay/onscreen.h"
 #include "tests/core/pak_fixture.h"
 #include "tests/support/kit_session.h"
@@ -66,6 +70,8 @@ protected:
 
     void SetUp() override
     {
+        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
+        gc_GameState.SetGameMode(2);
         gc_Court.Reset();
         m_Dictionary = RwTexDictionaryCreate();
         RwTexDictionarySetCurrent(m_Dictionary);
@@ -90,6 +96,11 @@ protected:
 
     void TearDown() override
     {
+        m_Net.DestroyPosts();
+        m_Net.ReleaseTextures();
+        m_Net.SetDoubles(false);
+        CBall::ClearFlightTable();
+        DeleteTennisApp();
         gc_Court.Reset(); // destroys the lights
         for (int32_t slot = CLUMPS_MAX_CLUMPS - 1; slot >= 0; --slot)
             gc_Clumps.DestroyClump(gc_Clumps.m_Clumps[slot]);
@@ -127,6 +138,19 @@ protected:
         return light;
     }
 
+    // The ball with its models and the shadow texture, placed at the court
+    // point, visible, at full scale.
+    void PrepareBall(CBall& ball, RwV3d position)
+    {
+        m_ShadowTexture = RwTextureRead("shad.bmp", "shadmask.bmp");
+        ASSERT_NE(m_ShadowTexture, nullptr);
+        ball.SetModels(nullptr, nullptr, "ballm.dff", nullptr, m_ShadowTexture);
+        ball.SetPosition(position.x, position.y, position.z);
+        ball.m_Visible = true;
+        ball.m_Scale = 1.0f;
+        ball.UpdateModel();
+    }
+
     // The draws recorded since SetUp (or the last call), of one kind.
     static std::vector<kit::draw::DrawRecord> TakeDraws(kit::draw::DrawKind kind)
     {
@@ -144,6 +168,8 @@ protected:
 
     static inline std::unique_ptr<CTempFolder> s_Folder;
     static inline RwTexDictionary* s_OverlayDictionary = nullptr;
+    CNet m_Net;
+    RwTexture* m_ShadowTexture = nullptr; // belongs to the dictionary
     RwTexDictionary* m_Dictionary = nullptr;
     RwRaster* m_Colour = nullptr;
     RwRaster* m_Depth = nullptr;

@@ -35,36 +35,6 @@ protected:
     static void SetUpTestSuite() { StartKit(nullptr); }
     static void TearDownTestSuite() { StopKit(); }
 
-    void SetUp() override
-    {
-        CMatchDrawFixture::SetUp();
-        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
-        gc_GameState.SetGameMode(2);
-    }
-
-    void TearDown() override
-    {
-        m_Net.DestroyPosts();
-        m_Net.ReleaseTextures();
-        m_Net.SetDoubles(false);
-        CBall::ClearFlightTable();
-        DeleteTennisApp();
-        CMatchDrawFixture::TearDown();
-    }
-
-    // The ball with its models and shadow texture, placed at (x, y, z),
-    // visible.
-    void PrepareBall(CBall& ball, float x, float y, float z)
-    {
-        m_ShadowTexture = RwTextureRead("shad.bmp", "shadmask.bmp");
-        ASSERT_NE(m_ShadowTexture, nullptr);
-        ball.SetModels(nullptr, nullptr, "ballm.dff", nullptr, m_ShadowTexture);
-        ball.SetPosition(x, y, z);
-        ball.m_Visible = true;
-    }
-
-    CNet m_Net;
-    RwTexture* m_ShadowTexture = nullptr; // belongs to the dictionary
     CCapturedTrace m_Trace;
 };
 
@@ -196,7 +166,7 @@ TEST_F(MatchDrawTest, TheNetsShadowNeedsExactlyOneLight)
 TEST_F(MatchDrawTest, TheBallsFrameCarriesSquashSpinAndHeading)
 {
     CBall ball(false, false);
-    PrepareBall(ball, 0.0f, 1.0f, 0.0f);
+    PrepareBall(ball, {0.0f, 1.0f, 0.0f});
     ball.SetCourtCentre(10.0f, 1.0f, -5.0f);
     ball.m_Scale = 0.9f;
     ball.m_RotationAngle = 0.0f;
@@ -247,7 +217,7 @@ TEST_F(MatchDrawTest, ModelSlotsTakeWhatLoadsAndTheShadowSizeFollowsTheSlotDrawn
     EXPECT_EQ(ball.GetClump(4), nullptr);
 
     CBall replay(false, true);
-    PrepareBall(ball, 0.0f, 1.0f, 0.0f);
+    PrepareBall(ball, {0.0f, 1.0f, 0.0f});
     replay.LoadDefaultModels(&ball);
     EXPECT_EQ(replay.GetShadowTexture(), ball.GetShadowTexture());
     EXPECT_NE(replay.GetClump(2), ball.GetClump(2)) << "a copy of its own";
@@ -295,7 +265,7 @@ TEST_F(MatchDrawTest, TheScreenPositionIsTheVirtualScreensPoint)
 TEST_F(MatchDrawTest, BallShadowsAreABlobAndOneQuadForEachOfFourLights)
 {
     CBall ball(false, false);
-    PrepareBall(ball, 1.0f, 0.5f, 2.0f);
+    PrepareBall(ball, {1.0f, 0.5f, 2.0f});
     ball.Render(2); // the shadow size of a model
     TakeDraws(DrawKind::Mesh);
     ball.RenderShadow();
@@ -345,7 +315,7 @@ TEST_F(MatchDrawTest, BallShadowsAreABlobAndOneQuadForEachOfFourLights)
 TEST_F(MatchDrawTest, TheTrailReachesBackBySpeedAndNeverBeyondItsStep)
 {
     CBall ball(false, false);
-    PrepareBall(ball, 0.0f, 1.0f, 0.0f);
+    PrepareBall(ball, {0.0f, 1.0f, 0.0f});
     CFlightTable& table = CBall::GetFlightTable();
     table.m_StepCount = 100;
     for (int32_t step = 0; step < 100; ++step)

@@ -44,22 +44,6 @@ protected:
         s_Device.reset();
     }
 
-    void SetUp() override
-    {
-        CMatchDrawFixture::SetUp();
-        DeleteTennisApp(); // the next GetTennisApp makes a fresh one
-        gc_GameState.SetGameMode(2);
-    }
-
-    void TearDown() override
-    {
-        m_Net.DestroyPosts();
-        m_Net.ReleaseTextures();
-        CBall::ClearFlightTable();
-        DeleteTennisApp();
-        CMatchDrawFixture::TearDown();
-    }
-
     // A flat grey court of 20 x 30 m.
     static void DrawGround()
     {
@@ -137,8 +121,19 @@ protected:
         return sum / count;
     }
 
+    // The court, then the ball, its shadows, the net and, with `trail`, the
+    // ball's trail.
+    void DrawScene(CBall& ball, bool trail)
+    {
+        DrawGround();
+        ball.Render(2);
+        ball.RenderShadow();
+        m_Net.Render();
+        if (trail)
+            ball.RenderTrail();
+    }
+
     static inline std::unique_ptr<kit::Device> s_Device;
-    CNet m_Net;
     testsupport::CRasterPicture m_Picture;
 };
 
@@ -155,12 +150,10 @@ TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
     ASSERT_NE(gc_Clumps.LoadClump("NETPOSTS.DFF", 0, false, 0, false), nullptr);
     m_Net.LoadPosts();
 
+    // A ball 1.6 m up, 2 m this side of the net, flying towards the camera
+    // from the far court: its trail reaches back over the net. (Making a
+    // ball empties the flight table.)
     CBall ball(false, false);
-    RwTexture* shadow = RwTextureRead("shad.bmp", "shadmask.bmp");
-    ASSERT_NE(shadow, nullptr);
-    ball.SetModels(nullptr, nullptr, "ballm.dff", nullptr, shadow);
-    // A ball 1.1 m up, 2 m this side of the net, flying towards the camera
-    // from the far court: its trail reaches back over the net.
     CFlightTable& table = CBall::GetFlightTable();
     table.m_StepCount = 60;
     for (int32_t step = 0; step < 60; ++step)
@@ -170,19 +163,11 @@ TEST_F(MatchGlTest, NetPostsBallShadowsAndTrailOverTheCourt)
             -1.0f + 0.6f * t, 1.1f + 2.5f * t - 4.9f * t * t + 0.5f * (1.0f - t), -6.0f + 20.0f * t};
     }
     const int32_t k = 24;
-    ball.m_Position = table.m_Steps[k].m_Position;
+    PrepareBall(ball, table.m_Steps[k].m_Position);
     ball.m_Velocity = {0.6f, 0.0f, 20.0f};
-    ball.m_Direction = {0.0f, 0.0f, 1.0f};
     ball.m_TimeSinceLaunch = static_cast<float>(k) / 60.0f;
-    ball.m_Visible = true;
-    ball.m_Scale = 1.0f;
-    ball.UpdateModel();
 
-    DrawGround();
-    ball.Render(2);
-    ball.RenderShadow();
-    m_Net.Render();
-    ball.RenderTrail();
+    DrawScene(ball, true);
     ReadPicture("match_net_ball.png");
 
     // The court, away from everything.
@@ -217,16 +202,9 @@ TEST_F(MatchGlTest, ACloseViewShowsTheFineMeshTheStrapAndTheShadedBall)
     m_Net.LoadTextures(0.0f, 0.0f, 0.0f);
     ASSERT_LT(CNet::GetDetailLevel(), 5.0f) << "the nearest mesh";
     CBall ball(false, false);
-    ball.SetModels(nullptr, nullptr, "ballm.dff", nullptr, RwTextureRead("shad.bmp", "shadmask.bmp"));
-    ball.m_Position = {0.3f, 0.9f, 0.8f};
-    ball.m_Visible = true;
-    ball.m_Scale = 1.0f;
-    ball.UpdateModel();
+    PrepareBall(ball, {0.3f, 0.9f, 0.8f});
 
-    DrawGround();
-    ball.Render(2);
-    ball.RenderShadow();
-    m_Net.Render();
+    DrawScene(ball, false);
     ReadPicture("match_net_close.png");
 
     const Pixel middle = AtPoint(ball.m_Position);

@@ -30,7 +30,8 @@ std::vector<Quad> BallQuads()
     {
         const double polar = std::numbers::pi * ring / kRings;
         const double around = 2.0 * std::numbers::pi * segment / kSegments;
-        const double n[3] = {std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+        const double n[3] = {std::sin(polar) * std::cos(around), std::cos(polar),
+                             std::sin(polar) * std::sin(around)};
         const double lit = std::max(0.0, (n[0] * light[0] + n[1] * light[1] + n[2] * light[2]) / lightLength);
         const double shade = 0.5 + 0.5 * lit;
         Vertex v;
