@@ -43,12 +43,15 @@ protected:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 448;
 
-    // Starts the engine on the device (null: the null device), writes the
+    // Starts the engine on the GL device or the null one, writes the
     // pictures and models and loads the overlay's images.
-    static void StartKit(kit::Device* device)
+    static void StartKit(bool gl)
     {
         s_Folder = std::make_unique<CTempFolder>();
-        testsupport::StartKit(device, {RpWorldPluginAttach, RpCollisionPluginAttach, AttachStreamPlugins});
+        if (gl)
+            s_Device = kit::CreateGlDevice();
+        testsupport::StartKit(s_Device.get(),
+                              {RpWorldPluginAttach, RpCollisionPluginAttach, AttachStreamPlugins});
         RwImageRegisterImageFormat("bmp", RtBMPImageRead, nullptr);
         WritePictures();
         WriteModels();
@@ -66,6 +69,7 @@ protected:
         s_OverlayDictionary = nullptr;
         s_Folder.reset();
         testsupport::StopKit();
+        s_Device.reset();
     }
 
     void SetUp() override
@@ -166,6 +170,7 @@ protected:
         return draws;
     }
 
+    static inline std::unique_ptr<kit::Device> s_Device; // null: the null device
     static inline std::unique_ptr<CTempFolder> s_Folder;
     static inline RwTexDictionary* s_OverlayDictionary = nullptr;
     CNet m_Net;

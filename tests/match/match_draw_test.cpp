@@ -32,7 +32,7 @@ bool Finite(const RwV3d& v)
 class MatchDrawTest : public CMatchDrawFixture
 {
 protected:
-    static void SetUpTestSuite() { StartKit(nullptr); }
+    static void SetUpTestSuite() { StartKit(false); }
     static void TearDownTestSuite() { StopKit(); }
 
     CCapturedTrace m_Trace;

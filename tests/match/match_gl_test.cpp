@@ -32,17 +32,8 @@ constexpr RwUInt8 kGround = 110;
 class MatchGlTest : public CMatchDrawFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Device = kit::CreateGlDevice();
-        StartKit(s_Device.get());
-    }
-
-    static void TearDownTestSuite()
-    {
-        StopKit();
-        s_Device.reset();
-    }
+    static void SetUpTestSuite() { StartKit(true); }
+    static void TearDownTestSuite() { StopKit(); }
 
     // A flat grey court of 20 x 30 m.
     static void DrawGround()
@@ -133,7 +124,6 @@ protected:
             ball.RenderTrail();
     }
 
-    static inline std::unique_ptr<kit::Device> s_Device;
     testsupport::CRasterPicture m_Picture;
 };
 
