@@ -95,7 +95,7 @@ CCommentator::CCommentator()
         }
         line += m_LineCount[category];
     }
-    m_FirstLine[COMMENTARY_CATEGORY_SLOTS - 1] = line;
+    m_FirstLine[COMMENTARY_CATEGORY_RECORDS - 1] = line;
 }
 
 CCommentator::~CCommentator()
@@ -107,12 +107,12 @@ CCommentator::~CCommentator()
 
 int32_t CCommentator::GetFirstLine(int32_t category) const
 {
-    return (category >= 0 && category < COMMENTARY_CATEGORY_SLOTS) ? m_FirstLine[category] : 0;
+    return (category >= 0 && category < COMMENTARY_CATEGORY_RECORDS) ? m_FirstLine[category] : 0;
 }
 
 int32_t CCommentator::GetLineCount(int32_t category) const
 {
-    return (category >= 0 && category < COMMENTARY_CATEGORY_SLOTS) ? m_LineCount[category] : 0;
+    return (category >= 0 && category < COMMENTARY_CATEGORY_RECORDS) ? m_LineCount[category] : 0;
 }
 
 int32_t CCommentator::GetPendingCount() const
@@ -151,7 +151,7 @@ void CCommentator::QueueLine(uint32_t line, uint32_t delay)
 
 void CCommentator::PlayCategory(int32_t category)
 {
-    if (ResultSet() || category < 0 || category >= COMMENTARY_CATEGORY_SLOTS)
+    if (ResultSet() || category < 0 || category >= COMMENTARY_CATEGORY_RECORDS)
         return;
     const int32_t count = m_LineCount[category];
     if (count <= 0)

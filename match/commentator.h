@@ -22,7 +22,8 @@
 // Categories are numbered 0..26 as in the speech table; this one says
 // nothing.
 inline constexpr int32_t COMMENTARY_NO_CATEGORY = 28;
-inline constexpr int32_t COMMENTARY_CATEGORY_SLOTS = 28;
+// The per-category first lines, counts and last lines cover 0..27.
+inline constexpr int32_t COMMENTARY_CATEGORY_RECORDS = 28;
 
 // Cut-scene flag bits, as the cut-scene director reads them.
 inline constexpr uint32_t CUTSCENE_SPLIT = 0x4u;     // both teams at once
@@ -113,9 +114,9 @@ private:
     static bool IsHuman(int32_t slot);
 
     std::unique_ptr<CPendingLine> m_Pending; // earliest due first
-    int32_t m_FirstLine[COMMENTARY_CATEGORY_SLOTS] = {};
-    int32_t m_LineCount[COMMENTARY_CATEGORY_SLOTS] = {};
-    int32_t m_LastPlayed[COMMENTARY_CATEGORY_SLOTS] = {};
+    int32_t m_FirstLine[COMMENTARY_CATEGORY_RECORDS] = {};
+    int32_t m_LineCount[COMMENTARY_CATEGORY_RECORDS] = {};
+    int32_t m_LastPlayed[COMMENTARY_CATEGORY_RECORDS] = {};
 };
 
 extern CCommentator gc_Commentator;
