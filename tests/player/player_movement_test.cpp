@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "platform/rt/rt.h"
+
+#include "assets/char_file.h"
 #include "assets/player_profile.h"
 #include "character/anim_channel.h"
 #include "match/game_state.h"
@@ -151,6 +154,26 @@ TEST_F(PlayerMovementTest, AnAboutTurnPicksUpTheDashsStride)
         const bool frozen = c.m_Playing == seqSTARTRUNFORWARD || c.m_Playing == seqSTOPRUNLEFT;
         EXPECT_EQ(player->m_RingCount, frozen ? 2 : 4);
     }
+}
+
+TEST_F(PlayerMovementTest, WithoutItsSequencesARunNeitherTurnsAboutNorArmsItsDash)
+{
+    for (const char* name :
+         {"282 - 180 off right foot", "282 - 180 off left foot", "311 - start run forward"})
+    {
+        const int32_t index = RecordIndex(name);
+        ASSERT_GE(index, 0) << name;
+        rt::CopyBounded(m_File.m_Sequences[static_cast<size_t>(index)]->m_Name, SEQUENCE_NAME_SIZE, "unused");
+    }
+    auto player = Runner(seqDASH, 0.6f);
+    player->SetCurrentRotation(170.0f);
+    player->SetTargetRotation(0.0f);
+    EXPECT_EQ(player->m_Seq, seqDASH);
+    EXPECT_EQ(player->m_TargetRotation, 0.0f);
+    player->m_State = stateWAITING;
+    player->SetState(stateSTARTRUN);
+    EXPECT_EQ(player->m_Seq, seqSTARTRUNFORWARD);
+    EXPECT_EQ(player->m_TriggerTime, -1.0f);
 }
 
 TEST_F(PlayerMovementTest, TheDashLeansIntoTheHeadingSideways)

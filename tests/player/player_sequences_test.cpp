@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -465,6 +466,42 @@ TEST_F(PlayerSequenceBindingTest, AWaitingPlayerEndsARunningCutSceneInsteadOfPla
     EXPECT_TRUE(player->SetSeq(seqSWAY, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f));
     app->m_CutSceneRunning = false;
     app->m_EndCutSceneRequested = false;
+}
+
+TEST_F(PlayerSequenceBindingTest, TheLoadQueueReadsOnlyThePlayersAnimationsThenBinds)
+{
+    // Two animations still to be read: the figure's wave, which no player
+    // sequence uses, and its run, the players' "run".
+    for (int32_t sequence : {chartest::SEQ_WAVE, chartest::SEQ_RUN})
+    {
+        RpHAnimAnimationDestroy(m_File.m_Sequences[sequence]->m_Animation);
+        m_File.m_Sequences[sequence]->m_Animation = nullptr;
+    }
+    // The queue reads them from "chars\" of the current folder.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_Folder.Path());
+    CTennisApp* app = GetTennisApp();
+    ASSERT_NE(app, nullptr);
+    app->m_MoveSetFile = &m_File;
+    app->m_LoadAtOnce = 1;
+    m_Trace.Take();
+
+    app->ProcessLoadingQueue(true);
+    EXPECT_NE(m_Trace.Take().find("Ignoring sequence 0 (WAVE)\n"), std::string::npos);
+    EXPECT_EQ(app->m_pCurrentSequence, nullptr);
+    app->ProcessLoadingQueue(true);
+    EXPECT_EQ(app->m_pCurrentSequence, m_File.m_Sequences[chartest::SEQ_RUN].get());
+    EXPECT_FALSE(HavePlayerSequenceMaps());
+    app->ProcessLoadingQueue(false);
+    EXPECT_NE(m_File.m_Sequences[chartest::SEQ_RUN]->m_Animation, nullptr);
+    EXPECT_EQ(m_File.m_Sequences[chartest::SEQ_WAVE]->m_Animation, nullptr);
+    EXPECT_EQ(app->m_SequenceIndex, static_cast<int32_t>(m_File.m_Sequences.size()));
+    ASSERT_TRUE(HavePlayerSequenceMaps());
+    EXPECT_EQ(GetPlayerSequenceIndex(seqDASH), chartest::SEQ_RUN);
+    EXPECT_EQ(GetPlayerSequenceIndex(seqSWAY), RecordIndex("375 - sway"));
+
+    app->m_MoveSetFile = nullptr;
+    std::filesystem::current_path(previous);
 }
 
 } // namespace
