@@ -157,9 +157,9 @@ class CPlayer : public CAnimChar
 {
 public:
     // moveSet: the shared move-set character file (its characters and
-    // sequences); index: the player index 0..3; ball: not used, the team
-    // hands the ball over; profile: the roster record, null for the menus'
-    // figures.
+    // sequences); index: the player index 0..3; ball: the active ball (the
+    // match passes none: its team hands the ball over); profile: the roster
+    // record, null for the menus' figures.
     CPlayer(CCharFile* moveSet, int32_t index, CBall* ball, const CPlayerProfile* profile);
     ~CPlayer() override;
 

@@ -49,10 +49,6 @@ bool IsDash(int32_t sequence)
     return sequence == seqDASH || sequence == seqDASHLEFT || sequence == seqDASHRIGHT;
 }
 
-float Scaled(float time, const CSequenceData& record)
-{
-    return record.m_TimeScale > 0.0f ? time / record.m_TimeScale : time;
-}
 } // namespace
 
 float CPlayer::GetRunSpeed() const
@@ -101,8 +97,8 @@ bool CPlayer::StartAboutTurn(float d2, float heading)
     const CSequenceData* record = SequenceRecord(turn);
     if (!record)
         return false;
-    const float a = Scaled(record->m_EventTimes[2], *record);
-    const float b = Scaled(record->m_EventTimes[3], *record);
+    const float a = SequenceSeconds(*record, record->m_EventTimes[2]);
+    const float b = SequenceSeconds(*record, record->m_EventTimes[3]);
     float start = 0.0f;
     float blend = 0.5f;
     if (m_Seq == seqSTARTRUNFORWARD || m_Seq == seqSTOPRUNLEFT || m_Seq == seqSTOPRUNRIGHT)
@@ -122,7 +118,7 @@ bool CPlayer::StartAboutTurn(float d2, float heading)
         {
             duration = dash->m_Duration;
             const float foot = turn == seqRUNABOUTTURNLEFT ? dash->m_EventTimes[3] : dash->m_EventTimes[2];
-            phase = channel->m_Time - Scaled(foot, *dash);
+            phase = channel->m_Time - SequenceSeconds(*dash, foot);
             phase = duration > 0.0f ? std::fmod(phase, duration) : 0.0f;
             if (phase < 0.0f)
                 phase += duration;

@@ -249,6 +249,11 @@ int32_t GetFacialSequenceIndex(int32_t facial)
     return s_pMaps->m_Facials[static_cast<size_t>(facial)];
 }
 
+float SequenceSeconds(const CSequenceData& record, float time)
+{
+    return record.m_TimeScale > 0.0f ? time / record.m_TimeScale : time;
+}
+
 const char* CPlayer::GetSequenceName(int32_t sequence)
 {
     static char s_Unknown[SEQUENCE_TEXT_SIZE];

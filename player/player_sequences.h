@@ -14,6 +14,7 @@
 #include "core/inf_file.h"
 
 class CCharFile;
+class CSequenceData;
 
 inline constexpr int32_t PLAYER_NUM_DEFINITIONS = 148;
 inline constexpr int32_t PLAYER_NUM_FACIALS = 64;
@@ -110,6 +111,9 @@ bool IsPlayerSequenceName(const char* name);
 void BindSequencesToAnimations(CCharFile* moveSet);
 void FreePlayerSequenceMaps();
 bool HavePlayerSequenceMaps();
+// A time of a sequence record (an event or contact time) in seconds at the
+// record's own speed: divided by its time scale when that is positive.
+float SequenceSeconds(const CSequenceData& record, float time);
 // The move-set file's sequence index of a player sequence or facial number;
 // -1 when it is unbound, out of range, or there are no maps.
 int32_t GetPlayerSequenceIndex(int32_t sequence);

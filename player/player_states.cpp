@@ -94,12 +94,6 @@ const CTurn* FindTurn(int32_t sequence)
     return turn == std::end(TURNS) ? nullptr : &*turn;
 }
 
-// A time of the record in seconds at the record's own speed.
-float Scaled(float time, const CSequenceData& record)
-{
-    return record.m_TimeScale > 0.0f ? time / record.m_TimeScale : time;
-}
-
 float NetSwaySpeed()
 {
     return NET_SWAY_SPEED + static_cast<float>(rt::Rand() % 65536) / NET_SWAY_SPREAD;
@@ -162,7 +156,7 @@ void CPlayer::EnterState(int32_t state, int32_t previous)
         SetSeq(seqSTARTRUNFORWARD, 0.0f, 0.0f, 0.1f, 0.0f, 0.0f);
         // OnAnimTrigger starts the dash.
         if (const CSequenceData* record = SequenceRecord(seqSTARTRUNFORWARD))
-            SetTriggerTime(Scaled(record->m_EventTimes[2], *record));
+            SetTriggerTime(SequenceSeconds(*record, record->m_EventTimes[2]));
         break;
     }
     case stateSTOPPING:
@@ -182,7 +176,7 @@ void CPlayer::EnterState(int32_t state, int32_t previous)
         SetTargetRotation(GetForwardAngle() - (ServeType() == 1 ? 45.0f : 0.0f));
         SetTargetSpeed(0.0f);
         if (const CSequenceData* record = SequenceRecord(serve))
-            SetHeldClumpTilt(record->m_Contact.m_C12, Scaled(record->m_Contact.m_Time, *record));
+            SetHeldClumpTilt(record->m_Contact.m_C12, SequenceSeconds(*record, record->m_Contact.m_Time));
         break;
     }
     case stateHITTING:
@@ -345,8 +339,8 @@ void CPlayer::EnterHitting()
         DebugPrintf("ERROR.Non-shot sequence %s set in m_ShotSeq\n", GetSequenceName(m_ShotSeq));
 
     const bool running = (record->m_ShotFlags & shotRUNNING) != 0;
-    const float contact = Scaled(record->m_Contact.m_Time, *record);
-    const float late = Scaled(record->m_EventTimes[0], *record);
+    const float contact = SequenceSeconds(*record, record->m_Contact.m_Time);
+    const float late = SequenceSeconds(*record, record->m_EventTimes[0]);
     float t = contact + m_AI_Time;
     if (bBackSwinging)
         t -= m_BackswingTime;
@@ -597,8 +591,8 @@ bool CPlayer::OnAnimTrigger(float /*time*/)
         float blend = 0.0f;
         if (const CSequenceData* dash = SequenceRecord(seqDASH))
         {
-            start = Scaled(dash->m_EventTimes[2], *dash);
-            blend = std::max(0.0f, Scaled(dash->m_EventTimes[3], *dash) - start);
+            start = SequenceSeconds(*dash, dash->m_EventTimes[2]);
+            blend = std::max(0.0f, SequenceSeconds(*dash, dash->m_EventTimes[3]) - start);
         }
         SetSeq(seqDASH, start, 1.0f, blend, 0.0f, 0.0f);
         SetTargetSpeed(DashSpeed());

@@ -180,12 +180,17 @@ RwV3d StrokeRacketPoint()
     return point;
 }
 
+void ResetSequenceTables()
+{
+    std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
+    std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
+}
+
 void CPlayerFigureTest::SetUp()
 {
     CFigureTest::SetUp();
     FreePlayerSequenceMaps();
-    std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
-    std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
+    ResetSequenceTables();
     rt::SeedRand(1);
     gc_GameState.SetDifficultyLevel(2, false);
     gc_GameState.SetGameSpeed(1, false);
@@ -199,8 +204,7 @@ void CPlayerFigureTest::SetUp()
 void CPlayerFigureTest::TearDown()
 {
     FreePlayerSequenceMaps();
-    std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
-    std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
+    ResetSequenceTables();
     gc_GameState.ClearTeams();
     gc_GameState.SetGameMode(2);
     gc_GameState.NewMatch(true);

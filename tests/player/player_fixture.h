@@ -58,6 +58,9 @@ inline constexpr RwV3d BOUNCE_RELEASE = {0.0f, -4.0f, 0.0f};
 // facing heading 0.
 RwV3d StrokeRacketPoint();
 
+// The working sequence tables back to the program's.
+void ResetSequenceTables();
+
 class CPlayerFigureTest : public chartest::CFigureTest
 {
 protected:

@@ -223,16 +223,11 @@ TEST(PlayerSequenceTablesTest, TheLoaderKnowsEveryRowsAnimationWhateverItsCase)
 class PlayerSequenceScriptTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetTables(); }
+    void SetUp() override { ResetSequenceTables(); }
     void TearDown() override
     {
         gc_PakFile.Close();
-        ResetTables();
-    }
-    static void ResetTables()
-    {
-        std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
-        std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
+        ResetSequenceTables();
     }
     // Loads with the given scripts (null: the file is missing); returns the
     // debugger output.
@@ -340,7 +335,7 @@ TEST_F(PlayerSequenceScriptTest, EachCommandChangesItsRowOrNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_Name);
-        ResetTables();
+        ResetSequenceTables();
         m_Trace.Take();
         Load(c.m_Sequences, c.m_Shots);
         c.m_Check();
