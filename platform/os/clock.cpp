@@ -1,5 +1,7 @@
 #include "platform/os/os.h"
 
+#include <errno.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <atomic>
@@ -24,6 +26,22 @@ public:
     {
         timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
         while (nanosleep(&ts, &ts) != 0)
+        {
+        }
+    }
+    void WaitUntil(uint64_t counter) override
+    {
+        // The thread's timer slack (50 us by default) would make every wait
+        // that much late: a thread that waits here wakes on time from now on.
+        static thread_local bool t_Precise = false;
+        if (!t_Precise)
+        {
+            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            t_Precise = true;
+        }
+        const timespec when{static_cast<time_t>(counter / 1000000000u),
+                            static_cast<long>(counter % 1000000000u)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR)
         {
         }
     }

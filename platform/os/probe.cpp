@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace os
 {
@@ -41,6 +42,7 @@ bool HoldVideo()
 {
     static const bool s_Up = []
     {
+        RouteLibraryMessages();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         SDL_GL_LoadLibrary(nullptr);
@@ -144,9 +146,11 @@ bool ProbeComponent(Component component)
         return window.HasContext() && IsGl33OrNewer(window.GlString(kGlVersion));
     }
     case Component::Audio:
+        RouteLibraryMessages();
         return Subsystem(SDL_INIT_AUDIO).IsUp();
     case Component::AudioOutput:
     {
+        RouteLibraryMessages();
         Subsystem audio(SDL_INIT_AUDIO);
         return audio.IsUp() && SDL_GetNumAudioDevices(0) > 0;
     }
@@ -156,6 +160,26 @@ bool ProbeComponent(Component component)
         return Subsystem(SDL_INIT_HAPTIC).IsUp();
     }
     return false;
+}
+
+bool FindDisplay(std::string* lookedAt)
+{
+    lookedAt->clear();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+    {
+        const char* value = getenv(variable);
+        if (!lookedAt->empty())
+            *lookedAt += ", ";
+        *lookedAt += variable;
+        *lookedAt += value && *value ? std::string(" is \"") + value + "\"" : std::string(" is not set");
+    }
+    if (!HoldVideo())
+        return false;
+    const char* named = getenv("SDL_VIDEODRIVER");
+    if (named && *named)
+        return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
 }
 
 bool GetGraphicsInfo(GraphicsInfo* info)

@@ -1,15 +1,103 @@
 #include "platform/os/os.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include "platform/rt/rt.h"
 
 namespace os
 {
+namespace
+{
+// -1: not decided yet (the environment decides at the first output).
+std::atomic<int> s_DebugOutputShown{-1};
+
+// The ALSA library's error handler type, a printf-style sink.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+
+// The Wayland client library's log handler type.
+using WaylandLogHandler = void (*)(const char* format, va_list args);
+
+__attribute__((format(printf, 1, 0))) void WaylandMessage(const char* format, va_list args)
+{
+    char text[512];
+    rt::FormatBoundedV(text, sizeof text, format, args);
+    rt::PlatformLog("Wayland: %s", text);
+}
+
+__attribute__((format(printf, 5, 6))) void AlsaMessage(const char*, int, const char*, int, const char* format,
+                                                       ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    rt::FormatBoundedV(text, sizeof text, format, args);
+    va_end(args);
+    rt::PlatformLog("ALSA: %s\n", text);
+}
+} // namespace
+
+bool IsDebugOutputShown()
+{
+    int shown = s_DebugOutputShown.load();
+    if (shown < 0)
+    {
+        const char* value = getenv("VANTOR_DEBUG_OUTPUT");
+        shown = value && *value && strcmp(value, "0") != 0 ? 1 : 0;
+        int unset = -1;
+        s_DebugOutputShown.compare_exchange_strong(unset, shown);
+        shown = s_DebugOutputShown.load();
+    }
+    return shown == 1;
+}
+
+void SetDebugOutputShown(bool shown)
+{
+    s_DebugOutputShown.store(shown ? 1 : 0);
+}
 
 void OutputDebugString(const char* text)
 {
+    if (IsDebugOutputShown())
+        fputs(text, stderr);
+}
+
+void OutputWarning(const char* text)
+{
     fputs(text, stderr);
+}
+
+void RouteLibraryMessages()
+{
+    static std::once_flag s_Once;
+    std::call_once(s_Once,
+                   []
+                   {
+                       // Kept loaded: SDL opens the same libraries and keeps the handlers.
+                       if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NODELETE))
+                       {
+                           using SetHandler = int (*)(AlsaErrorHandler);
+                           if (const auto set =
+                                   reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+                               set(AlsaMessage);
+                           dlclose(alsa);
+                       }
+                       if (void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NODELETE))
+                       {
+                           using SetHandler = void (*)(WaylandLogHandler);
+                           if (const auto set =
+                                   reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client")))
+                               set(WaylandMessage);
+                           dlclose(wayland);
+                       }
+                   });
 }
 
 std::string SanitiseComputerName(const char* raw)
