@@ -158,11 +158,11 @@ int WinMain(int argc, char** argv)
     std::string display;
     if (!os::FindDisplay(&display))
         return fail(DescribeStartUpFailure(EStartUpFailure::NoDisplay, display));
+    if (!os::ProbeComponent(os::Component::Gl33))
+        return fail(DescribeStartUpFailure(EStartUpFailure::NoGl33, display));
     run.m_Window = os::Window::Create("Vantor Velloria (PC)", app->m_Width, app->m_Height);
     if (!run.m_Window)
         return fail(DescribeStartUpFailure(EStartUpFailure::NoWindow, display));
-    if (!os::ProbeComponent(os::Component::Gl33))
-        return fail(DescribeStartUpFailure(EStartUpFailure::NoGl33, display));
     gc_PlatformPC.m_Window = run.m_Window.get();
     run.m_Device = kit::CreateGlDevice();
     kit::SetDevice(run.m_Device.get());

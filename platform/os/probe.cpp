@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace os
 {
@@ -55,21 +56,31 @@ bool HoldVideo()
 class ProbeWindow
 {
 public:
+    // The context attributes the probe sets are put back afterwards: the
+    // game's window may have set them for its own context.
     explicit ProbeWindow(bool withGl)
     {
+        constexpr SDL_GLattr kAttributes[] = {SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_MAJOR_VERSION,
+                                              SDL_GL_CONTEXT_MINOR_VERSION};
+        constexpr int kProbeValues[] = {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
+        int saved[std::size(kAttributes)] = {};
         if (withGl)
         {
-            SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+            for (size_t i = 0; i < std::size(kAttributes); ++i)
+            {
+                SDL_GL_GetAttribute(kAttributes[i], &saved[i]);
+                SDL_GL_SetAttribute(kAttributes[i], kProbeValues[i]);
+            }
         }
         m_Window = SDL_CreateWindow("probe", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                     SDL_WINDOW_HIDDEN | (withGl ? SDL_WINDOW_OPENGL : 0));
         if (m_Window && withGl)
             m_Context = SDL_GL_CreateContext(m_Window);
         if (withGl)
-            SDL_GL_ResetAttributes();
+        {
+            for (size_t i = 0; i < std::size(kAttributes); ++i)
+                SDL_GL_SetAttribute(kAttributes[i], saved[i]);
+        }
     }
     ~ProbeWindow()
     {
