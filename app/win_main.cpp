@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/crash_handler.h"
 #include "app/device_chooser.h"
+#include "app/game_saves.h"
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
 #include "app/platform_pc.h"
@@ -225,6 +226,8 @@ int WinMain(int argc, char** argv)
     InitializeJoystick();
     Trace(-1, TRACE_GENERAL, "InitPads...\n");
     InitPads();
+    Trace(-1, TRACE_GENERAL, "PC load configuration file...\n");
+    gc_GameSaves.LoadGameSettings(0);
 
     GetMainLoop().StartClock();
     const float scaleX = static_cast<float>(app->m_Width) / 640.0f;

@@ -2,6 +2,7 @@
 
 #include "app/tennis_app.h"
 #include "core/trace.h"
+#include "frontend/menu_script_handler.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
@@ -109,4 +110,29 @@ void CCamera::ChangeView(const char* name, int32_t /*a*/, int32_t /*b*/, int32_t
 void CCamera::RestoreView()
 {
     rt::CopyBounded(m_ViewName, sizeof m_ViewName, m_SavedViewName);
+}
+
+void CCamera::SetWidescreen(bool on, int32_t /*camera*/, bool writeVariable)
+{
+    m_Widescreen = on ? 1 : 0;
+    if (writeVariable)
+        gc_Frontend.SetVariableInt("WIDESCREEN", m_Widescreen);
+}
+
+void CCamera::SetScreenPosition(int16_t x, int16_t y, bool writeVariable)
+{
+    m_ScreenX = x;
+    m_ScreenY = y;
+    if (writeVariable)
+    {
+        gc_Frontend.SetVariableInt("SCREENX", m_ScreenX);
+        gc_Frontend.SetVariableInt("SCREENY", m_ScreenY);
+    }
+}
+
+void CCamera::SetGamma(int16_t value, bool writeVariable)
+{
+    m_Gamma = value;
+    if (writeVariable)
+        gc_Frontend.SetVariableInt("GAMMA", m_Gamma);
 }

@@ -64,12 +64,17 @@ public:
     // Back to the view saved before the last script view (the pause view).
     void RestoreView();
     void ReturnToGameView() {}
-    // Screen options of camera `camera`: 16:9 when on, else 4:3; the
-    // picture's offset in pixels; the gamma level. With writeVariable the
-    // matching script variable is written too.
-    void SetWidescreen(bool /*on*/, int32_t /*camera*/, bool /*writeVariable*/) {}
-    void SetScreenPosition(int32_t /*x*/, int32_t /*y*/, bool /*writeVariable*/) {}
-    void SetGamma(int32_t /*value*/, bool /*writeVariable*/) {}
+    // The four screen settings that the menus and the settings file share.
+    // They are stored, saved and shown; the picture does not change with
+    // them. With writeVariable the matching script variable (WIDESCREEN,
+    // SCREENX and SCREENY, GAMMA) is written too. No range is enforced.
+    void SetWidescreen(bool on, int32_t camera, bool writeVariable);
+    void SetScreenPosition(int16_t x, int16_t y, bool writeVariable);
+    void SetGamma(int16_t value, bool writeVariable);
+    uint8_t IsWidescreen() const { return m_Widescreen; }
+    int16_t GetScreenX() const { return m_ScreenX; }
+    int16_t GetScreenY() const { return m_ScreenY; }
+    int16_t GetGamma() const { return m_Gamma; }
     // A full-screen transition of style 0..7 lasting `seconds`.
     void StartScreenEffect(bool /*capture*/, int32_t /*style*/, float /*seconds*/) {}
     // The texture raster that shows the game camera's last frame (a view of
@@ -85,6 +90,10 @@ private:
     bool m_Updating = false;
     char m_ViewName[CAMERA_VIEW_NAME_SIZE] = {};
     char m_SavedViewName[CAMERA_VIEW_NAME_SIZE] = {};
+    int16_t m_ScreenX = 96; // pixels
+    int16_t m_ScreenY = 145;
+    int16_t m_Gamma = 128;
+    uint8_t m_Widescreen = 0;
 };
 
 extern CCamera gc_Camera;

@@ -2,7 +2,8 @@
 # Runs clang-tidy's naming checks on the game's sources a change touches
 # (default: everything changed since main, plus uncommitted files):
 # classes start with "C", members with "m_" (except the names the game's design
-# gives otherwise: SoundManager, and the players' "b" flags). Platform code is not checked:
+# gives otherwise: SoundManager, the players' "b" flags, and SeasonScreenState with its
+# fields). Platform code is not checked:
 # it uses plain modern names and the rendering kit's own names.
 # Usage: scripts/check_names.sh [base-revision]
 set -euo pipefail
@@ -19,8 +20,8 @@ files=$( (git diff --name-only "$base"; git diff --name-only; git ls-files --oth
 config='{Checks: "-*,readability-identifier-naming", CheckOptions: [
   {key: readability-identifier-naming.ClassCase, value: CamelCase},
   {key: readability-identifier-naming.ClassPrefix, value: C},
-  {key: readability-identifier-naming.ClassIgnoredRegexp, value: "^(SoundManager)$"},
-  {key: readability-identifier-naming.PublicMemberIgnoredRegexp, value: "^b[A-Z][A-Za-z0-9]*$"},
+  {key: readability-identifier-naming.ClassIgnoredRegexp, value: "^(SoundManager|SeasonScreenState)$"},
+  {key: readability-identifier-naming.PublicMemberIgnoredRegexp, value: "^(b[A-Z][A-Za-z0-9]*|lastCall|shownEntrant|countdown|tournamentNumber|setupState|globePending|tournamentDone|loadedPending|prizeMoney)$"},
   {key: readability-identifier-naming.PrivateMemberPrefix, value: m_},
   {key: readability-identifier-naming.ProtectedMemberPrefix, value: m_},
   {key: readability-identifier-naming.PublicMemberPrefix, value: m_}]}'

@@ -38,9 +38,37 @@ bool MakeDirectory(const char* gamePath);
 bool RemoveFile(const char* gamePath);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* gamePath, std::string* contents);
-// Writes to a temporary file beside the target and renames it over the
-// target, so a failed write leaves the old file as it was.
-bool WriteFileAtomic(const char* gamePath, const void* data, size_t size);
+
+// What a safe write did.
+enum class WriteResult
+{
+    Written,      // the target holds the new bytes
+    WriteFailed,  // nothing changed: the old file (if any) is as it was
+    CannotCreate, // no file could be made beside the target (no folder, no rights)
+};
+// Replaces the target whole or not at all: the bytes go to a uniquely named
+// temporary file beside it (".<name>.XXXXXX"), which is flushed to the disk
+// and renamed over the target; then the folder is flushed too, so the new
+// name survives a power cut. On failure the temporary file is removed. A
+// temporary file left by a killed writer is never read as the target.
+WriteResult WriteFileAtomic(const char* gamePath, const void* data, size_t size);
+
+// The system calls of WriteFileAtomic, each with the signature of the POSIX
+// call it stands for. Tests install others to make each step fail.
+struct FileWriteCalls
+{
+    int (*m_MakeTemp)(char* pathTemplate);                  // mkstemp
+    long (*m_Write)(int fd, const void* data, size_t size); // write
+    int (*m_Sync)(int fd);                                  // fsync
+    int (*m_Close)(int fd);                                 // close
+    int (*m_Rename)(const char* from, const char* to);      // rename
+    int (*m_OpenFolder)(const char* path);                  // open for reading, a folder
+};
+// The system's own calls.
+const FileWriteCalls& GetSystemFileWriteCalls();
+// Installs calls (null: the system's again); the caller keeps them alive
+// while installed.
+void SetFileWriteCalls(const FileWriteCalls* calls);
 
 // ---- Clocks -----------------------------------------------------------------
 

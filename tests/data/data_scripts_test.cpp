@@ -218,6 +218,19 @@ TEST_F(DataMenuScriptTest, EveryTextTheScoreDisplayAndTournamentLookUpIsDefined)
             ASSERT_NE(text, nullptr) << name;
             EXPECT_STRNE(text, " ") << name;
         }
+        // A round name runs into "MATCH" in a save's description, so the
+        // names before the final end in a blank.
+        for (const char* name : {"CROUND0", "CROUND1", "CQUARTER", "CSEMI"})
+        {
+            const std::string text = gc_Frontend.GetStringDefine(name);
+            EXPECT_TRUE(text.size() > 1 && text.back() == ' ' && text[text.size() - 2] != ' ') << name;
+        }
+        // The tournaments' names: the countries of the first ten courts.
+        for (int tournament = 1; tournament <= 10; ++tournament)
+        {
+            const std::string name = "DCCOUNTRY" + std::to_string(tournament);
+            EXPECT_STRNE(gc_Frontend.GetStringDefine(name.c_str()), " ") << name;
+        }
     }
 }
 
