@@ -42,6 +42,19 @@ __attribute__((format(printf, 5, 6))) void AlsaMessage(const char*, int, const c
     va_end(args);
     rt::PlatformLog("ALSA: %s\n", text);
 }
+// Hands `handler` to the library's `setter` function when the library and
+// the function are there. The library stays loaded: SDL opens the same one
+// and keeps the handler.
+template <typename Setter, typename Handler>
+void SetLibraryHandler(const char* soname, const char* setter, Handler handler)
+{
+    void* library = dlopen(soname, RTLD_LAZY | RTLD_NODELETE);
+    if (!library)
+        return;
+    if (const auto set = reinterpret_cast<Setter>(dlsym(library, setter)))
+        set(handler);
+    dlclose(library);
+}
 } // namespace
 
 bool IsDebugOutputShown()
@@ -80,23 +93,10 @@ void RouteLibraryMessages()
     std::call_once(s_Once,
                    []
                    {
-                       // Kept loaded: SDL opens the same libraries and keeps the handlers.
-                       if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NODELETE))
-                       {
-                           using SetHandler = int (*)(AlsaErrorHandler);
-                           if (const auto set =
-                                   reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-                               set(AlsaMessage);
-                           dlclose(alsa);
-                       }
-                       if (void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NODELETE))
-                       {
-                           using SetHandler = void (*)(WaylandLogHandler);
-                           if (const auto set =
-                                   reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client")))
-                               set(WaylandMessage);
-                           dlclose(wayland);
-                       }
+                       SetLibraryHandler<int (*)(AlsaErrorHandler)>("libasound.so.2", "snd_lib_error_set_handler",
+                                                                    AlsaMessage);
+                       SetLibraryHandler<void (*)(WaylandLogHandler)>("libwayland-client.so.0",
+                                                                      "wl_log_set_handler_client", WaylandMessage);
                    });
 }
 
