@@ -10,6 +10,7 @@
 #include "app/game_saves.h"
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
+#include "app/movie_player.h"
 #include "app/platform_pc.h"
 #include "app/start_up_failure.h"
 #include "app/system_report.h"
@@ -208,6 +209,8 @@ int WinMain(int argc, char** argv)
     const CPCSoundDevice* sound = GetSoundDevice();
     if (!sound || !sound->GetDevice() || sound->GetDevice()->IsNull())
         TraceWarning("Vantor Velloria: no sound device was found, so the game runs silent.\n");
+    Trace(-1, TRACE_GENERAL, "psDisplaySplashScreen...\n");
+    PlayIntroMovies(run.m_Window.get(), app->m_Width, app->m_Height);
     Trace(-1, TRACE_GENERAL, "PCPrecacheSoundFX...\n");
     PCPrecacheSoundFX();
 

@@ -90,4 +90,5 @@ public:
     int32_t m_Loops = 0;
     int32_t m_Facial = 0;
     RpSpline* m_Spline = nullptr;
+    int32_t m_UseCount = 0; // run-time, not stored: channels the characters opened on it
 };

@@ -68,6 +68,12 @@ RwCamera* CCamera::GetCurrentCamera() const
     return m_Cameras[m_Current];
 }
 
+RwMatrix* CCamera::GetViewMatrix() const
+{
+    RwCamera* camera = GetCurrentCamera();
+    return camera ? RwCameraGetViewMatrix(camera) : nullptr;
+}
+
 void CCamera::Clear(int32_t mode)
 {
     RwCamera* camera = GetCurrentCamera();

@@ -10,6 +10,7 @@
 
 class CPSXPad;
 struct RwCamera;
+struct RwMatrix;
 struct RwRaster;
 
 inline constexpr int32_t CAMERA_MAX_CAMERAS = 5;
@@ -37,6 +38,9 @@ public:
     int32_t GetCurrentIndex() const { return m_Current; }
     // The current kit camera, null when none.
     RwCamera* GetCurrentCamera() const;
+    // The current kit camera's view matrix (visible points map to x / z and
+    // y / z in 0..1 across the picture); null without a camera.
+    RwMatrix* GetViewMatrix() const;
     // Clears the current camera: 2 colour, 3 colour and Z.
     void Clear(int32_t mode);
     // Bracket drawing into the current camera; strictly paired.

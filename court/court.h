@@ -81,9 +81,13 @@ public:
     void AddBallSplat(float /*x*/, float /*z*/) {}
     void AddScuffMark(const RwV3d& /*point*/, int32_t /*kind*/) {}
 
+    // The arena position of the court's origin; zero until a court loads.
+    const RwV3d& GetCourtCentre() const { return m_CourtCentre; }
+
+    RwV3d m_CourtCentre = {};
     int32_t m_CrowdCheerFrames = 0;
-    int32_t m_NumCourtsLoaded = 0; // raised by every court load
-    uint8_t m_MenuReady = 0;       // cleared when the court is left
+    int32_t m_NumCourtsLoaded = 0;            // raised by every court load
+    uint8_t m_MenuReady = 0;                  // cleared when the court is left
     float m_BallScale = 1.0f;                 // size factor of a launched ball
     int32_t m_SurfaceKind = SURFACE_CONCRETE; // how the ball bounces
     float m_ArenaWidth = 36.0f;               // the ball rebounds from walls at x = +-width / 2

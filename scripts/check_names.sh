@@ -14,7 +14,7 @@ db="build-test"
 [ -f "$db/compile_commands.json" ] || { echo "build first (./test) to make $db/compile_commands.json"; exit 1; }
 
 files=$( (git diff --name-only "$base"; git diff --name-only; git ls-files --others --exclude-standard) |
-  sort -u | grep -E '^(app|assets|match|court|sound|frontend)/.*\.cpp$' || true)
+  sort -u | grep -E '^(app|assets|character|match|court|sound|frontend)/.*\.cpp$' || true)
 [ -n "$files" ] || { echo "no game sources changed"; exit 0; }
 
 config='{Checks: "-*,readability-identifier-naming", CheckOptions: [
@@ -28,7 +28,7 @@ config='{Checks: "-*,readability-identifier-naming", CheckOptions: [
 status=0
 for f in $files; do
   [ -f "$f" ] || continue
-  clang-tidy -quiet -p "$db" --config="$config" --header-filter='^'"$root"'/(app|assets|match|court|sound|frontend)/' "$f" 2>/dev/null |
+  clang-tidy -quiet -p "$db" --config="$config" --header-filter='^'"$root"'/(app|assets|character|match|court|sound|frontend)/' "$f" 2>/dev/null |
     grep -E 'warning:' && status=1 || true
 done
 exit $status

@@ -13,11 +13,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/start_up_failure.h"
 #include "frontend/menu_script_handler.h"
 #include "platform/os/os.h"
+#include "tests/platform/movie/movie_fixture.h"
 #include "tools/pak/pak_builder.h"
 
 namespace
@@ -50,6 +52,7 @@ struct CRun
     EQuit m_Quit = EQuit::GameMode;
     bool m_NoDisplay = false;   // no display variables, no video driver named
     bool m_DebugOutput = false; // the debugger output on standard error
+    bool m_WithMovies = false;  // the two intro movies in "VOZA"
 };
 
 std::string ReadText(const std::string& path)
@@ -61,9 +64,10 @@ std::string ReadText(const std::string& path)
 }
 
 // Runs the whole program in a child process in a fresh folder made as the
-// run asks, with the player's keys queued before it starts: one for the
-// display chooser and a space for a failure screen. The child's status is
-// the program's, or 2 when it ran no frame; it is killed if it runs for
+// run asks (with the two intro movies when asked), with the player's keys
+// queued before it starts: one for the display chooser and, in a folder the
+// game cannot start in, a space for the failure screen. The child's status
+// is the program's, or 2 when it ran no frame; it is killed if it runs for
 // 30 s.
 CRunResult RunProgram(const CRun& run)
 {
@@ -99,10 +103,17 @@ CRunResult RunProgram(const CRun& run)
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
+        if (run.m_WithMovies &&
+            (mkdir("VOZA", 0755) != 0 || !movietest::WriteTestMovie("VOZA/zorb-352.mpg") ||
+             !movietest::WriteTestMovie("VOZA/vantor-352.mpg")))
+            _exit(6);
         os::SetDebugOutputShown(run.m_DebugOutput);
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
             _exit(5);
-        for (SDL_Scancode scancode : {run.m_ChooserKey, SDL_SCANCODE_SPACE})
+        std::vector<SDL_Scancode> keys = {run.m_ChooserKey};
+        if (run.m_Folder != EFolder::Data)
+            keys.push_back(SDL_SCANCODE_SPACE);
+        for (SDL_Scancode scancode : keys)
         {
             SDL_Event key = {};
             key.type = SDL_KEYDOWN;
@@ -140,32 +151,34 @@ bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+// Each line after the one before it.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
 } // namespace
 
 TEST(AppWinMainGlTest, StartsRunsFramesUntilGameMode9AndShutsDownInOrder)
 {
     const CRunResult r = RunProgram({});
     EXPECT_EQ(r.m_Status, 0);
-    const char* lines[] = {"Vantor Velloria (PC) - opened log file.\n",
-                           "DirectX version ID: ",
-                           "Checking for saves directory...\nDidn't find it! Creating one...\nOk.\n",
-                           "Going for RwInitialise...\n",
-                           "User clicked ok: ",
-                           "Opened PAK file.\n",
-                           "RenderWare is now initialised.\n",
-                           "InitializeKeyboard...\n",
-                           "InitPads...\n",
-                           "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
-                           "SOUND_Shutdown...\n",
-                           "DestroyWindow...\nClosing log file...\n"};
-    size_t at = 0;
-    for (const char* line : lines)
-    {
-        const size_t found = r.m_Log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line;
-        if (found != std::string::npos)
-            at = found;
-    }
+    ExpectInOrder(r.m_Log,
+                  {"Vantor Velloria (PC) - opened log file.\n", "DirectX version ID: ",
+                   "Checking for saves directory...\nDidn't find it! Creating one...\nOk.\n",
+                   "Going for RwInitialise...\n", "User clicked ok: ", "Opened PAK file.\n",
+                   "RenderWare is now initialised.\n", "psDisplaySplashScreen...\n",
+                   "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
+                   "VIDEO PLAYER: Failed to play movie ./voza/vantor-352.mpg.\n", "InitializeKeyboard...\n",
+                   "InitPads...\n", "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
+                   "SOUND_Shutdown...\n", "DestroyWindow...\nClosing log file...\n"});
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 
@@ -173,6 +186,19 @@ TEST(AppWinMainGlTest, AWindowCloseEndsTheLoop)
 {
     const CRunResult r = RunProgram({.m_Quit = EQuit::Window});
     EXPECT_EQ(r.m_Status, 2); // closed before the first frame was due
+    EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
+}
+
+TEST(AppWinMainGlTest, ACloseDuringTheFirstMovieSkipsTheSecondAndShutsDownInOrder)
+{
+    const CRunResult r = RunProgram({.m_Quit = EQuit::Window, .m_WithMovies = true});
+    EXPECT_EQ(r.m_Status, 2); // the main loop took the close before any frame
+    ExpectInOrder(r.m_Log,
+                  {"psDisplaySplashScreen...\n", "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
+                   "InitializeKeyboard...\n",
+                   "Getting Rw memory functions...\nSetting rwfree...\nDeleting App...\n",
+                   "SOUND_Shutdown...\n", "DestroyWindow...\nClosing log file...\n"});
+    EXPECT_EQ(r.m_Log.find("vantor-352"), std::string::npos) << r.m_Log;
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 

@@ -169,6 +169,11 @@ void Canvas::Polygon(const std::vector<double>& xy, Rgba colour)
         minY = std::min(minY, xy[i + 1]);
         maxY = std::max(maxY, xy[i + 1]);
     }
+    // Only the part on the canvas is sampled.
+    minX = std::max(minX, 0.0);
+    minY = std::max(minY, 0.0);
+    maxX = std::min(maxX, m_Width - 1.0);
+    maxY = std::min(maxY, m_Height - 1.0);
     for (int py = static_cast<int>(std::floor(minY)); py <= static_cast<int>(std::ceil(maxY)); ++py)
     {
         for (int px = static_cast<int>(std::floor(minX)); px <= static_cast<int>(std::ceil(maxX)); ++px)
