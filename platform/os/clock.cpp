@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace os
@@ -52,12 +53,27 @@ std::atomic<Clock*> s_Clock{nullptr};
 
 } // namespace
 
+void Clock::WaitUntil(uint64_t counter)
+{
+    const uint64_t frequency = std::max<uint64_t>(Frequency(), 1);
+    for (uint64_t now = Counter(); now < counter; now = Counter())
+    {
+        const uint64_t left = counter - now;
+        const uint64_t milliseconds =
+            left / frequency * 1000 + ((left % frequency) * 1000 + frequency - 1) / frequency;
+        Sleep(static_cast<uint32_t>(std::min<uint64_t>(milliseconds, UINT32_MAX)));
+    }
+}
+
 Clock& GetClock()
 {
     Clock* c = s_Clock.load();
     return c ? *c : s_SystemClock;
 }
 
-void SetClock(Clock* clock) { s_Clock.store(clock); }
+void SetClock(Clock* clock)
+{
+    s_Clock.store(clock);
+}
 
 } // namespace os

@@ -83,8 +83,9 @@ public:
     virtual void Sleep(uint32_t milliseconds) = 0;
     // Blocks until Counter() reaches `counter`; returns at once when it has.
     // The main loop sleeps the last fraction of a millisecond before a frame
-    // is due with it.
-    virtual void WaitUntil(uint64_t counter) = 0;
+    // is due with it. By default in Sleeps of whole milliseconds, so a clock
+    // whose Sleep does not move its counter must give its own.
+    virtual void WaitUntil(uint64_t counter);
 };
 
 // The process's clock: the system one unless a test has installed another.
