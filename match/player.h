@@ -83,11 +83,16 @@ public:
     void RenderShadow() {}
     void UpdateShadows() {}
     void Render() {}
+    // The level of detail the application chose for the camera: 2 near
+    // the camera and in cut-scenes, 0 otherwise. Switching the character's
+    // model comes with the players; until then it is only recorded.
+    void SelectRosterCharacter(int32_t detail) { m_RosterDetail = detail; }
     // The pad 0..1 that drives this player, -1 for none.
     void SetController(int32_t pad) { m_Controller = pad; }
     int32_t GetController() const { return m_Controller; }
 
     int32_t m_Controller = -1;
+    int32_t m_RosterDetail = 0;
     int32_t m_PlayerIndex = 0; // application slot 0..3, the hitter index of its strokes
     RwV3d m_Position = {};     // reference position, court space
     // Court-space points of the collision bones: top, centre and the two
