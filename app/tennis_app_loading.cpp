@@ -384,6 +384,7 @@ void DestroyTexDictionary(RwTexDictionary* dictionary)
         Trace(1, TRACE_APP, "Destroying texture %s (%p)\n", RwTextureGetName(texture),
               static_cast<void*>(texture));
         RwTexDictionaryRemoveTexture(texture);
+        RwTextureDestroy(texture);
         return texture;
     };
     RwTexDictionaryForAllTextures(dictionary, remove, nullptr);

@@ -135,6 +135,7 @@ void CPlayer::SetRosterRecord(const CPlayerProfile* profile, bool registerModels
 
 void CPlayer::SelectRosterCharacter(int32_t detail)
 {
+    m_RosterDetail = detail;
     if (m_pProfile && detail >= 0 && detail <= MAX_DETAIL)
     {
         SetTextureSet(ROSTER_TEXTURE_SET);

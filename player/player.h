@@ -434,10 +434,13 @@ public:
     uint32_t m_ReactionMood = 0;
 
     // Kept beside the design's fields: the player index the teams look up,
-    // the roster's short name, and the court points of the collision bones
-    // (top 1095, centre 1040, lower 1024 and 1078) that the ball tests.
+    // the roster's short name, the detail SelectRosterCharacter was last
+    // asked for (0..2 near the camera or not; it chooses nothing further),
+    // and the court points of the collision bones (top 1095, centre 1040,
+    // lower 1024 and 1078) that the ball tests.
     int32_t m_PlayerIndex = 0;
     char m_ShortName[PLAYER_NAME_LENGTH] = {};
+    int32_t m_RosterDetail = 0;
     RwV3d m_CollisionBones[4] = {};
 
 private:
