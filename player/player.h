@@ -147,9 +147,10 @@ enum EMoveDirections : uint8_t
     MOVE_POSITIVE_Z = 8,
 };
 
-inline constexpr int32_t PLAYER_NAME_LENGTH = 32;   // bytes of m_Name and m_Caption
-inline constexpr int32_t PLAYER_DEFAULT_NAME = 6;   // bytes of m_DefaultName
-inline constexpr int32_t PLAYER_TRAIL_SAMPLES = 10; // racket samples of the swing trail
+inline constexpr int32_t PLAYER_NAME_LENGTH = 32;    // bytes of m_Name and m_Caption
+inline constexpr int32_t PLAYER_DEFAULT_NAME = 6;    // bytes of m_DefaultName
+inline constexpr size_t PLAYER_STATE_TEXT_SIZE = 32; // a buffer that GetStateName may fill
+inline constexpr int32_t PLAYER_TRAIL_SAMPLES = 10;  // racket samples of the swing trail
 inline constexpr int32_t PLAYER_TRAIL_VERTICES = 32;
 inline constexpr int32_t PLAYER_TRAIL_INDICES = 192;
 

@@ -18,7 +18,6 @@
 namespace
 {
 constexpr uint32_t TRACE_PLAYER = 0x40000u;
-constexpr int32_t STATE_TEXT_SIZE = 32;
 // The run speed's factor by difficulty level 1..3; 1.0 at any other level.
 constexpr float COMPUTER_RUN_FACTORS[3] = {0.85f, 1.025f, 1.18f};
 constexpr float HUMAN_RUN_FACTORS[3] = {0.92f, 0.97f, 1.02f};
@@ -175,7 +174,7 @@ void CPlayer::SteerDash(float d1)
 
 void CPlayer::SetDirection(float degrees)
 {
-    char state[STATE_TEXT_SIZE];
+    char state[PLAYER_STATE_TEXT_SIZE];
     Trace(10, TRACE_PLAYER, "CPlayer::SetDirection(%.2f) called. m_State == %s\n", degrees,
           GetStateName(m_State, state, sizeof state));
     CAnimChar::SetDirection(degrees);

@@ -23,7 +23,6 @@
 namespace
 {
 constexpr uint32_t TRACE_PLAYER = 0x40000u;
-constexpr int32_t STATE_TEXT_SIZE = 32;
 // The unnamed "come out of run into a puff".
 constexpr int32_t SEQ_RUN_PUFF = 15;
 constexpr int32_t SWAYS[4] = {seqSWAY, seqSWAY1, seqSWAY2, seqSWAYINRALLY};
@@ -119,8 +118,8 @@ const char* CPlayer::GetStateName(int32_t state, char* buffer, size_t size)
 
 void CPlayer::SetState(int32_t state)
 {
-    char requested[STATE_TEXT_SIZE];
-    char current[STATE_TEXT_SIZE];
+    char requested[PLAYER_STATE_TEXT_SIZE];
+    char current[PLAYER_STATE_TEXT_SIZE];
     Trace(10, TRACE_PLAYER, "SetState( %s ) called for %s (previous state %s)\n",
           GetStateName(state, requested, sizeof requested), GetName(),
           GetStateName(m_State, current, sizeof current));
