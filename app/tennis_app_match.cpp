@@ -10,7 +10,7 @@
 #include "frontend/menu_script_handler.h"
 #include "match/commentator.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "platform/rt/rt.h"
 #include "sound/sound_manager.h"
 

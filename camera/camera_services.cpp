@@ -7,7 +7,7 @@
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 
 namespace
 {

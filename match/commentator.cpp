@@ -10,7 +10,7 @@
 #include "core/trace.h"
 #include "frontend/menu_script_handler.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "sound/sound_manager.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "assets/player_profile.h"
 #include "frontend/menu_script_handler.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "tests/core/pak_fixture.h"
 
 namespace
@@ -109,7 +109,7 @@ protected:
         const int32_t count = singles ? 2 : 4;
         for (int32_t i = 0; i < count; ++i)
         {
-            m_Players.push_back(std::make_unique<CPlayer>(i));
+            m_Players.push_back(std::make_unique<CPlayer>(nullptr, i, nullptr, nullptr));
             CPlayer* player = m_Players.back().get();
             player->m_DefaultNumber = static_cast<int16_t>(i);
             player->bComputerControlled = (humans & (1u << i)) == 0;
