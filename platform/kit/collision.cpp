@@ -263,17 +263,19 @@ RwInt32 CountLeaves(RwInt32 n)
     return n <= kLeafTriangles ? 1 : CountLeaves(n / 2) + CountLeaves(n - n / 2);
 }
 
-struct Builder
+// Builds the tree over T triangles, each given as three vertex indices
+// (Triangle: RpTriangle of a geometry or RpPolygon of a world sector).
+template <typename Triangle> struct Builder
 {
     const RwV3d* verts;
-    const RpTriangle* triangles;
+    const Triangle* triangles;
     RpCollisionData* data;
     RwInt32 numBranches;
     RwInt32 numLeaves;
 
     RwReal Centre(RwUInt16 t, RwInt32 axis) const
     {
-        const RpTriangle& tri = triangles[t];
+        const Triangle& tri = triangles[t];
         return AxisOf(verts[tri.vertIndex[0]], axis) + AxisOf(verts[tri.vertIndex[1]], axis) +
                AxisOf(verts[tri.vertIndex[2]], axis);
     }
@@ -311,8 +313,14 @@ struct Builder
             axis = 8;
         }
         const RwInt32 mid = begin + count / 2;
+        // Ties by index, so the same triangles always give the same tree.
         std::nth_element(map + begin, map + mid, map + end,
-                         [&](RwUInt16 a, RwUInt16 b) { return Centre(a, axis) < Centre(b, axis); });
+                         [&](RwUInt16 a, RwUInt16 b)
+                         {
+                             const RwReal ca = Centre(a, axis);
+                             const RwReal cb = Centre(b, axis);
+                             return ca < cb || (ca == cb && a < b);
+                         });
         const RwInt32 b = numBranches++;
         RpCollTreeBranch& branch = data->tree->branchNodes[b];
         branch.type = static_cast<RwUInt16>(axis);
@@ -320,7 +328,7 @@ struct Builder
         RwReal rightValue = 1e30f;
         for (RwInt32 i = begin; i < end; ++i)
         {
-            const RpTriangle& tri = triangles[map[i]];
+            const Triangle& tri = triangles[map[i]];
             for (RwUInt16 v : tri.vertIndex)
             {
                 const RwReal value = AxisOf(verts[v], axis);
@@ -349,6 +357,31 @@ struct Builder
         *index = static_cast<RwUInt16>(b);
     }
 };
+
+// The collision data of count triangles over the vertices; null when the
+// counts are out of range or allocation fails.
+template <typename Triangle>
+RpCollisionData* BuildData(const RwV3d* verts, const Triangle* triangles, RwInt32 count)
+{
+    if (!verts || !triangles || count < 1 || count > 0xFFFF)
+    {
+        return nullptr;
+    }
+    RpCollisionData* data = _rpCollisionDataCreate(CountLeaves(count), count);
+    if (!data)
+    {
+        return nullptr;
+    }
+    for (RwInt32 i = 0; i < count; ++i)
+    {
+        data->triangleMap[i] = static_cast<RwUInt16>(i);
+    }
+    Builder<Triangle> builder{verts, triangles, data, 0, 0};
+    RwUInt8 type;
+    RwUInt16 index;
+    builder.Build(0, count, &type, &index);
+    return data;
+}
 
 } // namespace
 
@@ -498,25 +531,16 @@ RwBool RpCollisionPluginAttach()
 
 RpGeometry* RpCollisionGeometryBuildData(RpGeometry* geometry, RpCollisionBuildParam*)
 {
-    if (g_GeometryOffset < 0 || !geometry->triangles || geometry->numTriangles < 1 ||
-        geometry->numTriangles > 0xFFFF || !geometry->morphTarget[0].verts)
+    if (g_GeometryOffset < 0)
     {
         return nullptr;
     }
-    const RwInt32 numLeaves = CountLeaves(geometry->numTriangles);
-    RpCollisionData* data = _rpCollisionDataCreate(numLeaves, geometry->numTriangles);
+    RpCollisionData* data =
+        BuildData(geometry->morphTarget[0].verts, geometry->triangles, geometry->numTriangles);
     if (!data)
     {
         return nullptr;
     }
-    for (RwInt32 i = 0; i < geometry->numTriangles; ++i)
-    {
-        data->triangleMap[i] = static_cast<RwUInt16>(i);
-    }
-    Builder builder{geometry->morphTarget[0].verts, geometry->triangles, data, 0, 0};
-    RwUInt8 type;
-    RwUInt16 index;
-    builder.Build(0, geometry->numTriangles, &type, &index);
     _rpCollisionGeometrySetData(geometry, data);
     return geometry;
 }
@@ -530,6 +554,26 @@ RpGeometry* RpCollisionGeometryDestroyData(RpGeometry* geometry)
 RwBool RpCollisionGeometryQueryData(const RpGeometry* geometry)
 {
     return _rpCollisionGeometryGetData(geometry) ? 1 : 0;
+}
+
+RpWorldSector* RpCollisionWorldSectorBuildData(RpWorldSector* sector, RpCollisionBuildParam*)
+{
+    if (g_SectorOffset < 0)
+    {
+        return nullptr;
+    }
+    RpCollisionData* data = BuildData(sector->vertices, sector->polygons, sector->numPolygons);
+    if (!data)
+    {
+        return nullptr;
+    }
+    _rpCollisionWorldSectorSetData(sector, data);
+    return sector;
+}
+
+RwBool RpCollisionWorldSectorQueryData(const RpWorldSector* sector)
+{
+    return _rpCollisionWorldSectorGetData(sector) != nullptr ? 1 : 0;
 }
 
 RpGeometry* RpCollisionGeometryForAllIntersections(RpGeometry* geometry, RpIntersection* intersection,

@@ -90,6 +90,12 @@ RpGeometry* RpCollisionGeometryBuildData(RpGeometry* geometry, RpCollisionBuildP
 RpGeometry* RpCollisionGeometryDestroyData(RpGeometry* geometry);
 RwBool RpCollisionGeometryQueryData(const RpGeometry* geometry);
 
+// Builds the tree over the world sector's polygons, replacing any it had.
+// NULL when the sector has no polygons, more than 65535, or allocation
+// fails.
+RpWorldSector* RpCollisionWorldSectorBuildData(RpWorldSector* sector, RpCollisionBuildParam* param);
+RwBool RpCollisionWorldSectorQueryData(const RpWorldSector* sector);
+
 enum RpIntersectType : RwInt32
 {
     rpINTERSECTNONE = 0,

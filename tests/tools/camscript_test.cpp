@@ -73,19 +73,25 @@ TEST_F(CamscriptTest, TheWriterRefusesWhatTheLoaderCouldNotReadBack)
 
 TEST_F(CamscriptTest, EveryArenaIsMadeTheSameWayEachTime)
 {
+    // A court with an intro, the gym, and CAMTEST.
+    auto all = [](std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
+    {
+        camscript::ArenaCameras court = camscript::DefaultCameras("AUSIE", true);
+        court.m_Intro = {{-40.0f, 30.0f, -50.0f}, {-12.0f, 12.0f, 0.0f}, {0.0f, 12.6f, 36.7f}};
+        return camscript::ArenaFiles(court, files, error) &&
+               camscript::ArenaFiles(camscript::DefaultCameras(camscript::PRACTICE_ARENA, false), files, error) &&
+               camscript::TestArenaFiles(files, error);
+    };
     std::map<std::string, std::vector<uint8_t>> first;
     std::map<std::string, std::vector<uint8_t>> second;
     std::string error;
-    ASSERT_TRUE(camscript::AllArenaFiles(&first, &error)) << error;
-    ASSERT_TRUE(camscript::AllArenaFiles(&second, &error)) << error;
+    ASSERT_TRUE(all(&first, &error)) << error;
+    ASSERT_TRUE(all(&second, &error)) << error;
     EXPECT_EQ(first, second);
-    // Fourteen courts and the gym, singles and doubles, and CAMTEST.
-    size_t scripts = 0;
-    for (const auto& [path, bytes] : first)
-        scripts += path.ends_with("\\CAMERA.INF") ? 1 : 0;
-    EXPECT_EQ(scripts, 31u);
-    EXPECT_TRUE(first.count("ARENAS\\BAHAMAS.DBL\\ORBIT.SPL"));
+    EXPECT_TRUE(first.count("ARENAS\\AUSIE.DBL\\ORBIT.SPL"));
+    EXPECT_TRUE(first.count("ARENAS\\AUSIE.DBL\\INTRO.SPL"));
     EXPECT_TRUE(first.count("ARENAS\\GYM\\FLYBY.SPL"));
+    EXPECT_FALSE(first.count("ARENAS\\GYM\\INTRO.SPL"));
     EXPECT_TRUE(first.count("ARENAS\\CAMTEST\\DOLLY.SPL"));
     // Every line is a comment, empty, or a command of the table.
     for (const auto& [path, bytes] : first)
@@ -111,7 +117,7 @@ TEST_F(CamscriptTest, TheOrbitIsAClosedCircleOfEightPointsHighAboveTheCourt)
 {
     std::map<std::string, std::vector<uint8_t>> files;
     std::string error;
-    ASSERT_TRUE(camscript::ArenaFiles("AUSIE", false, &files, &error)) << error;
+    ASSERT_TRUE(camscript::ArenaFiles(camscript::DefaultCameras("AUSIE", false), &files, &error)) << error;
     std::vector<uint8_t>& bytes = files.at("ARENAS\\AUSIE\\ORBIT.SPL");
     RwMemory memory = {bytes.data(), static_cast<RwUInt32>(bytes.size())};
     RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &memory);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <map>
+#include <utility>
 
+#include "assets/anim_stream.h"
 #include "assets/world_stream.h"
 #include "tools/chunkdump/chunk_files.h"
 
@@ -12,8 +15,16 @@ namespace arena
 namespace
 {
 
-// One material per texture name (the empty name: untextured), in the order
-// the names first appear.
+// A material: the texture and its mask (empty names: none).
+using MaterialKey = std::pair<std::string, std::string>;
+
+MaterialKey KeyOf(const Quad& quad)
+{
+    return {quad.m_Texture, quad.m_Texture.empty() ? std::string() : quad.m_Mask};
+}
+
+// One material per texture and mask (no texture: untextured), in the order
+// they first appear.
 class CMaterialTable
 {
 public:
@@ -21,19 +32,19 @@ public:
     {
         for (const Quad& quad : quads)
         {
-            if (m_Index.emplace(quad.m_Texture, static_cast<RwUInt16>(m_Names.size())).second)
-                m_Names.push_back(quad.m_Texture);
+            if (m_Index.emplace(KeyOf(quad), m_Keys.size()).second)
+                m_Keys.push_back(KeyOf(quad));
         }
     }
 
-    RwUInt16 Index(const std::string& name) const { return m_Index.at(name); }
-    const std::vector<std::string>& Names() const { return m_Names; }
+    size_t Index(const Quad& quad) const { return m_Index.at(KeyOf(quad)); }
+    const std::vector<MaterialKey>& Keys() const { return m_Keys; }
 
-    // A new material (one reference) naming the texture.
-    static RpMaterial* Make(const std::string& name)
+    // A new material (one reference) naming the texture and its mask.
+    static RpMaterial* Make(const MaterialKey& key)
     {
         RpMaterial* material = RpMaterialCreate();
-        if (!material || name.empty())
+        if (!material || key.first.empty())
             return material;
         RwTexture* texture = RwTextureCreate(nullptr);
         if (!texture)
@@ -41,7 +52,9 @@ public:
             RpMaterialDestroy(material);
             return nullptr;
         }
-        RwTextureSetName(texture, name.c_str());
+        RwTextureSetName(texture, key.first.c_str());
+        if (!key.second.empty())
+            RwTextureSetMaskName(texture, key.second.c_str());
         RwTextureSetFilterMode(texture, rwFILTERLINEAR);
         RpMaterialSetTexture(material, texture);
         RwTextureDestroy(texture);
@@ -49,8 +62,8 @@ public:
     }
 
 private:
-    std::map<std::string, RwUInt16> m_Index;
-    std::vector<std::string> m_Names;
+    std::map<MaterialKey, size_t> m_Index;
+    std::vector<MaterialKey> m_Keys;
 };
 
 bool Textured(const std::vector<Quad>& quads)
@@ -118,11 +131,12 @@ RpWorldSector* BuildSector(RpWorld* world, const std::vector<const Quad*>& quads
             sector->preLitLum[base + c] = quad.m_Corners[c].m_Colour;
             sector->texCoords[0][base + c] = quad.m_Corners[c].m_Uv;
         }
-        const RwUInt16 material = grid.m_Materials.Index(quad.m_Texture);
+        const RwUInt16 material = static_cast<RwUInt16>(grid.m_Materials.Index(quad));
+        // Clockwise seen from the quad's front: the kit's front faces.
         sector->polygons[q * 2] =
-            RpPolygon{material, {base, static_cast<RwUInt16>(base + 1), static_cast<RwUInt16>(base + 2)}};
+            RpPolygon{material, {base, static_cast<RwUInt16>(base + 2), static_cast<RwUInt16>(base + 1)}};
         sector->polygons[q * 2 + 1] =
-            RpPolygon{material, {base, static_cast<RwUInt16>(base + 2), static_cast<RwUInt16>(base + 3)}};
+            RpPolygon{material, {base, static_cast<RwUInt16>(base + 3), static_cast<RwUInt16>(base + 2)}};
     }
     RwBBoxCalculate(&sector->tightBoundingBox, sector->vertices, static_cast<RwInt32>(vertices));
     return sector;
@@ -154,17 +168,23 @@ RpSector* BuildTree(RpWorld* world, const CGrid& grid, int32_t c0, int32_t c1, i
 
 template <typename Write> bool WriteFile(const std::filesystem::path& path, Write write, std::string* error)
 {
-    RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, path.string().c_str());
+    const std::filesystem::path temporary = TemporaryPath(path);
+    RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMWRITE, temporary.string().c_str());
     if (!stream)
     {
-        *error = "cannot write " + path.string();
+        *error = "cannot write " + temporary.string();
         return false;
     }
     const bool written = write(stream);
     const bool closed = RwStreamClose(stream, nullptr) != 0;
     if (!written || !closed)
-        *error = "cannot write " + path.string();
-    return written && closed;
+    {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        *error = "cannot write " + temporary.string();
+        return false;
+    }
+    return CommitFile(path, error);
 }
 
 } // namespace
@@ -216,12 +236,18 @@ RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xS
     for (auto& cell : grid.m_Cells)
         std::stable_sort(cell.begin(), cell.end(),
                          [&materials](const Quad* a, const Quad* b)
-                         { return materials.Index(a->m_Texture) < materials.Index(b->m_Texture); });
+                         { return materials.Index(*a) < materials.Index(*b); });
+    if (materials.Keys().size() > 65535)
+    {
+        *error = "the world would hold " + std::to_string(materials.Keys().size()) + " materials";
+        return nullptr;
+    }
     RwUInt32 blockSize =
         _rpWorldBlockWorldSize() + static_cast<RwUInt32>(cells - 1) * _rpWorldBlockPlaneSize();
     for (const auto& cell : grid.m_Cells)
     {
-        const RwUInt32 vertices = static_cast<RwUInt32>(cell.size() * 4);
+        // Two polygons and four vertices a quad: the vertices run out first.
+        const size_t vertices = cell.size() * 4;
         if (vertices > 65535)
         {
             *error = "a sector would hold " + std::to_string(vertices) + " vertices";
@@ -240,9 +266,9 @@ RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xS
     }
     RpWorldSetFlags(world, rpWORLDPOSITIONS | rpWORLDTEXTURED | rpWORLDPRELIT);
     world->numTexCoordSets = 1;
-    for (const std::string& name : materials.Names())
+    for (const MaterialKey& key : materials.Keys())
     {
-        RpMaterial* material = CMaterialTable::Make(name);
+        RpMaterial* material = CMaterialTable::Make(key);
         if (!material || _rpMaterialListAppendMaterial(&world->matList, material) < 0)
         {
             if (material)
@@ -269,6 +295,24 @@ RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xS
         *error = "the kit cannot build the world's meshes";
         return nullptr;
     }
+    // Each sector's collision tree; its leaf and triangle counts are those
+    // the collision reader takes (1..65535) since the polygons are.
+    bool collision = true;
+    RpWorldForAllWorldSectors(
+        world,
+        [](RpWorldSector* sector, void* ok) -> RpWorldSector*
+        {
+            if (sector->numPolygons > 0 && !RpCollisionWorldSectorBuildData(sector, nullptr))
+                *static_cast<bool*>(ok) = false;
+            return sector;
+        },
+        &collision);
+    if (!collision)
+    {
+        RpWorldDestroy(world);
+        *error = "the kit cannot build a sector's collision tree (is the collision plug-in attached?)";
+        return nullptr;
+    }
     return world;
 }
 
@@ -284,8 +328,15 @@ bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quad
     return written;
 }
 
-RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
+RpClump* BuildModel(const std::vector<Quad>& unsorted, std::string* error)
 {
+    // Each material's vertices together, as the model's reader wants them;
+    // the first quad keeps its place (its first vertex gives the model's
+    // hue when the court pre-lights it).
+    const CMaterialTable order(unsorted);
+    std::vector<Quad> quads = unsorted;
+    std::stable_sort(quads.begin(), quads.end(),
+                     [&order](const Quad& a, const Quad& b) { return order.Index(a) < order.Index(b); });
     const RwInt32 vertices = static_cast<RwInt32>(quads.size() * 4);
     if (quads.empty() || vertices > rpGEOMETRYMAXVERTICES)
     {
@@ -302,8 +353,8 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
     }
     const CMaterialTable table(quads);
     std::vector<RpMaterial*> materials;
-    for (const std::string& name : table.Names())
-        materials.push_back(CMaterialTable::Make(name));
+    for (const MaterialKey& key : table.Keys())
+        materials.push_back(CMaterialTable::Make(key));
     RpMorphTarget* target = RpGeometryGetMorphTarget(geometry, 0);
     RwV3d* positions = RpMorphTargetGetVertices(target);
     RwRGBA* colours = RpGeometryGetPreLightColors(geometry);
@@ -321,11 +372,12 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
             if (uvs)
                 uvs[base + c] = quad.m_Corners[c].m_Uv;
         }
-        RpMaterial* material = materials[table.Index(quad.m_Texture)];
-        RpGeometryTriangleSetVertexIndices(geometry, &triangles[q * 2], base, static_cast<RwUInt16>(base + 1),
-                                           static_cast<RwUInt16>(base + 2));
+        RpMaterial* material = materials[table.Index(quad)];
+        // Clockwise seen from the quad's front: the kit's front faces.
+        RpGeometryTriangleSetVertexIndices(geometry, &triangles[q * 2], base, static_cast<RwUInt16>(base + 2),
+                                           static_cast<RwUInt16>(base + 1));
         RpGeometryTriangleSetVertexIndices(geometry, &triangles[q * 2 + 1], base,
-                                           static_cast<RwUInt16>(base + 2), static_cast<RwUInt16>(base + 3));
+                                           static_cast<RwUInt16>(base + 3), static_cast<RwUInt16>(base + 2));
         RpGeometryTriangleSetMaterial(geometry, &triangles[q * 2], material);
         RpGeometryTriangleSetMaterial(geometry, &triangles[q * 2 + 1], material);
     }
@@ -371,11 +423,88 @@ bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quad
     RpClump* clump = BuildModel(quads, error);
     if (!clump)
         return false;
-    const bool written = WriteClumpFile(path.string().c_str(), clump);
-    if (!written)
-        *error = "cannot write " + path.string();
+    const std::filesystem::path temporary = TemporaryPath(path);
+    const bool written = WriteClumpFile(temporary.string().c_str(), clump);
     RpClumpDestroy(clump);
-    return written;
+    if (!written)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        *error = "cannot write " + temporary.string();
+        return false;
+    }
+    return CommitFile(path, error);
+}
+
+bool WriteSpinAnimation(const std::filesystem::path& path, std::string* error)
+{
+    RpHAnimAnimation* animation = RpHAnimAnimationCreate(rpHANIMSTDKEYFRAMETYPEID, 2, 0, 1.0f);
+    if (!animation)
+    {
+        *error = "the kit cannot make an animation";
+        return false;
+    }
+    auto* keys = static_cast<RpHAnimStdKeyFrame*>(animation->pFrames);
+    keys[0] = {-1, 0.0f, {{0.0f, 0.0f, 0.0f}, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    keys[1] = {0, 1.0f, {{0.0f, 0.70710677f, 0.0f}, 0.70710677f}, {0.0f, 0.0f, 0.0f}};
+    const std::filesystem::path temporary = TemporaryPath(path);
+    const bool written = RpHAnimAnimationWrite(animation, temporary.string().c_str()) != 0;
+    RpHAnimAnimationDestroy(animation);
+    if (!written)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        *error = "cannot write " + path.string();
+        return false;
+    }
+    return CommitFile(path, error);
+}
+
+std::filesystem::path TemporaryPath(const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    return temporary;
+}
+
+bool CommitFile(const std::filesystem::path& path, std::string* error)
+{
+    const std::filesystem::path temporary = TemporaryPath(path);
+    std::error_code code;
+    std::filesystem::rename(temporary, path, code);
+    if (!code)
+        return true;
+    std::filesystem::remove(temporary, code);
+    *error = "cannot rename " + temporary.string() + " to " + path.string();
+    return false;
+}
+
+bool WritePicture(const std::filesystem::path& path, const datamake::Canvas& canvas, std::string* error)
+{
+    if (canvas.WritePng(TemporaryPath(path)))
+        return CommitFile(path, error);
+    std::error_code ignored;
+    std::filesystem::remove(TemporaryPath(path), ignored);
+    *error = "cannot write " + path.string();
+    return false;
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes, std::string* error)
+{
+    const std::filesystem::path temporary = TemporaryPath(path);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            *error = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    return CommitFile(path, error);
 }
 
 } // namespace arena

@@ -4,7 +4,8 @@
 // plug-in and the game's stream plug-ins.
 //
 // Quads are in metres; their corners go counter-clockwise seen from the side
-// they face. A quad's texture names a picture the game reads through the
+// they face (the writers turn them into triangles wound clockwise from the
+// front, the faces the kit keeps when it culls back faces). A quad's texture names a picture the game reads through the
 // image path of the folder the file lies in (the arena folder); an empty name
 // draws the pre-lit colours alone.
 #pragma once
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
+#include "tools/datamake/canvas.h"
 
 namespace arena
 {
@@ -29,6 +31,9 @@ struct Quad
 {
     Vertex m_Corners[4];
     std::string m_Texture;
+    // The picture whose brightness becomes the texture's alpha; empty for
+    // none.
+    std::string m_Mask;
 };
 
 // A quad facing up at height y over x0..x1, z0..z1; its texture repeats
@@ -42,15 +47,32 @@ Quad CornerQuad(const RwV3d& a, const RwV3d& b, const RwV3d& c, const RwV3d& d, 
 
 // A world of the quads in sectors split by planes across x (at xSplits) and
 // along z (at zSplits), both ascending; each quad lies in the sector that
-// holds its centre. Null with a reason when a sector would hold more than
-// 65535 vertices or the kit refuses. RpWorldDestroy frees it.
+// holds its centre. Every sector with polygons carries its collision tree.
+// Null with a reason when a count would pass what the world's reader takes
+// (65535 vertices or polygons a sector, 65535 materials) or the kit
+// refuses. RpWorldDestroy frees it.
 RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xSplits,
                     const std::vector<float>& zSplits, std::string* error);
+// The writers below write through "<path>.tmp" and rename it over the path,
+// so a failed write never leaves a part of a file under the final name.
 bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quads,
                 const std::vector<float>& xSplits, const std::vector<float>& zSplits, std::string* error);
 // A model of one atomic holding the quads. RpClumpDestroy frees it.
 RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error);
 bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quads, std::string* error);
+
+// A one-node animation of two keys a second apart (a quarter turn about y),
+// for a court script's HANIM.
+bool WriteSpinAnimation(const std::filesystem::path& path, std::string* error);
+
+// Writes the bytes to the path through "<path>.tmp" and a rename.
+bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes, std::string* error);
+// Renames "<path>.tmp", which a writer has just made, over the path; the
+// temporary file is removed when that fails.
+bool CommitFile(const std::filesystem::path& path, std::string* error);
+std::filesystem::path TemporaryPath(const std::filesystem::path& path);
+// Writes the picture as PNG through a temporary file and a rename.
+bool WritePicture(const std::filesystem::path& path, const datamake::Canvas& canvas, std::string* error);
 
 // The test arena "TESTCOURT" in <folder>/ARENAS/TESTCOURT and
 // <folder>/ARENAS/TESTCOURT.DBL (script, camera script, world, models,

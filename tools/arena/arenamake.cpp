@@ -1,20 +1,30 @@
-// arenamake <folder>: writes the test arena "TESTCOURT" (singles and
-// doubles) and the officials' files into the folder that becomes the main
-// archive.
+// arenamake <folder> [<arena sources> <DejaVu folder>]: writes the test
+// arena "TESTCOURT" (singles and doubles) and the officials' files into the
+// folder that becomes the main archive and, given the folder of the arena
+// sources (data/arenas), every sample arena built from them.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/kit/kit.h"
 
 #include "assets/stream_plugins.h"
+#include "tools/arena/arena_builder.h"
 #include "tools/arena/arena_writer.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 4)
     {
-        fprintf(stderr, "usage: arenamake <folder>\n");
+        fprintf(stderr, "usage: arenamake <folder> [<arena sources> <DejaVu folder>]\n");
         return 2;
+    }
+    std::vector<arena::ArenaSource> sources;
+    std::string error;
+    if (argc == 4 && !arena::ReadArenaSources(argv[2], &sources, &error))
+    {
+        fprintf(stderr, "arenamake: %s\n", error.c_str());
+        return 1;
     }
     if (!RwEngineInit(nullptr, 0, 0))
     {
@@ -22,14 +32,15 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!RpWorldPluginAttach() || !RpCollisionPluginAttach() || !RpHAnimPluginAttach() ||
-        !AttachStreamPlugins() || !RwEngineOpen(nullptr) || !RwEngineStart())
+        !RpSplinePluginAttach() || !AttachStreamPlugins() || !RwEngineOpen(nullptr) || !RwEngineStart())
     {
         fprintf(stderr, "arenamake: the kit's plug-ins or device do not start\n");
         RwEngineTerminate();
         return 1;
     }
-    std::string error;
-    const bool written = arena::WriteTestArena(argv[1], &error);
+    bool written = arena::WriteTestArena(argv[1], &error);
+    for (size_t i = 0; written && i < sources.size(); ++i)
+        written = arena::BuildArena(sources[i], argv[1], argc == 4 ? argv[3] : "", &error);
     if (!written)
         fprintf(stderr, "arenamake: %s\n", error.c_str());
     RwEngineStop();

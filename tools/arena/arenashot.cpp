@@ -1,8 +1,10 @@
-// arenashot <archive> <court> [dbl] <out.png>: loads the court from the
-// archive through the game's own court code, as a match loads it, and draws
-// one 1280 x 720 frame of it from the broadcast position behind the +z
-// baseline into a PNG file. Runs headless (SDL's offscreen video driver
-// unless SDL_VIDEODRIVER names another).
+// arenashot <archive> <court> [dbl] [<view>] <out.png>: loads the court
+// from the archive through the game's own court code, as a match loads it,
+// and draws one 1280 x 720 frame of it with the net into a PNG file, seen
+// from a view of its camera script as it starts ("start": the view the match
+// starts in; "x,y,z,x,y,z": from the first point toward the second; no
+// view: the broadcast camera, TVCAM). Runs headless (SDL's offscreen video
+// driver unless SDL_VIDEODRIVER names another).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include "core/pak_file.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
+#include "match/net.h"
+#include "tools/arena/arena_view.h"
 #include "tools/datamake/canvas.h"
 
 namespace
@@ -63,8 +67,22 @@ void StopKit()
     kit::SetDevice(nullptr);
 }
 
+// Aims the camera at the view: a name, "start", or two points.
+bool Aim(const char* view)
+{
+    float p[6];
+    if (sscanf(view, "%f,%f,%f,%f,%f,%f", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) == 6)
+    {
+        FrameLookAlong(RwCameraGetFrame(gc_Camera.GetCurrentCamera()), {p[0], p[1], p[2]},
+                       {p[3] - p[0], p[4] - p[1], p[5] - p[2]});
+        gc_Camera.SetFOV(0.5f, 0);
+        return true;
+    }
+    return arena::AimAtView(strcmp(view, "start") == 0 ? arena::StartView() : view);
+}
+
 // Loads the court, draws the frame and saves it; the kit is started.
-int Shoot(const char* court, bool singles, const char* output)
+int Shoot(const char* court, bool singles, const char* view, const char* output)
 {
     RwRaster* colour = RwRasterCreate(WIDTH, HEIGHT, 0, rwRASTERTYPECAMERA);
     RwRaster* depth = RwRasterCreate(WIDTH, HEIGHT, 0, rwRASTERTYPEZBUFFER);
@@ -74,29 +92,25 @@ int Shoot(const char* court, bool singles, const char* output)
     if (camera)
     {
         gc_Camera.SetClipPlanes(0.75f, 200.0f);
-        const RwV2d window = {0.6f, 0.6f * HEIGHT / WIDTH};
-        RwCameraSetViewWindow(camera, &window);
-        // From behind the +z baseline, looking at the court's middle.
-        FrameLookAlong(RwCameraGetFrame(camera), {0.0f, 11.0f, 33.0f}, {0.0f, -11.0f, -32.0f});
         GetTennisApp()->m_Singles = singles;
         gc_Court.LoadOfficials();
-        if (gc_Court.Load(court, singles ? 1 : 0))
+        CNet net;
+        if (!gc_Court.Load(court, singles ? 1 : 0))
+            fprintf(stderr, "arenashot: the court %s does not load\n", court);
+        else if (!Aim(view))
+            fprintf(stderr, "arenashot: the court %s has no view %s\n", court, view);
+        else
         {
-            gc_Court.SetCamera(camera);
-            RwCameraClear(camera, &gc_Court.m_Backdrop, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-            gc_Camera.BeginUpdate(false);
-            gc_Court.Render(0, 0);
-            gc_Camera.EndUpdate();
+            arena::PrepareNet(&net, singles);
+            arena::DrawArenaFrame(&net);
             if (SavePicture(colour, output))
                 result = 0;
             else
                 fprintf(stderr, "arenashot: cannot write %s\n", output);
-            gc_Court.RemoveCamera();
         }
-        else
-        {
-            fprintf(stderr, "arenashot: the court %s does not load\n", court);
-        }
+        net.DestroyPosts();
+        net.ReleaseTextures();
+        gc_Court.RemoveCamera();
         gc_Court.Destroy();
         gc_Court.DestroyOfficials();
         gc_Camera.Destroy(0);
@@ -113,10 +127,14 @@ int Shoot(const char* court, bool singles, const char* output)
 
 int main(int argc, char** argv)
 {
-    const bool doubles = argc == 5 && strcmp(argv[3], "dbl") == 0;
-    if (argc != 4 && !doubles)
+    // arenashot <archive> <court> [dbl] [<view>] <out.png>
+    int next = 3;
+    const bool doubles = argc > next + 1 && strcmp(argv[next], "dbl") == 0;
+    next += doubles ? 1 : 0;
+    const char* view = argc > next + 1 ? argv[next++] : "TVCAM";
+    if (argc != next + 1 || argc < 4)
     {
-        fprintf(stderr, "usage: arenashot <archive> <court> [dbl] <out.png>\n");
+        fprintf(stderr, "usage: arenashot <archive> <court> [dbl] [<view>|start|x,y,z,x,y,z] <out.png>\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -135,7 +153,7 @@ int main(int argc, char** argv)
     gc_PlatformPC.InstallFileSystem();
     // The loading screen's variables, which the court script's LOADSIZE sets.
     gc_Frontend.RunScript("INT TOTALBYTES\nINT CURRENTBYTEPOSITION\n");
-    const int result = Shoot(argv[2], !doubles, argv[argc - 1]);
+    const int result = Shoot(argv[2], !doubles, view, argv[argc - 1]);
     gc_PlatformPC.RemoveFileSystem();
     gc_Frontend.Free();
     StopKit();

@@ -4,10 +4,8 @@
 // carries out. Its singles and doubles folders differ in the BSP folder
 // and in where the doubles offsets put the stand and the chair.
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 
-#include "assets/anim_stream.h"
 #include "assets/char_file.h"
 #include "tools/arena/arena_writer.h"
 #include "tools/chars/char_file_writer.h"
@@ -209,25 +207,6 @@ std::vector<Quad> BoxModel(float width, float height, float depth, RwRGBA colour
     return quads;
 }
 
-// A one-node animation of two keys a second apart, for HANIM.
-bool WriteSpin(const fs::path& path, std::string* error)
-{
-    RpHAnimAnimation* animation = RpHAnimAnimationCreate(rpHANIMSTDKEYFRAMETYPEID, 2, 0, 1.0f);
-    if (!animation)
-    {
-        *error = "the kit cannot make an animation";
-        return false;
-    }
-    auto* keys = static_cast<RpHAnimStdKeyFrame*>(animation->pFrames);
-    keys[0] = {-1, 0.0f, {{0.0f, 0.0f, 0.0f}, 1.0f}, {0.0f, 0.0f, 0.0f}};
-    keys[1] = {0, 1.0f, {{0.0f, 0.70710677f, 0.0f}, 0.70710677f}, {0.0f, 0.0f, 0.0f}};
-    const bool written = RpHAnimAnimationWrite(animation, path.string().c_str()) != 0;
-    RpHAnimAnimationDestroy(animation);
-    if (!written)
-        *error = "cannot write " + path.string();
-    return written;
-}
-
 std::string CourtScript(bool singles)
 {
     std::ostringstream s;
@@ -372,22 +351,7 @@ constexpr const char* BALLBOY_CHR = "CLUMP bbbody OFFBB.DFF\n"
 
 bool WriteText(const fs::path& path, const std::string& text, std::string* error)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out.flush())
-    {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
-bool WritePicture(const fs::path& path, const datamake::Canvas& canvas, std::string* error)
-{
-    if (canvas.WritePng(path))
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
+    return WriteFileBytes(path, text, error);
 }
 
 bool WriteCharFile(const fs::path& path, const char* description, std::string* error)
@@ -395,8 +359,8 @@ bool WriteCharFile(const fs::path& path, const char* description, std::string* e
     CCharFile file;
     if (!chars::ParseCharDescription(description, &file, error))
         return false;
-    if (file.Write(path.string().c_str()))
-        return true;
+    if (file.Write(TemporaryPath(path).string().c_str()))
+        return CommitFile(path, error);
     *error = "cannot write " + path.string();
     return false;
 }
@@ -412,7 +376,7 @@ bool WriteArenaFolder(const fs::path& folder, bool singles, std::string* error)
            WriteModel(folder / "STAND.DFF", Stand(), error) &&
            WriteModel(folder / "CHAIR.DFF", BoxModel(0.8f, 2.2f, 0.8f, {30, 70, 40, 255}), error) &&
            WriteModel(folder / "GATE.DFF", BoxModel(3.0f, 2.0f, 0.1f, {110, 80, 50, 255}), error) &&
-           WriteModel(folder / "VANE.DFF", Vane(), error) && WriteSpin(folder / "SPIN.ANM", error) &&
+           WriteModel(folder / "VANE.DFF", Vane(), error) && WriteSpinAnimation(folder / "SPIN.ANM", error) &&
            WritePicture(folder / "court.png", Surface({45, 95, 165, 255}, 10, 1), error) &&
            WritePicture(folder / "runoff.png", Surface({55, 120, 75, 255}, 10, 2), error) &&
            WritePicture(folder / "surround.png", Surface({95, 100, 95, 255}, 16, 3), error) &&

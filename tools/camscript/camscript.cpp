@@ -1,6 +1,6 @@
-// camscript <folder>: writes the camera scripts and splines of every sample
-// arena under <folder>/ARENAS (each match court and the gym, singles and
-// doubles, and the camera test arena CAMTEST).
+// camscript <folder>: writes the camera test arena CAMTEST's script and
+// splines under <folder>/ARENAS (arenamake writes every match court's and
+// the gym's, fitted to their stands, through the same library).
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     std::map<std::string, std::vector<uint8_t>> files;
     std::string error;
     const bool made =
-        camscript::AllArenaFiles(&files, &error) && camscript::WriteFiles(argv[1], files, &error);
+        camscript::TestArenaFiles(&files, &error) && camscript::WriteFiles(argv[1], files, &error);
     RwEngineTerminate();
     if (!made)
     {

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "assets/camera_keywords.h"
-#include "assets/court_names.h"
 #include "tools/camscript/camera_script_writer.h"
 
 namespace camscript
@@ -24,33 +23,19 @@ struct SplineSource
 
 // A closed circuit of the arena, high above the stands: 8 points 28 m from
 // the court's centre, 9 m up, starting behind end 0.
-SplineSource OrbitSpline()
+std::vector<RwV3d> DefaultOrbit()
 {
     constexpr int POINTS = 8;
     constexpr double RADIUS = 28.0;
     constexpr double HEIGHT = 9.0;
-    SplineSource spline = {"ORBIT", true, {}};
+    std::vector<RwV3d> points;
     for (int i = 0; i < POINTS; ++i)
     {
         const double angle = i * 2.0 * std::numbers::pi / POINTS;
-        spline.m_Points.push_back({static_cast<float>(RADIUS * std::sin(angle)), static_cast<float>(HEIGHT),
-                                   static_cast<float>(RADIUS * std::cos(angle))});
+        points.push_back({static_cast<float>(RADIUS * std::sin(angle)), static_cast<float>(HEIGHT),
+                          static_cast<float>(RADIUS * std::cos(angle))});
     }
-    return spline;
-}
-
-// A sweep down the side of the court, from high behind end 1 to low beside
-// end 0.
-SplineSource FlybySpline()
-{
-    return {"FLYBY",
-            false,
-            {{-26.0f, 14.0f, -30.0f},
-             {-30.0f, 10.0f, -14.0f},
-             {-28.0f, 7.0f, 0.0f},
-             {-24.0f, 5.0f, 12.0f},
-             {-16.0f, 4.0f, 22.0f},
-             {-6.0f, 3.5f, 28.0f}}};
+    return points;
 }
 
 // CAMTEST's dolly towards the court along its axis.
@@ -63,6 +48,7 @@ SplineSource DollySpline()
 // Seconds of a spline run, as the scripts give it (fiftieths).
 constexpr double ORBIT_LENGTH = 1500.0; // 30 s round the arena
 constexpr double FLYBY_LENGTH = 400.0;  // 8 s
+constexpr double INTRO_LENGTH = 450.0;  // 9 s
 
 void Open(ScriptWriter& w, const std::string& name, int32_t mode, int32_t sourceKeyword)
 {
@@ -107,15 +93,22 @@ struct Framing
     double m_Wide; // field-of-view factor: doubles frame a wider court
 };
 
-void WriteSplines(ScriptWriter& w, bool test)
+void WriteSplines(ScriptWriter& w, bool test, bool intro)
 {
     w.Command(CAM_SPLINE, {"ORBIT"});
     w.Command(CAM_SPLINE, {"FLYBY"});
     if (test)
         w.Command(CAM_SPLINE, {"DOLLY"});
+    if (intro)
+        w.Command(CAM_SPLINE, {"INTRO"});
 }
 
-void TelevisionViews(ScriptWriter& w, const Framing& f, const std::string& last)
+Args Point(const RwV3d& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+void TelevisionViews(ScriptWriter& w, const Framing& f, const std::string& last, const ArenaCameras& cameras)
 {
     Open(w, "TVCAM", CAMMODE_PLAYER, CAM_DEFAULT1);
     w.Command(CAM_POSITION, {0, 0, 0});
@@ -131,14 +124,14 @@ void TelevisionViews(ScriptWriter& w, const Framing& f, const std::string& last)
     w.Command(CAM_END);
 
     Open(w, "HIGHCAM", CAMMODE_PLAYER, CAM_DEFAULT3);
-    Aim(w, {0, 14.5, 31}, {0, 0, 1.5}, {0.3 * f.m_Wide, 0.3 * f.m_Wide, 1});
+    Aim(w, Point(cameras.m_HighCam), Point(cameras.m_HighCamAt), {0.3 * f.m_Wide, 0.3 * f.m_Wide, 1});
     w.Command(CAM_PREVIOUS, {"LOWCAM"});
     w.Command(CAM_NEXT, {"BALLCAM"});
     GameViewLists(w);
     w.Command(CAM_END);
 
     Open(w, "BALLCAM", CAMMODE_PLAYER, CAM_FIXEDOBJECT);
-    Aim(w, {0, 7, 30}, {w.Object(CAMSRC_BALL)}, {0.36 * f.m_Wide, 0.36 * f.m_Wide, 1});
+    Aim(w, Point(cameras.m_BallCam), {w.Object(CAMSRC_BALL)}, {0.36 * f.m_Wide, 0.36 * f.m_Wide, 1});
     w.Command(CAM_PREVIOUS, {"HIGHCAM"});
     w.Command(CAM_NEXT, {last});
     GameViewLists(w);
@@ -155,8 +148,23 @@ void PracticeView(ScriptWriter& w, const Framing& f)
     w.Command(CAM_END);
 }
 
+// The flight over the arena a match starts with, ending in the broadcast
+// view.
+void IntroView(ScriptWriter& w)
+{
+    w.Blank();
+    w.Command(CAM_CAMERA);
+    w.Command(CAM_NAME, {"INTRO1"});
+    w.Command(CAM_MODE, {"INTRO"});
+    w.Command(CAM_SPLINEFIXED);
+    Aim(w, {ScriptWriter::SplineRef("INTRO"), INTRO_LENGTH}, {0, 0.5, 0}, {0.5, 0.3, 450});
+    w.Command(CAM_SWITCH, {"POSSPLINEEND", "TVCAM"});
+    List(w, CAM_ONENTER, {{}, {}}, {CAM_HIDEOVERLAYS, CAM_HIDEREPLAYICON});
+    w.Command(CAM_END);
+}
+
 // The views of the pause page, the replays and the cut-scenes.
-void SceneViews(ScriptWriter& w, const Framing& f)
+void SceneViews(ScriptWriter& w, const Framing& f, const ArenaCameras& cameras)
 {
     Open(w, "PAUSECAM", CAMMODE_REPLAY, CAM_SPLINEFIXED);
     Aim(w, {ScriptWriter::SplineRef("ORBIT"), ORBIT_LENGTH}, {0, 0.5, 0}, {0.55, 0.55, 1});
@@ -189,7 +197,7 @@ void SceneViews(ScriptWriter& w, const Framing& f)
     w.Command(CAM_END);
 
     Open(w, "Replay Cam", CAMMODE_REPLAY, CAM_FIXEDOBJECT);
-    Aim(w, {18, 5, 30}, {w.Object(CAMSRC_BALL)}, {0.2, 0.2, 1});
+    Aim(w, Point(cameras.m_ReplayCam), {w.Object(CAMSRC_BALL)}, {0.2, 0.2, 1});
     w.Command(CAM_CLIP, {1, 64});
     List(w, CAM_ONENTER, {{}}, {CAM_SHOWREPLAYICON});
     w.Command(CAM_END);
@@ -362,24 +370,38 @@ bool AddArena(const std::string& folder, const std::string& script, const std::v
 }
 } // namespace
 
-std::string ArenaScript(const std::string& arena, bool doubles, std::string* error)
+ArenaCameras DefaultCameras(const std::string& arena, bool doubles)
 {
-    const bool practice = arena == PRACTICE_ARENA;
-    const Framing framing = {doubles ? 1.12 : 1.0};
+    ArenaCameras cameras;
+    cameras.m_Arena = arena;
+    cameras.m_Doubles = doubles;
+    cameras.m_Orbit = DefaultOrbit();
+    cameras.m_Flyby = {{-26.0f, 14.0f, -30.0f}, {-30.0f, 10.0f, -14.0f}, {-28.0f, 7.0f, 0.0f},
+                       {-24.0f, 5.0f, 12.0f},   {-16.0f, 4.0f, 22.0f},   {-6.0f, 3.5f, 28.0f}};
+    return cameras;
+}
+
+std::string ArenaScript(const ArenaCameras& cameras, std::string* error)
+{
+    const bool practice = cameras.m_Arena == PRACTICE_ARENA;
+    const bool intro = !cameras.m_Intro.empty();
+    const Framing framing = {cameras.m_Doubles ? 1.12 : 1.0};
     ScriptWriter w;
-    w.Comment("Cameras of the arena " + arena + (doubles ? ", doubles" : ", singles") +
-              ". Made by camscript.");
-    WriteSplines(w, false);
-    w.Command(CAM_STARTCAMERA, {practice ? "PRACCAM" : "TVCAM"});
+    w.Comment("Cameras of the arena " + cameras.m_Arena + (cameras.m_Doubles ? ", doubles" : ", singles") +
+              ". Made by arenamake through camscript.");
+    WriteSplines(w, false, intro);
+    w.Command(CAM_STARTCAMERA, {intro ? "INTRO1" : (practice ? "PRACCAM" : "TVCAM")});
     w.Command(CAM_NUMCINECAMERAS, {2});
     // The practice view comes first in the gym: leaving a scene goes back
     // to the first player view.
     if (practice)
         PracticeView(w, framing);
-    TelevisionViews(w, framing, practice ? "PRACCAM" : "TVCAM");
+    TelevisionViews(w, framing, practice ? "PRACCAM" : "TVCAM", cameras);
     if (!practice)
         PracticeView(w, framing);
-    SceneViews(w, framing);
+    if (intro)
+        IntroView(w);
+    SceneViews(w, framing, cameras);
     return Finish(w, error);
 }
 
@@ -388,46 +410,35 @@ std::string TestArenaScript(std::string* error)
     ScriptWriter w;
     w.Comment("The camera test arena: every command of the camera scripts. Made by camscript.");
     w.Command(CAM_SPLINEDIRECTORY, {TEST_ARENA});
-    WriteSplines(w, true);
+    WriteSplines(w, true, false);
     w.Command(CAM_STARTCAMERA, {"FIXEDCAM"});
     w.Command(CAM_NUMCINECAMERAS, {2});
     TestViews(w);
     const Framing framing = {1.0};
-    TelevisionViews(w, framing, "FIXEDCAM");
+    const ArenaCameras cameras = DefaultCameras(TEST_ARENA, false);
+    TelevisionViews(w, framing, "FIXEDCAM", cameras);
     PracticeView(w, framing);
-    SceneViews(w, framing);
+    SceneViews(w, framing, cameras);
     return Finish(w, error);
 }
 
-bool ArenaFiles(const std::string& arena, bool doubles, std::map<std::string, std::vector<uint8_t>>* files,
+bool ArenaFiles(const ArenaCameras& cameras, std::map<std::string, std::vector<uint8_t>>* files,
                 std::string* error)
 {
-    const std::string script = ArenaScript(arena, doubles, error);
-    return AddArena(arena + (doubles ? ".DBL" : ""), script, {OrbitSpline(), FlybySpline()}, files, error);
+    const std::string script = ArenaScript(cameras, error);
+    std::vector<SplineSource> splines = {{"ORBIT", true, cameras.m_Orbit}, {"FLYBY", false, cameras.m_Flyby}};
+    if (!cameras.m_Intro.empty())
+        splines.push_back({"INTRO", false, cameras.m_Intro});
+    return AddArena(cameras.m_Arena + (cameras.m_Doubles ? ".DBL" : ""), script, splines, files, error);
 }
 
 bool TestArenaFiles(std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
 {
     const std::string script = TestArenaScript(error);
-    return AddArena(TEST_ARENA, script, {OrbitSpline(), FlybySpline(), DollySpline()}, files, error);
-}
-
-bool AllArenaFiles(std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
-{
-    std::vector<std::string> arenas(APP_COURT_NAMES, APP_COURT_NAMES + APP_NUM_COURTS);
-    arenas.push_back(PRACTICE_ARENA);
-    for (const std::string& arena : arenas)
-    {
-        for (const bool doubles : {false, true})
-        {
-            if (!ArenaFiles(arena, doubles, files, error))
-            {
-                *error = arena + ": " + *error;
-                return false;
-            }
-        }
-    }
-    return TestArenaFiles(files, error);
+    const ArenaCameras cameras = DefaultCameras(TEST_ARENA, false);
+    return AddArena(TEST_ARENA, script,
+                    {{"ORBIT", true, cameras.m_Orbit}, {"FLYBY", false, cameras.m_Flyby}, DollySpline()}, files,
+                    error);
 }
 
 bool WriteFiles(const std::filesystem::path& root, const std::map<std::string, std::vector<uint8_t>>& files,

@@ -200,8 +200,12 @@ void Canvas::Polygon(const std::vector<double>& xy, Rgba colour)
     }
 }
 
-bool Canvas::Text(const std::string& face, int pixelSize, double x, double y, const std::string& text,
-                  Rgba colour, bool centre)
+namespace
+{
+// Walks the text's glyphs at the pixel size; `glyph` gets each rendered
+// glyph's bitmap and its left and top relative to the pen's start.
+template <typename Glyph>
+bool WalkGlyphs(const std::string& face, int pixelSize, const std::string& text, Glyph glyph)
 {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
@@ -213,48 +217,74 @@ bool Canvas::Text(const std::string& face, int pixelSize, double x, double y, co
     std::unique_ptr<std::remove_pointer_t<FT_Face>, FreeTypeDeleter> owned(rawFace);
     if (FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixelSize)) != 0)
         return false;
-    // First pass measures the ink box, the second draws.
-    int inkLeft = 1 << 30, inkRight = -(1 << 30), inkTop = 1 << 30;
-    for (int pass = 0; pass < 2; ++pass)
+    int pen = 0;
+    for (unsigned char c : text)
     {
-        int pen = 0;
-        const double originX = centre ? x - (inkRight - inkLeft) / 2.0 - inkLeft : x - inkLeft;
-        const double originY = y - inkTop;
-        for (unsigned char c : text)
-        {
-            if (FT_Load_Char(rawFace, c, FT_LOAD_RENDER) != 0)
-                return false;
-            const FT_GlyphSlot slot = rawFace->glyph;
-            const FT_Bitmap& bitmap = slot->bitmap;
-            const int left = pen + slot->bitmap_left;
-            const int top = -slot->bitmap_top;
-            if (pass == 0)
-            {
-                if (bitmap.width > 0)
-                {
-                    inkLeft = std::min(inkLeft, left);
-                    inkRight = std::max(inkRight, left + static_cast<int>(bitmap.width));
-                    inkTop = std::min(inkTop, top);
-                }
-            }
-            else
-            {
-                for (unsigned row = 0; row < bitmap.rows; ++row)
-                {
-                    for (unsigned col = 0; col < bitmap.width; ++col)
-                    {
-                        const uint8_t value = bitmap.buffer[row * bitmap.pitch + col];
-                        Blend(static_cast<int>(std::lround(originX)) + left + static_cast<int>(col),
-                              static_cast<int>(std::lround(originY)) + top + static_cast<int>(row), colour,
-                              value / 255.0);
-                    }
-                }
-            }
-            pen += static_cast<int>(slot->advance.x >> 6);
-        }
-        if (inkRight < inkLeft)
-            return true;
+        if (FT_Load_Char(rawFace, c, FT_LOAD_RENDER) != 0)
+            return false;
+        const FT_GlyphSlot slot = rawFace->glyph;
+        glyph(slot->bitmap, pen + slot->bitmap_left, -slot->bitmap_top);
+        pen += static_cast<int>(slot->advance.x >> 6);
     }
+    return true;
+}
+
+struct InkBox
+{
+    int m_Left = 1 << 30;
+    int m_Right = -(1 << 30);
+    int m_Top = 1 << 30;
+    int m_Bottom = -(1 << 30);
+};
+
+bool MeasureInk(const std::string& face, int pixelSize, const std::string& text, InkBox* box)
+{
+    return WalkGlyphs(face, pixelSize, text,
+                      [box](const FT_Bitmap& bitmap, int left, int top)
+                      {
+                          if (bitmap.width == 0)
+                              return;
+                          box->m_Left = std::min(box->m_Left, left);
+                          box->m_Right = std::max(box->m_Right, left + static_cast<int>(bitmap.width));
+                          box->m_Top = std::min(box->m_Top, top);
+                          box->m_Bottom = std::max(box->m_Bottom, top + static_cast<int>(bitmap.rows));
+                      });
+}
+} // namespace
+
+bool Canvas::Text(const std::string& face, int pixelSize, double x, double y, const std::string& text,
+                  Rgba colour, bool centre)
+{
+    InkBox box;
+    if (!MeasureInk(face, pixelSize, text, &box))
+        return false;
+    if (box.m_Right < box.m_Left)
+        return true;
+    const double originX = centre ? x - (box.m_Right - box.m_Left) / 2.0 - box.m_Left : x - box.m_Left;
+    const double originY = y - box.m_Top;
+    return WalkGlyphs(face, pixelSize, text,
+                      [&](const FT_Bitmap& bitmap, int left, int top)
+                      {
+                          for (unsigned row = 0; row < bitmap.rows; ++row)
+                          {
+                              for (unsigned col = 0; col < bitmap.width; ++col)
+                              {
+                                  const uint8_t value = bitmap.buffer[row * bitmap.pitch + col];
+                                  Blend(static_cast<int>(std::lround(originX)) + left + static_cast<int>(col),
+                                        static_cast<int>(std::lround(originY)) + top + static_cast<int>(row),
+                                        colour, value / 255.0);
+                              }
+                          }
+                      });
+}
+
+bool Canvas::MeasureText(const std::string& face, int pixelSize, const std::string& text, int* width, int* height)
+{
+    InkBox box;
+    if (!MeasureInk(face, pixelSize, text, &box))
+        return false;
+    *width = box.m_Right > box.m_Left ? box.m_Right - box.m_Left : 0;
+    *height = box.m_Bottom > box.m_Top ? box.m_Bottom - box.m_Top : 0;
     return true;
 }
 

@@ -49,6 +49,10 @@ public:
     // with centre, x is the centre. False when the face cannot be read.
     bool Text(const std::string& face, int pixelSize, double x, double y, const std::string& text,
               Rgba colour, bool centre);
+    // The ink box of the text at the pixel size; false when the face cannot
+    // be read.
+    static bool MeasureText(const std::string& face, int pixelSize, const std::string& text, int* width,
+                            int* height);
     // The alpha channel as an opaque grey picture (a mask).
     Canvas AlphaAsGrey() const;
     // Half the size by 2 x 2 averaging (at least 1 x 1).

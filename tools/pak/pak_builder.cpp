@@ -185,9 +185,18 @@ std::vector<uint8_t> PakBuilder::Build() const
 
     const size_t tablesEnd =
         PAK_HEADER_SIZE + directories.size() * PAK_DIRECTORY_ENTRY_SIZE + files.size() * PAK_FILE_ENTRY_SIZE;
+    // Files with the same contents share one copy of their data: the first
+    // such file's, in file-table order.
+    std::map<std::vector<uint8_t>, size_t> stored;
+    std::vector<size_t> offsets(files.size(), 0);
     size_t dataSize = 0;
-    for (const auto& file : files)
-        dataSize += file.second->size();
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const auto [found, added] = stored.emplace(*files[i].second, dataSize);
+        offsets[i] = found->second;
+        if (added)
+            dataSize += files[i].second->size();
+    }
     std::vector<uint8_t> out(tablesEnd + dataSize, 0);
 
     memcpy(out.data(), PAK_MAGIC, sizeof PAK_MAGIC);
@@ -205,7 +214,6 @@ std::vector<uint8_t> PakBuilder::Build() const
     }
     // A directory's files are chained to each other, its last one ends the list.
     size_t fileIndex = 0;
-    size_t dataOffset = 0;
     for (const Placed& d : directories)
     {
         const size_t count = d.m_Directory->m_Files.size();
@@ -214,12 +222,11 @@ std::vector<uint8_t> PakBuilder::Build() const
             const auto& [name, contents] = files[fileIndex];
             PutName(out, at, *name);
             PutU32(out, at + 32, i + 1 < count ? static_cast<uint32_t>(fileIndex + 1) : PAK_NONE);
-            PutU32(out, at + 36, static_cast<uint32_t>(dataOffset));
+            PutU32(out, at + 36, static_cast<uint32_t>(offsets[fileIndex]));
             PutU32(out, at + 40, static_cast<uint32_t>(contents->size()));
             at += PAK_FILE_ENTRY_SIZE;
             if (!contents->empty())
-                memcpy(&out[tablesEnd + dataOffset], contents->data(), contents->size());
-            dataOffset += contents->size();
+                memcpy(&out[tablesEnd + offsets[fileIndex]], contents->data(), contents->size());
         }
     }
     return out;
