@@ -15,14 +15,17 @@
 #include "character/ball_boy.h"
 #include "character/line_judge.h"
 #include "character/umpire.h"
+#include "court/flag_cloth.h"
+#include "court/scoreboard.h"
+#include "court/scoreboard_display.h"
 #include "frontend/menu_script_handler.h"
 
 namespace
 {
 // The front end's texture-dictionary slot that shows the court dictionary.
 constexpr int32_t COURT_DICTIONARY_SLOT = 3;
-constexpr float CLOUD_START = 21.5f;
-constexpr float CLOUD_SPEED = 0.025f;
+// Pre-lighting needs more lights than this.
+constexpr int32_t PRELIGHT_LIGHTS = 1;
 } // namespace
 
 CCourt* CCourt::s_SectorCourt = nullptr;
@@ -101,6 +104,7 @@ bool CCourt::Load(const char* name, uint8_t singles)
 
     if (!ReadINF(m_ArenaFolder, singles))
         return false;
+    CreateCameraLights();
 
     char path[COURT_FOLDER_SIZE + 16];
     rt::FormatBounded(path, sizeof path, "%sCAMERA.INF", m_ArenaFolder);
@@ -129,13 +133,15 @@ bool CCourt::Load(const char* name, uint8_t singles)
         },
         this);
 
-    m_CloudPosition = CLOUD_START;
-    m_CloudSpeed = CLOUD_SPEED;
+    m_CloudPosition = COURT_CLOUD_START;
+    m_CloudSpeed = COURT_CLOUD_SPEED;
     if (RpClump* clouds = gc_Clumps.FindClump("CLOUDSV.DFF"))
-        ClumpSetPosition(clouds, 0.0f, 0.0f, CLOUD_START);
+        ClumpSetPosition(clouds, 0.0f, 0.0f, COURT_CLOUD_START);
     m_LastShade = 0.0f;
     m_LightMode = COURT_LIGHTS_COURT;
     gc_Clumps.SetPath("MODELS");
+    if (m_NumLights > PRELIGHT_LIGHTS)
+        PrelightArena();
 
     if (RpClump* floor = gc_Clumps.FindClump("FLOOR2.DFF"))
         ClumpSetPrelightAlpha(floor, 0);
@@ -164,6 +170,32 @@ void CCourt::LoadCourtTextures()
             m_SpeedDigits[digit] = ReadCourtTexture(name, nullptr);
         }
     }
+    if (m_ScoreboardOn)
+        LoadScoreboard();
+}
+
+void CCourt::LoadScoreboard()
+{
+    m_Scoreboard = std::make_unique<CScoreboard>();
+    m_Scoreboard->CreateImages();
+    m_ScoreboardTextures[0] = ReadCourtTexture("SC_LEFTT", nullptr);
+    m_ScoreboardTextures[1] = ReadCourtTexture("SC_RIGHTT", nullptr);
+    if (!m_ScoreboardTextures[0] || !m_ScoreboardTextures[1])
+    {
+        DebugPrintf("******* ERROR ***********\n");
+        if (!m_ScoreboardTextures[0])
+            DebugPrintf("******* SCOREBOARD SC_LEFTT TEXTURE NOT LOADED!!! ***********\n");
+        else
+            DebugPrintf("******* SCOREBOARD SC_RIGHTT TEXTURE NOT LOADED!!! ***********\n");
+        m_ScoreboardTextures[0] = nullptr;
+        m_ScoreboardTextures[1] = nullptr;
+        m_Scoreboard->Release();
+        m_Scoreboard.reset();
+        return;
+    }
+    char path[COURT_FOLDER_SIZE + 16];
+    rt::FormatBounded(path, sizeof path, "%sSCORE.ANI", m_ArenaFolder);
+    m_Scoreboard->LoadAnim(path);
 }
 
 RwTexture* CCourt::ReadCourtTexture(const char* name, const char* mask)
@@ -307,6 +339,9 @@ void CCourt::Destroy()
 
     DestroyOfficialsOfCourt();
 
+    m_Flags.reset();
+    m_NumFlags = 0;
+
     m_CloudSpeed = 0.0f;
     DestroyLights();
 
@@ -325,6 +360,13 @@ void CCourt::Destroy()
     m_World = nullptr;
     // The camera left the world with it; the next world takes it again.
     m_WorldCamera = nullptr;
+
+    if (m_Scoreboard)
+        m_Scoreboard->Release();
+    m_Scoreboard.reset();
+    m_ScoreboardTextures[0] = nullptr;
+    m_ScoreboardTextures[1] = nullptr;
+    m_Boards.reset();
 
     for (RwTexture*& digit : m_SpeedDigits)
         digit = nullptr;
@@ -381,6 +423,7 @@ void CCourt::DestroyLights()
 void CCourt::Reset()
 {
     Destroy();
+    DestroyCameraLights();
     SetLoadDefaults();
     m_ArenaFolder[0] = '\0';
     m_CourtCentre = {0.0f, 0.0f, 0.0f};
@@ -405,12 +448,14 @@ void CCourt::Reset()
     m_AmbientColour[0] = m_AmbientColour[1] = m_AmbientColour[2] = m_AmbientColour[3] = 0.0f;
     m_LastShade = 0.0f;
     m_LightMode = COURT_LIGHTS_COURT;
-    m_CrowdCheerFrames = 0;
+    m_CrowdCountdown = 0;
     m_CrowdHalfMark = 0;
     m_CrowdState = 0;
-    m_CloudPosition = CLOUD_START;
-    m_CloudSpeed = CLOUD_SPEED;
+    m_CloudPosition = COURT_CLOUD_START;
+    m_CloudSpeed = COURT_CLOUD_SPEED;
     m_GroundMarkerWhite = 0;
+    m_GroundMarkerX = 0.0f;
+    m_GroundMarkerZ = 0.0f;
     m_GroundMarkerAlpha = 0.0f;
     m_NumCourtsLoaded = 0;
     m_MenuReady = 0;
