@@ -361,5 +361,9 @@ bool WriteTexDictionary(const char* fileName, RwTexDictionary* dictionary);
 // reference on it (a texture nothing else holds goes), then destroys the
 // dictionary; null is ignored.
 void DestroyTexDictionary(RwTexDictionary* dictionary);
+// RwTextureRead into the current dictionary, which owns what it reads: a
+// texture the dictionary held already gives back the reference the read
+// added, so DestroyTexDictionary frees it.
+RwTexture* ReadDictionaryTexture(const char* name, const char* mask);
 // The kit's image path becomes folder + "\".
 bool SetImagePath(const char* folder);

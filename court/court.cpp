@@ -154,20 +154,20 @@ void CCourt::LoadCourtTextures()
     SetImagePath("textures");
     if (m_ScuffMarksOn)
     {
-        m_ScuffTexture = ReadCourtTexture("scuff2.bmp", "scuff2.bmp");
+        m_ScuffTexture = ReadDictionaryTexture("scuff2.bmp", "scuff2.bmp");
         if (!m_ScuffTexture)
             Trace(0, TRACE_COURT, "!!! FAILED TO LOAD BALL SCUFF TEXTURE !!!\n");
     }
-    m_FlareTexture = ReadCourtTexture("lf", nullptr);
-    m_CameraFlashTexture = ReadCourtTexture("camflash", nullptr);
-    m_BallSplatTexture = ReadCourtTexture("bsplat", "bsplat");
+    m_FlareTexture = ReadDictionaryTexture("lf", nullptr);
+    m_CameraFlashTexture = ReadDictionaryTexture("camflash", nullptr);
+    m_BallSplatTexture = ReadDictionaryTexture("bsplat", "bsplat");
     if (m_ScoreboardOn || m_ServeSpeedOn)
     {
         for (int32_t digit = 0; digit < COURT_NUM_SPEED_DIGITS; ++digit)
         {
             char name[16];
             rt::FormatBounded(name, sizeof name, "speed%d.bmp", static_cast<int>(digit));
-            m_SpeedDigits[digit] = ReadCourtTexture(name, nullptr);
+            m_SpeedDigits[digit] = ReadDictionaryTexture(name, nullptr);
         }
     }
     if (m_ScoreboardOn)
@@ -178,8 +178,8 @@ void CCourt::LoadScoreboard()
 {
     m_Scoreboard = std::make_unique<CScoreboard>();
     m_Scoreboard->CreateImages();
-    m_ScoreboardTextures[0] = ReadCourtTexture("SC_LEFTT", nullptr);
-    m_ScoreboardTextures[1] = ReadCourtTexture("SC_RIGHTT", nullptr);
+    m_ScoreboardTextures[0] = ReadDictionaryTexture("SC_LEFTT", nullptr);
+    m_ScoreboardTextures[1] = ReadDictionaryTexture("SC_RIGHTT", nullptr);
     if (!m_ScoreboardTextures[0] || !m_ScoreboardTextures[1])
     {
         DebugPrintf("******* ERROR ***********\n");
@@ -196,15 +196,6 @@ void CCourt::LoadScoreboard()
     char path[COURT_FOLDER_SIZE + 16];
     rt::FormatBounded(path, sizeof path, "%sSCORE.ANI", m_ArenaFolder);
     m_Scoreboard->LoadAnim(path);
-}
-
-RwTexture* CCourt::ReadCourtTexture(const char* name, const char* mask)
-{
-    RwTexture* held = RwTexDictionaryFindNamedTexture(RwTexDictionaryGetCurrent(), name);
-    RwTexture* texture = RwTextureRead(name, mask);
-    if (texture && texture == held)
-        RwTextureDestroy(texture);
-    return texture;
 }
 
 bool CCourt::UseCourtDictionary() const

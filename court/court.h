@@ -113,6 +113,14 @@ public:
     // With apply, a shade that differs from the last applied one dims the
     // ambient and every declared light to 1 - 0.3 x shade of its colour.
     float GetShadeFactor(float z, uint8_t apply);
+    // Pre-lighting (with more than one declared light). An atomic's pre-lit
+    // colours take the hue of its first vertex and a brightness from 255
+    // within 5 m of the model's origin (x counting 2.2 times) down to 140
+    // from 20 m on; alpha stays. A world sector's vertices outside the
+    // doubles court keep half their brightness. Geometry without pre-lit
+    // colours or positions is left alone.
+    static RpAtomic* PrelightModelAtomic(RpAtomic* atomic, void* data);
+    static RpWorldSector* DarkenWorldSector(RpWorldSector* sector, void* data);
 
     // Drawing: the render list once per drawn frame. leaveMarksOut is set
     // while a replay plays. Nothing without a world.
@@ -397,8 +405,6 @@ private:
     // Bakes the lights' fall-off into the court models' pre-lit colours and
     // darkens the world outside the doubles court.
     void PrelightArena();
-    static RpAtomic* PrelightModelAtomic(RpAtomic* atomic, void* data);
-    static RpWorldSector* DarkenWorldSector(RpWorldSector* sector, void* data);
 
     // The marks' and props' quads in the scratch (court_marks.cpp): quad
     // `quad` gets the corners, one colour and the texture coordinates (0, 0),
@@ -415,10 +421,6 @@ private:
     void PlaceMarker(int32_t marker, float x, float z);
     // Makes the court dictionary current; false (logged) without one.
     bool UseCourtDictionary() const;
-    // RwTextureRead into the court dictionary, which owns what it reads: a
-    // texture the dictionary held already gives back the reference the read
-    // added.
-    static RwTexture* ReadCourtTexture(const char* name, const char* mask);
 
     // Script commands (court_script.cpp).
     void ReadDirectory(char* field, const char* prefix, uint8_t singles);

@@ -390,7 +390,7 @@ void CCourt::ReadDustTexture()
     DebugPrintf("Current Tex Dic = %x\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(current)));
     if (current)
         ListTexDictionary(current);
-    if (RwTexture* texture = ReadCourtTexture(name, mask))
+    if (RwTexture* texture = ReadDictionaryTexture(name, mask))
         m_DustTextures[m_NumDustTextures++] = texture;
     SetImagePath("textures");
 }
@@ -408,7 +408,7 @@ void CCourt::ReadCrowdTexture()
     char mask[INF_TOKEN_SIZE + 4];
     rt::FormatBounded(mask, sizeof mask, "%s_o", word);
     SetImagePath(m_TexDirectory);
-    if (RwTexture* texture = ReadCourtTexture(word, mask))
+    if (RwTexture* texture = ReadDictionaryTexture(word, mask))
     {
         RwTextureSetFilterMode(texture, rwFILTERLINEAR);
         m_CrowdTextures[m_NumCrowdTextures++] = texture;

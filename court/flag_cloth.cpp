@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/os/os.h"
+#include "app/tennis_app.h"
 #include "court/court_draw.h"
 #include "frontend/menu_script_handler.h"
 #include "overlay/onscreen.h"
@@ -80,7 +81,7 @@ void CFlagCloth::LoadTextures(int32_t cell)
             m_Atlas = RwTexDictionaryFindNamedTexture(dictionary, "flags");
     }
     if (!m_PoleTexture)
-        m_PoleTexture = RwTextureRead("flagpole.bmp", nullptr);
+        m_PoleTexture = ReadDictionaryTexture("flagpole.bmp", nullptr);
     Build(cell);
 }
 

@@ -52,10 +52,11 @@ bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quad
 RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error);
 bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quads, std::string* error);
 
-// The test arena "TESTCOURT" in <folder>/ARENAS/TESTCOURT and
-// <folder>/ARENAS/TESTCOURT.DBL (script, camera script, world, models,
-// pictures), and the officials' files "Umpire.chr", "LinesMen.chr" and
-// "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
+// The test arenas "TESTCOURT" and "TESTPROPS" in <folder>/ARENAS/<name> and
+// <folder>/ARENAS/<name>.DBL (script, camera script, world, models,
+// pictures, scoreboard animations), the court textures of
+// <folder>/TEXTURES, and the officials' files "Umpire.chr", "LinesMen.chr"
+// and "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
 // call always writes the same bytes.
 bool WriteTestArena(const std::filesystem::path& folder, std::string* error);
 

@@ -1,6 +1,6 @@
-// arenamake <folder>: writes the test arena "TESTCOURT" (singles and
-// doubles) and the officials' files into the folder that becomes the main
-// archive.
+// arenamake <folder>: writes the test arenas "TESTCOURT" and "TESTPROPS"
+// (singles and doubles), the court textures and the officials' files into
+// the folder that becomes the main archive.
 #include <cstdio>
 #include <string>
 

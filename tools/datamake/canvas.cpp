@@ -332,4 +332,76 @@ bool Canvas::WritePng(const std::filesystem::path& path) const
     return fclose(file) == 0;
 }
 
+bool Canvas::WriteBmp(const std::filesystem::path& path) const
+{
+    const uint32_t rowBytes = (static_cast<uint32_t>(m_Width) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(m_Height);
+    const uint32_t headerBytes = 14 + 40;
+    std::vector<uint8_t> bytes(headerBytes + pixelBytes, 0);
+    auto put16 = [&bytes](size_t at, uint32_t value)
+    {
+        bytes[at] = static_cast<uint8_t>(value);
+        bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    auto put32 = [&put16](size_t at, uint32_t value)
+    {
+        put16(at, value & 0xFFFF);
+        put16(at + 2, value >> 16);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, headerBytes + pixelBytes);
+    put32(10, headerBytes);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(m_Width));
+    put32(22, static_cast<uint32_t>(m_Height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, pixelBytes);
+    put32(38, 2835); // 72 dots an inch
+    put32(42, 2835);
+    for (int y = 0; y < m_Height; ++y)
+    {
+        uint8_t* row = &bytes[headerBytes + static_cast<size_t>(m_Height - 1 - y) * rowBytes];
+        for (int x = 0; x < m_Width; ++x)
+        {
+            const Rgba p = m_Pixels[static_cast<size_t>(y) * m_Width + x];
+            row[3 * x] = p.b;
+            row[3 * x + 1] = p.g;
+            row[3 * x + 2] = p.r;
+        }
+    }
+    FILE* file = fopen(path.string().c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && written;
+}
+
+bool Canvas::ReadPng(const std::filesystem::path& path, Canvas* out)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str()))
+        return false;
+    constexpr png_uint_32 largest = 16384;
+    if (image.width > largest || image.height > largest)
+    {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        return false;
+    }
+    Canvas canvas(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (size_t i = 0; i < canvas.m_Pixels.size(); ++i)
+        canvas.m_Pixels[i] = {pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], pixels[4 * i + 3]};
+    *out = std::move(canvas);
+    return true;
+}
+
 } // namespace datamake

@@ -57,6 +57,12 @@ public:
 
     // 8-bit RGBA PNG; false when the file cannot be written.
     bool WritePng(const std::filesystem::path& path) const;
+    // 24-bit BMP (bottom-up rows, no alpha: the picture is written opaque);
+    // false when the file cannot be written.
+    bool WriteBmp(const std::filesystem::path& path) const;
+    // Reads any PNG of up to 16384 x 16384 as 8-bit RGBA; false (out
+    // untouched) when it cannot be read.
+    static bool ReadPng(const std::filesystem::path& path, Canvas* out);
 
 private:
     int m_Width;
