@@ -36,6 +36,7 @@ const std::vector<float> GROUND_X = {-20.0f, -14.0f, -9.5f, -7.0f, -5.6f, -5.5f,
                                      2.75f,  5.5f,   5.6f,  7.0f,  9.5f,  14.0f, 20.0f};
 const std::vector<float> GROUND_Z = {-30.0f, -24.0f, -19.0f, -15.0f, -12.05f, -11.95f, -6.0f, 0.0f,
                                      6.0f,   11.95f, 12.05f, 15.0f,  19.0f,   24.0f,   30.0f};
+constexpr float GROUND_Y = -0.01f;
 // The crowd's sections, each a crowd group of its own.
 constexpr int CROWD_SECTIONS = 8;
 // The clay reaches the walls behind the baselines and the stands.
@@ -359,7 +360,7 @@ Canvas FlashPicture()
             const double dy = y - 15.5;
             const double d = std::sqrt(dx * dx + dy * dy);
             const double rays = std::pow(std::fabs(std::cos(2.0 * std::atan2(dy, dx))), 40.0);
-            canvas.Set(x, y, Grey(255.0 * (Falloff(d, 7.0, 1.5) + 0.8 * rays * Falloff(d, 15.5, 1.0))));
+            canvas.Set(x, y, Grey(255.0 * (Falloff(d, 11.0, 1.0) + rays * Falloff(d, 15.5, 0.7))));
         }
     return canvas;
 }
@@ -378,17 +379,19 @@ Canvas BallMarkPicture()
     return canvas;
 }
 
-// Scuffs: short pale streaks (the picture is its own mask).
+// A scuff: a pale smear of scraped clay with streaks along it (the picture
+// is its own mask, so its brightness is its opacity).
 Canvas ScuffPicture()
 {
     Canvas canvas(32, 32, {0, 0, 0, 255});
-    for (int i = 0; i < 6; ++i)
-    {
-        const double y = 6 + i * 4 + Noise(i, 0, 15) % 3;
-        const double x0 = 3 + Noise(i, 1, 15) % 8;
-        const double x1 = 22 + Noise(i, 2, 15) % 8;
-        canvas.Line(x0, y, x1, y - 3.0, 2.0, {215, 200, 180, 255});
-    }
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const double smear = Falloff(std::hypot((x - 15.5) / 15.5, (y - 15.5) / 11.0), 1.0, 0.5);
+            const double streak = 0.65 + 0.35 * (Noise(0, y, 15) / 255.0);
+            const double k = smear * streak;
+            canvas.Set(x, y, {Byte(225 * k), Byte(212 * k), Byte(195 * k), 255});
+        }
     return canvas;
 }
 
@@ -407,7 +410,9 @@ Canvas PolePicture()
 
 // ---- Models ------------------------------------------------------------
 
-// The ground: clay inside the walls and stands, dark green beyond.
+// The ground: clay inside the walls and stands, dark green beyond, a
+// centimetre below y = 0, where the court draws its ball marks, scuffs and
+// ground marker, so that they never fight the ground for depth.
 std::vector<Quad> Ground()
 {
     std::vector<Quad> quads;
@@ -417,7 +422,7 @@ std::vector<Quad> Ground()
             const float cx = (GROUND_X[i] + GROUND_X[i + 1]) / 2.0f;
             const float cz = (GROUND_Z[j] + GROUND_Z[j + 1]) / 2.0f;
             const bool clay = std::fabs(cx) < CLAY_X && std::fabs(cz) < CLAY_Z;
-            quads.push_back(GroundQuad(GROUND_X[i], GROUND_Z[j], GROUND_X[i + 1], GROUND_Z[j + 1], 0.0f,
+            quads.push_back(GroundQuad(GROUND_X[i], GROUND_Z[j], GROUND_X[i + 1], GROUND_Z[j + 1], GROUND_Y,
                                        clay ? "clay" : "surround", 4.0f, WHITE));
         }
     return quads;
@@ -771,7 +776,7 @@ std::string CourtScript(bool singles)
          "ROTATEDFF CROWDL 180\n"
          "DFF CHAIR -7.9 0 0 -1.3\n"
          "DFF BOARD 0 0 -23 0\n"
-         "DFF ZBOARD 6 7.5 -23 0\n"
+         "DFF ZBOARD 7.5 7.5 -23 0\n"
          "DFF BANNER 0 0 -26 0\n"
          "DFF LIGHTS 0 0 0 0\n"
          "LENSFLARE -17 17.8 -27\n"
@@ -783,7 +788,7 @@ std::string CourtScript(bool singles)
          "LIGHTGLOW -17 17.8 27 1\n"
          "LIGHTGLOW 17 17.8 27 1\n"
          "// The display board's text stands in front of its panel.\n"
-         "ZUDADEBOARD 6 7.5 -22.85 0 0 1 0 1 0 3\n"
+         "ZUDADEBOARD 7.5 7.5 -22.85 0 0 1 0 1 0 3\n"
          "DUSTTEXTURE dust dust_m\n"
          "DUSTTEXTURE dust2 dust2_m\n"
          "LOADCROWDTEXTURE crowdr\n"
@@ -796,12 +801,12 @@ std::string CourtScript(bool singles)
          "FLAG -11 0 -21 0 4 1.5 8\n";
     for (int section = 1; section <= CROWD_SECTIONS; ++section)
         s << "CROWDSEQUENCE crowdt" << section << " crowdr crowd1 crowd2 crowd3\n";
-    // Photographers in the crowd, on both sides.
+    // Photographers in the crowd, on both sides, just in front of a row.
     for (int i = 0; i < 10; ++i)
     {
         const int tier = i / 2 % 5;
-        s << "CAMFLASH " << (i % 2 ? -1 : 1) * (11.4f + 0.8f * static_cast<float>(tier)) << " "
-          << 1.4f + 0.5f * static_cast<float>(tier) << " " << -12.0f + 2.6f * static_cast<float>(i) << "\n";
+        s << "CAMFLASH " << (i % 2 ? -1 : 1) * (11.2f + 0.8f * static_cast<float>(tier)) << " "
+          << 1.3f + 0.5f * static_cast<float>(tier) << " " << -12.0f + 2.6f * static_cast<float>(i) << "\n";
     }
     s << "// The render list, once per drawn frame.\n"
          "SNAPSHOTFORDOFBLUR\n"

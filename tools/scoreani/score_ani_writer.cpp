@@ -84,22 +84,20 @@ public:
         }
         if (command == "PNG")
             return Picture(Trim(text.substr(3)), reason);
+        if (command != "TEXT" && command != "HOLD")
+            return Fail("unknown command " + command, reason);
         if (frames.empty())
             return Fail(command + " before the first FRAME or PNG", reason);
         if (command == "TEXT")
             return Text(text, reason);
-        if (command == "HOLD")
-        {
-            std::string count;
-            words >> count;
-            int32_t n = 0;
-            if (!rt::ParseInt(count.c_str(), &n) || n < 1 || n > MOST_HOLD)
-                return Fail("HOLD needs a count of 1..1000", reason);
-            const CScoreFrame held = frames.back();
-            frames.insert(frames.end(), static_cast<size_t>(n), held);
-            return true;
-        }
-        return Fail("unknown command " + command, reason);
+        std::string count;
+        words >> count;
+        int32_t n = 0;
+        if (!rt::ParseInt(count.c_str(), &n) || n < 1 || n > MOST_HOLD)
+            return Fail("HOLD needs a count of 1..1000", reason);
+        const CScoreFrame held = frames.back();
+        frames.insert(frames.end(), static_cast<size_t>(n), held);
+        return true;
     }
 
 private:
@@ -111,10 +109,10 @@ private:
 
     bool Row(const std::string& line, std::string* reason)
     {
-        if (m_Animations->empty() || m_Animations->back().m_Frames.empty() || m_Row >= SCOREBOARD_ROWS)
-            return Fail(m_Row >= SCOREBOARD_ROWS ? "a row outside a FRAME's 42 rows"
-                                                 : "a row before any FRAME",
-                        reason);
+        if (m_Animations->empty() || m_Animations->back().m_Frames.empty())
+            return Fail("a row before any FRAME", reason);
+        if (m_Row >= SCOREBOARD_ROWS)
+            return Fail("a row outside a FRAME's 42 rows", reason);
         if (line.size() > static_cast<size_t>(SCOREBOARD_COLUMNS))
             return Fail("a row of more than 96 dots", reason);
         CScoreFrame* frame = &m_Animations->back().m_Frames.back();
