@@ -54,12 +54,7 @@ void CCourt::SetLoadDefaults()
     m_NumCollisionCylinders = 0;
     m_BallScale = 1.0f;
     m_LinesModel = nullptr;
-    for (BallSplat& splat : m_BallSplats)
-        splat.m_Active = 0;
-    for (ScuffMark& scuff : m_ScuffMarks)
-        scuff.m_Active = 0;
-    for (DustPuff& puff : m_DustPuffs)
-        puff.m_Active = 0;
+    DeactivateMarks();
     for (uint8_t& visible : m_LineJudgeVisible)
         visible = 1;
     for (uint8_t& visible : m_BallBoyVisible)
@@ -391,22 +386,14 @@ void CCourt::DestroyLights()
         RpLight* light = m_Lights[i];
         m_LightNames[i][0] = '\0';
         m_Lights[i] = nullptr;
-        if (!light)
-            continue;
-        if (RpLightGetType(light) != rpLIGHTSPOT && m_World)
-            RpWorldRemoveLight(m_World, light);
-        RwFrame* frame = RpLightGetFrame(light);
-        RpLightSetFrame(light, nullptr);
-        if (frame)
-            RwFrameDestroy(frame);
-        RpLightDestroy(light);
+        // A spot light was never in the world.
+        if (light)
+            DestroyLight(light);
     }
     m_NumLights = 0;
     if (m_AmbientLight)
     {
-        if (m_World)
-            RpWorldRemoveLight(m_World, m_AmbientLight);
-        RpLightDestroy(m_AmbientLight);
+        DestroyLight(m_AmbientLight);
         m_AmbientLight = nullptr;
     }
 }

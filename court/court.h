@@ -388,6 +388,10 @@ private:
     void CreateBallBoys();
     void DestroyOfficialsOfCourt();
     void DestroyLights();
+    // Takes the light out of its world and destroys it with its frame.
+    static void DestroyLight(RpLight* light);
+    // Every ball mark, scuff and puff of dust inactive.
+    void DeactivateMarks();
     // Load steps: the scoreboard with its textures and animations.
     void LoadScoreboard();
 

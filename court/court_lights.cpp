@@ -157,26 +157,25 @@ void CCourt::SetCameraLights()
     m_LightMode = COURT_LIGHTS_CAMERA;
 }
 
+void CCourt::DestroyLight(RpLight* light)
+{
+    if (RpWorld* world = RpLightGetWorld(light))
+        RpWorldRemoveLight(world, light);
+    RwFrame* frame = RpLightGetFrame(light);
+    RpLightSetFrame(light, nullptr);
+    if (frame)
+        RwFrameDestroy(frame);
+    RpLightDestroy(light);
+}
+
 void CCourt::DestroyCameraLights()
 {
     if (m_CameraDirectLight)
-    {
-        if (RpWorld* world = RpLightGetWorld(m_CameraDirectLight))
-            RpWorldRemoveLight(world, m_CameraDirectLight);
-        RwFrame* frame = RpLightGetFrame(m_CameraDirectLight);
-        RpLightSetFrame(m_CameraDirectLight, nullptr);
-        if (frame)
-            RwFrameDestroy(frame);
-        RpLightDestroy(m_CameraDirectLight);
-        m_CameraDirectLight = nullptr;
-    }
+        DestroyLight(m_CameraDirectLight);
     if (m_CameraAmbientLight)
-    {
-        if (RpWorld* world = RpLightGetWorld(m_CameraAmbientLight))
-            RpWorldRemoveLight(world, m_CameraAmbientLight);
-        RpLightDestroy(m_CameraAmbientLight);
-        m_CameraAmbientLight = nullptr;
-    }
+        DestroyLight(m_CameraAmbientLight);
+    m_CameraDirectLight = nullptr;
+    m_CameraAmbientLight = nullptr;
 }
 
 float CCourt::GetShadeFactor(float z, uint8_t apply)

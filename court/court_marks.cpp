@@ -375,13 +375,18 @@ void CCourt::RenderGroundMarker()
     SetState(rwRENDERSTATEZWRITEENABLE, 1);
 }
 
-void CCourt::ClearMarks()
+void CCourt::DeactivateMarks()
 {
-    m_GroundMarkerAlpha = 0.0f;
     for (BallSplat& splat : m_BallSplats)
         splat.m_Active = 0;
     for (ScuffMark& scuff : m_ScuffMarks)
         scuff.m_Active = 0;
     for (DustPuff& puff : m_DustPuffs)
         puff.m_Active = 0;
+}
+
+void CCourt::ClearMarks()
+{
+    m_GroundMarkerAlpha = 0.0f;
+    DeactivateMarks();
 }

@@ -17,6 +17,7 @@
 #include "match/ball.h"
 #include "support/raster_picture.h"
 #include "tests/court/court_props_fixture.h"
+#include "tools/arena/arena_parts.h"
 
 namespace courttest
 {
@@ -31,61 +32,6 @@ using Pixel = testsupport::CPixel;
 int Brightness(Pixel p)
 {
     return p.r + p.g + p.b;
-}
-
-// A white box of `size` metres lit by the world's lights (normals, no
-// pre-lit colours), standing on its centre.
-RpClump* LitBox(float size)
-{
-    const float h = size / 2.0f;
-    const RwV3d normals[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-    RpGeometry* geometry =
-        RpGeometryCreate(24, 12, rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT);
-    RpMaterial* material = RpMaterialCreate();
-    if (!geometry || !material)
-        return nullptr;
-    RpMorphTarget* target = RpGeometryGetMorphTarget(geometry, 0);
-    RwV3d* positions = RpMorphTargetGetVertices(target);
-    RwV3d* vertexNormals = RpMorphTargetGetVertexNormals(target);
-    RpTriangle* triangles = RpGeometryGetTriangles(geometry);
-    for (int face = 0; face < 6; ++face)
-    {
-        const RwV3d n = normals[face];
-        // Two axes across the face.
-        const RwV3d a = n.x != 0.0f ? RwV3d{0, 1, 0} : RwV3d{1, 0, 0};
-        RwV3d b;
-        RwV3dCrossProduct(&b, &n, &a);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int c = 0; c < 4; ++c)
-        {
-            const int v = face * 4 + c;
-            positions[v] = {h * (n.x + corners[c][0] * a.x + corners[c][1] * b.x),
-                            h * (n.y + corners[c][0] * a.y + corners[c][1] * b.y),
-                            h * (n.z + corners[c][0] * a.z + corners[c][1] * b.z)};
-            vertexNormals[v] = n;
-        }
-        const auto base = static_cast<RwUInt16>(face * 4);
-        RpGeometryTriangleSetVertexIndices(geometry, &triangles[face * 2], base,
-                                           static_cast<RwUInt16>(base + 1), static_cast<RwUInt16>(base + 2));
-        RpGeometryTriangleSetVertexIndices(geometry, &triangles[face * 2 + 1], base,
-                                           static_cast<RwUInt16>(base + 2), static_cast<RwUInt16>(base + 3));
-        RpGeometryTriangleSetMaterial(geometry, &triangles[face * 2], material);
-        RpGeometryTriangleSetMaterial(geometry, &triangles[face * 2 + 1], material);
-    }
-    RpMaterialDestroy(material);
-    RwSphere sphere;
-    RpMorphTargetCalcBoundingSphere(target, &sphere);
-    RpMorphTargetSetBoundingSphere(target, &sphere);
-    RpGeometryUnlock(geometry);
-    RpClump* clump = RpClumpCreate();
-    RpAtomic* atomic = RpAtomicCreate();
-    RwFrame* frame = RwFrameCreate();
-    RpClumpSetFrame(clump, frame);
-    RpAtomicSetFrame(atomic, frame);
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpClumpAddAtomic(clump, atomic);
-    return clump;
 }
 
 class CourtPropsGlTest : public CCourtPropsFixture
@@ -238,10 +184,12 @@ TEST_F(CourtPropsGlTest, PreLightingBrightensTheMiddleDarkensTheOutskirtsAndTheC
     static CBall s_Ball(false, false);
     gc_GameState.AddBall(&s_Ball);
     gc_GameState.GetBall()->m_Position = {0.0f, 1.0f, 0.0f};
+    // A white box lit by the world's lights, round the ball.
     static RpClump* s_Box = nullptr;
-    s_Box = LitBox(1.2f);
-    ASSERT_NE(s_Box, nullptr);
-    ClumpSetPosition(s_Box, 0.0f, 1.0f, 0.0f);
+    std::string error;
+    s_Box = arena::BuildModel(arena::BoxModel(1.2f, 1.2f, 1.2f, {255, 255, 255, 255}), &error, true);
+    ASSERT_NE(s_Box, nullptr) << error;
+    ClumpSetPosition(s_Box, 0.0f, 0.4f, 0.0f);
     Shoot({0.0f, 11.0f, 33.0f}, {0.0f, 0.0f, 1.0f}, "props_lights", [] { RpClumpRender(s_Box); });
 
     // The far wall's middle at full brightness, its end near 140 / 255.

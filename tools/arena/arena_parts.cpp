@@ -104,26 +104,30 @@ std::vector<Quad> Lines(bool mark, float width)
     return quads;
 }
 
+void AddTier(std::vector<Quad>* quads, int tier, RwRGBA seatColour)
+{
+    auto v = [](float x, float y, float z) { return RwV3d{x, y, z}; };
+    const float x0 = TierFront(tier);
+    const float x1 = x0 + TIER_DEPTH;
+    const float y0 = TIER_RISE * static_cast<float>(tier);
+    const float y1 = y0 + TIER_RISE;
+    const float z0 = -STAND_HALF_LENGTH;
+    const float z1 = STAND_HALF_LENGTH;
+    quads->push_back(
+        Repeated(CornerQuad(v(x0, y0, z0), v(x0, y0, z1), v(x0, y1, z1), v(x0, y1, z0), "stand", WHITE),
+                 STAND_HALF_LENGTH));
+    Quad seat = GroundQuad(x0, z0, x1, z1, y1, "stand", 0.0f, seatColour);
+    for (Vertex& corner : seat.m_Corners)
+        corner.m_Uv = {corner.m_Position.z / 2.0f, corner.m_Position.x == x0 ? 0.0f : 0.25f};
+    quads->push_back(seat);
+}
+
 std::vector<Quad> Stand()
 {
     std::vector<Quad> quads;
-    auto v = [](float x, float y, float z) { return RwV3d{x, y, z}; };
-    const float z0 = -14.0f;
-    const float z1 = 14.0f;
-    for (int tier = 0; tier < 5; ++tier)
-    {
-        const float x0 = -2.0f + 0.8f * static_cast<float>(tier);
-        const float x1 = x0 + 0.8f;
-        const float y0 = 0.5f * static_cast<float>(tier);
-        const float y1 = y0 + 0.5f;
-        quads.push_back(Repeated(
-            CornerQuad(v(x0, y0, z0), v(x0, y0, z1), v(x0, y1, z1), v(x0, y1, z0), "stand", WHITE), 14.0f));
-        Quad seat = GroundQuad(x0, z0, x1, z1, y1, "stand", 0.0f, {170, 160, 160, 255});
-        for (Vertex& corner : seat.m_Corners)
-            corner.m_Uv = {corner.m_Position.z / 2.0f, corner.m_Position.x == x0 ? 0.0f : 0.25f};
-        quads.push_back(seat);
-    }
-    AddBox(&quads, 2.0f, 0.0f, z0, 2.3f, 4.0f, z1, {90, 90, 100, 255});
+    for (int tier = 0; tier < STAND_TIERS; ++tier)
+        AddTier(&quads, tier, {170, 160, 160, 255});
+    AddBox(&quads, 2.0f, 0.0f, -STAND_HALF_LENGTH, 2.3f, 4.0f, STAND_HALF_LENGTH, {90, 90, 100, 255});
     return quads;
 }
 

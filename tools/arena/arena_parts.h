@@ -44,8 +44,20 @@ Quad Repeated(Quad quad, float repeat);
 // The lines in white at y = 0.01, `width` metres wide; with `mark`, a red
 // mark behind the +z baseline.
 std::vector<Quad> Lines(bool mark, float width = LINE);
-// Five tiers rising away from the court along +x, facing -x, 28 m long, the
-// seats textured "stand"; the model's origin is the middle of its 4 m depth.
+// A stand: five tiers rising away from the court along +x, facing -x,
+// 28 m long; its origin is the middle of its 4 m depth.
+inline constexpr int STAND_TIERS = 5;
+inline constexpr float STAND_HALF_LENGTH = 14.0f;
+inline constexpr float TIER_DEPTH = 0.8f;
+inline constexpr float TIER_RISE = 0.5f;
+// The front edge of a tier (x).
+constexpr float TierFront(int tier)
+{
+    return -2.0f + TIER_DEPTH * static_cast<float>(tier);
+}
+// One tier: its riser and its seat, textured "stand".
+void AddTier(std::vector<Quad>* quads, int tier, RwRGBA seatColour);
+// The tiers with a grey back wall.
 std::vector<Quad> Stand();
 
 bool WriteText(const std::filesystem::path& path, const std::string& text, std::string* error);

@@ -48,8 +48,10 @@ RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xS
                     const std::vector<float>& zSplits, std::string* error);
 bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quads,
                 const std::vector<float>& xSplits, const std::vector<float>& zSplits, std::string* error);
-// A model of one atomic holding the quads. RpClumpDestroy frees it.
-RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error);
+// A model of one atomic holding the quads, pre-lit by the corners' colours;
+// a lit model has each quad's normal instead and is lit by the lights of its
+// world. RpClumpDestroy frees it.
+RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error, bool lit = false);
 bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quads, std::string* error);
 
 // The test arenas "TESTCOURT" and "TESTPROPS" in <folder>/ARENAS/<name> and

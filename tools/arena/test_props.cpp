@@ -448,30 +448,20 @@ std::vector<Quad> WallModel()
 std::vector<Quad> CrowdModel(int first)
 {
     std::vector<Quad> quads;
-    const float z0 = -14.0f;
-    const float z1 = 14.0f;
-    for (int tier = 0; tier < 5; ++tier)
+    for (int tier = 0; tier < STAND_TIERS; ++tier)
     {
-        const float x0 = -2.0f + 0.8f * static_cast<float>(tier);
-        const float x1 = x0 + 0.8f;
-        const float y0 = 0.5f * static_cast<float>(tier);
-        const float y1 = y0 + 0.5f;
-        quads.push_back(Repeated(
-            CornerQuad(V(x0, y0, z0), V(x0, y0, z1), V(x0, y1, z1), V(x0, y1, z0), "stand", WHITE), 14.0f));
-        Quad seat = GroundQuad(x0, z0, x1, z1, y1, "stand", 0.0f, WHITE);
-        for (Vertex& corner : seat.m_Corners)
-            corner.m_Uv = {corner.m_Position.z / 2.0f, corner.m_Position.x == x0 ? 0.0f : 0.25f};
-        quads.push_back(seat);
+        AddTier(&quads, tier, WHITE);
+        const float x = TierFront(tier) + 0.35f;
+        const float y = TIER_RISE * static_cast<float>(tier + 1);
         for (int section = 0; section < 4; ++section)
         {
-            const float s0 = z0 + 7.0f * static_cast<float>(section);
-            const float x = x0 + 0.35f;
-            quads.push_back(FaceQuad(V(x, y1, s0), V(x, y1, s0 + 7.0f), V(x, y1 + 0.9f, s0 + 7.0f),
-                                     V(x, y1 + 0.9f, s0), "crowdt" + std::to_string(first + section), 0.0f,
+            const float z = -STAND_HALF_LENGTH + 7.0f * static_cast<float>(section);
+            quads.push_back(FaceQuad(V(x, y, z), V(x, y, z + 7.0f), V(x, y + 0.9f, z + 7.0f),
+                                     V(x, y + 0.9f, z), "crowdt" + std::to_string(first + section), 0.0f,
                                      0.0f, 3.5f, 1.0f));
         }
     }
-    AddBox(&quads, 2.0f, 0.0f, z0, 2.3f, 4.0f, z1, WHITE, "metal");
+    AddBox(&quads, 2.0f, 0.0f, -STAND_HALF_LENGTH, 2.3f, 4.0f, STAND_HALF_LENGTH, WHITE, "metal");
     return quads;
 }
 
