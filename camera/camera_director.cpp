@@ -56,8 +56,10 @@ struct CChase
 };
 constexpr float CHASE_STEPS = 6.0f;
 constexpr float CHASE_GROWTH = 0.01f;
-constexpr CChase PRACTICE_CHASE = {.m_MaxSpeed = 0.3f, .m_Threshold = 1.0f / 60.0f, .m_MaxAcceleration = 0.1f};
-constexpr CChase SPLIT_CHASE = {.m_MaxSpeed = 0.03f, .m_Threshold = 1.0f / 120.0f, .m_MaxAcceleration = 0.01f};
+constexpr CChase PRACTICE_CHASE = {
+    .m_MaxSpeed = 0.3f, .m_Threshold = 1.0f / 60.0f, .m_MaxAcceleration = 0.1f};
+constexpr CChase SPLIT_CHASE = {
+    .m_MaxSpeed = 0.03f, .m_Threshold = 1.0f / 120.0f, .m_MaxAcceleration = 0.01f};
 // DEFAULTPRAC looks at this point, at the camera's held x.
 constexpr float PRACTICE_LOOK_Y = -14.5524f;
 constexpr float PRACTICE_LOOK_Z = -48.200520f;
@@ -177,7 +179,8 @@ void CCamera::DirectDefault(int32_t kind, float px, float py, float pz, float /*
         const RwV3d position = {heldX + px + dollyMetres * HIGH_VIEW_DIRECTION.x,
                                 y + py + dollyMetres * HIGH_VIEW_DIRECTION.y,
                                 z + pz + dollyMetres * HIGH_VIEW_DIRECTION.z};
-        const RwV3d aim = {HIGH_AIM_DISTANCE * HIGH_VIEW_DIRECTION.x, HIGH_AIM_DISTANCE * HIGH_VIEW_DIRECTION.y,
+        const RwV3d aim = {HIGH_AIM_DISTANCE * HIGH_VIEW_DIRECTION.x,
+                           HIGH_AIM_DISTANCE * HIGH_VIEW_DIRECTION.y,
                            HIGH_AIM_DISTANCE * HIGH_VIEW_DIRECTION.z};
         const RwV3d direction = Sub(aim, position);
         SetFrameLookAlong(&position, &direction, -1);
@@ -198,11 +201,10 @@ void CCamera::DirectDefault(int32_t kind, float px, float py, float pz, float /*
         heldX += (x - heldX) / LOW_X_STEPS;
         heldZ += (z - heldZ) / LOW_Z_STEPS;
         const RwV3d position = {heldX + px, y + py, heldZ + pz};
-        const RwV3d lookAt = position.z > 0.0f
-                                 ? RwV3d{0.0f, -LOW_LOOK_DROP_FROM_FRONT * (position.z + LOW_LOOK_DEPTH),
-                                         -LOW_LOOK_DEPTH}
-                                 : RwV3d{0.0f, LOW_LOOK_DROP_FROM_BACK * (position.z - LOW_LOOK_DEPTH),
-                                         LOW_LOOK_DEPTH};
+        const RwV3d lookAt =
+            position.z > 0.0f
+                ? RwV3d{0.0f, -LOW_LOOK_DROP_FROM_FRONT * (position.z + LOW_LOOK_DEPTH), -LOW_LOOK_DEPTH}
+                : RwV3d{0.0f, LOW_LOOK_DROP_FROM_BACK * (position.z - LOW_LOOK_DEPTH), LOW_LOOK_DEPTH};
         const RwV3d direction = Sub(lookAt, position);
         SetFrameLookAlong(&position, &direction, -1);
         SetFOV(f + fov, -1);
@@ -253,8 +255,8 @@ struct CFramingKind
     int32_t m_Kind;
 };
 constexpr CFramingKind FRAMING_KINDS[] = {
-    {CAMSRC_DEFAULT1, FRAMING_DEFAULT1},    {CAMSRC_DEFAULT2, FRAMING_DEFAULT2},
-    {CAMSRC_DEFAULTPRAC, FRAMING_PRACTICE}, {CAMSRC_DEFAULTSPLIT1, FRAMING_SPLIT1},
+    {CAMSRC_DEFAULT1, FRAMING_DEFAULT1},        {CAMSRC_DEFAULT2, FRAMING_DEFAULT2},
+    {CAMSRC_DEFAULTPRAC, FRAMING_PRACTICE},     {CAMSRC_DEFAULTSPLIT1, FRAMING_SPLIT1},
     {CAMSRC_DEFAULTSPLIT2, FRAMING_SPLIT1 + 1}, {CAMSRC_DEFAULTSPLIT3, FRAMING_SPLIT1 + 2},
     {CAMSRC_DEFAULTSPLIT4, FRAMING_SPLIT4},
 };

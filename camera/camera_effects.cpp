@@ -203,7 +203,10 @@ bool CCamera::CreateScreenEffect()
     if (!texture)
     {
         Trace(0, TRACE_CAMERA, "CCamera::CreateScreenEffect() - couldn't create the effect's %s\n",
-              !raster ? "raster" : !frame ? "frame" : !camera ? "camera" : "texture");
+              !raster   ? "raster"
+              : !frame  ? "frame"
+              : !camera ? "camera"
+                        : "texture");
         if (camera)
             RwCameraDestroy(camera);
         if (frame)
@@ -283,7 +286,8 @@ void CCamera::StartScreenEffect(bool capture, int32_t style, float duration)
     // The current slot's picture, scaled into the effect raster.
     RwCamera* camera = GetCurrentCamera();
     RwRaster* picture = camera ? RwCameraGetRaster(camera) : nullptr;
-    RwImage* image = picture ? RwImageCreate(RwRasterGetWidth(picture), RwRasterGetHeight(picture), 32) : nullptr;
+    RwImage* image =
+        picture ? RwImageCreate(RwRasterGetWidth(picture), RwRasterGetHeight(picture), 32) : nullptr;
     if (!image || !RwImageAllocatePixels(image) || !RwImageSetFromRaster(image, picture) ||
         !RwImageResize(image, EFFECT_SIZE, EFFECT_SIZE) || !RwRasterSetFromImage(m_EffectRaster, image))
         Trace(0, TRACE_CAMERA, "Couldn't copy image to effect raster\n");

@@ -43,7 +43,8 @@ public:
     // camera, 12 practice, 13 to 16 the split views): lateral x, height y,
     // depth z (court space, metres), dolly in -1..1 and field of view. A
     // kind the rules do not answer writes nothing.
-    virtual void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* dolly, float* fov);
+    virtual void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* dolly,
+                                          float* fov);
     // The smallest distance in pixels of the players' feet and heads from
     // the edges of the 640 x 448 picture inset by 15 pixels, negative when
     // one is outside; side is the sign of the view direction along z. 0

@@ -163,7 +163,8 @@ void CCinematic::Start()
     {
         for (int32_t judge = 0; judge < 4; ++judge)
         {
-            if (services.PlaceLineJudge(judge, {CEREMONY_JUDGE_X, 0.0f, CEREMONY_JUDGE_Z[judge]}, FACING_ACROSS))
+            if (services.PlaceLineJudge(judge, {CEREMONY_JUDGE_X, 0.0f, CEREMONY_JUDGE_Z[judge]},
+                                        FACING_ACROSS))
                 services.QueueLineJudgeRelax(judge, CEREMONY_RELAX_DELAY);
         }
         services.SetBallBoysFlag(1);
@@ -296,7 +297,8 @@ void CCinematic::ChooseSplitCameras()
     m_Camera->Select(GAME_SLOT);
 }
 
-bool CCinematic::SetUpCinematicView(const char* name, int32_t side, int32_t index, float fovFactor, bool enter)
+bool CCinematic::SetUpCinematicView(const char* name, int32_t side, int32_t index, float fovFactor,
+                                    bool enter)
 {
     CCameraServices& services = GetCameraServices();
     CCameraBlock* view = m_Camera->FindView(name);
@@ -345,12 +347,13 @@ uint32_t CCinematic::ChoosePlayerMode(CPlayer* player)
         if (result == RESULT_FINAL_WON)
         {
             CPlayer* partner = services.GetPartner(player);
-            const bool partnerHolds = !IsSingles() &&
-                                      (m_TrophyGiven || (services.IsComputerControlled(player) && partner &&
-                                                         !services.IsComputerControlled(partner)));
+            const bool partnerHolds =
+                !IsSingles() && (m_TrophyGiven || (services.IsComputerControlled(player) && partner &&
+                                                   !services.IsComputerControlled(partner)));
             if (partnerHolds)
             {
-                PoseFacingAcross(player, TROPHY_PARTNER_PLACE.x, TROPHY_PARTNER_PLACE.y, TROPHY_PARTNER_PLACE.z);
+                PoseFacingAcross(player, TROPHY_PARTNER_PLACE.x, TROPHY_PARTNER_PLACE.y,
+                                 TROPHY_PARTNER_PLACE.z);
                 return REACTION_TROPHY_PARTNER;
             }
             PoseFacingAcross(player, TROPHY_PLACE.x, TROPHY_PLACE.y, TROPHY_PLACE.z);

@@ -20,11 +20,11 @@ class CCamera;
 class CPlayer;
 
 // Flags of a scene.
-inline constexpr uint32_t CINEMATIC_SPLIT = 0x4u;     // two halves, camera slots 2 and 3
-inline constexpr uint32_t CINEMATIC_INSET = 0x8u;     // an inset camera in slot 4
-inline constexpr uint32_t CINEMATIC_RUNNING = 0x10u;  // slot 0 shows the scene
-inline constexpr uint32_t CINEMATIC_SIDE0 = 0x200u;   // the scene shows team 0
-inline constexpr uint32_t CINEMATIC_SIDE1 = 0x400u;   // the scene shows team 1
+inline constexpr uint32_t CINEMATIC_SPLIT = 0x4u;    // two halves, camera slots 2 and 3
+inline constexpr uint32_t CINEMATIC_INSET = 0x8u;    // an inset camera in slot 4
+inline constexpr uint32_t CINEMATIC_RUNNING = 0x10u; // slot 0 shows the scene
+inline constexpr uint32_t CINEMATIC_SIDE0 = 0x200u;  // the scene shows team 0
+inline constexpr uint32_t CINEMATIC_SIDE1 = 0x400u;  // the scene shows team 1
 
 // Reaction classes handed to the players' reaction choice.
 inline constexpr uint32_t REACTION_NORMAL = 0x0u; // back to the normal state

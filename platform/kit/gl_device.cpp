@@ -1072,7 +1072,8 @@ bool GlDevice::ApplyRenderStates()
             // undefined (the overlay shows the last frame in the camera that
             // drew it): such a draw samples a copy made now.
             RasterStore* sampled = store;
-            if (m_Camera != nullptr && m_Camera->frameBuffer != nullptr && m_Camera->frameBuffer->parent == owner)
+            if (m_Camera != nullptr && m_Camera->frameBuffer != nullptr &&
+                m_Camera->frameBuffer->parent == owner)
             {
                 sampled = CopyRenderTarget(store);
             }

@@ -43,8 +43,8 @@ TEST_F(CameraDirectorTest, TheHighCameraTakesUpItsAnswerOnEntryAndAimsAlongTheBr
     // A dolly of 1 stands ten metres further along the view direction.
     Answer(5, 2.0f, 12.6177f, 36.717f, 1.0f, 0.19377f);
     m_Camera->ChangeView("TV", false, false, false);
-    EXPECT_V3D_NEAR(Position(), (RwV3d{2.0f + 10 * HIGH_D.x, 13.1177f + 10 * HIGH_D.y, 37.717f + 10 * HIGH_D.z}),
-                    1e-4f);
+    EXPECT_V3D_NEAR(Position(),
+                    (RwV3d{2.0f + 10 * HIGH_D.x, 13.1177f + 10 * HIGH_D.y, 37.717f + 10 * HIGH_D.z}), 1e-4f);
 
     // FOV from zooms by that much a frame, the entry's frame included.
     m_Camera->ChangeView("ZOOM", false, false, false);
@@ -175,8 +175,10 @@ TEST_F(CameraDirectorTest, TheHeldFieldOfViewRampsTowardsTheAnswer)
         float target;
         std::vector<float> fovs;
     } cases[] = {
-        {0.21f, {0.201f, 0.203f, 0.206f, 0.2073333f, 0.2081111f, 0.2087037f, 0.2092346f, 0.2097449f, 0.21f, 0.21f}},
-        {0.19f, {0.199f, 0.197f, 0.194f, 0.193f, 0.1923333f, 0.1917778f, 0.1912593f, 0.1907531f, 0.190251f, 0.19f}},
+        {0.21f,
+         {0.201f, 0.203f, 0.206f, 0.2073333f, 0.2081111f, 0.2087037f, 0.2092346f, 0.2097449f, 0.21f, 0.21f}},
+        {0.19f,
+         {0.199f, 0.197f, 0.194f, 0.193f, 0.1923333f, 0.1917778f, 0.1912593f, 0.1907531f, 0.190251f, 0.19f}},
     };
     for (const auto& c : cases)
     {

@@ -92,8 +92,9 @@ TEST_F(CameraEffectsTest, TheSplitHalvesAndTheInsetAreRectanglesOfTheGameCamera)
 
 TEST_F(CameraEffectsTest, DestroyingTheSplitViewsKeepsTheSplines)
 {
-    ASSERT_TRUE(LoadText("SPLINE ORBIT CAMERA NAME A FIXED POSITION 0 5 10 DESTPOSITION 0 0 0 END\n",
-                         {{"ARENAS\\TEST\\ORBIT.SPL", SplineFile({{0, 5, 10}, {5, 5, 0}, {0, 5, -10}, {-5, 5, 0}}, true)}}));
+    ASSERT_TRUE(LoadText(
+        "SPLINE ORBIT CAMERA NAME A FIXED POSITION 0 5 10 DESTPOSITION 0 0 0 END\n",
+        {{"ARENAS\\TEST\\ORBIT.SPL", SplineFile({{0, 5, 10}, {5, 5, 0}, {0, 5, -10}, {-5, 5, 0}}, true)}}));
     ASSERT_EQ(m_Camera->GetSplineCount(), 1);
     Make2View();
     m_Camera->Destroy2View();
@@ -131,8 +132,8 @@ TEST_F(CameraEffectsTest, AnEffectStartsOnlyWithCaptureAValidStyleAndItsRasters)
     m_Camera->StartScreenEffect(true, 5, 2.0f);
     EXPECT_FALSE(m_Camera->GetScreenEffect().m_Running) << "no front-buffer raster";
     m_Camera->CreateFrontAndBackBufferTextureRasters(m_Colour);
-    for (const auto& [capture, style] : {std::pair{false, 5}, std::pair{true, 8}, std::pair{true, -1},
-                                         std::pair{true, 0}})
+    for (const auto& [capture, style] :
+         {std::pair{false, 5}, std::pair{true, 8}, std::pair{true, -1}, std::pair{true, 0}})
     {
         m_Camera->StartScreenEffect(capture, style, 2.0f);
         EXPECT_FALSE(m_Camera->GetScreenEffect().m_Running) << capture << " " << style;

@@ -65,7 +65,8 @@ public:
             return nullptr;
         return team >= 0 && team < 2 && index >= 0 && index < 2 ? m_Players[team * 2 + index] : nullptr;
     }
-    void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* dolly, float* fov) override
+    void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* dolly,
+                                  float* fov) override
     {
         m_PerfectKinds.push_back(kind);
         const auto found = m_Perfect.find(kind);
@@ -80,7 +81,7 @@ public:
     float GetPlayersScreenMargin(int32_t side) override
     {
         m_MarginSide = side;
-        return m_Margin;
+        return m_MarginOf ? m_MarginOf(side) : m_Margin;
     }
     int32_t GetMatchResult() override { return m_MatchResult; }
     void ClearMatchResult() override
@@ -221,7 +222,10 @@ public:
         if (slot >= 0 && slot < 4)
             m_ViewPlayers[slot] = player;
     }
-    CPlayer* GetViewPlayer(int32_t slot) override { return slot >= 0 && slot < 4 ? m_ViewPlayers[slot] : nullptr; }
+    CPlayer* GetViewPlayer(int32_t slot) override
+    {
+        return slot >= 0 && slot < 4 ? m_ViewPlayers[slot] : nullptr;
+    }
     void GetScreenSize(int32_t* width, int32_t* height) override
     {
         *width = m_ScreenWidth;
@@ -278,8 +282,8 @@ public:
         if (index < 0 || index >= m_LineJudges)
             return false;
         char text[96];
-        snprintf(text, sizeof text, "PlaceLineJudge %d %g %g %g %g", index, position.x, position.y, position.z,
-                 heading);
+        snprintf(text, sizeof text, "PlaceLineJudge %d %g %g %g %g", index, position.x, position.y,
+                 position.z, heading);
         Record(text);
         return true;
     }
@@ -373,6 +377,7 @@ public:
     std::map<int32_t, std::array<float, 5>> m_Perfect;
     std::vector<int32_t> m_PerfectKinds;
     float m_Margin = 10.0f;
+    std::function<float(int32_t)> m_MarginOf; // answers instead of m_Margin when set
     int32_t m_MarginSide = 0;
     int32_t m_MatchResult = 0;
     int32_t m_GameMode = 2;
@@ -383,7 +388,8 @@ public:
     bool m_LastPointWon = true;
     // The players' places (court space), headings, moods and what the
     // scenes asked of them, by index 0..3.
-    RwV3d m_Positions[4] = {{0.5f, 0.0f, 9.0f}, {-2.5f, 0.0f, 7.0f}, {-1.0f, 0.0f, -10.0f}, {3.0f, 0.0f, -8.0f}};
+    RwV3d m_Positions[4] = {
+        {0.5f, 0.0f, 9.0f}, {-2.5f, 0.0f, 7.0f}, {-1.0f, 0.0f, -10.0f}, {3.0f, 0.0f, -8.0f}};
     float m_Headings[4] = {180.0f, 180.0f, 0.0f, 0.0f};
     float m_TargetHeadings[4] = {};
     float m_Directions[4] = {};

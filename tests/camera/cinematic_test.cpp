@@ -47,7 +47,8 @@ protected:
         std::string error;
         ASSERT_TRUE(camscript::ArenaFiles(APP_COURT_NAMES[0], doubles, &files, &error)) << error;
         OpenArchive(files);
-        const std::string folder = std::string("ARENAS\\") + APP_COURT_NAMES[0] + (doubles ? ".DBL" : "") + "\\";
+        const std::string folder =
+            std::string("ARENAS\\") + APP_COURT_NAMES[0] + (doubles ? ".DBL" : "") + "\\";
         ASSERT_TRUE(m_Camera->LoadScript((folder + "CAMERA.INF").c_str()));
         m_Camera->Select(0);
         m_Camera->ChangeView("TVCAM", false, false, false);
@@ -95,9 +96,8 @@ TEST_F(CinematicTest, BetweenPointsTheMoodChoosesTheReactionAndARepeatIsNeutral)
         float mood;
         uint32_t reaction;
     } cases[] = {
-        {0.6f, REACTION_ELATED}, {0.5f, REACTION_HAPPY},    {0.2f, REACTION_HAPPY},
-        {0.0f, REACTION_NEUTRAL}, {-0.3f, REACTION_UNHAPPY}, {-0.5f, REACTION_ANGRY},
-        {-0.9f, REACTION_ANGRY},
+        {0.6f, REACTION_ELATED},   {0.5f, REACTION_HAPPY},  {0.2f, REACTION_HAPPY},  {0.0f, REACTION_NEUTRAL},
+        {-0.3f, REACTION_UNHAPPY}, {-0.5f, REACTION_ANGRY}, {-0.9f, REACTION_ANGRY},
     };
     for (const Case& c : cases)
     {
@@ -269,7 +269,8 @@ TEST_F(CinematicTest, AtAChangeOfEndsDoublesPlayersSitInPairs)
     LoadArena(true);
     MakeScene();
     m_Services.m_EndsChanged = true;
-    const RwV3d places[4] = {{-8.95f, 0.1f, 2.8f}, {-8.95f, 0.1f, 3.7f}, {-8.95f, 0.1f, -2.8f}, {-8.95f, 0.1f, -3.7f}};
+    const RwV3d places[4] = {
+        {-8.95f, 0.1f, 2.8f}, {-8.95f, 0.1f, 3.7f}, {-8.95f, 0.1f, -2.8f}, {-8.95f, 0.1f, -3.7f}};
     for (int32_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(m_Scene.ChoosePlayerMode(Player(i)), REACTION_CHAIRS) << i;
@@ -428,8 +429,8 @@ TEST_F(CinematicTest, ASplitSceneShowsEachSideInItsHalf)
         m_Camera->Select(0);
         MakeScene();
         // Doubles: team 0's second player and team 1's first.
-        m_Services.m_Draws = doubles ? std::deque<int32_t>{1, 0, 0, 0, 0, 0, 0, 0}
-                                     : std::deque<int32_t>{0, 0, 0, 0, 0, 0};
+        m_Services.m_Draws =
+            doubles ? std::deque<int32_t>{1, 0, 0, 0, 0, 0, 0, 0} : std::deque<int32_t>{0, 0, 0, 0, 0, 0};
         m_Scene.SetFlags(CINEMATIC_SPLIT | CINEMATIC_SIDE0 | CINEMATIC_SIDE1);
         m_Scene.Start();
         EXPECT_EQ(m_Camera->GetCurrentIndex(), 0);
@@ -444,7 +445,9 @@ TEST_F(CinematicTest, ASplitSceneShowsEachSideInItsHalf)
         for (int32_t i = 0; i < 4; ++i)
         {
             if (m_Services.GetPlayer(i))
+            {
                 EXPECT_EQ(m_Services.m_Details[m_Services.Index(m_Services.GetPlayer(i))], 2) << i;
+            }
         }
         // Each half is processed and drawn; the game view is not.
         m_Services.Take();
