@@ -193,7 +193,9 @@ TEST_F(CameraEffectsGlTest, AFlyingPictureHidesTheCutAndLeavesTheNewView)
                 SavePicture("camera_effect_style" + std::to_string(style) + "_" + std::to_string(frame));
                 const float fromB = MeanDifference(b);
                 if (frame == 0)
+                {
                     EXPECT_LT(MeanDifference(a), 8.0f);
+                }
                 EXPECT_LT(fromB, last) << frame;
                 last = fromB;
             }
