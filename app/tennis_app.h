@@ -21,6 +21,7 @@ class CCharFile;
 class CPlayer;
 class CPlayerProfile;
 class CSequenceData;
+struct RpClump;
 struct RwRaster;
 using RtCharset = RwRaster;
 struct RwTexDictionary;
@@ -216,6 +217,10 @@ public:
     float GetDefaultLaunchFactor() const { return m_LaunchFactor; }
     float GetServeSpeedOffset() const { return m_ServeSpeedOffset; }
     float GetBallDragFactor() const { return m_BallDragFactor; }
+    // The racket ("newrack1.dff") and the racket the shadows draw
+    // ("shadrak.dff"); null until the match assets load them.
+    RpClump* GetRacketModel() const { return m_pRacketModel; }
+    RpClump* GetRacketShadowModel() const { return m_pRacketShadowModel; }
     // The score display's serve speed of the serving team; not shown yet.
     void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
@@ -287,6 +292,8 @@ public:
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
+    RpClump* m_pRacketModel = nullptr;
+    RpClump* m_pRacketShadowModel = nullptr;
     int32_t m_PadCount = 0;             // pads assigned by InitPads
     CPSXPad m_Pads[2];
     int32_t m_LoadingBytes = 0;
