@@ -294,7 +294,7 @@ public:
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
     RpClump* m_pRacketModel = nullptr;
     RpClump* m_pRacketShadowModel = nullptr;
-    int32_t m_PadCount = 0;             // pads assigned by InitPads
+    int32_t m_PadCount = 0; // pads assigned by InitPads
     CPSXPad m_Pads[2];
     int32_t m_LoadingBytes = 0;
     int32_t m_LoadingTotalBytes = 0; // non-zero only while a loading screen counts

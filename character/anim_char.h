@@ -304,18 +304,18 @@ public:
     std::unique_ptr<CReplay> m_pReplay;
     float m_ReplayClock = 0.0f;
     bool m_TextureShadowMade = false;
-    bool m_TextureShadowWanted = false; // set by the owner before the model is built
+    bool m_TextureShadowWanted = false;                  // set by the owner before the model is built
     std::vector<std::unique_ptr<CCharShadow>> m_Shadows; // one per court light
     RpWorld* m_pShadowWorld = nullptr;                   // where the copy stands, at (2, 0, 2)
     RpAtomic* m_pShadowAtomic = nullptr;                 // the copy, on its own clone of the frames
     RpHAnimHierarchy* m_pShadowHierarchy = nullptr;      // the copy's skeleton
     RpClump* m_pShadowPropClump = nullptr;               // the copy's prop
     RwFrame* m_pShadowPropFrames[2] = {};                // on the copy's racket hand and ball hand
-    RpClump* m_pHeldClump = nullptr; // a private clone
-    bool m_DebugPaths[2] = {};       // draw the root-motion path at the ground, at its own height
-    RpSpline* m_pSpline = nullptr;   // the spline path followed, not owned
-    float m_SplineSpeed = 0.0f;      // 1 forward, -1 backward
-    float m_SplineDuration = 0.0f;   // seconds
+    RpClump* m_pHeldClump = nullptr;                     // a private clone
+    bool m_DebugPaths[2] = {};     // draw the root-motion path at the ground, at its own height
+    RpSpline* m_pSpline = nullptr; // the spline path followed, not owned
+    float m_SplineSpeed = 0.0f;    // 1 forward, -1 backward
+    float m_SplineDuration = 0.0f; // seconds
     float m_SplineElapsed = 0.0f;
     RwV3d m_SplineOffset = {};
     CAnimChannel m_Channels[ANIMCHAR_NUM_CHANNELS];

@@ -19,8 +19,10 @@ constexpr RwBBox SHADOW_WORLD_BOX = {{4.0f, 4.0f, 4.0f}, {0.0f, 0.0f, 0.0f}};
 void CAnimChar::InitTextureShadow(RpAtomic* atomic, RpLight* light, int32_t rasterSize)
 {
     Trace(10, TRACE_ANIMCHAR, "Entering CAnimChar::InitTextureShadow()\n");
-    if ((m_pShadowWorld || MakeShadowCopy(atomic)) && static_cast<int32_t>(m_Shadows.size()) < ANIMCHAR_MAX_SHADOWS)
-        m_Shadows.push_back(std::make_unique<CCharShadow>(m_pShadowWorld, m_pShadowAtomic, light, rasterSize));
+    if ((m_pShadowWorld || MakeShadowCopy(atomic)) &&
+        static_cast<int32_t>(m_Shadows.size()) < ANIMCHAR_MAX_SHADOWS)
+        m_Shadows.push_back(
+            std::make_unique<CCharShadow>(m_pShadowWorld, m_pShadowAtomic, light, rasterSize));
     Trace(10, TRACE_ANIMCHAR, "Exiting CAnimChar::InitTextureShadow()\n");
 }
 

@@ -39,15 +39,15 @@ constexpr CPoseStart POSE_STARTS[] = {
 
 // The pose each pose's sequence ends in; -1 for the poses that play none.
 constexpr int32_t POSE_AFTER_SEQUENCE[] = {
-    -1,                        // standing
-    -1,                        // seated
-    -1,                        // crouched
-    LJ_POSE_CROUCHED,          // signalling out
-    LJ_POSE_SEATED,            // sitting down
-    LJ_POSE_CROUCHED,          // crouching
-    LJ_POSE_STANDING,          // rising from the seat
-    LJ_POSE_STANDING,          // rising from the crouch
-    LJ_POSE_CROUCHED,          // stepping aside
+    -1,               // standing
+    -1,               // seated
+    -1,               // crouched
+    LJ_POSE_CROUCHED, // signalling out
+    LJ_POSE_SEATED,   // sitting down
+    LJ_POSE_CROUCHED, // crouching
+    LJ_POSE_STANDING, // rising from the seat
+    LJ_POSE_STANDING, // rising from the crouch
+    LJ_POSE_CROUCHED, // stepping aside
 };
 } // namespace
 

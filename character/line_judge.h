@@ -16,11 +16,11 @@ enum ELineJudgePose : int32_t
     LJ_POSE_SEATED,
     LJ_POSE_CROUCHED, // ready for the point
     LJ_POSE_SIGNALLING_OUT,
-    LJ_POSE_SITTING_DOWN,      // "linesit" forward
-    LJ_POSE_CROUCHING,         // "LJ - bend down" forward
-    LJ_POSE_RISING_FROM_SEAT,  // "linesit" backward
+    LJ_POSE_SITTING_DOWN,       // "linesit" forward
+    LJ_POSE_CROUCHING,          // "LJ - bend down" forward
+    LJ_POSE_RISING_FROM_SEAT,   // "linesit" backward
     LJ_POSE_RISING_FROM_CROUCH, // "LJ - bend down" backward
-    LJ_POSE_STEPPING_ASIDE,    // "LJ - step left"
+    LJ_POSE_STEPPING_ASIDE,     // "LJ - step left"
 };
 
 // The line judge's sequence list: entries of LINE_JUDGE_SEQUENCES.
@@ -37,8 +37,13 @@ enum ELineJudgeSequence : int32_t
 };
 
 inline constexpr const char* LINE_JUDGE_SEQUENCES[LJ_NUM_SEQUENCES] = {
-    "LJ - bend down, get up", "LJ - step left", "LJ - step right", "LJ - bend down",
-    "linesit",                "lineleft",       "linerite",
+    "LJ - bend down, get up",
+    "LJ - step left",
+    "LJ - step right",
+    "LJ - bend down",
+    "linesit",
+    "lineleft",
+    "linerite",
 };
 
 class CLineJudge : public COfficial

@@ -70,7 +70,8 @@ void COfficial::Step(float dt)
     }
 }
 
-void COfficial::Create(CCharFile* file, int32_t character, int32_t startEntry, bool inWorld, const char* folder)
+void COfficial::Create(CCharFile* file, int32_t character, int32_t startEntry, bool inWorld,
+                       const char* folder)
 {
     m_pCharFile = file;
     if (file && folder)
@@ -107,7 +108,8 @@ void COfficial::SetCharacterIndices(int32_t normal, int32_t alternate)
 
 void COfficial::SwitchCharacter(int32_t which)
 {
-    const int32_t index = which == SET_NORMAL ? m_NormalCharacter : (which == SET_ALTERNATE ? m_AlternateCharacter : -1);
+    const int32_t index =
+        which == SET_NORMAL ? m_NormalCharacter : (which == SET_ALTERNATE ? m_AlternateCharacter : -1);
     if (index < 0)
         return;
     SetCharacter(index);

@@ -417,7 +417,8 @@ TEST_F(CourtTest, TwoLineJudgesStillMakeFourOfWhichTwoAreDriven)
         EXPECT_FLOAT_EQ(gc_Court.GetLineJudge(i)->m_StepRate, i < 2 ? 10.0f : 20.0f) << i;
     gc_Court.PlaceLineJudges();
     for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(gc_Court.GetLineJudge(i)->m_Pose, i < 2 ? LJ_POSE_CROUCHING : LJ_POSE_RISING_FROM_SEAT) << i;
+        EXPECT_EQ(gc_Court.GetLineJudge(i)->m_Pose, i < 2 ? LJ_POSE_CROUCHING : LJ_POSE_RISING_FROM_SEAT)
+            << i;
     gc_Court.ResetLineJudges();
     for (int32_t i = 0; i < 4; ++i)
     {
