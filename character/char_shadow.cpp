@@ -146,8 +146,12 @@ void CCharShadow::Update(RwFrame* frame, const RwV3d& position)
     RwFrame* copy = m_Atomic ? RpAtomicGetFrame(m_Atomic) : nullptr;
     if (copy)
     {
+        // The frame stands at the position plus the court centre; the copy
+        // at (2, 0, 2) plus the position's own height, above the ground of
+        // its world as the character is above the court.
         RwMatrixCopy(RwFrameGetMatrix(copy), character);
-        const RwV3d shift = {COPY_FEET.x - character->pos.x, 0.0f, COPY_FEET.z - character->pos.z};
+        const RwV3d shift = {COPY_FEET.x - character->pos.x, position.y - character->pos.y,
+                             COPY_FEET.z - character->pos.z};
         RwFrameTranslate(copy, &shift, rwCOMBINEPOSTCONCAT);
         RwFrameUpdateObjects(copy);
     }

@@ -199,6 +199,24 @@ TEST_F(CharacterShadowTest, TheCopyIsTheFilesShadowCharacterOrTheCharactersOwnMo
     unloaded.Destroy();
 }
 
+TEST_F(CharacterShadowTest, TheCopyStandsInTheMiddleOfItsWorldWhateverTheCourtCentre)
+{
+    AddCourtLight(rpLIGHTDIRECTIONAL, WHITE, SLANTED);
+    CAnimChar character;
+    character.m_WorldOffset = {10.0f, 0.5f, 5.0f};
+    Build(&character);
+    character.SetCurrentRotation(30.0f);
+    character.SetPosition(1.0f, 0.25f, -3.0f);
+    character.UpdateShadows();
+    ASSERT_NE(character.m_pShadowAtomic, nullptr);
+    const RwMatrix* copy = RwFrameGetLTM(RpAtomicGetFrame(character.m_pShadowAtomic));
+    const RwMatrix* own = RwFrameGetLTM(character.GetFrame());
+    EXPECT_NEAR(copy->pos.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(copy->pos.y, 0.25f, 1e-5f) << "as high above its world's ground as above the court";
+    EXPECT_NEAR(copy->pos.z, 2.0f, 1e-5f);
+    EXPECT_NEAR(RwV3dDotProduct(&copy->at, &own->at), 1.0f, 1e-5f) << "turned like the character";
+}
+
 TEST_F(CharacterShadowTest, AFailedCopyLeavesNothingBehind)
 {
     AddCourtLight(rpLIGHTDIRECTIONAL, WHITE, SLANTED);
