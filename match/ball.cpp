@@ -13,9 +13,9 @@
 #include "court/court.h"
 #include "match/game_state.h"
 #include "match/net.h"
-#include "match/player.h"
 #include "match/replay.h"
 #include "match/team.h"
+#include "player/player.h"
 #include "sound/sound_manager.h"
 
 namespace

@@ -116,8 +116,8 @@ protected:
         gc_Court.RemoveCamera();
         gc_Court.Reset();
         gc_Court.DestroyOfficials();
-        gc_Camera.m_ClipBSP = 0;
-        gc_Camera.m_ClipBSPFS = 0;
+        gc_Camera.ClearViews();
+        m_ClipView = nullptr;
         gc_Camera.Destroy(0);
         if (m_Depth)
             RwRasterDestroy(m_Depth);
@@ -177,6 +177,25 @@ protected:
     CTempFolder m_Folder;
     pak::PakBuilder m_Archive;
     CCapturedTrace m_Trace;
+    // Makes the game camera's current view one with the clip volume: a
+    // plane at z when plane is set, the box (a, b, c, d) when box is set.
+    void SetClipVolume(uint8_t plane, float z, uint8_t box = 0, const float* bounds = nullptr)
+    {
+        if (!m_ClipView)
+        {
+            m_ClipView = gc_Camera.AddView();
+            m_ClipView->SetName("CLIPTEST");
+        }
+        m_ClipView->m_ClipPlaneOn = plane;
+        m_ClipView->m_ClipValue = z;
+        m_ClipView->m_ClipBoxOn = box;
+        for (int i = 0; i < 4; ++i)
+            m_ClipView->m_ClipBox[i] = bounds ? bounds[i] : 0.0f;
+        if (gc_Camera.GetCurrentView(-1) != m_ClipView)
+            gc_Camera.ChangeView("CLIPTEST", false, false, false);
+    }
+
+    CCameraBlock* m_ClipView = nullptr;
     RwRaster* m_Colour = nullptr;
     RwRaster* m_Depth = nullptr;
 };

@@ -177,8 +177,7 @@ TEST_F(CourtGlTest, AClippedViewLeavesTheSectorsBeyondItsPlaneEmpty)
     ASSERT_TRUE(gc_Court.Load("TESTCOURT", 1));
     // A clip plane at z = 0 seen from +z: the sectors that start at or
     // beyond it (the near half) are not drawn; the models still are.
-    gc_Camera.m_ClipBSP = 1;
-    gc_Camera.m_ClipBSPValue = 0.0f;
+    SetClipVolume(1, 0.0f);
     Shoot({0.0f, 11.0f, 33.0f}, {0.0f, 0.0f, 1.0f}, "court_testcourt_clipped");
     EXPECT_TRUE(IsCourtBlue(AtPoint(COURT_POINT)));
     const Pixel empty = AtPoint(NEAR_COURT);

@@ -768,11 +768,7 @@ TEST_F(CourtTest, AViewsClipVolumeChoosesTheSectorsDrawn)
     };
     for (const auto& c : cases)
     {
-        gc_Camera.m_ClipBSP = c.m_Plane;
-        gc_Camera.m_ClipBSPValue = c.m_Z;
-        gc_Camera.m_ClipBSPFS = c.m_Box;
-        for (int i = 0; i < 4; ++i)
-            gc_Camera.m_ClipBSPBox[i] = c.m_Bounds[i];
+        SetClipVolume(c.m_Plane, c.m_Z, c.m_Box, c.m_Bounds);
         GetTennisApp()->m_ReplayPlaying = c.m_Replay;
         LookAt(Camera(), {0.0f, 120.0f, c.m_CameraZ}, {0.0f, 0.0f, 0.0f});
         Draw();

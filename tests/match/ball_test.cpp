@@ -16,7 +16,7 @@
 #include "match/ball.h"
 #include "match/game_state.h"
 #include "match/net.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "match/team.h"
 #include "match/replay.h"
 
@@ -682,7 +682,7 @@ TEST_F(MatchBallTest, APlayerHitBeforeTheBounceEndsThePoint)
     {
         gc_GameState.NewMatch(c.m_Singles);
         CTeam teams[2];
-        CPlayer player(c.m_Slot);
+        CPlayer player(nullptr, c.m_Slot, nullptr, nullptr);
         CPSXPad pad; // a human player's pad rumbles at the hit
         player.m_pPad = &pad;
         const int32_t team = c.m_Singles ? c.m_Slot : c.m_Slot / 2;
