@@ -12,16 +12,6 @@ void CBallBoy::InitAnimList()
     ResolveSequences(BALL_BOY_SEQUENCES, "CBallBoy");
 }
 
-void CBallBoy::PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime)
-{
-    SetAnim(ListSequence(entry), startTime, speedFactor, blendTime, 0.0f, 0.0f);
-}
-
-bool CBallBoy::OnEndOfSequence(int32_t /*sequence*/)
-{
-    return false;
-}
-
 bool CBallBoy::Update(float dt)
 {
     Step(dt);

@@ -33,11 +33,9 @@ class CBallBoy : public COfficial
 public:
     CBallBoy() = default;
 
+    // The list: BALL_BOY_SEQUENCES. Its sequences end without a
+    // consequence (the base's OnEndOfSequence).
     void InitAnimList() override;
-    // Entry of BALL_BOY_SEQUENCES.
-    void PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime) override;
-    // The ball boy's sequences end without a consequence: false.
-    bool OnEndOfSequence(int32_t sequence) override;
 
     // One step of dt seconds. Always true.
     bool Update(float dt);

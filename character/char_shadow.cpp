@@ -6,6 +6,7 @@
 #include "platform/rt/rt.h"
 
 #include "core/trace.h"
+#include "assets/clump_helpers.h"
 #include "court/court.h"
 
 namespace
@@ -182,26 +183,7 @@ bool CCharShadow::AimCamera(const RwV3d& characterAt)
         eye = {COPY_AIM.x - DIRECTIONAL_DISTANCE * at.x, COPY_AIM.y - DIRECTIONAL_DISTANCE * at.y,
                COPY_AIM.z - DIRECTIONAL_DISTANCE * at.z};
     }
-    // Up is the world's up unless the light shines straight down or up.
-    const RwV3d worldUp = {0.0f, 1.0f, 0.0f};
-    const RwV3d across = {1.0f, 0.0f, 0.0f};
-    RwV3d right;
-    RwV3dCrossProduct(&right, &worldUp, &at);
-    if (RwV3dNormalize(&right, &right) == 0.0f)
-    {
-        RwV3dCrossProduct(&right, &across, &at);
-        RwV3dNormalize(&right, &right);
-    }
-    RwV3d up;
-    RwV3dCrossProduct(&up, &at, &right);
-    RwFrame* frame = RwCameraGetFrame(m_Camera);
-    RwMatrix* matrix = RwFrameGetMatrix(frame);
-    matrix->right = right;
-    matrix->up = up;
-    matrix->at = at;
-    matrix->pos = eye;
-    RwMatrixUpdate(matrix);
-    RwFrameUpdateObjects(frame);
+    FrameLookAlong(RwCameraGetFrame(m_Camera), eye, at);
     return true;
 }
 

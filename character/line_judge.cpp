@@ -56,11 +56,6 @@ void CLineJudge::InitAnimList()
     ResolveSequences(LINE_JUDGE_SEQUENCES, "CLineJudge");
 }
 
-void CLineJudge::PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime)
-{
-    SetAnim(ListSequence(entry), startTime, speedFactor, blendTime, 0.0f, 0.0f);
-}
-
 bool CLineJudge::OnEndOfSequence(int32_t /*sequence*/)
 {
     if (m_QueuedPose != m_Pose)

@@ -52,9 +52,8 @@ public:
     // Standing up from the seat (pose 6), nothing queued.
     CLineJudge() = default;
 
+    // The list: LINE_JUDGE_SEQUENCES.
     void InitAnimList() override;
-    // Entry of LINE_JUDGE_SEQUENCES.
-    void PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime) override;
     // Ends the pose that played: signalling, crouching and stepping aside
     // become crouched, sitting down seated, rising standing, and the judge
     // stops; a queued pose other than the one ending follows at the next

@@ -44,7 +44,7 @@ void COfficial::ChangeReference(int32_t index, int32_t change)
 
 void COfficial::PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime)
 {
-    SetAnim(entry, startTime, speedFactor, blendTime, 0.0f, 0.0f);
+    SetAnim(ListSequence(entry), startTime, speedFactor, blendTime, 0.0f, 0.0f);
 }
 
 void COfficial::SetPlacement(float x, float y, float z, float rotation)
@@ -186,6 +186,8 @@ void COfficial::ResolveSequences(std::span<const char* const> names, const char*
 
 int32_t COfficial::ListSequence(int32_t entry) const
 {
+    if (m_SequenceList.empty())
+        return entry;
     return entry >= 0 && static_cast<size_t>(entry) < m_SequenceList.size()
                ? m_SequenceList[static_cast<size_t>(entry)]
                : -1;

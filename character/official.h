@@ -30,9 +30,10 @@ public:
     // Resolves the class's sequence names into the sequence list, once; the
     // base has no names.
     virtual void InitAnimList() {}
-    // Plays list entry `entry` (the base: sequence `entry` of the file) from
-    // startTime, its speed scaled by speedFactor, faded in over blendTime
-    // seconds. A missing entry freezes the current pose.
+    // Plays entry `entry` of the class's sequence list (of an official
+    // without names, sequence `entry` of the file) from startTime, its speed
+    // scaled by speedFactor, faded in over blendTime seconds. An entry
+    // outside the list, or one the file lacks, freezes the current pose.
     virtual void PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime);
 
     // The home position and rotation.
@@ -76,7 +77,8 @@ protected:
     // Fills the sequence list from the names (once); a missing name logs
     // "Cannot find sequence '<name>'". className names the trace lines.
     void ResolveSequences(std::span<const char* const> names, const char* className);
-    // The sequence of list entry `entry`; -1 outside the list.
+    // The sequence of list entry `entry`; -1 outside the list (of an
+    // official without names: `entry` itself).
     int32_t ListSequence(int32_t entry) const;
     // Position, current and target rotation back to the home placement.
     void GoHome();

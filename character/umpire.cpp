@@ -7,16 +7,6 @@ void CUmpire::InitAnimList()
     ResolveSequences(UMPIRE_SEQUENCES, "CUmpire");
 }
 
-void CUmpire::PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime)
-{
-    SetAnim(ListSequence(entry), startTime, speedFactor, blendTime, 0.0f, 0.0f);
-}
-
-bool CUmpire::OnEndOfSequence(int32_t /*sequence*/)
-{
-    return false;
-}
-
 bool CUmpire::Update(float dt)
 {
     SetTargetRotation(m_RotationOffset, 0.0f);

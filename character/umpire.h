@@ -26,11 +26,9 @@ class CUmpire : public COfficial
 public:
     CUmpire() = default;
 
+    // The list: UMPIRE_SEQUENCES. Its sequences end without a consequence
+    // (the base's OnEndOfSequence).
     void InitAnimList() override;
-    // Entry of UMPIRE_SEQUENCES.
-    void PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime) override;
-    // The umpire's sequences end without a consequence: false.
-    bool OnEndOfSequence(int32_t sequence) override;
 
     // Turns toward the rotation offset, then one step of dt seconds. Always
     // true.

@@ -351,14 +351,8 @@ TEST_F(CharacterShadowTest, LightsThatGiveNoShadowAreSkippedOrLeaveTheTextureAlo
 {
     CFigureCamera camera;
     camera.Create();
-    // A missing light is skipped, though it counts for the size.
-    AddCourtLight(rpLIGHTDIRECTIONAL, WHITE, SLANTED);
-    gc_Court.m_NumLights = 2;
     CAnimChar character;
-    Build(&character);
-    ASSERT_EQ(character.m_Shadows.size(), 1u);
-    EXPECT_EQ(character.m_Shadows[0]->m_RasterSize, 64);
-    character.UpdateShadows();
+    // The shadow quads drawn through the game camera.
     const auto quads = [&]
     {
         TakeDraws();
@@ -373,20 +367,34 @@ TEST_F(CharacterShadowTest, LightsThatGiveNoShadowAreSkippedOrLeaveTheTextureAlo
                      : 0;
         return n;
     };
-    EXPECT_EQ(quads(), 1);
-    character.Destroy();
-    gc_Court.Reset();
-
-    // A light at the horizon never reaches the ground: no quad.
-    AddCourtLight(rpLIGHTDIRECTIONAL, WHITE, {1.0f, 0.0f, 0.0f});
-    Build(&character);
-    character.UpdateShadows();
-    EXPECT_EQ(quads(), 0);
-    character.Destroy();
-    gc_Court.Reset();
+    const struct
+    {
+        const char* m_Name;
+        RwV3d m_Direction;
+        bool m_MissingLight; // a second, missing light: skipped, though it counts for the size
+        int32_t m_Size;
+        int m_Quads;
+    } cases[] = {
+        {"45 degrees and a missing light", SLANTED, true, 64, 1},
+        {"straight down", {0.0f, -1.0f, 0.0f}, false, 128, 1},
+        {"at the horizon, never reaching the ground", {1.0f, 0.0f, 0.0f}, false, 128, 0},
+    };
+    for (const auto& c : cases)
+    {
+        gc_Court.Reset();
+        AddCourtLight(rpLIGHTDIRECTIONAL, WHITE, c.m_Direction);
+        gc_Court.m_NumLights = c.m_MissingLight ? 2 : 1;
+        Build(&character);
+        ASSERT_EQ(character.m_Shadows.size(), 1u) << c.m_Name;
+        EXPECT_EQ(character.m_Shadows[0]->m_RasterSize, c.m_Size) << c.m_Name;
+        character.UpdateShadows();
+        EXPECT_EQ(quads(), c.m_Quads) << c.m_Name;
+        character.Destroy();
+    }
 
     // A point light where the character stands gives no direction: the
     // texture stays as it was.
+    gc_Court.Reset();
     AddCourtLight(rpLIGHTPOINT, WHITE, {1.0f, 0.0f, 0.0f});
     Build(&character);
     TakeDraws();
