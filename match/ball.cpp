@@ -129,6 +129,14 @@ CBall::CBall(bool record, bool replayBall)
     Trace(10, TRACE_BALL, "CBall::CBall() Entered\n");
     Reset();
     ClearFlightTable();
+    for (int32_t corner = 0; corner < BALL_SHADOW_QUADS * 4; ++corner)
+    {
+        RwIm3DVertex& vertex = m_ShadowQuads[corner];
+        RwIm3DVertexSetNormal(&vertex, 0.0f, 1.0f, 0.0f);
+        RwIm3DVertexSetRGBA(&vertex, 255, 255, 255, corner < 4 ? 148 : 114);
+        RwIm3DVertexSetU(&vertex, (corner & 2) ? 1.0f : 0.0f);
+        RwIm3DVertexSetV(&vertex, (corner & 1) ? 1.0f : 0.0f);
+    }
     if (record)
     {
         m_Recording = true;
@@ -200,11 +208,6 @@ void CBall::AddTeam(CTeam* team)
             return;
         }
     }
-}
-
-void CBall::SetCourtCentre(float x, float y, float z)
-{
-    m_CourtCentre = {x, y, z};
 }
 
 void CBall::RemoveFromPlay()
@@ -320,7 +323,10 @@ void CBall::Process(float dt)
     m_TimeSinceLaunch += dt;
     RefreshSpinCache(m_SpinAngle);
     if (!m_Flying)
+    {
+        UpdateModel();
         return;
+    }
 
     CTennisApp* app = GetTennisApp();
     const int32_t bouncesBefore = m_BounceCount;
@@ -449,6 +455,8 @@ void CBall::Process(float dt)
 
     if (!m_ReplayBall && m_InPlay && m_BounceCount == 1 && m_LineCall == LINE_CALL_IN && m_NetTouchedByShot)
         gc_GameState.Let();
+
+    UpdateModel();
 }
 
 void CBall::ProcessElapsedTime(float dt, bool simulate)
