@@ -423,7 +423,6 @@ void CCourt::Reset()
     m_ServeSpeedOn = 0;
     m_AmbientColour[0] = m_AmbientColour[1] = m_AmbientColour[2] = m_AmbientColour[3] = 0.0f;
     m_LastShade = 0.0f;
-    m_ShadeFactor = 0.0f;
     m_LightMode = COURT_LIGHTS_COURT;
     m_CrowdCheerFrames = 0;
     m_CrowdHalfMark = 0;

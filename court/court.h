@@ -104,10 +104,7 @@ public:
     void RemoveCourtLights() {}
     void SetCameraLights() {}
     void DestroyCameraLights() {}
-    // How far the arena's shade covers the court at z, 0 (none) .. 1 (full),
-    // and the ball's colour (red, green, blue 0..1, alpha 1). The shade band
-    // comes with the court's shading; until then the shade is m_ShadeFactor.
-    float GetShadeFactor(float /*z*/, int32_t /*flag*/) const { return m_ShadeFactor; }
+    // The ball's colour (red, green, blue 0..1, alpha 1).
     RwRGBAReal GetBallColour() const { return {m_BallColour[0], m_BallColour[1], m_BallColour[2], 1.0f}; }
 
     // Drawing: the render list once per drawn frame. leaveMarksOut is set
@@ -246,7 +243,6 @@ public:
     RpLight* m_CameraDirectLight = nullptr;
     RpLight* m_CameraAmbientLight = nullptr;
     float m_LastShade = 0.0f;
-    float m_ShadeFactor = 0.0f;
     int32_t m_LightMode = COURT_LIGHTS_COURT;
 
     int32_t m_SurfaceKind = SURFACE_NONE; // how the ball bounces
