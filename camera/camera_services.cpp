@@ -9,19 +9,16 @@
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
+#include "match/commentator.h"
 #include "match/game_state.h"
-#include "match/player.h"
 #include "match/team.h"
+#include "player/player.h"
 
 namespace
 {
 CCameraServices g_GameServices;
 CCameraServices* g_Services = nullptr;
 
-// Headings (degrees) of a player facing the net from end 0 (z > 0) and end
-// 1: until the players turn, they face the net.
-constexpr float END0_HEADING = 180.0f;
-constexpr float END1_HEADING = 0.0f;
 constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.0f;
 } // namespace
 
@@ -150,47 +147,72 @@ const char* CCameraServices::GetPlayerName(CPlayer* player)
     return player ? player->GetName() : "";
 }
 
-// Until the players are animated characters, a player is its reference
-// position, faces the net from its end and keeps no rotation, movement
-// target, reaction or held prop: those requests are taken and dropped.
 bool CCameraServices::GetPlayerPosition(CPlayer* player, RwV3d* position)
 {
     if (!player)
         return false;
-    *position = player->m_Position;
+    *position = *player->GetPosition();
     return true;
 }
 
 float CCameraServices::GetPlayerHeading(CPlayer* player)
 {
-    return player && player->m_CourtEnd == 1 ? END1_HEADING : END0_HEADING;
+    return player ? player->m_CurrentRotation : 0.0f;
 }
 
 bool CCameraServices::GetPlayerRootFrame(CPlayer* player, RwV3d* position, RwV3d* at)
 {
     if (!player)
         return false;
-    const float heading = GetPlayerHeading(player) * DEGREES_TO_RADIANS;
-    *position = player->m_Position;
-    *at = {std::sin(heading), 0.0f, std::cos(heading)};
+    RwFrame* frame = player->GetFrame();
+    if (!frame)
+    {
+        // No model yet: the player's place and heading.
+        const float heading = player->m_CurrentRotation * DEGREES_TO_RADIANS;
+        *position = *player->GetPosition();
+        *at = {std::sin(heading), 0.0f, std::cos(heading)};
+        return true;
+    }
+    const RwMatrix* matrix = RwFrameGetMatrix(frame);
+    const RwV3d centre = GetCourtCentre();
+    *position = {matrix->pos.x - centre.x, matrix->pos.y - centre.y, matrix->pos.z - centre.z};
+    *at = matrix->at;
     return true;
 }
 
 void CCameraServices::SetPlayerPosition(CPlayer* player, const RwV3d& position)
 {
     if (player)
-        player->m_Position = position;
+        player->SetPosition(position);
 }
 
-void CCameraServices::SetPlayerDirection(CPlayer* /*player*/, float /*degrees*/) {}
-
-void CCameraServices::SetPlayerRotation(CPlayer* /*player*/, float /*current*/, float /*target*/) {}
-
-void CCameraServices::SetPlayerMovingToTarget(CPlayer* /*player*/, bool /*moving*/) {}
-
-float CCameraServices::ChooseReactionSequence(CPlayer* /*player*/, uint32_t /*reaction*/, int32_t /*arg*/)
+void CCameraServices::SetPlayerDirection(CPlayer* player, float degrees)
 {
-    return 1.0f;
+    if (player)
+        player->SetDirection(degrees);
+}
+
+void CCameraServices::SetPlayerRotation(CPlayer* player, float current, float target)
+{
+    if (!player)
+        return;
+    player->SetCurrentRotation(current);
+    player->CAnimChar::SetTargetRotation(target, 0.0f);
+}
+
+void CCameraServices::SetPlayerMovingToTarget(CPlayer* player, bool moving)
+{
+    if (!player)
+        return;
+    if (moving)
+        player->ResumeMovingToTarget();
+    else
+        player->StopMovingToTarget();
+}
+
+float CCameraServices::ChooseReactionSequence(CPlayer* player, uint32_t reaction, int32_t arg)
+{
+    return player ? player->ChooseReactionSequence(reaction, arg) : 1.0f;
 }
 
 void CCameraServices::SelectRosterCharacter(CPlayer* player, int32_t detail)
@@ -199,7 +221,11 @@ void CCameraServices::SelectRosterCharacter(CPlayer* player, int32_t detail)
         player->SelectRosterCharacter(detail);
 }
 
-void CCameraServices::SetPlayerHeldClump(CPlayer* /*player*/, RpClump* /*clump*/) {}
+void CCameraServices::SetPlayerHeldClump(CPlayer* player, RpClump* clump)
+{
+    if (player)
+        player->SetHeldClump(clump, EHeldProp::TwoHands);
+}
 
 bool CCameraServices::IsComputerControlled(CPlayer* player)
 {
@@ -223,13 +249,15 @@ int32_t CCameraServices::GetPlayerCourtEnd(CPlayer* player)
 
 int32_t CCameraServices::GetPlayerNumber(CPlayer* player)
 {
-    return player ? player->m_PlayerIndex + 1 : 0;
+    return player ? player->m_PlayerNumber : 0;
 }
 
-float CCameraServices::GetPlayerMood(int32_t /*slot*/)
+float CCameraServices::GetPlayerMood(int32_t slot)
 {
-    // The commentary keeps no moods yet: every player is even.
-    return 0.0f;
+    CPlayerMoodRecord record = {};
+    record.m_Slot = slot;
+    gc_Commentator.GetPlayerMood(&record);
+    return record.m_Mood;
 }
 
 bool CCameraServices::IsSingles()
@@ -394,7 +422,7 @@ bool CCameraServices::GetUmpirePosition(RwV3d* position)
     const CUmpire* umpire = gc_Court.GetUmpire();
     if (!umpire)
         return false;
-    *position = umpire->GetPosition();
+    *position = *umpire->GetPosition();
     return true;
 }
 
@@ -448,8 +476,10 @@ bool CCameraServices::PlaceLineJudge(int32_t index, const RwV3d& position, float
     CLineJudge* judge = gc_Court.GetLineJudge(index);
     if (!judge)
         return false;
-    judge->m_Position = position;
-    judge->SetTargetRotation(heading, 0);
+    judge->SetPosition(position);
+    judge->SetDirection(heading);
+    judge->SetCurrentRotation(heading);
+    judge->SetTargetRotation(heading, 0.0f);
     return true;
 }
 

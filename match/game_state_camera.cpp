@@ -8,7 +8,7 @@
 #include "camera/camera.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "match/team.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "app/platform_pc.h"
 #include "camera/camera.h"
 #include "camera/camera_services.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "tests/core/pak_fixture.h"
 #include "tests/support/kit_session.h"
 #include "tools/camscript/camera_script_writer.h"
@@ -39,7 +39,7 @@ public:
     {
         for (int32_t i = 0; i < 4; ++i)
         {
-            m_PlayerObjects[i] = std::make_unique<CPlayer>(i);
+            m_PlayerObjects[i] = std::make_unique<CPlayer>(nullptr, i, nullptr, nullptr);
             m_PlayerObjects[i]->SetName(("Player" + std::to_string(i + 1)).c_str());
             m_Players[i] = m_PlayerObjects[i].get();
         }
