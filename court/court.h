@@ -149,6 +149,8 @@ public:
     // Hands the ball to the nearest ball boy of its half at the net (|z| <
     // 8) or behind the baseline; false without ball, ball boys or a choice.
     bool SendBallBoyForBall(CBall* ball);
+    // That ball boy for a ball at `at`; null when there is none.
+    CBallBoy* NearestBallBoy(const RwV3d& at) const;
     // True when every ball boy is idle (state 0 or 3); true with none.
     bool BallBoysReady() const;
     // 0 the normal characters, 2 the cut-scene ones (umpire, line judges).
@@ -172,6 +174,7 @@ public:
     void AdjustFiddleOffset(CPSXPad* /*pad*/) {}
 
     const RwV3d& GetCourtCentre() const { return m_CourtCentre; }
+    RpWorld* GetWorld() const { return m_World; }
     CUmpire* GetUmpire() const { return m_Umpire.get(); }
     CLineJudge* GetLineJudge(int32_t i) const;
     CBallBoy* GetBallBoy(int32_t i) const;

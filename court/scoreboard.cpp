@@ -7,7 +7,7 @@
 #include "core/trace.h"
 #include "court/court.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "app/tennis_app.h"
 #include "camera/camera.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "overlay/onscreen.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "tests/controls/input_fixture.h"
 #include "tests/core/log_capture.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "platform/kit/kit.h"
 #include "tests/core/pak_fixture.h"
 #include "tests/support/kit_session.h"
@@ -701,8 +701,8 @@ TEST_F(AppObjectTest, HumanPlayersAreTheGamePlayersWithAPad)
 
 TEST_F(AppObjectTest, PlayersNearTheCameraOrInACutSceneGetTheHighDetail)
 {
-    CPlayer near(0);
-    CPlayer far(1);
+    CPlayer near(nullptr, 0, nullptr, nullptr);
+    CPlayer far(nullptr, 1, nullptr, nullptr);
     near.m_Position = {0.0f, 0.0f, 10.0f};
     far.m_Position = {0.0f, 0.0f, -10.0f};
     m_App->m_Players[0] = &near;

@@ -13,7 +13,7 @@
 
 #include "court/flag_cloth.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "overlay/onscreen.h"
 #include "tests/court/court_fixture.h"
 
@@ -102,7 +102,7 @@ protected:
         gc_GameState.ClearTeams();
         for (size_t i = 0; i < names.size(); ++i)
         {
-            m_Players.push_back(std::make_unique<CPlayer>(static_cast<int32_t>(i)));
+            m_Players.push_back(std::make_unique<CPlayer>(nullptr, static_cast<int32_t>(i), nullptr, nullptr));
             m_Players.back()->SetName(names[i].c_str());
             gc_GameState.SetTeamPlayer(singles ? static_cast<int32_t>(i) : static_cast<int32_t>(i) / 2,
                                        m_Players.back().get());

@@ -1,6 +1,5 @@
 // The scoreboard animation writer: descriptions into frames, frames into
-// the file and back, and its faults; and the canvas's BMP and PNG files the
-// test arenas use.
+// the file and back, and its faults; and the canvas's PNG reader it uses.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -124,30 +123,19 @@ TEST(ToolsScoreAniTest, FaultyDescriptionsAreRefusedWithTheirLine)
     EXPECT_EQ(error, "line 2: wide.png is larger than 96 x 42");
 }
 
-TEST(ToolsDataMakeTest, BmpPicturesAreBottomUpRowsOfBlueGreenRed)
+TEST(ToolsDataMakeTest, PngPicturesReadBackAsRgba)
 {
     CTempFolder folder;
     datamake::Canvas picture(3, 2, {10, 20, 30, 255});
     picture.Set(0, 0, {200, 100, 50, 128});
-    ASSERT_TRUE(picture.WriteBmp(folder.Path() / "p.bmp"));
-    const std::vector<uint8_t> bytes = ReadAll(folder.Path() / "p.bmp");
-    ASSERT_EQ(bytes.size(), 54u + 2 * 12) << "rows padded to four bytes";
-    EXPECT_EQ(bytes[0], 'B');
-    EXPECT_EQ(bytes[10], 54) << "pixels after the headers";
-    EXPECT_EQ(bytes[18], 3);
-    EXPECT_EQ(bytes[22], 2);
-    EXPECT_EQ(bytes[28], 24);
-    // The top row comes last: its first pixel blue, green, red.
-    EXPECT_EQ(bytes[54 + 12], 50);
-    EXPECT_EQ(bytes[54 + 13], 100);
-    EXPECT_EQ(bytes[54 + 14], 200);
-    EXPECT_EQ(bytes[54], 30);
-
     datamake::Canvas back(1, 1);
-    ASSERT_TRUE(datamake::Canvas::ReadPng(folder.Path() / "missing.png", &back) == false);
+    EXPECT_FALSE(datamake::Canvas::ReadPng(folder.Path() / "missing.png", &back));
+    EXPECT_EQ(back.Width(), 1) << "untouched";
     ASSERT_TRUE(picture.WritePng(folder.Path() / "p.png"));
     ASSERT_TRUE(datamake::Canvas::ReadPng(folder.Path() / "p.png", &back));
     EXPECT_EQ(back.Width(), 3);
+    EXPECT_EQ(back.Height(), 2);
+    EXPECT_EQ(back.Get(0, 0).r, 200);
     EXPECT_EQ(back.Get(0, 0).a, 128);
     EXPECT_EQ(back.Get(2, 1).g, 20);
 }

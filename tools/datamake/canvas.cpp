@@ -334,48 +334,53 @@ bool Canvas::WritePng(const std::filesystem::path& path) const
 
 bool Canvas::WriteBmp(const std::filesystem::path& path) const
 {
+    // Rows are padded to four bytes and stored from the bottom up.
     const uint32_t rowBytes = (static_cast<uint32_t>(m_Width) * 3 + 3) & ~3u;
     const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(m_Height);
-    const uint32_t headerBytes = 14 + 40;
-    std::vector<uint8_t> bytes(headerBytes + pixelBytes, 0);
-    auto put16 = [&bytes](size_t at, uint32_t value)
+    std::vector<uint8_t> out;
+    auto put16 = [&out](uint32_t v)
     {
-        bytes[at] = static_cast<uint8_t>(value);
-        bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto put32 = [&put16](size_t at, uint32_t value)
+    auto put32 = [&put16](uint32_t v)
     {
-        put16(at, value & 0xFFFF);
-        put16(at + 2, value >> 16);
+        put16(v & 0xFFFF);
+        put16(v >> 16);
     };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, headerBytes + pixelBytes);
-    put32(10, headerBytes);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(m_Width));
-    put32(22, static_cast<uint32_t>(m_Height));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, pixelBytes);
-    put32(38, 2835); // 72 dots an inch
-    put32(42, 2835);
-    for (int y = 0; y < m_Height; ++y)
+    out.push_back('B');
+    out.push_back('M');
+    put32(14 + 40 + pixelBytes);
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(static_cast<uint32_t>(m_Width));
+    put32(static_cast<uint32_t>(m_Height));
+    put16(1);
+    put16(24);
+    put32(0); // no compression
+    put32(pixelBytes);
+    put32(2835); // 72 dots per inch
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int y = m_Height - 1; y >= 0; --y)
     {
-        uint8_t* row = &bytes[headerBytes + static_cast<size_t>(m_Height - 1 - y) * rowBytes];
+        const size_t start = out.size();
         for (int x = 0; x < m_Width; ++x)
         {
             const Rgba p = m_Pixels[static_cast<size_t>(y) * m_Width + x];
-            row[3 * x] = p.b;
-            row[3 * x + 1] = p.g;
-            row[3 * x + 2] = p.r;
+            out.push_back(p.b);
+            out.push_back(p.g);
+            out.push_back(p.r);
         }
+        out.resize(start + rowBytes, 0);
     }
     FILE* file = fopen(path.string().c_str(), "wb");
     if (!file)
         return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && written;
+    const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
+    return (fclose(file) == 0) && written;
 }
 
 bool Canvas::ReadPng(const std::filesystem::path& path, Canvas* out)
