@@ -102,7 +102,8 @@ protected:
         gc_GameState.ClearTeams();
         for (size_t i = 0; i < names.size(); ++i)
         {
-            m_Players.push_back(std::make_unique<CPlayer>(nullptr, static_cast<int32_t>(i), nullptr, nullptr));
+            m_Players.push_back(
+                std::make_unique<CPlayer>(nullptr, static_cast<int32_t>(i), nullptr, nullptr));
             m_Players.back()->SetName(names[i].c_str());
             gc_GameState.SetTeamPlayer(singles ? static_cast<int32_t>(i) : static_cast<int32_t>(i) / 2,
                                        m_Players.back().get());
