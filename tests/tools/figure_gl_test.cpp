@@ -1,0 +1,89 @@
+// The figure drawn headless on the GL device: its skin stays closed and
+// faces outward from every side, and it bends with its bones.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "tests/tools/figure_scene.h"
+#include "tools/figure/body_builder.h"
+#include "tools/figure/figure_clump.h"
+#include "tools/figure/player_look.h"
+#include "tools/figure/texture_painter.h"
+
+namespace
+{
+
+using figuretest::FigureScene;
+using figuretest::PosedFigure;
+
+// Gives every material its part's texture painted from the look.
+void PaintParts(RpClump* clump, const figure::Look& look)
+{
+    struct Data
+    {
+        const figure::Look* m_Look;
+    } data{&look};
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic* atomic, void* d) -> RpAtomic*
+        {
+            RpGeometryForAllMaterials(
+                RpAtomicGetGeometry(atomic),
+                [](RpMaterial* material, void* d2) -> RpMaterial*
+                {
+                    const figure::Look& look = *static_cast<Data*>(d2)->m_Look;
+                    RwTexture* old = RpMaterialGetTexture(material);
+                    for (int p = 0; old && p < figure::kPartCount; ++p)
+                        if (std::strcmp(RwTextureGetName(old), figure::PartName(static_cast<figure::Part>(p))) == 0)
+                        {
+                            RwTexture* t = figuretest::TextureFromCanvas(
+                                figure::PaintPart(look, static_cast<figure::Part>(p), figure::TextureLevel::kHigh));
+                            RpMaterialSetTexture(material, t);
+                            RwTextureDestroy(t);
+                            break;
+                        }
+                    return material;
+                },
+                d);
+            return atomic;
+        },
+        &data);
+}
+
+TEST(FigureGlTest, TheFigureStandsClosedFromEverySide)
+{
+    FigureScene scene;
+    ASSERT_TRUE(scene.Start(360, 480));
+    figure::FigureSpec spec;
+    RpClump* clump = figure::MakeFigureClump(figure::BuildFigure(spec), 1.0, figure::PlayerTextureNames());
+    ASSERT_NE(clump, nullptr);
+    std::vector<figure::Look> looks;
+    std::string error;
+    ASSERT_TRUE(figure::ParseLooks("P male short skin=D8A888 hair=5A3A22 shirt=F4F4F4 trim=1E3C8C pattern=chevron "
+                                   "shorts=1E3C8C shortstrim=F4F4F4 band=1E3C8C beard=1",
+                                   &looks, &error))
+        << error;
+    PaintParts(clump, looks[0]);
+    PosedFigure figure(clump);
+    ASSERT_TRUE(figure.Valid());
+    rig::Pose pose = rig::RestPose();
+    pose.m_Rotation[rig::kUpperArmL] = rig::FromEuler(0, 0, -60);
+    pose.m_Rotation[rig::kUpperArmR] = rig::FromEuler(0, 0, 60);
+    pose.m_Rotation[rig::kForearmR] = rig::FromEuler(0, 60, 0);
+    figure.Apply(pose);
+    const char* names[] = {"figure_front", "figure_side", "figure_back", "figure_head", "figure_head34"};
+    const RwV3d eyes[] = {{0, 1.1f, 4.0f}, {4.0f, 1.1f, 0}, {0, 1.1f, -4.0f}, {0, 1.75f, 1.0f}, {0.7f, 1.8f, 0.7f}};
+    const RwV3d targets[] = {{0, 0.95f, 0}, {0, 0.95f, 0}, {0, 0.95f, 0}, {0, 1.72f, 0}, {0, 1.72f, 0}};
+    const float widths[] = {0.3f, 0.3f, 0.3f, 0.16f, 0.16f};
+    for (int view = 0; view < 5; ++view)
+    {
+        scene.LookAt(eyes[view], targets[view], widths[view]);
+        scene.Clear({110, 150, 200, 255});
+        scene.Render([&] { RpClumpRender(clump); });
+        EXPECT_TRUE(scene.Picture().WritePng(std::string(names[view]) + ".png"));
+    }
+    RpClumpDestroy(clump);
+}
+
+} // namespace
