@@ -3,6 +3,7 @@
 #include "controls/key_names.h"
 #include "core/pak_file.h"
 #include "app/platform_pc.h"
+#include "app/game_saves.h"
 #include "core/trace.h"
 #include "assets/clumps.h"
 #include "camera/camera.h"
@@ -22,6 +23,7 @@ CCamera gc_Camera;
 CGameState gc_GameState;
 COnscreen gc_2DRender;
 SoundManager gc_Sound;
+CGameSaves gc_GameSaves;
 CPakFile gc_PakFile;
 
 constinit CTraceSettings gc_TraceSettings;

@@ -9,6 +9,7 @@
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "match/game_state.h"
+#include "player/player.h"
 #include "platform/rt/rt.h"
 #include "sound/sound_manager.h"
 
@@ -72,6 +73,33 @@ int16_t CTennisApp::GetGamePlayerPad(int32_t i) const
 int16_t CTennisApp::GetGamePlayerSlot(int32_t i) const
 {
     return i >= 0 && i < APP_NUM_PLAYERS ? m_GamePlayerSlots[i] : int16_t{-1};
+}
+
+int32_t CTennisApp::CountHumanPlayers() const
+{
+    int32_t count = 0;
+    for (const int16_t pad : m_GamePlayerPads)
+        count += pad != -1 ? 1 : 0;
+    return count;
+}
+
+void CTennisApp::UpdatePlayersDetail(const RwV3d& position, float fov)
+{
+    constexpr float NEAR_DETAIL = 10.0f;
+    const bool always = m_CutSceneRunning || gc_GameState.GetMatchResult() != 0;
+    for (CPlayer* player : m_Players)
+    {
+        if (!player)
+            continue;
+        // Players stand in court space; the camera in the arena's.
+        const RwV3d& at = player->m_Position;
+        const RwV3d& centre = gc_Court.m_CourtCentre;
+        const float dx = at.x + centre.x - position.x;
+        const float dy = at.y + centre.y - position.y;
+        const float dz = at.z + centre.z - position.z;
+        const float near = (dx * dx + dy * dy + dz * dz) * fov * fov;
+        player->SelectRosterCharacter(always || near < NEAR_DETAIL ? 2 : 0);
+    }
 }
 
 void CTennisApp::LoadSharedGameAssets()

@@ -449,7 +449,7 @@ void CPSXPad::CheckBindingsFile()
     WriteRecord(m_Bindings, data);
     SetDefaultBindings(0, true);
     WriteRecord(m_Bindings, data + PAD_BINDINGS_RECORD_SIZE);
-    if (!os::WriteFileAtomic(path.c_str(), data, sizeof data))
+    if (os::WriteFileAtomic(path.c_str(), data, sizeof data) != os::WriteResult::Written)
     {
         Trace(-1, TRACE_GENERAL, "CPSXPad::CheckBindingsFile() - couldn't create %s!\n", path.c_str());
         return;
@@ -500,7 +500,7 @@ bool CPSXPad::SaveBindings(int32_t record)
         WriteRecord(DefaultRecord(1), data + PAD_BINDINGS_RECORD_SIZE);
     }
     WriteRecord(m_Bindings, data + record * PAD_BINDINGS_RECORD_SIZE);
-    if (!os::WriteFileAtomic(path.c_str(), data, sizeof data))
+    if (os::WriteFileAtomic(path.c_str(), data, sizeof data) != os::WriteResult::Written)
     {
         Trace(-1, TRACE_GENERAL, "CPSXPad::SaveBindings() - Couldn't open bindings.dat\n");
         return false;

@@ -516,7 +516,13 @@ CMenuStringDefine* CMenuScriptHandler::FindStringDefine(const char* name)
     {
         m_MissingDefine = std::make_unique<CMenuStringDefine>();
     }
-    m_MissingDefine->SetValue("MISSING");
+    // Set again only when a caller has changed it, so that the text of an
+    // earlier look-up stays valid.
+    const char* value = m_MissingDefine->GetValue();
+    if (!value || strcmp(value, "MISSING") != 0)
+    {
+        m_MissingDefine->SetValue("MISSING");
+    }
     return m_MissingDefine.get();
 }
 

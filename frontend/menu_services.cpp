@@ -1,8 +1,7 @@
 #include "frontend/menu_services.h"
 
-#include "core/trace.h"
+#include "app/game_saves.h"
 #include "camera/camera.h"
-#include "frontend/menu_trace.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"
 
@@ -80,12 +79,12 @@ void CMenuServices::SetWidescreen(bool on)
 
 void CMenuServices::SetScreenPosition(int32_t x, int32_t y)
 {
-    gc_Camera.SetScreenPosition(x, y, false);
+    gc_Camera.SetScreenPosition(static_cast<int16_t>(x), static_cast<int16_t>(y), false);
 }
 
 void CMenuServices::SetGamma(int32_t value)
 {
-    gc_Camera.SetGamma(value, false);
+    gc_Camera.SetGamma(static_cast<int16_t>(value), false);
 }
 
 int32_t CMenuServices::GetTotalPads()
@@ -95,78 +94,65 @@ int32_t CMenuServices::GetTotalPads()
 
 int32_t CMenuServices::GetAmountMemoryCards()
 {
-    Trace(0, TRACE_FRONTEND, "CGameSaves::GetAmountMemoryCards() - returning 1\n");
-    return 1;
+    return gc_GameSaves.GetAmountMemoryCards();
 }
 
 int32_t CMenuServices::GetAmountMemoryCardsContainingFile(const char* file, int32_t* count, uint8_t* flag)
 {
-    Trace(1, TRACE_FRONTEND, "CGameSaves::GetAmountMemoryCardsContainingFile(%s)\n", file ? file : "");
-    *count = 1;
-    *flag = 1;
-    return 1;
+    return gc_GameSaves.GetAmountMemoryCardsContainingFile(file, count, flag);
 }
 
 int32_t CMenuServices::FindMemoryCard(int32_t card)
 {
-    Trace(1, TRACE_FRONTEND, "CGameSaves::FindMemoryCard(%d)\n", card);
-    return card;
+    return gc_GameSaves.FindMemoryCard(card);
 }
 
 int32_t CMenuServices::FindMemoryCardContainingFile(int32_t which)
 {
-    Trace(1, TRACE_FRONTEND, "CGameSaves::FindMemoryCardContainingFile(%d)\n", which);
-    return 1;
+    return gc_GameSaves.FindMemoryCardContainingFile(which);
 }
 
 bool CMenuServices::IsMemoryCardFormatted(int32_t which)
 {
-    Trace(1, TRACE_FRONTEND, "CGameSaves::IsMemoryCardFormatted(%d)\n", which);
-    return true;
+    return gc_GameSaves.IsMemoryCardFormatted(which);
 }
 
 int32_t CMenuServices::FormatMemoryCard(int32_t which)
 {
-    Trace(1, TRACE_FRONTEND, "CGameSaves::FormatMemoryCard(%d)\n", which);
-    return 1;
+    return gc_GameSaves.FormatMemoryCard(which);
 }
 
 bool CMenuServices::HasMemoryCardAltered(int32_t port, int32_t slot)
 {
-    Trace(1, TRACE_FRONTEND, "CGameSaves::HasMemoryCardAltered(%d, %d)\n", port, slot);
-    return false;
+    return gc_GameSaves.HasMemoryCardAltered(port, slot);
 }
 
-int32_t CMenuServices::GetTotalGameSaves(int32_t /*which*/)
+int32_t CMenuServices::GetTotalGameSaves(int32_t which)
 {
-    return 0;
+    return gc_GameSaves.GetTotalGameSaves(which);
 }
 
-const char* CMenuServices::GetGameSaveDisplayName(int32_t /*slot*/)
+const char* CMenuServices::GetGameSaveDisplayName(int32_t slot)
 {
-    return nullptr;
+    return gc_GameSaves.GetGameSaveDisplayName(slot - 1);
 }
 
-int32_t CMenuServices::LoadGameSave(int32_t /*which*/, int32_t slot)
+int32_t CMenuServices::LoadGameSave(int32_t which, int32_t slot)
 {
-    Trace(0, TRACE_FRONTEND, "No save games: slot %d not loaded\n", slot);
-    return -1;
+    return gc_GameSaves.LoadGameSave(which, slot);
 }
 
-int32_t CMenuServices::SaveGameSave(int32_t /*which*/, int32_t slot)
+int32_t CMenuServices::SaveGameSave(int32_t which, int32_t slot)
 {
-    Trace(0, TRACE_FRONTEND, "No save games: slot %d not saved\n", slot);
-    return -1;
+    return gc_GameSaves.SaveGameSave(which, slot);
 }
 
-int32_t CMenuServices::SaveGameSettings(int32_t /*which*/)
+int32_t CMenuServices::SaveGameSettings(int32_t which)
 {
-    Trace(0, TRACE_FRONTEND, "No settings file: settings not saved\n");
-    return -1;
+    return gc_GameSaves.SaveGameSettings(which);
 }
 
-int32_t CMenuServices::LoadGameSettings(int32_t /*which*/)
+int32_t CMenuServices::LoadGameSettings(int32_t which)
 {
-    Trace(0, TRACE_FRONTEND, "No settings file: settings not loaded\n");
-    return -1;
+    return gc_GameSaves.LoadGameSettings(which);
 }

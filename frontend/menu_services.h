@@ -1,8 +1,8 @@
 // What the menu commands reach outside the front end: the sound manager, the
 // camera's screen options, the game state, the pads and the save-game
 // service. The commands call the installed services; the game's own ones
-// forward to gc_Sound, gc_Camera and gc_GameState, and answer the
-// memory-card queries as the PC does. Tests install their own.
+// forward to gc_Sound, gc_Camera, gc_GameState and gc_GameSaves. Tests
+// install their own.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,7 @@ public:
     virtual int32_t GetTotalPads();
 
     // The save-game service: the console's memory-card vocabulary, kept on
-    // the PC. The card queries answer with fixed values; the save and
-    // settings files belong to the game's save code, which is not part of
-    // the front end: until it is installed they fail (-1, no saves).
+    // the PC, where the card queries answer with fixed values.
     virtual int32_t GetAmountMemoryCards();
     virtual int32_t GetAmountMemoryCardsContainingFile(const char* file, int32_t* count, uint8_t* flag);
     virtual int32_t FindMemoryCard(int32_t card);

@@ -11,9 +11,9 @@
 #include "court/court.h"
 #include "match/game_state.h"
 #include "match/net.h"
-#include "match/player.h"
 #include "match/replay.h"
 #include "match/team.h"
+#include "player/player.h"
 #include "sound/sound_manager.h"
 
 namespace
@@ -695,14 +695,14 @@ int32_t CBall::TestCollisions(const RwV3d& position, RwV3d* velocity)
     }
 
     const bool outside = std::fabs(position.z) > 13.98f || std::fabs(position.x) > 7.0325f;
-    for (int32_t k = gc_Court.m_NumObstacles - 1; k >= 0; --k)
+    for (int32_t k = gc_Court.m_NumCollisionCylinders - 1; k >= 0; --k)
     {
-        if (k >= MAX_COURT_OBSTACLES)
+        if (k >= COURT_MAX_CYLINDERS)
             continue;
-        const CCourtObstacle& o = gc_Court.m_Obstacles[k];
-        if ((o.m_Inside != 0) == outside)
+        const CollisionCylinder& o = gc_Court.m_CollisionCylinders[k];
+        if ((o.m_InCourt != 0.0f) == outside)
             continue;
-        if (position.y > o.m_Bottom && position.y < o.m_Top &&
+        if (position.y > o.m_Y && position.y < o.m_Top &&
             std::hypot(position.x - o.m_X, position.z - o.m_Z) <= o.m_Radius)
         {
             ScaleBy(velocity, -0.25f, 0.33f, -0.25f);

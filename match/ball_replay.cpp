@@ -14,30 +14,6 @@ namespace
 {
 constexpr float TWO_PI = 6.2831855f;
 
-void PutFloat(CReplayPacket* packet, int32_t offset, float value)
-{
-    std::memcpy(reinterpret_cast<uint8_t*>(packet) + offset, &value, sizeof(value));
-}
-
-void PutInt(CReplayPacket* packet, int32_t offset, int32_t value)
-{
-    std::memcpy(reinterpret_cast<uint8_t*>(packet) + offset, &value, sizeof(value));
-}
-
-float GetFloat(const CReplayPacket& packet, int32_t offset)
-{
-    float value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&packet) + offset, sizeof(value));
-    return value;
-}
-
-int32_t GetInt(const CReplayPacket& packet, int32_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&packet) + offset, sizeof(value));
-    return value;
-}
-
 CReplayPacket MakePacket(EReplayPacket id, int16_t size)
 {
     CReplayPacket packet{};
@@ -53,9 +29,9 @@ void CBall::SetPosition(float x, float y, float z)
     if (CanRecord())
     {
         CReplayPacket packet = MakePacket(EReplayPacket::BallSetPosition, 24);
-        PutFloat(&packet, 12, x);
-        PutFloat(&packet, 16, y);
-        PutFloat(&packet, 20, z);
+        PutPacketFloat(&packet, 12, x);
+        PutPacketFloat(&packet, 16, y);
+        PutPacketFloat(&packet, 20, z);
         m_pReplay->AddPacket(&packet.m_Header);
     }
     m_Flying = false;
@@ -69,8 +45,8 @@ void CBall::SetBallDirectionVector(float x, float z)
     if (CanRecord())
     {
         CReplayPacket packet = MakePacket(EReplayPacket::BallSetBallDirection, 20);
-        PutFloat(&packet, 12, x);
-        PutFloat(&packet, 16, z);
+        PutPacketFloat(&packet, 12, x);
+        PutPacketFloat(&packet, 16, z);
         m_pReplay->AddPacket(&packet.m_Header);
     }
     m_Direction = {x, 0.0f, z};
@@ -93,14 +69,14 @@ void CBall::SetBallDirection(float degrees)
 void CBall::WriteNetContactPacket(const RwV3d& position, const RwV3d& velocity, int32_t side, int32_t kind)
 {
     CReplayPacket packet = MakePacket(EReplayPacket::BallNetContact, 44);
-    PutFloat(&packet, 12, position.x);
-    PutFloat(&packet, 16, position.y);
-    PutFloat(&packet, 20, position.z);
-    PutFloat(&packet, 24, velocity.x);
-    PutFloat(&packet, 28, velocity.y);
-    PutFloat(&packet, 32, velocity.z);
-    PutInt(&packet, 36, side);
-    PutInt(&packet, 40, kind);
+    PutPacketFloat(&packet, 12, position.x);
+    PutPacketFloat(&packet, 16, position.y);
+    PutPacketFloat(&packet, 20, position.z);
+    PutPacketFloat(&packet, 24, velocity.x);
+    PutPacketFloat(&packet, 28, velocity.y);
+    PutPacketFloat(&packet, 32, velocity.z);
+    PutPacketInt(&packet, 36, side);
+    PutPacketInt(&packet, 40, kind);
     m_pReplay->AddPacket(&packet.m_Header);
 }
 
@@ -111,8 +87,8 @@ void CBall::WriteFloorCollisionPacket(bool in, float x, float z)
     CReplayPacket packet = MakePacket(EReplayPacket::BallShowFloorCollision, 24);
     const uint16_t flag = in ? 1 : 0;
     std::memcpy(reinterpret_cast<uint8_t*>(&packet) + 12, &flag, sizeof(flag));
-    PutFloat(&packet, 16, x);
-    PutFloat(&packet, 20, z);
+    PutPacketFloat(&packet, 16, x);
+    PutPacketFloat(&packet, 20, z);
     m_pReplay->AddPacket(&packet.m_Header);
 }
 
@@ -138,7 +114,7 @@ void CBall::ApplyReplayPacket(const CReplayPacket& packet, int32_t next)
     {
     case EReplayPacket::BallSetPosition:
     {
-        SetPosition(GetFloat(packet, 12), GetFloat(packet, 16), GetFloat(packet, 20));
+        SetPosition(GetPacketFloat(packet, 12), GetPacketFloat(packet, 16), GetPacketFloat(packet, 20));
         // A ball carried in a hand gets the velocity of two position packets
         // of different frames; packets of one frame share their time.
         CReplayPacket following;
@@ -148,45 +124,48 @@ void CBall::ApplyReplayPacket(const CReplayPacket& packet, int32_t next)
             const float dt = following.m_Header.m_Time - packet.m_Header.m_Time;
             if (dt > 0.0f && dt < 1.0f / 30.0f)
             {
-                m_Velocity = {(GetFloat(following, 12) - m_Position.x) / dt,
-                              (GetFloat(following, 16) - m_Position.y) / dt,
-                              (GetFloat(following, 20) - m_Position.z) / dt};
+                m_Velocity = {(GetPacketFloat(following, 12) - m_Position.x) / dt,
+                              (GetPacketFloat(following, 16) - m_Position.y) / dt,
+                              (GetPacketFloat(following, 20) - m_Position.z) / dt};
             }
         }
         break;
     }
     case EReplayPacket::BallSetBallDirection:
-        m_Direction = {GetFloat(packet, 12), 0.0f, GetFloat(packet, 16)};
+        m_Direction = {GetPacketFloat(packet, 12), 0.0f, GetPacketFloat(packet, 16)};
         break;
     case EReplayPacket::BallSetVelocity:
     {
-        const float horizontal = GetFloat(packet, 12);
-        m_Velocity = {m_Direction.x * horizontal, GetFloat(packet, 16), m_Direction.z * horizontal};
+        const float horizontal = GetPacketFloat(packet, 12);
+        m_Velocity = {m_Direction.x * horizontal, GetPacketFloat(packet, 16), m_Direction.z * horizontal};
         break;
     }
     case EReplayPacket::BallLaunch:
-        m_Position = {GetFloat(packet, 12), GetFloat(packet, 16), GetFloat(packet, 20)};
-        m_Direction = {GetFloat(packet, 24), 0.0f, GetFloat(packet, 28)};
-        Launch(0, GetFloat(packet, 32), GetFloat(packet, 36), GetFloat(packet, 40), GetFloat(packet, 44),
-               GetInt(packet, 48), -1, GetFloat(packet, 52), 0);
+        m_Position = {GetPacketFloat(packet, 12), GetPacketFloat(packet, 16), GetPacketFloat(packet, 20)};
+        m_Direction = {GetPacketFloat(packet, 24), 0.0f, GetPacketFloat(packet, 28)};
+        Launch(0, GetPacketFloat(packet, 32), GetPacketFloat(packet, 36), GetPacketFloat(packet, 40),
+               GetPacketFloat(packet, 44), GetPacketInt(packet, 48), -1, GetPacketFloat(packet, 52), 0);
         break;
     case EReplayPacket::BallNetContact:
         if (m_pNet)
         {
-            RwV3d position = {GetFloat(packet, 12), GetFloat(packet, 16), GetFloat(packet, 20)};
-            RwV3d velocity = {GetFloat(packet, 24), GetFloat(packet, 28), GetFloat(packet, 32)};
-            m_pNet->BallContact(&position, &velocity, GetInt(packet, 40), true, GetInt(packet, 36));
+            RwV3d position = {GetPacketFloat(packet, 12), GetPacketFloat(packet, 16),
+                              GetPacketFloat(packet, 20)};
+            RwV3d velocity = {GetPacketFloat(packet, 24), GetPacketFloat(packet, 28),
+                              GetPacketFloat(packet, 32)};
+            m_pNet->BallContact(&position, &velocity, GetPacketInt(packet, 40), true,
+                                GetPacketInt(packet, 36));
         }
         m_NetTouchedInFlight = true;
         break;
     case EReplayPacket::BallAdjustFlightPath:
-        AdjustFlightPath(GetFloat(packet, 12), GetFloat(packet, 16));
+        AdjustFlightPath(GetPacketFloat(packet, 12), GetPacketFloat(packet, 16));
         break;
     case EReplayPacket::BallShowFloorCollision:
     {
         uint16_t in;
         std::memcpy(&in, reinterpret_cast<const uint8_t*>(&packet) + 12, sizeof(in));
-        gc_Court.SetGroundMarker(GetFloat(packet, 16), GetFloat(packet, 20), in != 0);
+        gc_Court.SetGroundMarker(GetPacketFloat(packet, 16), GetPacketFloat(packet, 20), in != 0);
         break;
     }
     case EReplayPacket::BallPointOver:
@@ -226,43 +205,20 @@ void CBall::SeekReplay(float time)
 {
     if (!m_pReplay)
         return;
-    m_ReplayTime = time;
-    int32_t position = m_pReplay->GetStart();
-    int32_t launch = -1;
     float launchTime = 0.0f;
-    CReplayPacket packet;
-    for (;;)
-    {
-        const int32_t next = m_pReplay->GetPacket(&packet, position);
-        if (next < 0 || packet.m_Header.m_Time > time)
-            break;
-        if (packet.m_Header.m_Id == static_cast<int32_t>(EReplayPacket::BallLaunch))
-        {
-            launch = position;
-            launchTime = packet.m_Header.m_Time;
-        }
-        position = next;
-    }
+    const int32_t launch =
+        m_pReplay->FindLastPacket(static_cast<int32_t>(EReplayPacket::BallLaunch), time, &launchTime);
     m_pReplay->SetCursor(launch >= 0 ? launch : m_pReplay->GetStart());
-    m_ReplayTime = launch >= 0 ? launchTime : 0.0f;
+    m_ReplayTime = launchTime;
     ProcessReplay(time - m_ReplayTime);
 }
 
 float CBall::GetFirstLaunchTime() const
 {
-    if (m_pReplay)
-    {
-        CReplayPacket packet;
-        int32_t position = m_pReplay->GetStart();
-        for (;;)
-        {
-            const int32_t next = m_pReplay->GetPacket(&packet, position);
-            if (next < 0)
-                break;
-            if (packet.m_Header.m_Id == static_cast<int32_t>(EReplayPacket::BallLaunch))
-                return packet.m_Header.m_Time;
-            position = next;
-        }
-    }
+    float time = 0.0f;
+    int32_t after = 0;
+    if (m_pReplay &&
+        m_pReplay->FindFirstPacket(static_cast<int32_t>(EReplayPacket::BallLaunch), &time, &after) >= 0)
+        return time;
     return GetTennisApp()->GetGameTime();
 }

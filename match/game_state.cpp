@@ -12,9 +12,9 @@
 #include "court/court.h"
 #include "match/ball.h"
 #include "match/commentator.h"
-#include "match/player.h"
 #include "match/team.h"
 #include "match/tournament.h"
+#include "player/player.h"
 
 namespace
 {

@@ -46,20 +46,6 @@ constexpr CReplayPacketName REPLAY_PACKET_NAMES[] = {
     {.m_Id = 25, .m_Name = "Slide"},
 };
 
-float PayloadFloat(const CReplayPacket& packet, int32_t offset)
-{
-    float value;
-    memcpy(&value, reinterpret_cast<const uint8_t*>(&packet) + offset, sizeof(value));
-    return value;
-}
-
-int32_t PayloadInt(const CReplayPacket& packet, int32_t offset)
-{
-    int32_t value;
-    memcpy(&value, reinterpret_cast<const uint8_t*>(&packet) + offset, sizeof(value));
-    return value;
-}
-
 // One report line for a packet whose header has already been checked.
 void ReportPacket(const CReplayPacket& packet)
 {
@@ -72,14 +58,14 @@ void ReportPacket(const CReplayPacket& packet)
     case EReplayPacket::BallSetPosition:
     case EReplayPacket::SetPosition:
         Trace(0, TRACE_REPLAY, "Packet ID: %s, time: %.3f, size: %d: %.4f %.4f %.4f\n",
-              GetReplayPacketName(h.m_Id), t, size, PayloadFloat(p, 12), PayloadFloat(p, 16),
-              PayloadFloat(p, 20));
+              GetReplayPacketName(h.m_Id), t, size, GetPacketFloat(p, 12), GetPacketFloat(p, 16),
+              GetPacketFloat(p, 20));
         return;
     case EReplayPacket::BallSetBallDirection:
     case EReplayPacket::BallSetVelocity:
     case EReplayPacket::BallAdjustFlightPath:
         Trace(0, TRACE_REPLAY, "Packet ID: %s, time: %.3f, size: %d: %.4f %.4f\n",
-              GetReplayPacketName(h.m_Id), t, size, PayloadFloat(p, 12), PayloadFloat(p, 16));
+              GetReplayPacketName(h.m_Id), t, size, GetPacketFloat(p, 12), GetPacketFloat(p, 16));
         return;
     case EReplayPacket::BallSetRestitution:
     case EReplayPacket::SetDirection:
@@ -88,15 +74,15 @@ void ReportPacket(const CReplayPacket& packet)
     case EReplayPacket::SetSkelBlendRatio:
     case EReplayPacket::SetSpeed:
         Trace(0, TRACE_REPLAY, "Packet ID: %s, time: %.3f, size: %d: %.4f\n", GetReplayPacketName(h.m_Id), t,
-              size, PayloadFloat(p, 12));
+              size, GetPacketFloat(p, 12));
         return;
     case EReplayPacket::BallLaunch:
         Trace(
             0, TRACE_REPLAY,
             "Packet ID: CBall::Launch, time: %.3f, size: %d: angle=%.4f speed=%.4f spin=%.4f spinAngle=%.4f "
             "fromEnd=%d restitution=%.4f\n",
-            t, size, PayloadFloat(p, 32), PayloadFloat(p, 36), PayloadFloat(p, 40), PayloadFloat(p, 44),
-            PayloadInt(p, 48), PayloadFloat(p, 52));
+            t, size, GetPacketFloat(p, 32), GetPacketFloat(p, 36), GetPacketFloat(p, 40),
+            GetPacketFloat(p, 44), GetPacketInt(p, 48), GetPacketFloat(p, 52));
         return;
     case EReplayPacket::BallShowFloorCollision:
     {
@@ -104,26 +90,26 @@ void ReportPacket(const CReplayPacket& packet)
         memcpy(&in, reinterpret_cast<const uint8_t*>(&p) + 12, sizeof(in));
         Trace(0, TRACE_REPLAY,
               "Packet ID: CBall::ShowFloorCollision, time: %.3f, size: %d: %.4f %.4f in:%d\n", t, size,
-              PayloadFloat(p, 16), PayloadFloat(p, 20), in);
+              GetPacketFloat(p, 16), GetPacketFloat(p, 20), in);
         return;
     }
     case EReplayPacket::Play:
     case EReplayPacket::ReplaceAnim:
         Trace(0, TRACE_REPLAY, "Packet ID: %s, time: %.3f, size: %d: %d\n", GetReplayPacketName(h.m_Id), t,
-              size, PayloadInt(p, 12));
+              size, GetPacketInt(p, 12));
         return;
     case EReplayPacket::AddAnim:
         Trace(0, TRACE_REPLAY, "Packet ID: AddAnim, time: %.3f, size: %d: %d %.4f\n", t, size,
-              PayloadInt(p, 12), PayloadFloat(p, 16));
+              GetPacketInt(p, 12), GetPacketFloat(p, 16));
         return;
     case EReplayPacket::SetAnim:
         Trace(0, TRACE_REPLAY, "Packet ID: SetAnim, time: %.3f, size: %d: %d %.4f %.4f %.4f %.4f %.4f\n", t,
-              size, PayloadInt(p, 12), PayloadFloat(p, 16), PayloadFloat(p, 20), PayloadFloat(p, 24),
-              PayloadFloat(p, 28), PayloadFloat(p, 32));
+              size, GetPacketInt(p, 12), GetPacketFloat(p, 16), GetPacketFloat(p, 20), GetPacketFloat(p, 24),
+              GetPacketFloat(p, 28), GetPacketFloat(p, 32));
         return;
     case EReplayPacket::Slide:
         Trace(0, TRACE_REPLAY, "Packet ID: Slide, time: %.3f, size: %d: %.4f %.4f %.4f %.4f\n", t, size,
-              PayloadFloat(p, 12), PayloadFloat(p, 16), PayloadFloat(p, 20), PayloadFloat(p, 24));
+              GetPacketFloat(p, 12), GetPacketFloat(p, 16), GetPacketFloat(p, 20), GetPacketFloat(p, 24));
         return;
     case EReplayPacket::EndOfReplay:
     case EReplayPacket::BallPointOver:
@@ -143,11 +129,35 @@ void ReportPacket(const CReplayPacket& packet)
         uint32_t word;
         memcpy(&word, reinterpret_cast<const uint8_t*>(&p) + offset, sizeof(word));
         length += rt::FormatBounded(line + length, sizeof(line) - length, " %08x (%.4f)", word,
-                                    static_cast<double>(PayloadFloat(p, offset)));
+                                    static_cast<double>(GetPacketFloat(p, offset)));
     }
     Trace(0, TRACE_REPLAY, "%s\n", line);
 }
 } // namespace
+
+float GetPacketFloat(const CReplayPacket& packet, int32_t offset)
+{
+    float value;
+    memcpy(&value, reinterpret_cast<const uint8_t*>(&packet) + offset, sizeof(value));
+    return value;
+}
+
+int32_t GetPacketInt(const CReplayPacket& packet, int32_t offset)
+{
+    int32_t value;
+    memcpy(&value, reinterpret_cast<const uint8_t*>(&packet) + offset, sizeof(value));
+    return value;
+}
+
+void PutPacketFloat(CReplayPacket* packet, int32_t offset, float value)
+{
+    memcpy(reinterpret_cast<uint8_t*>(packet) + offset, &value, sizeof(value));
+}
+
+void PutPacketInt(CReplayPacket* packet, int32_t offset, int32_t value)
+{
+    memcpy(reinterpret_cast<uint8_t*>(packet) + offset, &value, sizeof(value));
+}
 
 const char* GetReplayPacketName(int32_t id)
 {
@@ -311,6 +321,48 @@ int32_t CReplay::GetPacket(CReplayPacket* out, int32_t position) const
     if (size < REPLAY_HEADER_SIZE || size > REPLAY_MAX_PACKET_SIZE || !Read(out, position, size))
         return -1;
     return (position + size) % m_Size;
+}
+
+int32_t CReplay::FindLastPacket(int32_t id, float time, float* packetTime) const
+{
+    int32_t found = -1;
+    *packetTime = 0.0f;
+    int32_t position = m_Start;
+    CReplayPacket packet;
+    for (;;)
+    {
+        const int32_t next = GetPacket(&packet, position);
+        if (next < 0 || packet.m_Header.m_Time > time)
+            return found;
+        if (packet.m_Header.m_Id == id)
+        {
+            found = position;
+            *packetTime = packet.m_Header.m_Time;
+        }
+        position = next;
+    }
+}
+
+int32_t CReplay::FindFirstPacket(int32_t id, float* packetTime, int32_t* after) const
+{
+    int32_t position = m_Start;
+    CReplayPacket packet;
+    for (;;)
+    {
+        const int32_t next = GetPacket(&packet, position);
+        if (next < 0)
+        {
+            *after = position;
+            return -1;
+        }
+        if (packet.m_Header.m_Id == id)
+        {
+            *packetTime = packet.m_Header.m_Time;
+            *after = next;
+            return position;
+        }
+        position = next;
+    }
 }
 
 void CReplay::DropEndOfReplay()

@@ -108,6 +108,14 @@ public:
     // or when the header there is damaged (size below 12, above 272 or past
     // the end), which ends the record for its reader.
     int32_t GetPacket(CReplayPacket* out, int32_t position) const;
+    // The position of the last packet of `id` (an EReplayPacket value) from
+    // start up to the first packet later than `time`, with its time in
+    // *packetTime; -1 (and *packetTime 0) when there is none.
+    int32_t FindLastPacket(int32_t id, float time, float* packetTime) const;
+    // The position of the first packet of `id` from start, with its time in
+    // *packetTime and the position after it in *after; -1 when there is none
+    // (*after then the position where the search ended).
+    int32_t FindFirstPacket(int32_t id, float* packetTime, int32_t* after) const;
     // Takes a trailing End Of Replay packet off again; nothing otherwise.
     void DropEndOfReplay();
     // Lists the record and every packet in it to the log.
@@ -133,6 +141,13 @@ private:
     int32_t m_End = 0;
     int32_t m_Cursor = 0;
 };
+
+// A payload field of a packet at its byte offset from the packet's start
+// (12 is the first after the header); offsets lie within the 272 bytes.
+float GetPacketFloat(const CReplayPacket& packet, int32_t offset);
+int32_t GetPacketInt(const CReplayPacket& packet, int32_t offset);
+void PutPacketFloat(CReplayPacket* packet, int32_t offset, float value);
+void PutPacketInt(CReplayPacket* packet, int32_t offset, int32_t value);
 
 // The report's name of a packet id; null for the unnamed ids and unknown
 // ones.

@@ -500,7 +500,12 @@ bool GlDevice::Start()
         return false;
     }
     SDL_GL_MakeCurrent(Sdl(), m_Context);
-    SDL_GL_SetSwapInterval(0);
+    // Presenting waits for the display's refresh where the driver offers it;
+    // adaptive first, so a late frame shows at once instead of a refresh
+    // later. The main loop's cadence and steps stay its own either way.
+    const char* sync = "adaptive";
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        sync = SDL_GL_SetSwapInterval(1) == 0 ? "on" : "off";
     if (epoxy_gl_version() < 33)
     {
         rt::PlatformLog("GL device: OpenGL %d.%d is too old\n", epoxy_gl_version() / 10,
@@ -511,8 +516,9 @@ bool GlDevice::Start()
     }
     m_S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     ++g_Generation;
-    rt::PlatformLog("GL device: %s, %s, S3TC %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_S3tc ? "yes" : "no");
+    rt::PlatformLog("GL device: %s, %s, S3TC %s, vsync %s\n",
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                    reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_S3tc ? "yes" : "no", sync);
     g_Active = this;
     if (!MakePrograms())
     {

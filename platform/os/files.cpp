@@ -1,9 +1,11 @@
 #include "platform/os/os.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/rt/rt.h"
@@ -12,6 +14,8 @@ namespace os
 {
 namespace
 {
+
+const FileWriteCalls* g_WriteCalls = nullptr;
 
 bool Exists(const std::string& path)
 {
@@ -100,6 +104,24 @@ bool FileExists(const char* gamePath)
     return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string AbsolutePath(const char* gamePath)
+{
+    std::string path = ResolvePath(gamePath);
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder))
+        return path;
+    while (path.compare(0, 2, "./") == 0)
+        path.erase(0, 2);
+    std::string absolute = folder;
+    if (path.empty() || path == ".")
+        return absolute;
+    if (absolute.back() != '/')
+        absolute += '/';
+    return absolute + path;
+}
+
 bool FolderExists(const char* gamePath)
 {
     struct stat st;
@@ -135,22 +157,68 @@ bool ReadWholeFile(const char* gamePath, std::string* contents)
     return ok;
 }
 
-bool WriteFileAtomic(const char* gamePath, const void* data, size_t size)
+const FileWriteCalls& GetSystemFileWriteCalls()
 {
+    static constexpr FileWriteCalls kCalls = {
+        .m_MakeTemp = [](char* pathTemplate) { return mkstemp(pathTemplate); },
+        .m_Write = [](int fd, const void* data, size_t size)
+        { return static_cast<long>(write(fd, data, size)); },
+        .m_Sync = [](int fd) { return fsync(fd); },
+        .m_Close = [](int fd) { return close(fd); },
+        .m_Rename = [](const char* from, const char* to) { return rename(from, to); },
+        .m_OpenFolder = [](const char* path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); },
+    };
+    return kCalls;
+}
+
+void SetFileWriteCalls(const FileWriteCalls* calls)
+{
+    g_WriteCalls = calls;
+}
+
+WriteResult WriteFileAtomic(const char* gamePath, const void* data, size_t size)
+{
+    const FileWriteCalls& calls = g_WriteCalls ? *g_WriteCalls : GetSystemFileWriteCalls();
     const std::string path = ResolvePath(gamePath);
-    const std::string temp = path + ".tmp";
-    FILE* f = fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(data, 1, size, f) == size;
-    ok = (fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (fclose(f) == 0) && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
+    const size_t slash = path.rfind('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder = prefix.empty() ? std::string(".") : prefix;
+    std::string temp = prefix + "." + path.substr(prefix.size()) + ".XXXXXX";
+
+    const int fd = calls.m_MakeTemp(temp.data());
+    if (fd < 0)
+        return WriteResult::CannotCreate;
+    // mkstemp makes the file private; saves and settings are ordinary files.
+    fchmod(fd, 0644);
+    const auto* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < size)
+    {
+        const long written = calls.m_Write(fd, bytes + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        ok = written > 0;
+        if (ok)
+            done += static_cast<size_t>(written);
+    }
+    ok = ok && calls.m_Sync(fd) == 0;
+    // close releases the descriptor even when it reports an error.
+    ok = calls.m_Close(fd) == 0 && ok;
+    ok = ok && calls.m_Rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
+    {
         unlink(temp.c_str());
-    return ok;
+        return WriteResult::WriteFailed;
+    }
+    // The file is in place whole; only the durability of its new name is
+    // at stake now, so a failure here is reported but not undone.
+    const int folderFd = calls.m_OpenFolder(folder.c_str());
+    if (folderFd < 0 || calls.m_Sync(folderFd) != 0)
+        rt::PlatformLog("Files: the folder of %s was not flushed to the disk\n", path.c_str());
+    if (folderFd >= 0)
+        calls.m_Close(folderFd);
+    return WriteResult::Written;
 }
 
 } // namespace os

@@ -85,7 +85,7 @@ protected:
 
     static void WriteFile(const std::vector<uint8_t>& bytes)
     {
-        ASSERT_TRUE(os::WriteFileAtomic("Bindings.DAT", bytes.data(), bytes.size()));
+        ASSERT_EQ(os::WriteFileAtomic("Bindings.DAT", bytes.data(), bytes.size()), os::WriteResult::Written);
     }
 
     void ExpectBindings(std::initializer_list<CPadBinding> expected)
@@ -373,10 +373,13 @@ TEST_F(CPSXPadTest, MissingFileLeavesTheBindingsAsTheyWere)
 TEST_F(CPSXPadTest, FailedSaveKeepsTheOldFile)
 {
     WriteFile(Concat(kPlayer1Record, kJoystickRecord));
-    // The temporary file cannot be made when a folder takes its name.
-    std::filesystem::create_directory(m_Folder / "Bindings.DAT.tmp");
+    // The new file is written but cannot take the old one's place.
+    os::FileWriteCalls calls = os::GetSystemFileWriteCalls();
+    calls.m_Rename = [](const char*, const char*) { return -1; };
+    os::SetFileWriteCalls(&calls);
     m_Pad.SetDefaultBindings(1, false);
     EXPECT_FALSE(m_Pad.SaveBindings(0));
+    os::SetFileWriteCalls(nullptr);
     EXPECT_EQ(ReadFile(), Concat(kPlayer1Record, kJoystickRecord));
     EXPECT_EQ(m_Pad.GetBinding(0).m_Code, 30); // the new bindings stay in memory
 }

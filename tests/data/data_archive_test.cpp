@@ -10,6 +10,7 @@
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
 #include "frontend/menu_script_handler.h"
+#include "player/player_sequences.h"
 #include "tests/assets/asset_test_support.h"
 #include "tests/data/data_fixture.h"
 
@@ -260,6 +261,49 @@ TEST_F(DataArchiveTest, TheGamesRosterReaderReadsThePlayersAndTheirCountries)
     }
     gc_Frontend.Free();
     delete[] roster;
+}
+
+// The player sequences' scripts use every keyword of their file, and the
+// game's loader finds every name they give.
+TEST_F(DataArchiveTest, ThePlayerScriptsLoadWithEveryKeywordAndNoUnknownName)
+{
+    const struct
+    {
+        const char* m_Path;
+        int32_t m_FirstKeyword;
+        int32_t m_LastKeyword;
+    } scripts[] = {{"CHARS\\PLSEQ.INF", KEYWORD_SEQUENCE, KEYWORD_MAXSPEED},
+                   {"CHARS\\SHOTS.INF", KEYWORD_SHOT_SEQUENCE, KEYWORD_MAXIMUM_HORIZONTAL_ANGLE}};
+    for (const auto& script : scripts)
+    {
+        CInfFile inf;
+        ASSERT_TRUE(inf.Load(script.m_Path)) << script.m_Path;
+        bool seen[PLAYER_NUM_KEYWORDS] = {};
+        char word[INF_TOKEN_SIZE];
+        for (int32_t id = inf.GetCommand(GetPlayerSequenceKeywords()); id != INF_END_OF_FILE;
+             id = inf.GetCommand(GetPlayerSequenceKeywords()))
+        {
+            ASSERT_GE(id, script.m_FirstKeyword) << script.m_Path;
+            ASSERT_LE(id, script.m_LastKeyword) << script.m_Path;
+            seen[id] = true;
+            const bool quoted = inf.GetToken(word);
+            EXPECT_TRUE(quoted || (id != KEYWORD_SEQUENCE && id != KEYWORD_SHOT_SEQUENCE)) << word;
+        }
+        for (int32_t id = script.m_FirstKeyword; id <= script.m_LastKeyword; ++id)
+            EXPECT_TRUE(seen[id]) << script.m_Path << " keyword " << id;
+    }
+
+    testing::internal::CaptureStderr();
+    LoadPlayerSequenceData();
+    const std::string echo = testing::internal::GetCapturedStderr();
+    const std::string log = m_Trace.Take();
+    EXPECT_EQ(log.find("Unknown"), std::string::npos) << log;
+    EXPECT_EQ(log.find("UNKNOWN"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Refused"), std::string::npos) << log;
+    EXPECT_EQ(echo.find("Unknown"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("Shot sequence seqSMASH"), std::string::npos) << echo;
+    std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
+    std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
 }
 
 } // namespace

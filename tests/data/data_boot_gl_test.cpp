@@ -6,12 +6,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "app/credits.h"
 #include "app/device_dialog.h"
+#include "app/game_saves.h"
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
@@ -20,6 +26,7 @@
 #include "app/tennis_app.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_variable.h"
+#include "overlay/onscreen.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
 #include "sound/pc_sound.h"
@@ -31,8 +38,10 @@ namespace
 {
 
 constexpr float STEP = 1.0f / 60.0f;
+constexpr uint8_t KEY_ESCAPE = 0x01;
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_UP = 0xC8;
+constexpr uint8_t KEY_RIGHT = 0xCD;
 
 // The display choice takes the default mode; frames are not shown anywhere
 // (the pictures are read from the camera raster).
@@ -68,11 +77,31 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(getcwd(m_Previous, sizeof m_Previous), nullptr);
-        ASSERT_EQ(chdir(DataDir().c_str()), 0);
+        ASSERT_EQ(chdir(DataFolder().c_str()), 0);
         SetInputSystem(&m_Input);
         ASSERT_TRUE(InitializeKeyboard());
         m_Device = kit::CreateGlDevice();
         kit::SetDevice(m_Device.get());
+        NewApp();
+    }
+
+    void TearDown() override
+    {
+        EndApp();
+        kit::SetDevice(nullptr);
+        m_Device.reset();
+        ShutdownInput();
+        SetInputSystem(nullptr);
+        SetInputWindowActive(true);
+        EXPECT_EQ(chdir(m_Previous), 0);
+    }
+
+    // The folder the game runs in.
+    virtual std::filesystem::path DataFolder() { return DataDir(); }
+
+    // A fresh application object, not started yet.
+    void NewApp()
+    {
         DeleteTennisApp();
         m_App = GetTennisApp();
         ASSERT_NE(m_App, nullptr);
@@ -80,20 +109,21 @@ protected:
         GetMainLoop().SetWindowActive(true);
     }
 
-    void TearDown() override
+    // The application and everything it started, gone, and the overlay as a
+    // new process has it (its fonts name textures of the front end's
+    // dictionaries, which went with the application).
+    void EndApp()
     {
         SOUND_Shutdown();
         DeleteTennisApp();
+        if (gc_2DRender.m_Brush)
+            Rt2dBrushDestroy(gc_2DRender.m_Brush);
+        gc_2DRender.~COnscreen();
+        new (&gc_2DRender) COnscreen();
         gc_PakFile.Close();
         gc_Frontend.Free();
         gc_Frontend.GotoMenu("", 0, true);
         GetMainLoop() = CMainLoop{};
-        kit::SetDevice(nullptr);
-        m_Device.reset();
-        ShutdownInput();
-        SetInputSystem(nullptr);
-        SetInputWindowActive(true);
-        EXPECT_EQ(chdir(m_Previous), 0);
     }
 
     // One frame as the main loop runs it: input polled, then the frame.
@@ -222,6 +252,92 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
                               "Failed to load texture dictionary", "Failed to open text script",
                               "Failed to open component file", "Failed to open string define file"})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+}
+
+// The credits list fits the screen: each line in the font the credits roll
+// prints it in (a heading in font 2, other lines in font 0).
+TEST_F(DataBootGlTest, EveryCreditsLineFitsTheScreenInItsFont)
+{
+    ASSERT_TRUE(m_App->RwInitialise(nullptr));
+    const float scale = static_cast<float>(m_App->m_Width) / 640.0f;
+    float widest = 0.0f;
+    for (int32_t i = 0; i < GetCreditsLineCount(); ++i)
+    {
+        const char* line = GetCreditsLine(i);
+        ASSERT_NE(line, nullptr);
+        const bool heading = line[0] == '\n';
+        const float width =
+            static_cast<float>(gc_2DRender.GetTextWidth(heading ? 2 : 0, heading ? line + 1 : line)) / scale;
+        EXPECT_LE(width, 600.0f) << i << ": " << line;
+        widest = std::max(widest, width);
+    }
+    EXPECT_GT(widest, 200.0f) << "the fonts measure nothing";
+}
+
+// The game in a copy of the sample data, so that what it writes (the
+// settings, saves) stays with this test.
+class DataRestartGlTest : public DataBootGlTest
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(DataDir(), m_Copy.Path() / "data", std::filesystem::copy_options::recursive);
+        std::filesystem::remove(m_Copy.Path() / "data" / "settings.cfg");
+        DataBootGlTest::SetUp();
+    }
+
+    std::filesystem::path DataFolder() override { return m_Copy.Path() / "data"; }
+
+    // Starts the game as WinMain does, as far as a settings test needs: the
+    // engine and the front end, sound, then the settings file.
+    int32_t Start()
+    {
+        EXPECT_TRUE(m_App->RwInitialise(nullptr));
+        gc_Sound.Initialize();
+        return gc_GameSaves.LoadGameSettings(0);
+    }
+
+    void Press(uint8_t key)
+    {
+        Frame({key});
+        Frame();
+    }
+
+    CTempFolder m_Copy;
+};
+
+// A music volume changed on the options page is saved when the page is left
+// and is in force again after a restart.
+TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
+{
+    EXPECT_EQ(Start(), -1); // no settings file yet
+    RunUntilPage("TITLESCREEN", 10, 30);
+    Frame({KEY_ENTER});
+    RunUntilPage("LANGUAGESELECTIONMENU", 600, 60);
+    Frame({KEY_ENTER});
+    RunUntilPage("MAINMENUPC", 600, 60);
+    Press(KEY_UP); // Quit
+    Press(KEY_UP); // Options
+    Press(KEY_ENTER);
+    RunUntilPage("OPTIONSMENU", 600, 60);
+    const int32_t volume = gc_Frontend.GetVariableInt("MUSICVOLUME");
+    Press(KEY_RIGHT); // the music row is the first
+    EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
+    for (int i = 0; i < 16; ++i)
+        Frame();
+    EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
+    Press(KEY_ESCAPE);
+    RunUntilPage("MAINMENUPC", 600, 10);
+    ASSERT_TRUE(std::filesystem::exists(DataFolder() / "settings.cfg"));
+    EndApp();
+
+    gc_Sound.SetMusicVolume(volume, false);
+    NewApp();
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
+    RunUntilPage("TITLESCREEN", 10, 30);
+    EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
 }
 
 } // namespace

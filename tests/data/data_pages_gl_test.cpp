@@ -13,15 +13,12 @@
 #include "overlay/onscreen.h"
 #include "tests/overlay/onscreen_fixture.h"
 #include "tests/data/data_fixture.h"
-#include "tools/datamake/canvas.h"
+#include "support/raster_picture.h"
 
 namespace
 {
 
-struct Pixel
-{
-    int r, g, b;
-};
+using Pixel = testsupport::CPixel;
 
 class DataPagesGlTest : public COnscreenFixture
 {
@@ -92,28 +89,11 @@ protected:
     // The camera's picture, and a copy saved as <name>.png.
     void ReadPicture(const std::string& name)
     {
-        const RwUInt8* pixels = RwRasterLock(m_Colour, 0, rwRASTERLOCKREAD);
-        ASSERT_NE(pixels, nullptr);
-        m_Stride = RwRasterGetStride(m_Colour);
-        m_Picture.assign(pixels, pixels + static_cast<size_t>(m_Stride) * RwRasterGetHeight(m_Colour));
-        RwRasterUnlock(m_Colour);
-        datamake::Canvas shot(640, 448);
-        for (int y = 0; y < 448; ++y)
-            for (int x = 0; x < 640; ++x)
-            {
-                const Pixel p = At(x, y);
-                shot.Set(
-                    x, y,
-                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
-            }
-        EXPECT_TRUE(shot.WritePng(name + ".png"));
+        ASSERT_TRUE(m_Picture.Read(m_Colour));
+        EXPECT_TRUE(m_Picture.WritePng(name + ".png"));
     }
 
-    Pixel At(int x, int y) const
-    {
-        const uint8_t* p = &m_Picture[static_cast<size_t>(y) * m_Stride + x * 4];
-        return {p[2], p[1], p[0]};
-    }
+    Pixel At(int x, int y) const { return m_Picture.At(x, y); }
 
     // Pixels of the box that satisfy the test.
     template <typename Test> int Count(int x0, int y0, int x1, int y1, Test test) const
@@ -127,8 +107,7 @@ protected:
 
     static std::unique_ptr<kit::Device> s_Device;
     std::vector<RwTexDictionary*> m_Loaded;
-    std::vector<uint8_t> m_Picture;
-    int m_Stride = 0;
+    testsupport::CRasterPicture m_Picture;
 };
 
 std::unique_ptr<kit::Device> DataPagesGlTest::s_Device;

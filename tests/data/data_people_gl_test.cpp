@@ -27,6 +27,7 @@ struct GalleryPose
     const char* m_Sequence;
     double m_Time; // seconds; a negative time means the contact time
     const char* m_Caption;
+    bool m_Face = false; // a close look at the head
 };
 
 const GalleryPose kPoses[] = {
@@ -45,10 +46,11 @@ const GalleryPose kPoses[] = {
     {"344 - forehand dive", -1, "dive"},
     {"triumph 2", 0.75, "triumph"},
     {"423 - sit in chair racket", 1.0, "sit"},
+    {"289 - ready", 1.2, "face", true},
 };
-constexpr int kColumns = 5;
+constexpr int kColumns = 8;
 constexpr int kCellWidth = 240;
-constexpr int kCellHeight = 320;
+constexpr int kCellHeight = 360;
 
 // The roster slot of each texture part (the game's material slot 1..12).
 int RosterSlot(const char* textureName)
@@ -77,7 +79,17 @@ protected:
             << "no sample data in " << DataDir();
         ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
         ASSERT_TRUE(RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr));
+        // The application's common dictionary: a placeholder texture for
+        // each part, which the models' materials name.
         m_Dictionary = RwTexDictionaryCreate();
+        for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND",
+                                 "FACE", "HAIR", "TOOTH"})
+        {
+            RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
+            ASSERT_NE(texture, nullptr);
+            RwTextureSetName(texture, part);
+            RwTexDictionaryAddTexture(m_Dictionary, texture);
+        }
         RwTexDictionarySetCurrent(m_Dictionary);
     }
     void TearDown() override
@@ -169,7 +181,20 @@ TEST_F(DataPeopleGlTest, GalleryOfPosesInThreeKits)
             RwMatrix* at = RwFrameGetMatrix(RpClumpGetFrame(racket));
             RwMatrixMultiply(at, &hold, &hand);
             RwFrameUpdateObjects(RpClumpGetFrame(racket));
-            m_Scene.LookAt({1.6f, 1.5f, 3.2f}, {0.0f, 1.0f, 0.1f}, 0.32f);
+            // The camera follows the hips across the court, or looks the
+            // head in the face.
+            const RwMatrix* matrices = RpHAnimHierarchyGetMatrixArray(hierarchy);
+            if (pose.m_Face)
+            {
+                const RwV3d head = matrices[RpHAnimIDGetIndex(hierarchy, 1001)].pos;
+                m_Scene.LookAt({head.x + 0.3f, head.y + 0.12f, head.z + 0.9f}, {head.x, head.y + 0.12f, head.z},
+                               0.16f);
+            }
+            else
+            {
+                const RwV3d hips = matrices[0].pos;
+                m_Scene.LookAt({hips.x + 1.6f, 1.6f, hips.z + 3.2f}, {hips.x, 1.25f, hips.z + 0.1f}, 0.3f);
+            }
             m_Scene.Clear({112, 150, 96, 255});
             m_Scene.Render(
                 [&]

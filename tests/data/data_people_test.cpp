@@ -15,8 +15,10 @@
 #include "assets/char_file.h"
 #include "assets/clumps.h"
 #include "assets/player_profile.h"
+#include "player/player_sequences.h"
 #include "tests/assets/plugin_asset_test.h"
 #include "tests/data/data_fixture.h"
+#include "platform/rt/rt.h"
 #include "tests/data/people_keys.h"
 #include "tools/figure/skeleton.h"
 
@@ -36,7 +38,7 @@ struct FileCase
 const FileCase kFiles[] = {
     {"Newmoves.chr", "player_names.txt", {"P0LOW", "P0MED", "P0HIGH", "P1HIGH", "P2HIGH", "P3HIGH", "shadow"}},
     {"Umpire.chr", "umpire_names.txt", {"umpire_low", "umpire"}},
-    {"LinesMen.chr", "linesmen_names.txt", {"linesman", "linesmanhigh", "lineswoman", "lineswomanhigh", "shadow"}},
+    {"LinesMen.chr", "linesmen_names.txt", {"lj", "ljhigh", "lj2", "lj2high", "shadow"}},
     {"BallBoy.chr", "ballboy_names.txt", {"bb", "shadow"}},
 };
 
@@ -113,6 +115,53 @@ TEST_F(DataPeopleTest, EveryFileHoldsItsCharactersAndEveryNamedAnimation)
     }
 }
 
+// The names list the motion builder checks the move set against is the
+// players' own sequence tables, row for row.
+TEST(DataPeopleNamesTest, TheNamesListIsThePlayersTables)
+{
+    std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/data/motion/player_names.txt");
+    ASSERT_TRUE(in);
+    const auto definitions = GetSequenceDefinitionTable();
+    const auto facials = GetFacialDefinitionTable();
+    size_t rows = 0, faces = 0;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        const size_t open = line.find('"'), close = line.rfind('"');
+        if (kind != "row" && kind != "facial")
+            continue;
+        ASSERT_LT(open, close) << line;
+        const std::string name = line.substr(open + 1, close - open - 1);
+        if (kind == "row")
+        {
+            int row = 0, sequence = 0;
+            words >> row >> sequence;
+            float speed = 0;
+            std::istringstream(line.substr(close + 1)) >> speed;
+            ASSERT_LT(rows, definitions.size()) << line;
+            EXPECT_EQ(row, static_cast<int>(rows));
+            EXPECT_EQ(definitions[rows].m_Sequence, sequence) << line;
+            EXPECT_STREQ(definitions[rows].m_Animation, name.c_str()) << line;
+            EXPECT_FLOAT_EQ(definitions[rows].m_Speed, speed) << line;
+            ++rows;
+        }
+        else
+        {
+            int facial = 0;
+            words >> facial;
+            ASSERT_LT(faces, facials.size()) << line;
+            EXPECT_EQ(facials[faces].m_Facial, facial) << line;
+            EXPECT_STREQ(facials[faces].m_Animation, name.c_str()) << line;
+            ++faces;
+        }
+    }
+    EXPECT_EQ(rows, definitions.size());
+    EXPECT_EQ(faces, facials.size());
+}
+
 // Each character's models: skinned on the shared 56-node skeleton, at most
 // four bones a vertex, at most 24 materials, and the triangle budget of its
 // detail level.
@@ -142,6 +191,11 @@ TEST_F(DataPeopleTest, ModelsAreSkinnedOnTheSharedSkeleton)
             ASSERT_NE(skin, nullptr);
             EXPECT_EQ(RpSkinGetNumBones(skin), static_cast<RwUInt32>(rig::kBoneCount));
             EXPECT_LE(RpGeometryGetNumMaterials(geometry), CHAR_MAX_MATERIAL_SLOTS);
+            // Each material's vertices in a run of their own, or the reader
+            // complains.
+            RwBool sorted = 0;
+            ASSERT_NE(RpGeometryIsCorrectlySorted(geometry, &sorted), nullptr);
+            EXPECT_TRUE(sorted);
             for (RwInt32 v = 0; v < RpGeometryGetNumVertices(geometry); ++v)
             {
                 const RwMatrixWeights& w = skin->vertexMaps.matrixWeights[v];
@@ -152,7 +206,7 @@ TEST_F(DataPeopleTest, ModelsAreSkinnedOnTheSharedSkeleton)
             const RwInt32 triangles = RpGeometryGetNumTriangles(geometry);
             const std::string name = record->m_File;
             const RwInt32 budget = name.find("LOW") != std::string::npos || name == "SHADOW.DFF" ||
-                                           name == "LJM.DFF" || name == "LJF.DFF" || name == "BB.DFF"
+                                           name == "LJM.DFF" || name == "LJF.DFF" || name == "BB.DFF" || name == "BBSHADOW.DFF"
                                        ? 700
                                        : (name.find("MED") != std::string::npos ? 1400 : 3700);
             EXPECT_LE(triangles, budget);
@@ -233,8 +287,6 @@ TEST_F(DataPeopleTest, EveryPlayerNamesItsFiguresAndTextures)
     ASSERT_EQ(count, 32);
     CCharFile file;
     ASSERT_TRUE(file.Open("Newmoves.chr", true, false, false, nullptr));
-    RwTexDictionary* dictionary = RwTexDictionaryCreate();
-    RwTexDictionarySetCurrent(dictionary);
     std::set<std::string> figures;
     for (int32_t p = 0; p < count; ++p)
     {
@@ -243,21 +295,84 @@ TEST_F(DataPeopleTest, EveryPlayerNamesItsFiguresAndTextures)
         for (const char* model : {player.m_ModelLow, player.m_ModelMed, player.m_ModelHigh})
             EXPECT_GE(file.FindChar(model), 0) << model;
         figures.insert(player.m_ModelHigh);
+        // Both dictionaries name the same textures, one folder each.
         for (const char* folder : {"TEXTURES\\PLOW\\", "TEXTURES\\PHIGH\\"})
         {
+            RwTexDictionary* dictionary = RwTexDictionaryCreate();
+            RwTexDictionarySetCurrent(dictionary);
             RwImageSetPath(folder);
             for (int32_t t = 0; t < CHARTEX_NUM_TEXTURES; ++t)
-            {
-                RwTexture* texture = RwTextureRead(player.m_LowDictionary->m_TextureNames[t], nullptr);
-                EXPECT_NE(texture, nullptr) << folder << player.m_LowDictionary->m_TextureNames[t];
-            }
+                EXPECT_NE(RwTextureRead(player.m_HighDictionary->m_TextureNames[t], nullptr), nullptr)
+                    << folder << player.m_HighDictionary->m_TextureNames[t];
+            RwTexDictionarySetCurrent(nullptr);
+            RwTexDictionaryDestroy(dictionary);
         }
     }
     // The roster's looks use every figure.
     EXPECT_EQ(figures.size(), 4u);
-    RwTexDictionarySetCurrent(nullptr);
-    RwTexDictionaryDestroy(dictionary);
     delete[] roster;
+}
+
+// The players' models name the texture parts the application's common
+// dictionary holds, so that every material has a part a player's own
+// textures replace; the officials' models find their own textures in the
+// arena folders, where the court looks for them.
+TEST_F(DataPeopleTest, EveryMaterialFindsItsTexture)
+{
+    RwTexDictionary* common = RwTexDictionaryCreate();
+    for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND", "FACE",
+                             "HAIR", "TOOTH"})
+    {
+        RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
+        ASSERT_NE(texture, nullptr);
+        RwTextureSetName(texture, part);
+        RwTexDictionaryAddTexture(common, texture);
+    }
+    RwTexDictionarySetCurrent(common);
+    {
+        CCharFile file;
+        ASSERT_TRUE(file.Open("Newmoves.chr", true, false, false, nullptr));
+        for (const auto& record : file.m_ClumpRecords)
+        {
+            if (rt::StrICmp(record->m_Name, "shadow") == 0)
+                continue;
+            SCOPED_TRACE(record->m_Name);
+            ASSERT_NE(file.GetClump(record->m_Name), nullptr);
+            ASSERT_GT(record->m_MaterialSlotCount, 0);
+            for (int32_t m = 0; m < record->m_MaterialSlotCount; ++m)
+                EXPECT_NE(record->m_MaterialSlots[m], 0u) << m;
+            record->Release();
+        }
+    }
+    RwTexDictionarySetCurrent(nullptr);
+    RwTexDictionaryDestroy(common);
+    for (const char* arena : {"ARENAS\\TESTCOURT", "ARENAS\\TESTCOURT.DBL"})
+        for (const char* name : {"Umpire.chr", "LinesMen.chr", "BallBoy.chr"})
+        {
+            SCOPED_TRACE(std::string(arena) + " " + name);
+            RwTexDictionary* dictionary = RwTexDictionaryCreate();
+            RwTexDictionarySetCurrent(dictionary);
+            CCharFile file;
+            ASSERT_TRUE(file.Open(name, true, false, false, nullptr));
+            file.SetTexturePath(arena);
+            for (const auto& record : file.m_ClumpRecords)
+            {
+                SCOPED_TRACE(record->m_Name);
+                RpClump* clump = file.GetClump(record->m_Name);
+                ASSERT_NE(clump, nullptr);
+                RpGeometry* geometry = RpAtomicGetGeometry(FirstAtomic(clump));
+                // The shadow's silhouette is drawn white: one plain material.
+                const bool silhouette = rt::StrICmp(record->m_Name, "shadow") == 0;
+                if (silhouette)
+                    EXPECT_EQ(RpGeometryGetNumMaterials(geometry), 1);
+                for (RwInt32 m = 0; m < RpGeometryGetNumMaterials(geometry); ++m)
+                    EXPECT_EQ(RpMaterialGetTexture(RpGeometryGetMaterial(geometry, m)) != nullptr, !silhouette) << m;
+                record->Release();
+            }
+            file.Destroy();
+            RwTexDictionarySetCurrent(nullptr);
+            RwTexDictionaryDestroy(dictionary);
+        }
 }
 
 TEST_F(DataPeopleTest, MatchModelsAndScriptsAreThere)
@@ -273,11 +388,6 @@ TEST_F(DataPeopleTest, MatchModelsAndScriptsAreThere)
     RwTexDictionarySetCurrent(dictionary);
     RwImageSetPath("TEXTURES\\");
     EXPECT_NE(RwTextureRead("racstrng", nullptr), nullptr);
-    // The officials' textures, which each arena carries with it.
-    RwImageSetPath("TEXTURES\\OFFICIAL\\");
-    for (const char* prefix : {"UMP_", "LJM_", "LJF_", "BB_"})
-        for (const char* part : {"FSHIRT", "FACE", "LEG"})
-            EXPECT_NE(RwTextureRead((std::string(prefix) + part).c_str(), nullptr), nullptr) << prefix << part;
     RwTexDictionarySetCurrent(nullptr);
     RwTexDictionaryDestroy(dictionary);
     const std::vector<pak::PakEntry> entries = ListDataArchive(DataDir() / "DATAPC.PAK");

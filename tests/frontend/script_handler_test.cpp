@@ -193,6 +193,14 @@ TEST_F(FrontendScriptHandlerTest, StringDefinesAndTheirLookUp)
     ASSERT_NE(FindStringDefine("NOPE"), nullptr);
     EXPECT_STREQ(FindStringDefine("NOPE")->GetValue(), "MISSING");
     EXPECT_EQ(FindStringDefine(nullptr), nullptr);
+
+    // The text of one missing look-up outlives the next, and a caller's
+    // change to the shared node is undone by the next look-up.
+    const char* missing = FindStringDefine("NOPE")->GetValue();
+    EXPECT_STREQ(FindStringDefine("NOTEITHER")->GetValue(), "MISSING");
+    EXPECT_STREQ(missing, "MISSING");
+    FindStringDefine("NOPE")->SetValue("changed");
+    EXPECT_STREQ(FindStringDefine("NOPE")->GetValue(), "MISSING");
 }
 
 TEST_F(FrontendScriptHandlerTest, SectionsMakePagesAndDialogs)

@@ -12,7 +12,7 @@
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "match/team.h"
 
 namespace
@@ -75,7 +75,7 @@ protected:
         const int32_t count = singles ? 2 : 4;
         for (int32_t i = 0; i < count; ++i)
         {
-            m_Players.push_back(std::make_unique<CPlayer>(i));
+            m_Players.push_back(std::make_unique<CPlayer>(nullptr, i, nullptr, nullptr));
             m_Players.back()->m_DefaultNumber = static_cast<int16_t>(i + 1);
             gc_GameState.SetTeamPlayer(singles ? i : i / 2, m_Players.back().get());
         }
@@ -629,7 +629,7 @@ TEST_F(MatchGameStateTest, TeamsAndPlayersAreLookedUpBySlot)
     EXPECT_EQ(gc_GameState.GetPlayerTeam(m_Players[2].get()), 1);
     EXPECT_EQ(gc_GameState.GetPartnerOf(m_Players[2].get()), m_Players[3].get());
     EXPECT_EQ(m_Players[1]->m_pOpponent, m_Players[3].get());
-    CPlayer stranger(3);
+    CPlayer stranger(nullptr, 3, nullptr, nullptr);
     EXPECT_EQ(gc_GameState.GetPlayerIndex(&stranger), -1);
     EXPECT_FALSE(gc_GameState.IsPlayerReady(&stranger));
 }

@@ -65,6 +65,18 @@ Canvas::Canvas(int width, int height, Rgba fill)
 {
 }
 
+Canvas Canvas::FromBgra(const uint8_t* pixels, int width, int height, int stride)
+{
+    Canvas picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+            picture.Set(x, y, {p[2], p[1], p[0], 255});
+        }
+    return picture;
+}
+
 Rgba Canvas::Get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
@@ -169,6 +181,11 @@ void Canvas::Polygon(const std::vector<double>& xy, Rgba colour)
         minY = std::min(minY, xy[i + 1]);
         maxY = std::max(maxY, xy[i + 1]);
     }
+    // Only the part on the canvas is sampled.
+    minX = std::max(minX, 0.0);
+    minY = std::max(minY, 0.0);
+    maxX = std::min(maxX, m_Width - 1.0);
+    maxY = std::min(maxY, m_Height - 1.0);
     for (int py = static_cast<int>(std::floor(minY)); py <= static_cast<int>(std::ceil(maxY)); ++py)
     {
         for (int px = static_cast<int>(std::floor(minX)); px <= static_cast<int>(std::ceil(maxX)); ++px)

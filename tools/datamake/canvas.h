@@ -22,6 +22,9 @@ class Canvas
 {
 public:
     Canvas(int width, int height, Rgba fill = {0, 0, 0, 0});
+    // An opaque picture of rows of B, G, R, A bytes, `stride` bytes a row (a
+    // camera raster's read-back).
+    static Canvas FromBgra(const uint8_t* pixels, int width, int height, int stride);
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }

@@ -3,15 +3,17 @@
 //       one skinned figure a line of the table ("<name> <build> <hair>
 //       <outfit> <detail> <scale> <textures>"; outfit player, trousers or
 //       polo; detail low, medium or high; textures "player" for the texture
-//       parts' own names, else a prefix put before them) as
+//       parts' own names, "none" for one plain material, else a prefix put
+//       before them) as
 //       CHARS\<name>.DFF, and the racket, its shadow copy and the four
 //       player markers under MODELS
-//   figure textures <looks> <roster script> <output folder>
+//   figure textures <looks> <roster script> <output folder> [<arena>...]
 //       every roster player's twelve textures, named as the roster names
-//       them, under TEXTURES\PLOW and TEXTURES\PHIGH; the looks whose names
-//       are no roster dictionary are officials: their textures, named by
-//       the look's name before the part names, under TEXTURES\OFFICIAL; the
-//       racket's strings under TEXTURES
+//       them, under TEXTURES\PLOW and TEXTURES\PHIGH, and the racket's
+//       strings under TEXTURES; the looks whose names are no roster
+//       dictionary are officials: their textures, named by the look's name
+//       before the part names, go in each arena folder given, where the
+//       court reads its officials' textures
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -138,7 +140,9 @@ int Models(const fs::path& table, const fs::path& output)
     for (const FigureRow& row : rows)
     {
         std::array<std::string, figure::kPartCount> names = figure::PlayerTextureNames();
-        if (row.m_Textures != "player")
+        if (row.m_Textures == "none")
+            names.fill("");
+        else if (row.m_Textures != "player")
             for (std::string& name : names)
                 name = row.m_Textures + name;
         RpClump* clump = figure::MakeFigureClump(figure::BuildFigure(row.m_Spec), row.m_Spec.m_Scale, names);
@@ -234,7 +238,8 @@ datamake::Canvas RacketStrings()
     return c;
 }
 
-int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& output)
+int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& output,
+             const std::vector<fs::path>& arenas)
 {
     std::string text, error;
     std::vector<figure::Look> looks;
@@ -289,12 +294,13 @@ int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& 
         {
             const figure::Part part = static_cast<figure::Part>(p);
             const std::string texture = look.m_Name + figure::PartName(part);
-            if (!WritePicture(output / "TEXTURES" / "OFFICIAL" / (texture + ".PNG"),
-                              figure::PaintPart(look, part, figure::TextureLevel::kHigh), &error))
-            {
-                fprintf(stderr, "figure: %s\n", error.c_str());
-                return 1;
-            }
+            const datamake::Canvas picture = figure::PaintPart(look, part, figure::TextureLevel::kHigh);
+            for (const fs::path& arena : arenas)
+                if (!WritePicture(arena / (texture + ".PNG"), picture, &error))
+                {
+                    fprintf(stderr, "figure: %s\n", error.c_str());
+                    return 1;
+                }
         }
     }
     if (!WritePicture(output / "TEXTURES" / (std::string(figure::kRacketStringTexture) + ".PNG"), RacketStrings(),
@@ -311,14 +317,14 @@ int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& 
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!((command == "models" && argc == 4) || (command == "textures" && argc == 5)))
+    if (!((command == "models" && argc == 4) || (command == "textures" && argc >= 5)))
     {
         fprintf(stderr, "usage: figure models <figures> <output folder>\n"
-                        "       figure textures <looks> <roster script> <output folder>\n");
+                        "       figure textures <looks> <roster script> <output folder> [<arena>...]\n");
         return 2;
     }
     if (command == "textures")
-        return Textures(argv[2], argv[3], argv[4]);
+        return Textures(argv[2], argv[3], argv[4], std::vector<fs::path>(argv + 5, argv + argc));
     std::string error;
     if (!figure::StartToolKit(&error))
     {

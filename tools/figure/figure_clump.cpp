@@ -1,5 +1,6 @@
 #include "tools/figure/figure_clump.h"
 
+#include <map>
 #include <vector>
 
 #include "platform/kit/kit.h"
@@ -32,6 +33,8 @@ RpMaterial* MakeMaterial(const std::string& textureName)
         return nullptr;
     const RwSurfaceProperties surface{1.0f, 0.0f, 1.0f};
     RpMaterialSetSurfaceProperties(material, &surface);
+    if (textureName.empty())
+        return material;
     RwRaster* raster = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
     RwTexture* texture = raster ? RwTextureCreate(raster) : nullptr;
     if (!texture)
@@ -62,8 +65,44 @@ RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::s
 {
     const auto& vertices = mesh.Vertices();
     const auto& triangles = mesh.Triangles();
+    // One material a texture name (parts without textures share a plain
+    // one), numbered as the triangles first use them.
+    std::map<std::string, int> slotOfName;
+    std::vector<std::string> slotNames;
+    std::vector<int> slotOfTriangle(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i)
+    {
+        const std::string& name = textures[static_cast<int>(triangles[i].m_Part)];
+        const auto found = slotOfName.emplace(name, static_cast<int>(slotNames.size()));
+        if (found.second)
+            slotNames.push_back(name);
+        slotOfTriangle[i] = found.first->second;
+    }
+    // The vertices in material order, each material's in one run of its own
+    // (a vertex two materials share is copied), as the kit's sorted meshes
+    // want them.
+    std::map<std::pair<int, int>, int> newIndex; // (slot, vertex) -> index
+    std::vector<int> order;
+    std::vector<std::array<int, 3>> corners(triangles.size());
+    for (int slot = 0; slot < static_cast<int>(slotNames.size()); ++slot)
+        for (size_t i = 0; i < triangles.size(); ++i)
+        {
+            if (slotOfTriangle[i] != slot)
+                continue;
+            const Triangle& t = triangles[i];
+            const int old[3] = {t.m_A, t.m_B, t.m_C};
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto found = newIndex.emplace(std::pair{slot, old[k]}, static_cast<int>(order.size()));
+                if (found.second)
+                    order.push_back(old[k]);
+                corners[i][k] = found.first->second;
+            }
+        }
+    if (order.size() > 65535)
+        return nullptr;
     RpGeometry* geometry =
-        RpGeometryCreate(static_cast<RwInt32>(vertices.size()), static_cast<RwInt32>(triangles.size()),
+        RpGeometryCreate(static_cast<RwInt32>(order.size()), static_cast<RwInt32>(triangles.size()),
                          rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYTEXTURED | rpGEOMETRYLIGHT);
     if (!geometry)
         return nullptr;
@@ -71,11 +110,11 @@ RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::s
     RwV3d* positions = RpMorphTargetGetVertices(target);
     RwV3d* normals = RpMorphTargetGetVertexNormals(target);
     RwTexCoords* uv = RpGeometryGetVertexTexCoords(geometry, 1);
-    std::vector<RwMatrixWeights> weights(vertices.size());
-    std::vector<RwUInt32> indices(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i)
+    std::vector<RwMatrixWeights> weights(order.size());
+    std::vector<RwUInt32> indices(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
     {
-        const Vertex& v = vertices[i];
+        const Vertex& v = vertices[order[i]];
         positions[i] = {static_cast<RwReal>(v.m_Position.x), static_cast<RwReal>(v.m_Position.y),
                         static_cast<RwReal>(v.m_Position.z)};
         normals[i] = {static_cast<RwReal>(v.m_Normal.x), static_cast<RwReal>(v.m_Normal.y),
@@ -91,22 +130,19 @@ RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::s
         weights[i] = {w[0], w[1], w[2], w[3]};
         indices[i] = packed;
     }
-    std::array<RpMaterial*, kPartCount> materials{};
-    RpTriangle* tris = RpGeometryGetTriangles(geometry);
+    std::vector<RpMaterial*> materials(slotNames.size(), nullptr);
     bool ok = true;
+    for (size_t slot = 0; slot < slotNames.size() && ok; ++slot)
+    {
+        materials[slot] = MakeMaterial(slotNames[slot]);
+        ok = materials[slot] != nullptr;
+    }
+    RpTriangle* tris = RpGeometryGetTriangles(geometry);
     for (size_t i = 0; i < triangles.size() && ok; ++i)
     {
-        const Triangle& t = triangles[i];
-        RpMaterial*& material = materials[static_cast<int>(t.m_Part)];
-        if (!material)
-            material = MakeMaterial(textures[static_cast<int>(t.m_Part)]);
-        ok = material != nullptr;
-        if (ok)
-        {
-            RpGeometryTriangleSetVertexIndices(geometry, &tris[i], static_cast<RwUInt16>(t.m_A),
-                                               static_cast<RwUInt16>(t.m_B), static_cast<RwUInt16>(t.m_C));
-            RpGeometryTriangleSetMaterial(geometry, &tris[i], material);
-        }
+        RpGeometryTriangleSetVertexIndices(geometry, &tris[i], static_cast<RwUInt16>(corners[i][0]),
+                                           static_cast<RwUInt16>(corners[i][1]), static_cast<RwUInt16>(corners[i][2]));
+        RpGeometryTriangleSetMaterial(geometry, &tris[i], materials[slotOfTriangle[i]]);
     }
     for (RpMaterial* material : materials)
         if (material)
@@ -128,7 +164,7 @@ RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::s
     std::vector<RwMatrix> inverse(rig::kBoneCount);
     for (int i = 0; i < rig::kBoneCount; ++i)
         inverse[i] = ToMatrix(rig::Inverse(nodes[i]));
-    RpSkinGeometrySetSkin(geometry, SkinCreateSkinData(static_cast<RwInt32>(vertices.size()), rig::kBoneCount,
+    RpSkinGeometrySetSkin(geometry, SkinCreateSkinData(static_cast<RwInt32>(order.size()), rig::kBoneCount,
                                                        weights.data(), indices.data(), inverse.data()));
 
     RpClump* clump = RpClumpCreate();

@@ -15,7 +15,8 @@ namespace figure
 {
 
 // textures[part] names the texture of that part's material (parts the mesh
-// does not use are ignored); scale is the skeleton's size. The kit must run
+// does not use are ignored; parts of the same name share a material, and an
+// empty name gives a plain white one); scale is the skeleton's size. The kit must run
 // with the skin and hierarchy plug-ins. Null when the kit refuses an object.
 RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::string, kPartCount>& textures);
 

@@ -404,10 +404,25 @@ Canvas Face(const Look& look, int size)
     {
         FillEllipse(c, Scale(skin, 0.88), FU(side * 90.0), FV(FaceLayout::kEarY), 0.02, 0.06);
         FillEllipse(c, Scale(skin, 0.78), FU(side * 90.0), FV(FaceLayout::kEarY - 0.002), 0.008, 0.03);
-        // Sideburns.
+        // Sideburns: short, soft strips down from the hairline in front of
+        // the ears, thinning toward the bottom.
         if (!female && look.m_Hair != HairStyle::kLong)
-            Fill(c, Scale(hairColour, 0.9), Box(FU(side * 82.0) - 0.01, FV(1.758), FU(side * 82.0) + 0.01, FV(1.716)),
-                 FU(side * 82.0) - 0.01, FV(1.758), FU(side * 82.0) + 0.01, FV(1.716));
+            Fill(
+                c, Scale(hairColour, 0.9),
+                [=, &look](double u, double v)
+                {
+                    const double angle = (u - 0.5) * 360.0;
+                    const double y = FaceLayout::kTopY - v * (FaceLayout::kTopY - FaceLayout::kBottomY);
+                    const double a = angle * side;
+                    const double top = HairlineY(look.m_Hair, angle) + 0.004;
+                    if (y > top || y < 1.722)
+                        return 0.0;
+                    const double t = (top - y) / (top - 1.722); // 0 at the hairline
+                    const double half = 4.0 * (1.0 - 0.5 * t);
+                    return std::fabs(a - 80.0) < half ? 0.75 * (1.0 - 0.4 * t) : 0.0;
+                },
+                std::min(FU(side * 74.0), FU(side * 86.0)), FV(1.8), std::max(FU(side * 74.0), FU(side * 86.0)),
+                FV(1.72));
     }
     // Brows.
     const Rgba brow = Scale(hairColour, 0.75);

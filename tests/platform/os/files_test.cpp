@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/os/os.h"
 
@@ -34,6 +39,22 @@ protected:
         ASSERT_NE(f, nullptr);
         fputs(text, f);
         fclose(f);
+    }
+
+    // The names in a folder, sorted, without "." and "..".
+    static std::vector<std::string> Entries(const char* folder = ".")
+    {
+        std::vector<std::string> names;
+        DIR* dir = opendir(folder);
+        while (dirent* entry = dir ? readdir(dir) : nullptr)
+        {
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        }
+        if (dir)
+            closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string m_Dir;
@@ -79,13 +100,118 @@ TEST_F(OsFilesTest, CreatesFilesAndFoldersUnderResolvedNames)
 TEST_F(OsFilesTest, AtomicWriteReplacesWholeOrKeepsOld)
 {
     Touch("settings.cfg", "old");
-    ASSERT_TRUE(os::WriteFileAtomic("Settings.CFG", "new!", 4));
+    ASSERT_EQ(os::WriteFileAtomic("Settings.CFG", "new!", 4), os::WriteResult::Written);
     std::string text;
     ASSERT_TRUE(os::ReadWholeFile("settings.cfg", &text));
     EXPECT_EQ(text, "new!");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"settings.cfg"});
 
-    // A write into a folder that does not exist fails and leaves nothing.
-    EXPECT_FALSE(os::WriteFileAtomic("nofolder/settings.cfg", "x", 1));
+    // A write into a folder that does not exist cannot create its file.
+    EXPECT_EQ(os::WriteFileAtomic("nofolder/settings.cfg", "x", 1), os::WriteResult::CannotCreate);
     EXPECT_FALSE(os::ReadWholeFile("nofolder/settings.cfg", &text));
     EXPECT_EQ(access("nofolder", F_OK), -1);
+}
+
+TEST_F(OsFilesTest, AtomicWriteReachesAFolderInAnotherCase)
+{
+    ASSERT_EQ(mkdir("Saves", 0755), 0);
+    Touch("Saves/VANTOR1.SAV", "old");
+    ASSERT_EQ(os::WriteFileAtomic("SAVES\\vantor1.sav", "new", 3), os::WriteResult::Written);
+    std::string text;
+    ASSERT_TRUE(os::ReadWholeFile("Saves/VANTOR1.SAV", &text));
+    EXPECT_EQ(text, "new");
+    EXPECT_EQ(Entries("Saves"), std::vector<std::string>{"VANTOR1.SAV"});
+}
+
+namespace
+{
+// System calls that fail at one chosen step of a write: the n-th call of the
+// given kind (a write that fails after a short one, a sync of the file, a
+// close that still releases the descriptor, the rename, the folder).
+enum class FailAt
+{
+    MakeTemp,
+    FirstWrite,
+    SecondWrite,
+    Sync,
+    Close,
+    Rename,
+    OpenFolder,
+    SyncFolder,
+};
+
+FailAt g_FailAt;
+int g_Syncs;
+int g_Writes;
+
+os::FileWriteCalls FailingCalls()
+{
+    const os::FileWriteCalls& real = os::GetSystemFileWriteCalls();
+    os::FileWriteCalls calls = real;
+    calls.m_MakeTemp = [](char* t) { return g_FailAt == FailAt::MakeTemp ? -1 : mkstemp(t); };
+    calls.m_Write = [](int fd, const void* data, size_t size) -> long
+    {
+        ++g_Writes;
+        if (g_FailAt == FailAt::FirstWrite || (g_FailAt == FailAt::SecondWrite && g_Writes == 2))
+            return -1;
+        // Before failing, the second kind writes only half of what it is given.
+        return write(fd, data, g_FailAt == FailAt::SecondWrite ? size / 2 : size);
+    };
+    calls.m_Sync = [](int fd)
+    {
+        ++g_Syncs;
+        if ((g_FailAt == FailAt::Sync && g_Syncs == 1) || (g_FailAt == FailAt::SyncFolder && g_Syncs == 2))
+            return -1;
+        return fsync(fd);
+    };
+    calls.m_Close = [](int fd)
+    {
+        const int result = close(fd);
+        return g_FailAt == FailAt::Close ? -1 : result;
+    };
+    calls.m_Rename = [](const char* from, const char* to)
+    { return g_FailAt == FailAt::Rename ? -1 : rename(from, to); };
+    calls.m_OpenFolder = [](const char* path)
+    { return g_FailAt == FailAt::OpenFolder ? -1 : open(path, O_RDONLY | O_DIRECTORY); };
+    return calls;
+}
+} // namespace
+
+// Every step that can fail before the rename leaves the old file byte for
+// byte and no temporary file; once renamed, a folder that cannot be flushed
+// still leaves the whole new file.
+TEST_F(OsFilesTest, EachFailingStepOfAWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    struct Case
+    {
+        FailAt failAt;
+        os::WriteResult result;
+        const char* after;
+    };
+    const Case cases[] = {
+        {FailAt::MakeTemp, os::WriteResult::CannotCreate, "old contents"},
+        {FailAt::FirstWrite, os::WriteResult::WriteFailed, "old contents"},
+        {FailAt::SecondWrite, os::WriteResult::WriteFailed, "old contents"},
+        {FailAt::Sync, os::WriteResult::WriteFailed, "old contents"},
+        {FailAt::Close, os::WriteResult::WriteFailed, "old contents"},
+        {FailAt::Rename, os::WriteResult::WriteFailed, "old contents"},
+        {FailAt::OpenFolder, os::WriteResult::Written, "the new contents"},
+        {FailAt::SyncFolder, os::WriteResult::Written, "the new contents"},
+    };
+    const os::FileWriteCalls calls = FailingCalls();
+    os::SetFileWriteCalls(&calls);
+    for (const Case& c : cases)
+    {
+        Touch("save.bin", "old contents");
+        g_FailAt = c.failAt;
+        g_Syncs = 0;
+        g_Writes = 0;
+        EXPECT_EQ(os::WriteFileAtomic("save.bin", "the new contents", 16), c.result)
+            << static_cast<int>(c.failAt);
+        std::string text;
+        ASSERT_TRUE(os::ReadWholeFile("save.bin", &text));
+        EXPECT_EQ(text, c.after) << static_cast<int>(c.failAt);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"save.bin"}) << static_cast<int>(c.failAt);
+    }
+    os::SetFileWriteCalls(nullptr);
 }

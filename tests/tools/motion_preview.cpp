@@ -1,7 +1,15 @@
-// Development preview: renders strips of frames of the motion sources'
-// sequences (those whose names contain $PREVIEW) with a figure and racket.
+// motion_preview: a developer's look at the motion sources, not a test.
+//   motion_preview <description> <part of a name, or *> [frames] [start time]
+// renders each sequence of the character description whose name holds the
+// part as two rows of frames (front and side; the last frame of the side row
+// at the contact time) on a player figure with its racket, into
+// preview_<name>.png in the working folder. With a start time the frames are
+// 0.05 s apart from there, else spread over the sequence. It draws with the
+// GL device headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,52 +58,55 @@ void PaintParts(RpClump* clump, const figure::Look& look)
         &data);
 }
 
-TEST(MotionPreviewGlTest, Strips)
+int Preview(const char* descriptionPath, const char* filter, int frames, const char* at)
 {
-    const char* filter = std::getenv("PREVIEW");
-    if (!filter)
-        GTEST_SKIP() << "set PREVIEW to part of a sequence name";
-    const char* view = std::getenv("PREVIEW_VIEW");
-    const int frames = std::getenv("PREVIEW_FRAMES") ? std::atoi(std::getenv("PREVIEW_FRAMES")) : 8;
     const int w = frames <= 4 ? 360 : 200, h = frames <= 4 ? 480 : 300;
-    const char* at = std::getenv("PREVIEW_AT");
     figuretest::FigureScene scene;
-    ASSERT_TRUE(scene.Start(w, h));
+    if (!scene.Start(w, h))
+    {
+        fprintf(stderr, "motion_preview: the GL device does not start\n");
+        return 1;
+    }
     motion::Description description;
     motion::MotionLibrary library;
     std::string error;
-    ASSERT_TRUE(motion::ReadDescription(VANTOR_SOURCE_DIR "/data/chars/newmoves.txt", &description, &error)) << error;
-    ASSERT_TRUE(motion::LoadMotion(description, &library, &error)) << error;
+    if (!motion::ReadDescription(descriptionPath, &description, &error) ||
+        !motion::LoadMotion(description, &library, &error))
+    {
+        fprintf(stderr, "motion_preview: %s\n", error.c_str());
+        return 1;
+    }
     figure::FigureSpec spec;
-    RpClump* clump = figure::MakeFigureClump(figure::BuildFigure(spec), 1.0, figure::PlayerTextureNames());
+    spec.m_Scale = description.m_Scale;
+    RpClump* clump =
+        figure::MakeFigureClump(figure::BuildFigure(spec), description.m_Scale, figure::PlayerTextureNames());
     std::vector<figure::Look> looks;
-    ASSERT_TRUE(figure::ParseLooks("P male short skin=D8A888 hair=5A3A22 shirt=F4F4F4 trim=1E3C8C pattern=chevron "
-                                   "shorts=1E3C8C shortstrim=F4F4F4 band=1E3C8C beard=1",
-                                   &looks, &error));
+    if (!figure::ParseLooks("P male short skin=D8A888 hair=5A3A22 shirt=F4F4F4 trim=1E3C8C pattern=chevron "
+                            "shorts=1E3C8C shortstrim=F4F4F4 band=1E3C8C beard=1",
+                            &looks, &error))
+    {
+        fprintf(stderr, "motion_preview: %s\n", error.c_str());
+        return 1;
+    }
     PaintParts(clump, looks[0]);
     RpClump* racket = figure::MakeRacket();
     figuretest::PosedFigure figure(clump);
-    motion::SequenceBuilder builder(library, 1.0);
+    motion::SequenceBuilder builder(library, description.m_Scale);
     builder.SetReachCheck(false);
     builder.SetLeanReport(true);
-    const bool render = !std::getenv("PREVIEW_NORENDER");
+    int result = 0;
     for (const motion::SequenceSpec& s : library.m_Sequences)
     {
         if (s.m_Name.find(filter) == std::string::npos && std::string(filter) != "*")
             continue;
-        if (!render)
-        {
-            fprintf(stderr, "%s\n", s.m_Name.c_str());
-            motion::BuiltSequence built;
-            ASSERT_TRUE(builder.Build(s, "X.ANM", &built, &error)) << error;
-            RpHAnimAnimationDestroy(built.m_Animation);
-            if (built.m_Spline)
-                RpSplineDestroy(built.m_Spline);
-            continue;
-        }
         fprintf(stderr, "%s\n", s.m_Name.c_str());
         motion::BuiltSequence built;
-        ASSERT_TRUE(builder.Build(s, "X.ANM", &built, &error)) << error;
+        if (!builder.Build(s, "X.ANM", &built, &error))
+        {
+            fprintf(stderr, "motion_preview: %s\n", error.c_str());
+            result = 1;
+            continue;
+        }
         datamake::Canvas sheet(w * frames, h * 2);
         const double duration = built.m_Record->m_Duration;
         for (int row = 0; row < 2; ++row)
@@ -118,8 +129,7 @@ TEST(MotionPreviewGlTest, Strips)
                 m->pos = {(float)r.m_Position.x, (float)r.m_Position.y, (float)r.m_Position.z};
                 RwMatrixUpdate(m);
                 RwFrameUpdateObjects(RpClumpGetFrame(racket));
-                const bool side = view ? std::string(view) == "side" : row == 1;
-                if (side)
+                if (row == 1)
                     scene.LookAt({-3.2f, 1.3f, 1.6f}, {0, 1.0f, 0.1f}, 0.26f);
                 else
                     scene.LookAt({0.6f, 1.4f, 3.8f}, {0, 1.0f, 0}, 0.26f);
@@ -140,13 +150,30 @@ TEST(MotionPreviewGlTest, Strips)
         for (char& c : file)
             if (c == ' ' || c == '/')
                 c = '_';
-        EXPECT_TRUE(sheet.WritePng(file));
+        if (!sheet.WritePng(file))
+        {
+            fprintf(stderr, "motion_preview: cannot write %s\n", file.c_str());
+            result = 1;
+        }
         RpHAnimAnimationDestroy(built.m_Animation);
         if (built.m_Spline)
             RpSplineDestroy(built.m_Spline);
     }
     RpClumpDestroy(racket);
     RpClumpDestroy(clump);
+    return result;
 }
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || argc > 5)
+    {
+        fprintf(stderr, "usage: motion_preview <description> <part of a name, or *> [frames] [start time]\n");
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int frames = argc > 3 ? std::max(2, std::atoi(argv[3])) : 8;
+    return Preview(argv[1], argv[2], frames, argc > 4 ? argv[4] : nullptr);
+}

@@ -1,0 +1,72 @@
+// The player's options in "settings.cfg" and up to eight tournament save games
+// "vantor1.sav" .. "vantor8.sav" in the folder "Saves", behind the console's
+// memory-card interface that the menus' commands use: on the PC there is one
+// card, always present and formatted. Both files are little-endian records
+// written whole or not at all; a file that is short or holds a value the game
+// never writes is refused with a log line and nothing of it is used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr int32_t GAMESAVE_SLOTS = 8; // slots 1..8
+inline constexpr int32_t GAMESAVE_NAME_SIZE = 64;
+inline constexpr int32_t GAMESAVE_FILE_SIZE = 4252;
+inline constexpr int32_t GAMESAVE_SETTINGS_SIZE = 38;
+inline constexpr uint16_t GAMESAVE_VERSION = 12;
+
+class CGameSaves
+{
+public:
+    // The files lie in `folder` (with or without a final "/"); empty: the
+    // current folder.
+    explicit CGameSaves(const std::string& folder = std::string());
+    CGameSaves(const CGameSaves&) = delete;
+    CGameSaves& operator=(const CGameSaves&) = delete;
+
+    // The memory-card questions, answered as the PC has it.
+    int32_t GetAmountMemoryCards();                                                              // 1
+    bool IsMemoryCardFormatted(int32_t card);                                                    // true
+    int32_t FindMemoryCard(int32_t card);                                                        // card
+    int32_t FormatMemoryCard(int32_t card);                                                      // 1
+    int32_t FindMemoryCardContainingFile(int32_t card);                                          // 1
+    int32_t GetAmountMemoryCardsContainingFile(const char* file, int32_t* count, uint8_t* flag); // 1, 1, 1
+    bool HasMemoryCardAltered(int32_t port, int32_t slot);                                       // false
+
+    // Writes "settings.cfg" from the sound, rule, camera and pad settings:
+    // 1 written, 0 the write failed (the old file is kept), -1 the file
+    // cannot be created.
+    int32_t SaveGameSettings(int32_t which);
+    // Reads "settings.cfg" (its first 38 bytes) and, for version 12, applies
+    // it through the setters that also write the script variables. 1 when
+    // read; -1 when missing, short or holding a value out of range (logged,
+    // nothing applied). Another version is read and not applied.
+    int32_t LoadGameSettings(int32_t which);
+    // Writes the current tournament with its description into slot 1..8:
+    // 1 or -1.
+    int32_t SaveGameSave(int32_t which, int32_t slot);
+    // Restores the tournament of slot 1..8: 1, or -1 when the file is
+    // missing, short, of another version or damaged (the tournament is then
+    // unchanged).
+    int32_t LoadGameSave(int32_t which, int32_t slot);
+    // Counts the good saves from slot 1 on, stopping at the first missing,
+    // short, wrong or damaged one, and keeps each counted save's name.
+    int32_t GetTotalGameSaves(int32_t which);
+    // The name kept for slot 0..7 (slot n + 1's file); null outside.
+    const char* GetGameSaveDisplayName(int32_t slot);
+
+private:
+    // The path of a file of the folder, in the game's notation.
+    std::string PathOf(const char* name) const;
+    // The save file of slot 1..8.
+    std::string SavePath(int32_t slot) const;
+    void ApplySettings(const uint8_t* record);
+
+    std::string m_Folder;
+    char m_DisplayNames[GAMESAVE_SLOTS][GAMESAVE_NAME_SIZE] = {};
+    // The settings record both directions use: the bytes the game does not
+    // use keep what the last accepted file held (0 before).
+    uint8_t m_Settings[GAMESAVE_SETTINGS_SIZE] = {};
+};
+
+extern CGameSaves gc_GameSaves;
