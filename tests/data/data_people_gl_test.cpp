@@ -59,10 +59,10 @@ int RosterSlot(const char* textureName)
     {
         const char* m_Part;
         int m_Slot;
-    } kParts[] = {{"BSHIRT", CHARTEX_BSHIRT}, {"FSHIRT", CHARTEX_FSHIRT}, {"BSHORTS", CHARTEX_BSHORTS},
-                  {"FSHORTS", CHARTEX_FSHORTS}, {"TUFT", CHARTEX_TUFT},      {"ARM", CHARTEX_ARM},
-                  {"LEG", CHARTEX_LEG},         {"SHOE", CHARTEX_SHOE},      {"HAND", CHARTEX_HAND},
-                  {"FACE", CHARTEX_FACE},       {"HAIR", CHARTEX_HAIR},      {"TOOTH", CHARTEX_TEETH}};
+    } kParts[] = {{"BSHIRT", CHARTEX_BSHIRT},   {"FSHIRT", CHARTEX_FSHIRT}, {"BSHORTS", CHARTEX_BSHORTS},
+                  {"FSHORTS", CHARTEX_FSHORTS}, {"TUFT", CHARTEX_TUFT},     {"ARM", CHARTEX_ARM},
+                  {"LEG", CHARTEX_LEG},         {"SHOE", CHARTEX_SHOE},     {"HAND", CHARTEX_HAND},
+                  {"FACE", CHARTEX_FACE},       {"HAIR", CHARTEX_HAIR},     {"TOOTH", CHARTEX_TEETH}};
     for (const auto& p : kParts)
         if (rt::StrNICmp(textureName, p.m_Part, strlen(p.m_Part)) == 0)
             return p.m_Slot;
@@ -82,8 +82,8 @@ protected:
         // The application's common dictionary: a placeholder texture for
         // each part, which the models' materials name.
         m_Dictionary = RwTexDictionaryCreate();
-        for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND",
-                                 "FACE", "HAIR", "TOOTH"})
+        for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE",
+                                 "HAND", "FACE", "HAIR", "TOOTH"})
         {
             RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
             ASSERT_NE(texture, nullptr);
@@ -174,7 +174,8 @@ TEST_F(DataPeopleGlTest, GalleryOfPosesInThreeKits)
             RpHAnimHierarchySetCurrentAnimTime(hierarchy, static_cast<RwReal>(time));
             RpHAnimHierarchyUpdateMatrices(hierarchy);
             // The racket in the racket hand, held as the game holds it.
-            const RwMatrix& hand = RpHAnimHierarchyGetMatrixArray(hierarchy)[RpHAnimIDGetIndex(hierarchy, 1058)];
+            const RwMatrix& hand =
+                RpHAnimHierarchyGetMatrixArray(hierarchy)[RpHAnimIDGetIndex(hierarchy, 1058)];
             RwMatrix hold;
             RwMatrixSetIdentity(&hold);
             hold.pos = {0.0f, 0.02f, 0.01f};
@@ -187,8 +188,8 @@ TEST_F(DataPeopleGlTest, GalleryOfPosesInThreeKits)
             if (pose.m_Face)
             {
                 const RwV3d head = matrices[RpHAnimIDGetIndex(hierarchy, 1001)].pos;
-                m_Scene.LookAt({head.x + 0.3f, head.y + 0.12f, head.z + 0.9f}, {head.x, head.y + 0.12f, head.z},
-                               0.16f);
+                m_Scene.LookAt({head.x + 0.3f, head.y + 0.12f, head.z + 0.9f},
+                               {head.x, head.y + 0.12f, head.z}, 0.16f);
             }
             else
             {
@@ -200,7 +201,8 @@ TEST_F(DataPeopleGlTest, GalleryOfPosesInThreeKits)
                 [&]
                 {
                     RpClumpRender(clump);
-                    RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(uintptr_t{rwCULLMODECULLNONE}));
+                    RwRenderStateSet(rwRENDERSTATECULLMODE,
+                                     reinterpret_cast<void*>(uintptr_t{rwCULLMODECULLNONE}));
                     RpClumpRender(racket);
                 });
             const datamake::Canvas cell = m_Scene.Picture();

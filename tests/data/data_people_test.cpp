@@ -5,6 +5,7 @@
 // done here, apart from the kit's playback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -36,7 +37,9 @@ struct FileCase
 };
 
 const FileCase kFiles[] = {
-    {"Newmoves.chr", "player_names.txt", {"P0LOW", "P0MED", "P0HIGH", "P1HIGH", "P2HIGH", "P3HIGH", "shadow"}},
+    {"Newmoves.chr",
+     "player_names.txt",
+     {"P0LOW", "P0MED", "P0HIGH", "P1HIGH", "P2HIGH", "P3HIGH", "shadow"}},
     {"Umpire.chr", "umpire_names.txt", {"umpire_low", "umpire"}},
     {"LinesMen.chr", "linesmen_names.txt", {"lj", "ljhigh", "lj2", "lj2high", "shadow"}},
     {"BallBoy.chr", "ballboy_names.txt", {"bb", "shadow"}},
@@ -162,6 +165,26 @@ TEST(DataPeopleNamesTest, TheNamesListIsThePlayersTables)
     EXPECT_EQ(faces, facials.size());
 }
 
+// The players' sequence tables bind to the move set with every row found,
+// with the speeds of the sample scripts.
+TEST_F(DataPeopleTest, ThePlayersTablesBindToTheMoveSet)
+{
+    LoadPlayerSequenceData();
+    CCharFile file;
+    ASSERT_TRUE(file.Open("Newmoves.chr", true, false, false, nullptr));
+    m_Trace.Take();
+    BindSequencesToAnimations(&file);
+    const std::string log = m_Trace.Take();
+    EXPECT_EQ(log.find("Cannot find sequence"), std::string::npos) << log;
+    for (const CSequenceDefinition& row : GetSequenceDefinitionTable())
+        EXPECT_GE(GetPlayerSequenceIndex(row.m_Sequence), 0) << row.m_Animation;
+    for (const CFacialDefinition& row : GetFacialDefinitionTable())
+        EXPECT_GE(GetFacialSequenceIndex(row.m_Facial), 0) << row.m_Animation;
+    FreePlayerSequenceMaps();
+    std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
+    std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
+}
+
 // Each character's models: skinned on the shared 56-node skeleton, at most
 // four bones a vertex, at most 24 materials, and the triangle budget of its
 // detail level.
@@ -206,7 +229,8 @@ TEST_F(DataPeopleTest, ModelsAreSkinnedOnTheSharedSkeleton)
             const RwInt32 triangles = RpGeometryGetNumTriangles(geometry);
             const std::string name = record->m_File;
             const RwInt32 budget = name.find("LOW") != std::string::npos || name == "SHADOW.DFF" ||
-                                           name == "LJM.DFF" || name == "LJF.DFF" || name == "BB.DFF" || name == "BBSHADOW.DFF"
+                                           name == "LJM.DFF" || name == "LJF.DFF" || name == "BB.DFF" ||
+                                           name == "BBSHADOW.DFF"
                                        ? 700
                                        : (name.find("MED") != std::string::npos ? 1400 : 3700);
             EXPECT_LE(triangles, budget);
@@ -265,7 +289,8 @@ TEST_F(DataPeopleTest, ContactPointsLieOnTheRacketHead)
         const KeyedNodes nodes(animation);
         const std::vector<rig::Transform> pose = nodes.Pose(s.m_Contact.m_Time);
         const rig::Vec3 head = pose[rig::kRacketHead].m_Position;
-        const rig::Vec3 contact{s.m_Contact.m_Position[0], s.m_Contact.m_Position[1], s.m_Contact.m_Position[2]};
+        const rig::Vec3 contact{s.m_Contact.m_Position[0], s.m_Contact.m_Position[1],
+                                s.m_Contact.m_Position[2]};
         EXPECT_LT(rig::Length(head - contact), 0.01);
         const double reach = rig::Length(contact - pose[rig::kHips].m_Position);
         EXPECT_GE(reach, 0.4);
@@ -320,8 +345,8 @@ TEST_F(DataPeopleTest, EveryPlayerNamesItsFiguresAndTextures)
 TEST_F(DataPeopleTest, EveryMaterialFindsItsTexture)
 {
     RwTexDictionary* common = RwTexDictionaryCreate();
-    for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND", "FACE",
-                             "HAIR", "TOOTH"})
+    for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND",
+                             "FACE", "HAIR", "TOOTH"})
     {
         RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
         ASSERT_NE(texture, nullptr);
@@ -366,7 +391,9 @@ TEST_F(DataPeopleTest, EveryMaterialFindsItsTexture)
                 if (silhouette)
                     EXPECT_EQ(RpGeometryGetNumMaterials(geometry), 1);
                 for (RwInt32 m = 0; m < RpGeometryGetNumMaterials(geometry); ++m)
-                    EXPECT_EQ(RpMaterialGetTexture(RpGeometryGetMaterial(geometry, m)) != nullptr, !silhouette) << m;
+                    EXPECT_EQ(RpMaterialGetTexture(RpGeometryGetMaterial(geometry, m)) != nullptr,
+                              !silhouette)
+                        << m;
                 record->Release();
             }
             file.Destroy();
@@ -378,7 +405,8 @@ TEST_F(DataPeopleTest, EveryMaterialFindsItsTexture)
 TEST_F(DataPeopleTest, MatchModelsAndScriptsAreThere)
 {
     CClumps clumps;
-    for (const char* name : {"newrack1.dff", "shadrak.dff", "pind_1.dff", "pind_2.dff", "pind_3.dff", "pind_4.dff"})
+    for (const char* name :
+         {"newrack1.dff", "shadrak.dff", "pind_1.dff", "pind_2.dff", "pind_3.dff", "pind_4.dff"})
     {
         RpClump* clump = clumps.LoadClump(name, 0, 0, 0, 1);
         EXPECT_NE(clump, nullptr) << name;
@@ -432,8 +460,9 @@ TEST_F(DataPeopleTest, RunningFeetStayWhereTheyAreSetDown)
         flags[i] = static_cast<RwUInt32>(rig::NodeFlags(i));
         ids[i] = rig::kBones[i].m_Id;
     }
-    RpHAnimHierarchy* hierarchy = RpHAnimHierarchyCreate(rig::kBoneCount, flags.data(), ids.data(),
-                                                         rpHANIMHIERARCHYLOCALSPACEMATRICES, sizeof(RpHAnimStdKeyFrame));
+    RpHAnimHierarchy* hierarchy =
+        RpHAnimHierarchyCreate(rig::kBoneCount, flags.data(), ids.data(), rpHANIMHIERARCHYLOCALSPACEMATRICES,
+                               sizeof(RpHAnimStdKeyFrame));
     ASSERT_NE(hierarchy, nullptr);
     RpHAnimHierarchySetKeyFrameCallBacks(hierarchy, rpHANIMSTDKEYFRAMETYPEID);
     for (const Gait& gait : kGaits)
@@ -460,11 +489,13 @@ TEST_F(DataPeopleTest, RunningFeetStayWhereTheyAreSetDown)
             for (int k = 0; k <= samples; ++k)
             {
                 const double t = k * step;
-                RpHAnimHierarchySetCurrentAnimTime(hierarchy, static_cast<RwReal>(std::fmod(t, s.m_Duration)));
+                RpHAnimHierarchySetCurrentAnimTime(hierarchy,
+                                                   static_cast<RwReal>(std::fmod(t, s.m_Duration)));
                 RpHAnimHierarchyUpdateMatrices(hierarchy);
                 const RwV3d& p = RpHAnimHierarchyGetMatrixArray(hierarchy)[node].pos;
                 const double travelled = s.m_Stride * t / s.m_Duration;
-                const rig::Vec3 world{p.x + gait.m_TravelX * travelled, p.y, p.z + gait.m_TravelZ * travelled};
+                const rig::Vec3 world{p.x + gait.m_TravelX * travelled, p.y,
+                                      p.z + gait.m_TravelZ * travelled};
                 if (world.y < 0.035)
                 {
                     if (!down)

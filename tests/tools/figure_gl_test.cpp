@@ -1,5 +1,7 @@
-// The figure drawn headless on the GL device: its skin stays closed and
-// faces outward from every side, and it bends with its bones.
+// The figure drawn headless on the GL device from five sides, arms out and
+// an elbow bent: its skin is closed and faces outward, so drawing only the
+// front faces covers what drawing every face covers. The pictures are saved
+// for people to look at: figure_<view>.png.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,10 +37,11 @@ void PaintParts(RpClump* clump, const figure::Look& look)
                     const figure::Look& look = *static_cast<Data*>(d2)->m_Look;
                     RwTexture* old = RpMaterialGetTexture(material);
                     for (int p = 0; old && p < figure::kPartCount; ++p)
-                        if (std::strcmp(RwTextureGetName(old), figure::PartName(static_cast<figure::Part>(p))) == 0)
+                        if (std::strcmp(RwTextureGetName(old),
+                                        figure::PartName(static_cast<figure::Part>(p))) == 0)
                         {
-                            RwTexture* t = figuretest::TextureFromCanvas(
-                                figure::PaintPart(look, static_cast<figure::Part>(p), figure::TextureLevel::kHigh));
+                            RwTexture* t = figuretest::TextureFromCanvas(figure::PaintPart(
+                                look, static_cast<figure::Part>(p), figure::TextureLevel::kHigh));
                             RpMaterialSetTexture(material, t);
                             RwTextureDestroy(t);
                             break;
@@ -60,9 +63,10 @@ TEST(FigureGlTest, TheFigureStandsClosedFromEverySide)
     ASSERT_NE(clump, nullptr);
     std::vector<figure::Look> looks;
     std::string error;
-    ASSERT_TRUE(figure::ParseLooks("P male short skin=D8A888 hair=5A3A22 shirt=F4F4F4 trim=1E3C8C pattern=chevron "
-                                   "shorts=1E3C8C shortstrim=F4F4F4 band=1E3C8C beard=1",
-                                   &looks, &error))
+    ASSERT_TRUE(
+        figure::ParseLooks("P male short skin=D8A888 hair=5A3A22 shirt=F4F4F4 trim=1E3C8C pattern=chevron "
+                           "shorts=1E3C8C shortstrim=F4F4F4 band=1E3C8C beard=1",
+                           &looks, &error))
         << error;
     PaintParts(clump, looks[0]);
     PosedFigure figure(clump);
@@ -73,15 +77,44 @@ TEST(FigureGlTest, TheFigureStandsClosedFromEverySide)
     pose.m_Rotation[rig::kForearmR] = rig::FromEuler(0, 60, 0);
     figure.Apply(pose);
     const char* names[] = {"figure_front", "figure_side", "figure_back", "figure_head", "figure_head34"};
-    const RwV3d eyes[] = {{0, 1.1f, 4.0f}, {4.0f, 1.1f, 0}, {0, 1.1f, -4.0f}, {0, 1.75f, 1.0f}, {0.7f, 1.8f, 0.7f}};
+    const RwV3d eyes[] = {
+        {0, 1.1f, 4.0f}, {4.0f, 1.1f, 0}, {0, 1.1f, -4.0f}, {0, 1.75f, 1.0f}, {0.7f, 1.8f, 0.7f}};
     const RwV3d targets[] = {{0, 0.95f, 0}, {0, 0.95f, 0}, {0, 0.95f, 0}, {0, 1.72f, 0}, {0, 1.72f, 0}};
     const float widths[] = {0.3f, 0.3f, 0.3f, 0.16f, 0.16f};
+    const datamake::Rgba sky = {110, 150, 200, 255};
+    auto covered = [&](const datamake::Canvas& picture)
+    {
+        int pixels = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+            {
+                const datamake::Rgba c = picture.Get(x, y);
+                pixels += c.r != sky.r || c.g != sky.g || c.b != sky.b;
+            }
+        return pixels;
+    };
     for (int view = 0; view < 5; ++view)
     {
+        SCOPED_TRACE(names[view]);
         scene.LookAt(eyes[view], targets[view], widths[view]);
-        scene.Clear({110, 150, 200, 255});
-        scene.Render([&] { RpClumpRender(clump); });
-        EXPECT_TRUE(scene.Picture().WritePng(std::string(names[view]) + ".png"));
+        int pixels[2] = {};
+        for (RwCullMode cull : {rwCULLMODECULLNONE, rwCULLMODECULLBACK})
+        {
+            scene.Clear({sky.r, sky.g, sky.b, 255});
+            scene.Render(
+                [&]
+                {
+                    RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(uintptr_t{cull}));
+                    RpClumpRender(clump);
+                });
+            const datamake::Canvas picture = scene.Picture();
+            pixels[cull == rwCULLMODECULLBACK] = covered(picture);
+            if (cull == rwCULLMODECULLBACK)
+                EXPECT_TRUE(picture.WritePng(std::string(names[view]) + ".png"));
+        }
+        EXPECT_GT(pixels[0], 360 * 480 / 50);
+        // A few pixels along the silhouette may differ, no more.
+        EXPECT_LE(pixels[0] - pixels[1], pixels[0] / 200) << pixels[0] << " " << pixels[1];
     }
     RpClumpDestroy(clump);
 }

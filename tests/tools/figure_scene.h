@@ -38,7 +38,8 @@ public:
             return false;
         if (!RpWorldPluginAttach() || !RpSkinPluginAttach() || !RpSplinePluginAttach() ||
             !RpCollisionPluginAttach() || !RpMatFXPluginAttach() || !RpHAnimPluginAttach() ||
-            !RpLODAtomicPluginAttach() || !AttachStreamPlugins() || !RwEngineOpen(nullptr) || !RwEngineStart())
+            !RpLODAtomicPluginAttach() || !AttachStreamPlugins() || !RwEngineOpen(nullptr) ||
+            !RwEngineStart())
             return false;
         m_Started = true;
         m_Raster = RwRasterCreate(width, height, 0, rwRASTERTYPECAMERA);
@@ -126,15 +127,13 @@ public:
         RwCameraSetViewWindow(m_Camera, &window);
     }
 
-    void Clear(RwRGBA sky)
-    {
-        RwCameraClear(m_Camera, &sky, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-    }
+    void Clear(RwRGBA sky) { RwCameraClear(m_Camera, &sky, rwCAMERACLEARIMAGE | rwCAMERACLEARZ); }
 
     template <typename Draw> void Render(Draw draw)
     {
         ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
-        RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(static_cast<uintptr_t>(rwCULLMODECULLBACK)));
+        RwRenderStateSet(rwRENDERSTATECULLMODE,
+                         reinterpret_cast<void*>(static_cast<uintptr_t>(rwCULLMODECULLBACK)));
         draw();
         RwCameraEndUpdate(m_Camera);
     }

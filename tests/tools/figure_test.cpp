@@ -314,9 +314,9 @@ TEST(FigureLooksTest, LooksReadWithTheirLineNumbersOnError)
     EXPECT_EQ(looks[0].m_Skin.g, 0x90);
     EXPECT_EQ(looks[1].m_Outfit, Outfit::kTrousers);
     EXPECT_EQ(looks[1].m_Band.a, 0);
-    for (const char* bad : {"\nP male short shirt=GG0000\n", "\nP male short colour=FF0000\n", "\nP male\n",
-                            "\nP tall short\n", "\nP male curly\n", "\nP male short pattern=spots\n",
-                            "\nP male short beard=3\n"})
+    for (const char* bad :
+         {"\nP male short shirt=GG0000\n", "\nP male short colour=FF0000\n", "\nP male\n", "\nP tall short\n",
+          "\nP male curly\n", "\nP male short pattern=spots\n", "\nP male short beard=3\n"})
     {
         looks.clear();
         error.clear();

@@ -42,10 +42,11 @@ void PaintParts(RpClump* clump, const figure::Look& look)
                     const figure::Look& look = *static_cast<Data*>(d2)->m_Look;
                     RwTexture* old = RpMaterialGetTexture(material);
                     for (int p = 0; old && p < figure::kPartCount; ++p)
-                        if (std::strcmp(RwTextureGetName(old), figure::PartName(static_cast<figure::Part>(p))) == 0)
+                        if (std::strcmp(RwTextureGetName(old),
+                                        figure::PartName(static_cast<figure::Part>(p))) == 0)
                         {
-                            RwTexture* t = figuretest::TextureFromCanvas(
-                                figure::PaintPart(look, static_cast<figure::Part>(p), figure::TextureLevel::kHigh));
+                            RwTexture* t = figuretest::TextureFromCanvas(figure::PaintPart(
+                                look, static_cast<figure::Part>(p), figure::TextureLevel::kHigh));
                             RpMaterialSetTexture(material, t);
                             RwTextureDestroy(t);
                             break;
@@ -124,7 +125,8 @@ int Preview(const char* descriptionPath, const char* filter, int frames, const c
                 const rig::Transform hold{{}, {0.0, 0.02, 0.01}};
                 const rig::Transform r = rig::Compose(nodes[rig::kHandR], hold);
                 RwMatrix* m = RwFrameGetMatrix(RpClumpGetFrame(racket));
-                RtQuat q{{(float)r.m_Rotation.x, (float)r.m_Rotation.y, (float)r.m_Rotation.z}, (float)r.m_Rotation.w};
+                RtQuat q{{(float)r.m_Rotation.x, (float)r.m_Rotation.y, (float)r.m_Rotation.z},
+                         (float)r.m_Rotation.w};
                 RtQuatConvertToMatrix(&q, m);
                 m->pos = {(float)r.m_Position.x, (float)r.m_Position.y, (float)r.m_Position.z};
                 RwMatrixUpdate(m);
@@ -138,7 +140,8 @@ int Preview(const char* descriptionPath, const char* filter, int frames, const c
                     [&]
                     {
                         RpClumpRender(clump);
-                        RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(uintptr_t{rwCULLMODECULLNONE}));
+                        RwRenderStateSet(rwRENDERSTATECULLMODE,
+                                         reinterpret_cast<void*>(uintptr_t{rwCULLMODECULLNONE}));
                         RpClumpRender(racket);
                     });
                 const datamake::Canvas shot = scene.Picture();

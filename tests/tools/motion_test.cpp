@@ -86,16 +86,16 @@ TEST(MotionSourceTest, FaultsNameTheirFileAndLine)
 {
     // Each case's line numbers follow the base's.
     const char* faults[] = {
-        "pose p\n  elbowX 10 0 0\nend\n",                                  // unknown bone
-        "sequence \"a\"\n  key 0 nowhere\nend\n",                         // unknown pose
-        "sequence \"a\"\n  key 0.5 stand\n  key 0.2 stand\nend\n",        // keys out of order (line 3)
-        "pose stand\nend\n",                                              // a second pose of one name
-        "sequence \"a\"\n  kind two\nend\n",                              // not a number
-        "sequence \"a\"\n  key 0 stand ; racket 0 1\nend\n",              // too few words
-        "macro M\nsequence $2\nendmacro\nM \"x\"\n",                      // missing argument (line 4)
-        "sequence \"a\n",                                                 // unclosed quote (line 1)
-        "sequence \"a\"\n  spline 0 0 1 1\nend\n",                        // too few spline points
-        "sequence \"a\"\n  wobble\nend\n",                                // unknown word
+        "pose p\n  elbowX 10 0 0\nend\n",                          // unknown bone
+        "sequence \"a\"\n  key 0 nowhere\nend\n",                  // unknown pose
+        "sequence \"a\"\n  key 0.5 stand\n  key 0.2 stand\nend\n", // keys out of order (line 3)
+        "pose stand\nend\n",                                       // a second pose of one name
+        "sequence \"a\"\n  kind two\nend\n",                       // not a number
+        "sequence \"a\"\n  key 0 stand ; racket 0 1\nend\n",       // too few words
+        "macro M\nsequence $2\nendmacro\nM \"x\"\n",               // missing argument (line 4)
+        "sequence \"a\n",                                          // unclosed quote (line 1)
+        "sequence \"a\"\n  spline 0 0 1 1\nend\n",                 // too few spline points
+        "sequence \"a\"\n  wobble\nend\n",                         // unknown word
     };
     const int lines[] = {2, 2, 3, 1, 2, 2, 4, 1, 2, 2};
     for (size_t i = 0; i < std::size(faults); ++i)

@@ -175,8 +175,8 @@ void Builder::QuadFacing(int a, int b, int c, int d, Vec3 outward, Part part)
         m_Mesh.AddQuad(a, d, c, b, part);
 }
 
-void Builder::Tube(const std::vector<Ring>& rings, int around, const PartOf& partOf, const UOf& uOf, bool capStart,
-                   bool capEnd, const Adjust& adjust)
+void Builder::Tube(const std::vector<Ring>& rings, int around, const PartOf& partOf, const UOf& uOf,
+                   bool capStart, bool capEnd, const Adjust& adjust)
 {
     const int group = ++m_Group;
     // Vertices by (ring, angle index, part): parts meet on duplicated vertices.
@@ -222,7 +222,8 @@ void Builder::Tube(const std::vector<Ring>& rings, int around, const PartOf& par
             const double mid = 2.0 * rig::kPi * (k + 0.5) / around;
             const Part part = partOf(mid);
             Vertex centre;
-            centre.m_Position = ring.m_Centre + outward * (0.35 * std::min(ring.m_SideRadius, ring.m_FrontRadius));
+            centre.m_Position =
+                ring.m_Centre + outward * (0.35 * std::min(ring.m_SideRadius, ring.m_FrontRadius));
             centre.m_U = uOf(part, mid);
             centre.m_V = ring.m_V;
             centre.m_Weights = ring.m_Weights;
@@ -253,9 +254,9 @@ void Builder::Tube(const std::vector<Ring>& rings, int around, const PartOf& par
 struct TorsoRow
 {
     double m_Y;
-    double m_Width;  // half width
-    double m_Front;  // depth in front of the centre
-    double m_Back;   // depth behind it
+    double m_Width; // half width
+    double m_Front; // depth in front of the centre
+    double m_Back;  // depth behind it
     double m_CentreZ;
 };
 
@@ -264,8 +265,8 @@ void Builder::Torso()
     const bool f = Female();
     // Shorts (or the trousers' seat) from the crotch to under the shirt.
     std::vector<TorsoRow> seat = {
-        {0.845, 0.118, 0.075, 0.085, 0.0},         {0.88, f ? 0.16 : 0.155, 0.09, 0.11, 0.0},
-        {0.93, f ? 0.178 : 0.17, 0.1, 0.122, 0.0}, {0.99, f ? 0.168 : 0.165, 0.1, 0.115, 0.0},
+        {0.845, 0.118, 0.075, 0.085, 0.0},          {0.88, f ? 0.16 : 0.155, 0.09, 0.11, 0.0},
+        {0.93, f ? 0.178 : 0.17, 0.1, 0.122, 0.0},  {0.99, f ? 0.168 : 0.165, 0.1, 0.115, 0.0},
         {1.06, f ? 0.148 : 0.155, 0.098, 0.1, 0.0},
     };
     // The shirt from its hem (over the shorts) to the base of the neck.
@@ -283,8 +284,8 @@ void Builder::Torso()
         {1.545, 0.066, 0.058, 0.064, -0.022},
     };
     const int around = Level(8, 10, 16);
-    const std::vector<int> spine = {rig::kHips, rig::kAbdomen, rig::kSpine, rig::kChest, rig::kUpperChest,
-                                    rig::kNeck};
+    const std::vector<int> spine = {rig::kHips,  rig::kAbdomen,    rig::kSpine,
+                                    rig::kChest, rig::kUpperChest, rig::kNeck};
     const std::vector<double> joints = {0.0, 1.06, 1.16, 1.27, 1.39, 1.545};
     const std::vector<double> widths = {0.0, 0.05, 0.05, 0.055, 0.06, 0.03};
 
@@ -313,7 +314,8 @@ void Builder::Torso()
         {
             const bool left = side > 0;
             Attract(v, {0.17 * side, 1.455, -0.015}, 0.14,
-                    {{left ? rig::kClavicleL : rig::kClavicleR, 0.55}, {left ? rig::kUpperArmL : rig::kUpperArmR, 0.45}},
+                    {{left ? rig::kClavicleL : rig::kClavicleR, 0.55},
+                     {left ? rig::kUpperArmL : rig::kUpperArmR, 0.45}},
                     0.9);
             if (v->m_Position.y < 1.0)
                 Attract(v, {0.1 * side, 0.9, 0.02}, 0.13, {{left ? rig::kThighL : rig::kThighR, 1.0}}, 0.55);
@@ -330,8 +332,8 @@ void Builder::Torso()
         return (360.0 - deg) / 180.0;
     };
     const int step = Level(3, 2, 1);
-    Tube(makeRings(seat, step, 0.0, 0.55), around, frontBack(Part::kFShorts, Part::kBShorts), uOf, true, false,
-         adjust);
+    Tube(makeRings(seat, step, 0.0, 0.55), around, frontBack(Part::kFShorts, Part::kBShorts), uOf, true,
+         false, adjust);
     Tube(makeRings(shirt, step, 0.0, 1.0), around, frontBack(Part::kFShirt, Part::kBShirt), uOf, false, true,
          adjust);
 }
@@ -358,17 +360,18 @@ void Builder::Neck()
         r.m_Weights = ChainWeights(bones, {0.0, 1.545, 1.64}, {0.0, 0.035, 0.04}, y);
         rings.push_back(r);
     }
-    Tube(rings, around, [](double) { return Part::kFace; },
-         [](Part, double theta)
-         {
-             // Angle 0 is the figure's left (+x), 90 the front: the face map's
-             // angle runs from the front toward +x.
-             double a = 90.0 - rig::Degrees(theta);
-             if (a < -180.0)
-                 a += 360.0;
-             return FaceLayout::U(a);
-         },
-         false, false);
+    Tube(
+        rings, around, [](double) { return Part::kFace; },
+        [](Part, double theta)
+        {
+            // Angle 0 is the figure's left (+x), 90 the front: the face map's
+            // angle runs from the front toward +x.
+            double a = 90.0 - rig::Degrees(theta);
+            if (a < -180.0)
+                a += 360.0;
+            return FaceLayout::U(a);
+        },
+        false, false);
 }
 
 Vec3 Builder::HeadPoint(double thetaDeg, double y) const
@@ -477,16 +480,16 @@ void Builder::Head()
     case Detail::kHigh:
         columns = {-180, -140, -110, -88, -68, -52, -40, -30, -22, -16, -10, -5, 0,
                    5,    10,   16,   22,  30,  40,  52,  68,  88,  110, 140, 180};
-        rows = {1.85, 1.842, 1.828, 1.811, 1.795, 1.782, FaceLayout::kBrowY, 1.762, eyeTop, eyeBottom,
-                1.728, 1.716, 1.702, 1.688, 1.676, FaceLayout::kMouthY, 1.654, 1.643, 1.633};
+        rows = {1.85,      1.842, 1.828, 1.811, 1.795, 1.782, FaceLayout::kBrowY,  1.762, eyeTop,
+                eyeBottom, 1.728, 1.716, 1.702, 1.688, 1.676, FaceLayout::kMouthY, 1.654, 1.643,
+                1.633};
         break;
     }
     const int group = ++m_Group;
     const int nc = static_cast<int>(columns.size());
     const int nr = static_cast<int>(rows.size());
-    const int mouthRow = slit ? static_cast<int>(std::find(rows.begin(), rows.end(), FaceLayout::kMouthY) -
-                                                 rows.begin())
-                              : -1;
+    const int mouthRow =
+        slit ? static_cast<int>(std::find(rows.begin(), rows.end(), FaceLayout::kMouthY) - rows.begin()) : -1;
     auto make = [&](int r, int c, int slitSide)
     {
         Vertex v;
@@ -598,8 +601,9 @@ void Builder::Ears()
             r.m_Weights = {{rig::kHead, 1.0}};
             rings.push_back(r);
         }
-        Tube(rings, around, [](double) { return Part::kFace; },
-             [side](Part, double) { return FaceLayout::U(side * 90.0); }, true, true);
+        Tube(
+            rings, around, [](double) { return Part::kFace; },
+            [side](Part, double) { return FaceLayout::U(side * 90.0); }, true, true);
     }
 }
 
@@ -628,10 +632,11 @@ void Builder::Hair()
             const double y = centre.y + 0.118 * std::cos(phi);
             const Vec3 p = HeadPoint(columns[c], y);
             const Vec3 out = rig::Normalize(p - Vec3{0.0, 1.725, 0.0});
-            // Thinner toward the hairline, so the hair's edge meets the skin.
+            // Thinner toward the hairline, its edge tucked under the skin so
+            // that no gap shows beneath it from the side.
             const double edge = 1.0 - 0.6 * std::pow(static_cast<double>(r) / nr, 3.0);
             Vertex v;
-            v.m_Position = p + out * (thick * edge + 0.002);
+            v.m_Position = r == nr ? p - out * 0.004 : p + out * (thick * edge + 0.002);
             v.m_U = FaceLayout::U(columns[c]);
             v.m_V = FaceLayout::V(y);
             v.m_Weights = {{rig::kHead, 1.0}};
@@ -643,7 +648,8 @@ void Builder::Hair()
         {
             const auto& v = m_Mesh.Vertices();
             const Vec3 mid = v[grid[r][c]].m_Position;
-            QuadFacing(grid[r][c], grid[r][c + 1], grid[r + 1][c + 1], grid[r + 1][c], mid - centre, Part::kHair);
+            QuadFacing(grid[r][c], grid[r][c + 1], grid[r + 1][c + 1], grid[r + 1][c], mid - centre,
+                       Part::kHair);
         }
     Vertex top;
     top.m_Position = {0.0, centre.y + 0.118 + thick + 0.002, centre.z};
@@ -736,10 +742,11 @@ void Builder::Arm(bool left)
                                    {0.675, 0.028, 0.034}, {0.745, 0.022, 0.031}, {0.785, 0.02, 0.029}};
     const int step = Level(3, 2, 1);
     const int around = Level(5, 8, 10);
-    const std::vector<int> bones = left ? std::vector<int>{rig::kClavicleL, rig::kUpperArmL, rig::kUpperArmTwistL,
-                                                           rig::kForearmL, rig::kForearmTwistL, rig::kHandL}
-                                        : std::vector<int>{rig::kClavicleR, rig::kUpperArmR, rig::kUpperArmTwistR,
-                                                           rig::kForearmR, rig::kForearmTwistR, rig::kHandR};
+    const std::vector<int> bones =
+        left ? std::vector<int>{rig::kClavicleL, rig::kUpperArmL,     rig::kUpperArmTwistL,
+                                rig::kForearmL,  rig::kForearmTwistL, rig::kHandL}
+             : std::vector<int>{rig::kClavicleR, rig::kUpperArmR,     rig::kUpperArmTwistR,
+                                rig::kForearmR,  rig::kForearmTwistR, rig::kHandR};
     const std::vector<double> joints = {0.0, 0.185, 0.34, 0.495, 0.63, 0.765};
     const std::vector<double> widths = {0.0, 0.05, 0.07, 0.035, 0.07, 0.02};
     std::vector<Ring> rings;
@@ -758,8 +765,9 @@ void Builder::Arm(bool left)
         r.m_Weights = ChainWeights(bones, joints, widths, row.m_X);
         rings.push_back(r);
     }
-    Tube(rings, around, [](double) { return Part::kArm; },
-         [](Part, double theta) { return theta / (2.0 * rig::kPi); }, false, false);
+    Tube(
+        rings, around, [](double) { return Part::kArm; },
+        [](Part, double theta) { return theta / (2.0 * rig::kPi); }, false, false);
 }
 
 void Builder::Hand(bool left)
@@ -867,10 +875,11 @@ void Builder::Leg(bool left)
     {
         double m_Y, m_Side, m_Front, m_Back;
     };
-    std::vector<Row> rows = {{0.985, 0.09, 0.092, 0.098}, {0.9, 0.088, 0.09, 0.096},  {0.8, 0.08, 0.082, 0.086},
-                             {0.7, 0.071, 0.074, 0.076},  {0.6, 0.062, 0.064, 0.064}, {0.52, 0.051, 0.054, 0.054},
-                             {0.45, 0.052, 0.054, 0.066}, {0.36, 0.05, 0.05, 0.062},  {0.26, 0.041, 0.042, 0.046},
-                             {0.17, 0.033, 0.034, 0.036}, {0.11, 0.03, 0.034, 0.036}, {0.07, 0.03, 0.034, 0.036}};
+    std::vector<Row> rows = {
+        {0.985, 0.09, 0.092, 0.098}, {0.9, 0.088, 0.09, 0.096},  {0.8, 0.08, 0.082, 0.086},
+        {0.7, 0.071, 0.074, 0.076},  {0.6, 0.062, 0.064, 0.064}, {0.52, 0.051, 0.054, 0.054},
+        {0.45, 0.052, 0.054, 0.066}, {0.36, 0.05, 0.05, 0.062},  {0.26, 0.041, 0.042, 0.046},
+        {0.17, 0.033, 0.034, 0.036}, {0.11, 0.03, 0.034, 0.036}, {0.07, 0.03, 0.034, 0.036}};
     if (trousers)
         for (Row& r : rows)
         {
@@ -928,7 +937,8 @@ void Builder::Leg(bool left)
             r.m_Weights = weights(row.m_Y);
             rings.push_back(r);
         }
-        Tube(rings, around, [](double) { return Part::kLeg; }, u01, false, false);
+        Tube(
+            rings, around, [](double) { return Part::kLeg; }, u01, false, false);
     }
     if (trousers)
         return;
@@ -953,19 +963,20 @@ void Builder::Leg(bool left)
         rings.push_back(r);
     }
     // Left leg: angle 0 is its outside (+x); right leg: its inside.
-    Tube(rings, around, [](double theta) { return std::sin(theta) >= 0.0 ? Part::kFShorts : Part::kBShorts; },
-         [left](Part part, double theta)
-         {
-             // Each leg takes its own half of the shorts picture, below the
-             // matching half of the seat.
-             const double deg = rig::Degrees(theta);
-             double across = part == Part::kFShorts ? 1.0 - deg / 180.0 : (360.0 - deg) / 180.0;
-             if (!left)
-                 across = 1.0 - across;
-             const bool firstHalf = (part == Part::kFShorts) != left;
-             return firstHalf ? 0.5 * across : 0.5 + 0.5 * across;
-         },
-         false, false);
+    Tube(
+        rings, around, [](double theta) { return std::sin(theta) >= 0.0 ? Part::kFShorts : Part::kBShorts; },
+        [left](Part part, double theta)
+        {
+            // Each leg takes its own half of the shorts picture, below the
+            // matching half of the seat.
+            const double deg = rig::Degrees(theta);
+            double across = part == Part::kFShorts ? 1.0 - deg / 180.0 : (360.0 - deg) / 180.0;
+            if (!left)
+                across = 1.0 - across;
+            const bool firstHalf = (part == Part::kFShorts) != left;
+            return firstHalf ? 0.5 * across : 0.5 + 0.5 * across;
+        },
+        false, false);
 }
 
 void Builder::Shoe(bool left)
@@ -976,9 +987,9 @@ void Builder::Shoe(bool left)
     {
         double m_Z, m_Half, m_Top;
     };
-    const std::vector<Row> rows = {{-0.105, 0.028, 0.06},  {-0.095, 0.038, 0.1}, {-0.06, 0.044, 0.118},
-                                   {0.0, 0.047, 0.106},    {0.06, 0.05, 0.08},   {0.12, 0.052, 0.062},
-                                   {0.17, 0.046, 0.05},    {0.2, 0.036, 0.04},   {0.215, 0.018, 0.026}};
+    const std::vector<Row> rows = {{-0.105, 0.028, 0.06}, {-0.095, 0.038, 0.1}, {-0.06, 0.044, 0.118},
+                                   {0.0, 0.047, 0.106},   {0.06, 0.05, 0.08},   {0.12, 0.052, 0.062},
+                                   {0.17, 0.046, 0.05},   {0.2, 0.036, 0.04},   {0.215, 0.018, 0.026}};
     const int foot = left ? rig::kFootL : rig::kFootR;
     const int toe = left ? rig::kToeL : rig::kToeR;
     const int around = Level(4, 6, 8);
@@ -1001,8 +1012,9 @@ void Builder::Shoe(bool left)
         rings.push_back(r);
     }
     // u: 0 at the outside, 0.25 on top, 0.5 inside, 0.75 under the sole.
-    Tube(rings, around, [](double) { return Part::kShoe; },
-         [](Part, double theta) { return theta / (2.0 * rig::kPi); }, true, true);
+    Tube(
+        rings, around, [](double) { return Part::kShoe; },
+        [](Part, double theta) { return theta / (2.0 * rig::kPi); }, true, true);
 }
 
 Mesh Builder::Build()

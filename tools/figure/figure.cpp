@@ -94,8 +94,9 @@ bool ParseFigures(const std::string& text, std::vector<FigureRow>* rows, std::st
         s.m_Build = look[0].m_Build;
         s.m_Hair = look[0].m_Hair;
         s.m_Outfit = look[0].m_Outfit;
-        static const std::map<std::string, figure::Detail> kDetails = {
-            {"low", figure::Detail::kLow}, {"medium", figure::Detail::kMedium}, {"high", figure::Detail::kHigh}};
+        static const std::map<std::string, figure::Detail> kDetails = {{"low", figure::Detail::kLow},
+                                                                       {"medium", figure::Detail::kMedium},
+                                                                       {"high", figure::Detail::kHigh}};
         const auto detail = kDetails.find(w[4]);
         if (detail == kDetails.end())
             return fail("unknown detail " + w[4]);
@@ -113,7 +114,8 @@ bool ParseFigures(const std::string& text, std::vector<FigureRow>* rows, std::st
 bool WriteClump(const fs::path& path, RpClump* clump, std::string* error)
 {
     return figure::WriteFileSafely(
-        path, [clump](const fs::path& temporary) { return WriteClumpFile(temporary.string().c_str(), clump); },
+        path,
+        [clump](const fs::path& temporary) { return WriteClumpFile(temporary.string().c_str(), clump); },
         error);
 }
 
@@ -206,8 +208,8 @@ bool ReadRoster(const fs::path& script, const fs::path& scratch, std::vector<CPl
         static_cast<CPlayerProfileData&>((*out)[i]) = roster[i];
         for (int32_t part = 0; part < CHARTEX_NUM_TEXTURES; ++part)
         {
-            memcpy((*out)[i].m_LowDictionary->m_TextureNames[part], roster[i].m_LowDictionary->m_TextureNames[part],
-                   CHARTEX_NAME_SIZE);
+            memcpy((*out)[i].m_LowDictionary->m_TextureNames[part],
+                   roster[i].m_LowDictionary->m_TextureNames[part], CHARTEX_NAME_SIZE);
             memcpy((*out)[i].m_LowDictionary->m_Path, roster[i].m_LowDictionary->m_Path, CHARTEX_PATH_SIZE);
         }
     }
@@ -276,8 +278,8 @@ int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& 
         for (int32_t slot = 0; slot < CHARTEX_NUM_TEXTURES; ++slot)
         {
             const std::string texture = player.m_LowDictionary->m_TextureNames[slot];
-            for (const auto& [folder, level] :
-                 {std::pair{"PLOW", figure::TextureLevel::kLow}, std::pair{"PHIGH", figure::TextureLevel::kHigh}})
+            for (const auto& [folder, level] : {std::pair{"PLOW", figure::TextureLevel::kLow},
+                                                std::pair{"PHIGH", figure::TextureLevel::kHigh}})
                 if (!WritePicture(output / "TEXTURES" / folder / (texture + ".PNG"),
                                   figure::PaintPart(*look->second, PartOfSlot(slot), level), &error))
                 {
@@ -303,8 +305,8 @@ int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& 
                 }
         }
     }
-    if (!WritePicture(output / "TEXTURES" / (std::string(figure::kRacketStringTexture) + ".PNG"), RacketStrings(),
-                      &error))
+    if (!WritePicture(output / "TEXTURES" / (std::string(figure::kRacketStringTexture) + ".PNG"),
+                      RacketStrings(), &error))
     {
         fprintf(stderr, "figure: %s\n", error.c_str());
         return 1;

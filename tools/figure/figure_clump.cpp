@@ -141,7 +141,8 @@ RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::s
     for (size_t i = 0; i < triangles.size() && ok; ++i)
     {
         RpGeometryTriangleSetVertexIndices(geometry, &tris[i], static_cast<RwUInt16>(corners[i][0]),
-                                           static_cast<RwUInt16>(corners[i][1]), static_cast<RwUInt16>(corners[i][2]));
+                                           static_cast<RwUInt16>(corners[i][1]),
+                                           static_cast<RwUInt16>(corners[i][2]));
         RpGeometryTriangleSetMaterial(geometry, &tris[i], materials[slotOfTriangle[i]]);
     }
     for (RpMaterial* material : materials)

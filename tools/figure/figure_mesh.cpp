@@ -10,8 +10,9 @@ namespace figure
 
 const char* PartName(Part part)
 {
-    static constexpr const char* kNames[kPartCount] = {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM",
-                                                       "LEG",    "SHOE",   "HAND",    "FACE",    "HAIR", "TOOTH"};
+    static constexpr const char* kNames[kPartCount] = {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS",
+                                                       "TUFT",   "ARM",    "LEG",     "SHOE",
+                                                       "HAND",   "FACE",   "HAIR",    "TOOTH"};
     return kNames[static_cast<int>(part)];
 }
 

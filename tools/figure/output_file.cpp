@@ -6,7 +6,8 @@ namespace figure
 {
 
 bool WriteFileSafely(const std::filesystem::path& path,
-                     const std::function<bool(const std::filesystem::path& temporary)>& write, std::string* error)
+                     const std::function<bool(const std::filesystem::path& temporary)>& write,
+                     std::string* error)
 {
     std::error_code code;
     if (path.has_parent_path())
@@ -31,7 +32,8 @@ bool WriteFileSafely(const std::filesystem::path& path,
     return true;
 }
 
-bool WriteBytesSafely(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::string* error)
+bool WriteBytesSafely(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
+                      std::string* error)
 {
     return WriteFileSafely(
         path,

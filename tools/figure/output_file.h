@@ -15,7 +15,8 @@ namespace figure
 // it succeeded; then the file is renamed to path (its folder made first).
 // False with a reason when either step fails; the temporary is removed.
 bool WriteFileSafely(const std::filesystem::path& path,
-                     const std::function<bool(const std::filesystem::path& temporary)>& write, std::string* error);
+                     const std::function<bool(const std::filesystem::path& temporary)>& write,
+                     std::string* error);
 bool WriteBytesSafely(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
                       std::string* error);
 

@@ -16,7 +16,8 @@ bool ParseColour(const std::string& text, datamake::Rgba* out)
     const unsigned long value = std::strtoul(text.c_str(), &end, 16);
     if (*end != '\0')
         return false;
-    *out = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), 255};
+    *out = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value),
+            255};
     return true;
 }
 
@@ -36,9 +37,15 @@ bool SetField(Look* look, const std::string& key, const std::string& value)
         datamake::Rgba Look::*m_Field;
     };
     static constexpr ColourKey kColours[] = {
-        {"skin", &Look::m_Skin},     {"hair", &Look::m_HairColour},     {"eyes", &Look::m_Eyes},
-        {"shirt", &Look::m_Shirt},   {"trim", &Look::m_Trim},           {"shorts", &Look::m_Shorts},
-        {"shortstrim", &Look::m_ShortsTrim}, {"socks", &Look::m_Socks}, {"shoes", &Look::m_Shoes},
+        {"skin", &Look::m_Skin},
+        {"hair", &Look::m_HairColour},
+        {"eyes", &Look::m_Eyes},
+        {"shirt", &Look::m_Shirt},
+        {"trim", &Look::m_Trim},
+        {"shorts", &Look::m_Shorts},
+        {"shortstrim", &Look::m_ShortsTrim},
+        {"socks", &Look::m_Socks},
+        {"shoes", &Look::m_Shoes},
         {"shoetrim", &Look::m_ShoeTrim},
     };
     for (const ColourKey& c : kColours)
@@ -56,8 +63,8 @@ bool SetField(Look* look, const std::string& key, const std::string& value)
     if (key == "pattern")
     {
         static constexpr std::pair<const char*, Pattern> kPatterns[] = {
-            {"plain", Pattern::kPlain}, {"stripes", Pattern::kStripes}, {"hoops", Pattern::kHoops},
-            {"panel", Pattern::kPanel}, {"sash", Pattern::kSash},       {"yoke", Pattern::kYoke},
+            {"plain", Pattern::kPlain},    {"stripes", Pattern::kStripes}, {"hoops", Pattern::kHoops},
+            {"panel", Pattern::kPanel},    {"sash", Pattern::kSash},       {"yoke", Pattern::kYoke},
             {"chevron", Pattern::kChevron}};
         for (const auto& [word, pattern] : kPatterns)
             if (value == word)
@@ -128,9 +135,9 @@ bool ParseLooks(const std::string& text, std::vector<Look>* looks, std::string* 
         else
             return fail("unknown build " + words[1]);
         static constexpr std::pair<const char*, HairStyle> kStyles[] = {{"short", HairStyle::kShort},
-                                                                       {"long", HairStyle::kLong},
-                                                                       {"ponytail", HairStyle::kPonytail},
-                                                                       {"bun", HairStyle::kBun}};
+                                                                        {"long", HairStyle::kLong},
+                                                                        {"ponytail", HairStyle::kPonytail},
+                                                                        {"bun", HairStyle::kBun}};
         bool styled = false;
         for (const auto& [word, style] : kStyles)
             if (words[2] == word)

@@ -55,7 +55,8 @@ public:
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, int material)
     {
         const Vec3 n = rig::Normalize(outward);
-        const int ia = Add({a, n, 0, 0}), ib = Add({b, n, 1, 0}), ic = Add({c, n, 1, 1}), id = Add({d, n, 0, 1});
+        const int ia = Add({a, n, 0, 0}), ib = Add({b, n, 1, 0}), ic = Add({c, n, 1, 1}),
+                  id = Add({d, n, 0, 1});
         Triangle(ia, ib, ic, material, n);
         Triangle(ia, ic, id, material, n);
     }
@@ -166,7 +167,8 @@ RpClump* MakeClump(const PropMesh& mesh, const std::vector<PropMaterial>& materi
 
 // A closed box-section tube through the points of a path, its cross-section
 // w wide in the plane and t thick across it (along `across`).
-void Beam(PropMesh* mesh, const std::vector<Vec3>& path, Vec3 across, double w, double t, int material, bool closed)
+void Beam(PropMesh* mesh, const std::vector<Vec3>& path, Vec3 across, double w, double t, int material,
+          bool closed)
 {
     const size_t n = path.size();
     const size_t segments = closed ? n : n - 1;
@@ -216,7 +218,8 @@ void RacketBody(PropMesh* mesh, int frameMaterial, int gripMaterial)
     for (int i = 0; i < sides; ++i)
     {
         const double a0 = 2.0 * rig::kPi * i / sides, a1 = 2.0 * rig::kPi * (i + 1) / sides;
-        auto at = [&](double a, double along) { return RacketPoint(along, radius * std::cos(a), radius * std::sin(a)); };
+        auto at = [&](double a, double along)
+        { return RacketPoint(along, radius * std::cos(a), radius * std::sin(a)); };
         const Vec3 out = kAcross * std::cos(0.5 * (a0 + a1)) + kNormal * std::sin(0.5 * (a0 + a1));
         mesh->Quad(at(a0, bottom), at(a1, bottom), at(a1, top), at(a0, top), out, gripMaterial);
         const int c = mesh->Add({RacketPoint(bottom, 0.0, 0.0), -kAlong});
@@ -264,8 +267,9 @@ void StringBed(PropMesh* mesh, int material)
 RpClump* MakeRacket()
 {
     PropMesh mesh;
-    const std::vector<PropMaterial> materials = {
-        {{46, 48, 58, 255}, nullptr}, {{236, 236, 230, 255}, nullptr}, {{255, 255, 255, 255}, kRacketStringTexture}};
+    const std::vector<PropMaterial> materials = {{{46, 48, 58, 255}, nullptr},
+                                                 {{236, 236, 230, 255}, nullptr},
+                                                 {{255, 255, 255, 255}, kRacketStringTexture}};
     RacketBody(&mesh, 0, 1);
     StringBed(&mesh, 2);
     return MakeClump(mesh, materials, true);
@@ -282,8 +286,8 @@ RpClump* MakeRacketShadow()
 
 RpClump* MakeMarker(int32_t number)
 {
-    static constexpr RwRGBA kColours[4] = {{70, 140, 255, 220}, {255, 80, 70, 220}, {80, 220, 100, 220},
-                                           {255, 220, 60, 220}};
+    static constexpr RwRGBA kColours[4] = {
+        {70, 140, 255, 220}, {255, 80, 70, 220}, {80, 220, 100, 220}, {255, 220, 60, 220}};
     const RwRGBA colour = kColours[(number - 1) & 3];
     PropMesh mesh;
     const Vec3 up{0, 1, 0};
@@ -293,8 +297,10 @@ RpClump* MakeMarker(int32_t number)
     for (int i = 0; i < n; ++i)
     {
         const double a0 = 2.0 * rig::kPi * i / n, a1 = 2.0 * rig::kPi * (i + 1) / n;
-        const int v0 = mesh.Add({at(inner, a0), up, 0, 0, colour}), v1 = mesh.Add({at(outer, a0), up, 0, 0, colour});
-        const int v2 = mesh.Add({at(outer, a1), up, 0, 0, colour}), v3 = mesh.Add({at(inner, a1), up, 0, 0, colour});
+        const int v0 = mesh.Add({at(inner, a0), up, 0, 0, colour}),
+                  v1 = mesh.Add({at(outer, a0), up, 0, 0, colour});
+        const int v2 = mesh.Add({at(outer, a1), up, 0, 0, colour}),
+                  v3 = mesh.Add({at(inner, a1), up, 0, 0, colour});
         mesh.Triangle(v0, v1, v2, 0, up);
         mesh.Triangle(v0, v2, v3, 0, up);
     }
@@ -316,8 +322,10 @@ RpClump* MakeMarker(int32_t number)
         for (int i = 0; i < 10; ++i)
         {
             const double b0 = 2.0 * rig::kPi * i / 10, b1 = 2.0 * rig::kPi * (i + 1) / 10;
-            const int p0 = mesh.Add({centre + Vec3{0.03 * std::sin(b0), 0, 0.03 * std::cos(b0)}, up, 0, 0, white});
-            const int p1 = mesh.Add({centre + Vec3{0.03 * std::sin(b1), 0, 0.03 * std::cos(b1)}, up, 0, 0, white});
+            const int p0 =
+                mesh.Add({centre + Vec3{0.03 * std::sin(b0), 0, 0.03 * std::cos(b0)}, up, 0, 0, white});
+            const int p1 =
+                mesh.Add({centre + Vec3{0.03 * std::sin(b1), 0, 0.03 * std::cos(b1)}, up, 0, 0, white});
             mesh.Triangle(c, p0, p1, 0, up);
         }
     }

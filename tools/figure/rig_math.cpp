@@ -68,7 +68,8 @@ Quat Slerp(Quat a, Quat b, double t)
         wa = std::sin((1.0 - t) * angle) / s;
         wb = std::sin(t * angle) / s;
     }
-    return Normalize(Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
+    return Normalize(
+        Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
 Quat TwistAbout(Quat q, Vec3 axis)

@@ -143,8 +143,8 @@ Transform LocalKey(const Pose& pose, int bone)
     if (kBones[bone].m_Parent < 0)
         key.m_Position = pose.m_Root + pose.m_Offset[bone];
     else
-        key.m_Position =
-            Rotate(inverse, (kBones[bone].m_Position - ParentPosition(bone)) * pose.m_Scale + pose.m_Offset[bone]);
+        key.m_Position = Rotate(inverse, (kBones[bone].m_Position - ParentPosition(bone)) * pose.m_Scale +
+                                             pose.m_Offset[bone]);
     return key;
 }
 
@@ -166,8 +166,9 @@ void PoseAligned(const Pose& pose, std::array<Transform, kBoneCount>* aligned)
         const Transform& p = (*aligned)[parent];
         (*aligned)[i].m_Rotation = Normalize(p.m_Rotation * pose.m_Rotation[i]);
         (*aligned)[i].m_Position =
-            p.m_Position + Rotate(p.m_Rotation, (kBones[i].m_Position - kBones[parent].m_Position) * pose.m_Scale +
-                                                     pose.m_Offset[i]);
+            p.m_Position +
+            Rotate(p.m_Rotation,
+                   (kBones[i].m_Position - kBones[parent].m_Position) * pose.m_Scale + pose.m_Offset[i]);
     }
 }
 

@@ -99,7 +99,7 @@ struct BoneInfo
 {
     const char* m_Name; // as the motion sources name it
     int32_t m_Id;
-    int m_Parent; // -1 for the root
+    int m_Parent;    // -1 for the root
     Vec3 m_Position; // rest place of the joint, character space
     Vec3 m_Orient;   // rest orientation, Euler degrees (FromEuler)
 };

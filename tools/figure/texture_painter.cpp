@@ -74,7 +74,8 @@ void Fill(Canvas& canvas, Rgba colour, const Shape& shape, double u0 = 0.0, doub
             double sum = 0.0;
             for (int sy = 0; sy < 3; ++sy)
                 for (int sx = 0; sx < 3; ++sx)
-                    sum += std::clamp(shape((x + (sx + 0.5) / 3.0) / w, (y + (sy + 0.5) / 3.0) / h), 0.0, 1.0);
+                    sum +=
+                        std::clamp(shape((x + (sx + 0.5) / 3.0) / w, (y + (sy + 0.5) / 3.0) / h), 0.0, 1.0);
             if (sum > 0.0)
                 canvas.Blend(x, y, colour, sum / 9.0);
         }
@@ -151,7 +152,8 @@ void ShirtPattern(Canvas& c, const Look& look, bool front)
         Fill(c, trim, [](double u, double) { return std::fmod(u + 0.03, 0.2) < 0.06 ? 1.0 : 0.0; });
         break;
     case Pattern::kHoops:
-        Fill(c, trim, [](double, double v) { return (v > 0.34 && v < 0.46) || (v > 0.62 && v < 0.74) ? 1.0 : 0.0; });
+        Fill(c, trim,
+             [](double, double v) { return (v > 0.34 && v < 0.46) || (v > 0.62 && v < 0.74) ? 1.0 : 0.0; });
         break;
     case Pattern::kPanel:
         Fill(c, trim, [](double u, double) { return u < 0.16 || u > 0.84 ? 1.0 : 0.0; });
@@ -163,12 +165,18 @@ void ShirtPattern(Canvas& c, const Look& look, bool front)
             Fill(c, trim, Band(0.78, -0.05, 0.05, 1.05, 0.05));
         break;
     case Pattern::kYoke:
-        Fill(c, trim, [](double u, double v) { return v < 0.2 + 0.05 * std::cos((u - 0.5) * 3.0) ? 1.0 : 0.0; });
+        Fill(c, trim,
+             [](double u, double v) { return v < 0.2 + 0.05 * std::cos((u - 0.5) * 3.0) ? 1.0 : 0.0; });
         break;
     case Pattern::kChevron:
         Fill(c, trim,
              [](double u, double v)
-             { return std::min(SegmentDistance(u, v, 0.0, 0.18, 0.5, 0.52), SegmentDistance(u, v, 1.0, 0.18, 0.5, 0.52)) < 0.06 ? 1.0 : 0.0; });
+             {
+                 return std::min(SegmentDistance(u, v, 0.0, 0.18, 0.5, 0.52),
+                                 SegmentDistance(u, v, 1.0, 0.18, 0.5, 0.52)) < 0.06
+                            ? 1.0
+                            : 0.0;
+             });
         break;
     }
 }
@@ -184,17 +192,23 @@ Canvas Shirt(const Look& look, bool front, int size)
     // a white shirt and tie.
     if (jacket && front)
     {
-        Fill(c, {240, 240, 240, 255}, [](double u, double v) { return std::fabs(u - 0.5) < 0.2 * (1.0 - v / 0.55) ? 1.0 : 0.0; });
-        Fill(c, trim, [](double u, double v) { return v < 0.5 && std::fabs(u - 0.5) < 0.03 + 0.02 * v ? 1.0 : 0.0; });
-        Fill(c, Scale(look.m_Shirt, 0.8), [](double u, double v)
-             { return std::fabs(std::fabs(u - 0.5) - 0.2 * (1.0 - v / 0.55)) < 0.015 && v < 0.55 ? 1.0 : 0.0; });
+        Fill(c, {240, 240, 240, 255},
+             [](double u, double v) { return std::fabs(u - 0.5) < 0.2 * (1.0 - v / 0.55) ? 1.0 : 0.0; });
+        Fill(c, trim,
+             [](double u, double v) { return v < 0.5 && std::fabs(u - 0.5) < 0.03 + 0.02 * v ? 1.0 : 0.0; });
+        Fill(c, Scale(look.m_Shirt, 0.8),
+             [](double u, double v) {
+                 return std::fabs(std::fabs(u - 0.5) - 0.2 * (1.0 - v / 0.55)) < 0.015 && v < 0.55 ? 1.0
+                                                                                                   : 0.0;
+             });
         for (int i = 0; i < 2; ++i)
             FillEllipse(c, {200, 190, 120, 255}, 0.5 + 0.04, 0.62 + 0.12 * i, 0.012, 0.012);
     }
     else
     {
-        Fill(c, trim, [](double u, double v) { return v < 0.055 && std::fabs(u - 0.5) < 0.42 ? 1.0 : 0.0; }, 0.0, 0.0,
-             1.0, 0.06);
+        Fill(
+            c, trim, [](double u, double v) { return v < 0.055 && std::fabs(u - 0.5) < 0.42 ? 1.0 : 0.0; },
+            0.0, 0.0, 1.0, 0.06);
         if (front)
         {
             Fill(c, Scale(look.m_Shirt, 0.82), Box(0.485, 0.05, 0.515, 0.2), 0.48, 0.05, 0.52, 0.2);
@@ -210,13 +224,15 @@ Canvas Shirt(const Look& look, bool front, int size)
     if (front && look.m_Logo && !jacket)
     {
         const Rgba mark = Dark(look.m_Shirt) ? Rgba{235, 235, 235, 255} : Scale(trim, 0.9);
-        Fill(c, mark, [](double u, double v)
-             {
-                 const double du = u - 0.7, dv = v - 0.3;
-                 const double r = std::sqrt(du * du + dv * dv * 0.8);
-                 return r < 0.05 && r > 0.03 && dv > -0.02 ? 1.0 : 0.0;
-             },
-             0.64, 0.24, 0.76, 0.36);
+        Fill(
+            c, mark,
+            [](double u, double v)
+            {
+                const double du = u - 0.7, dv = v - 0.3;
+                const double r = std::sqrt(du * du + dv * dv * 0.8);
+                return r < 0.05 && r > 0.03 && dv > -0.02 ? 1.0 : 0.0;
+            },
+            0.64, 0.24, 0.76, 0.36);
         FillEllipse(c, mark, 0.7, 0.3, 0.014, 0.014);
     }
     return c;
@@ -284,7 +300,9 @@ Canvas Leg(const Look& look, int size)
     {
         Paint(c, [&](double u, double v) { return Cloth(look.m_Shorts, u, v, 16); });
         // Creases down the front and back.
-        Fill(c, Scale(look.m_Shorts, 0.88), [](double u, double) { return std::fabs(u - 0.25) < 0.008 || std::fabs(u - 0.75) < 0.008 ? 1.0 : 0.0; });
+        Fill(c, Scale(look.m_Shorts, 0.88),
+             [](double u, double)
+             { return std::fabs(u - 0.25) < 0.008 || std::fabs(u - 0.75) < 0.008 ? 1.0 : 0.0; });
         return c;
     }
     Paint(c,
@@ -303,10 +321,14 @@ Canvas Hand(const Look& look, int size)
 {
     Canvas c(size, size);
     // u 0.5 is the palm, 0 and 1 the back of the hand.
-    Paint(c, [&](double u, double) { return Scale(look.m_Skin, 1.0 + 0.025 * (1.0 + std::cos((u - 0.5) * 6.283))); });
+    Paint(c, [&](double u, double)
+          { return Scale(look.m_Skin, 1.0 + 0.025 * (1.0 + std::cos((u - 0.5) * 6.283))); });
     // Knuckles and nails on the back.
-    Fill(c, Scale(look.m_Skin, 0.9), [](double u, double v) { return std::fabs(v - 0.55) < 0.012 && (u < 0.15 || u > 0.85) ? 1.0 : 0.0; });
-    Fill(c, Mix(look.m_Skin, {250, 225, 225, 255}, 0.45), [](double u, double v) { return v > 0.92 && (u < 0.1 || u > 0.9) ? 1.0 : 0.0; });
+    Fill(c, Scale(look.m_Skin, 0.9),
+         [](double u, double v)
+         { return std::fabs(v - 0.55) < 0.012 && (u < 0.15 || u > 0.85) ? 1.0 : 0.0; });
+    Fill(c, Mix(look.m_Skin, {250, 225, 225, 255}, 0.45),
+         [](double u, double v) { return v > 0.92 && (u < 0.1 || u > 0.9) ? 1.0 : 0.0; });
     return c;
 }
 
@@ -317,17 +339,21 @@ Canvas Shoe(const Look& look, int size)
     // The sole round the bottom (u 0.75), the toe cap and the heel.
     Fill(c, {200, 196, 186, 255}, [](double u, double) { return std::fabs(u - 0.75) < 0.14 ? 1.0 : 0.0; });
     Fill(c, {120, 116, 110, 255}, [](double u, double) { return std::fabs(u - 0.75) < 0.07 ? 1.0 : 0.0; });
-    Fill(c, Scale(look.m_Shoes, 0.9), [](double u, double v) { return v > 0.88 && std::fabs(u - 0.75) > 0.14 ? 1.0 : 0.0; });
+    Fill(c, Scale(look.m_Shoes, 0.9),
+         [](double u, double v) { return v > 0.88 && std::fabs(u - 0.75) > 0.14 ? 1.0 : 0.0; });
     Fill(c, look.m_ShoeTrim, Box(0.0, 0.0, 1.0, 0.1));
     // A swoop down each side.
     for (double side : {0.0, 0.5})
-        Fill(c, look.m_ShoeTrim, [side](double u, double v)
+        Fill(c, look.m_ShoeTrim,
+             [side](double u, double v)
              {
                  double du = u - side;
                  if (du > 0.5)
                      du -= 1.0;
                  const double curve = 0.03 * std::sin((v - 0.3) * 7.0);
-                 return v > 0.25 && v < 0.72 && std::fabs(du - curve) < 0.035 * (1.0 - (v - 0.25) / 0.6) ? 1.0 : 0.0;
+                 return v > 0.25 && v < 0.72 && std::fabs(du - curve) < 0.035 * (1.0 - (v - 0.25) / 0.6)
+                            ? 1.0
+                            : 0.0;
              });
     // Laces on top (u 0.25).
     for (int i = 0; i < 5; ++i)
@@ -385,19 +411,21 @@ Canvas Face(const Look& look, int size)
     if (look.m_Beard > 0)
     {
         const double strength = look.m_Beard == 1 ? 0.22 : 0.8;
-        Fill(c, Scale(hairColour, 0.85), [=](double u, double v)
-             {
-                 const double angle = (u - 0.5) * 360.0;
-                 const double y = FaceLayout::kTopY - v * (FaceLayout::kTopY - FaceLayout::kBottomY);
-                 const double a = std::fabs(angle);
-                 if (a > 85.0 || y < 1.6)
-                     return 0.0;
-                 const double jaw = y < 1.658 + 0.05 * Smooth(20.0, 75.0, a) ? 1.0 : 0.0;
-                 const double lip = (y > 1.668 && y < 1.68 && a < 18.0) ? 1.0 : 0.0;
-                 const double fade = Smooth(1.6, 1.625, y) * Smooth(85.0, 70.0, a);
-                 return strength * std::max(jaw, lip) * fade;
-             },
-             FU(-90.0), FV(1.72), FU(90.0), FV(1.6));
+        Fill(
+            c, Scale(hairColour, 0.85),
+            [=](double u, double v)
+            {
+                const double angle = (u - 0.5) * 360.0;
+                const double y = FaceLayout::kTopY - v * (FaceLayout::kTopY - FaceLayout::kBottomY);
+                const double a = std::fabs(angle);
+                if (a > 85.0 || y < 1.6)
+                    return 0.0;
+                const double jaw = y < 1.658 + 0.05 * Smooth(20.0, 75.0, a) ? 1.0 : 0.0;
+                const double lip = (y > 1.668 && y < 1.68 && a < 18.0) ? 1.0 : 0.0;
+                const double fade = Smooth(1.6, 1.625, y) * Smooth(85.0, 70.0, a);
+                return strength * std::max(jaw, lip) * fade;
+            },
+            FU(-90.0), FV(1.72), FU(90.0), FV(1.6));
     }
     // Ears: a darker rim and hollow.
     for (int side = -1; side <= 1; side += 2)
@@ -421,25 +449,28 @@ Canvas Face(const Look& look, int size)
                     const double half = 4.0 * (1.0 - 0.5 * t);
                     return std::fabs(a - 80.0) < half ? 0.75 * (1.0 - 0.4 * t) : 0.0;
                 },
-                std::min(FU(side * 74.0), FU(side * 86.0)), FV(1.8), std::max(FU(side * 74.0), FU(side * 86.0)),
-                FV(1.72));
+                std::min(FU(side * 74.0), FU(side * 86.0)), FV(1.8),
+                std::max(FU(side * 74.0), FU(side * 86.0)), FV(1.72));
     }
     // Brows.
     const Rgba brow = Scale(hairColour, 0.75);
     for (int side = -1; side <= 1; side += 2)
-        Fill(c, brow, [=](double u, double v)
-             {
-                 const double a = (u - 0.5) * 360.0 * side;
-                 if (a < 7.0 || a > 32.0)
-                     return 0.0;
-                 const double t = (a - 7.0) / 25.0;
-                 const double y = FaceLayout::kBrowY + 0.004 * std::sin(t * 3.14159) - 0.002 * t;
-                 const double thick = (female ? 0.0032 : 0.0042) * (1.0 - 0.4 * t);
-                 const double vy = FV(y);
-                 const double half = thick / (FaceLayout::kTopY - FaceLayout::kBottomY);
-                 return std::fabs(v - vy) < half ? 1.0 : 0.0;
-             },
-             std::min(FU(side * 5.0), FU(side * 34.0)), FV(1.785), std::max(FU(side * 5.0), FU(side * 34.0)), FV(1.76));
+        Fill(
+            c, brow,
+            [=](double u, double v)
+            {
+                const double a = (u - 0.5) * 360.0 * side;
+                if (a < 7.0 || a > 32.0)
+                    return 0.0;
+                const double t = (a - 7.0) / 25.0;
+                const double y = FaceLayout::kBrowY + 0.004 * std::sin(t * 3.14159) - 0.002 * t;
+                const double thick = (female ? 0.0032 : 0.0042) * (1.0 - 0.4 * t);
+                const double vy = FV(y);
+                const double half = thick / (FaceLayout::kTopY - FaceLayout::kBottomY);
+                return std::fabs(v - vy) < half ? 1.0 : 0.0;
+            },
+            std::min(FU(side * 5.0), FU(side * 34.0)), FV(1.785), std::max(FU(side * 5.0), FU(side * 34.0)),
+            FV(1.76));
     // Eyes between the lid rows: white, iris, pupil, the lash line on top.
     const double eyeTop = FV(FaceLayout::kEyeY + FaceLayout::kEyeHalfHeight);
     const double eyeBottom = FV(FaceLayout::kEyeY - FaceLayout::kEyeHalfHeight);
@@ -461,60 +492,78 @@ Canvas Face(const Look& look, int size)
         const double u0 = cu - halfU * 1.2, u1 = cu + halfU * 1.2;
         const double v0 = eyeTop - halfV, v1 = eyeBottom + halfV;
         Fill(c, {236, 234, 228, 255}, almond, u0, v0, u1, v1);
-        Fill(c, look.m_Eyes, [=](double u, double v)
-             {
-                 const double du = (u - cu) / (halfU * 0.42), dv = (v - eyeMid) / (halfV * 0.95);
-                 return du * du + dv * dv <= 1.0 ? almond(u, v) : 0.0;
-             }, u0, v0, u1, v1);
-        Fill(c, {20, 18, 18, 255}, [=](double u, double v)
-             {
-                 const double du = (u - cu) / (halfU * 0.18), dv = (v - eyeMid) / (halfV * 0.45);
-                 return du * du + dv * dv <= 1.0 ? almond(u, v) : 0.0;
-             }, u0, v0, u1, v1);
+        Fill(
+            c, look.m_Eyes,
+            [=](double u, double v)
+            {
+                const double du = (u - cu) / (halfU * 0.42), dv = (v - eyeMid) / (halfV * 0.95);
+                return du * du + dv * dv <= 1.0 ? almond(u, v) : 0.0;
+            },
+            u0, v0, u1, v1);
+        Fill(
+            c, {20, 18, 18, 255},
+            [=](double u, double v)
+            {
+                const double du = (u - cu) / (halfU * 0.18), dv = (v - eyeMid) / (halfV * 0.45);
+                return du * du + dv * dv <= 1.0 ? almond(u, v) : 0.0;
+            },
+            u0, v0, u1, v1);
         const double lash = female ? 0.3 : 0.2;
-        Fill(c, {35, 28, 25, 255}, [=](double u, double v)
-             {
-                 const double du = (u - cu) / halfU;
-                 if (std::fabs(du) >= 1.08)
-                     return 0.0;
-                 const double top = eyeMid - halfV * (1.0 - std::min(1.0, du * du));
-                 return v >= top - halfV * lash && v <= top + halfV * 0.35 ? 1.0 : 0.0;
-             }, u0, v0, u1, v1);
-        Fill(c, Scale(skin, 0.84), [=](double u, double v)
-             {
-                 const double du = (u - cu) / halfU;
-                 if (std::fabs(du) >= 1.0)
-                     return 0.0;
-                 const double bottom = eyeMid + halfV * 0.85 * (1.0 - du * du);
-                 return v >= bottom && v <= bottom + halfV * 0.3 ? 1.0 : 0.0;
-             }, u0, v0, u1, v1);
+        Fill(
+            c, {35, 28, 25, 255},
+            [=](double u, double v)
+            {
+                const double du = (u - cu) / halfU;
+                if (std::fabs(du) >= 1.08)
+                    return 0.0;
+                const double top = eyeMid - halfV * (1.0 - std::min(1.0, du * du));
+                return v >= top - halfV * lash && v <= top + halfV * 0.35 ? 1.0 : 0.0;
+            },
+            u0, v0, u1, v1);
+        Fill(
+            c, Scale(skin, 0.84),
+            [=](double u, double v)
+            {
+                const double du = (u - cu) / halfU;
+                if (std::fabs(du) >= 1.0)
+                    return 0.0;
+                const double bottom = eyeMid + halfV * 0.85 * (1.0 - du * du);
+                return v >= bottom && v <= bottom + halfV * 0.3 ? 1.0 : 0.0;
+            },
+            u0, v0, u1, v1);
     }
     // The nose: shade down its side and the nostrils.
     Fill(c, Scale(skin, 0.92), Band(FU(-4.5), FV(1.742), FU(-6.0), FV(1.708), 0.004), FU(-8.0), FV(1.745),
          FU(-3.0), FV(1.705));
     for (int side = -1; side <= 1; side += 2)
         FillEllipse(c, Scale(skin, 0.62), FU(side * 4.0), FV(1.7035), 0.006, 0.005);
-    Fill(c, Scale(skin, 0.9), Box(FU(-7.0), FV(1.701), FU(7.0), FV(1.697)), FU(-7.0), FV(1.701), FU(7.0), FV(1.697));
+    Fill(c, Scale(skin, 0.9), Box(FU(-7.0), FV(1.701), FU(7.0), FV(1.697)), FU(-7.0), FV(1.701), FU(7.0),
+         FV(1.697));
     // Lips: the upper with its bow, the lower fuller; the line between.
-    const Rgba lips = Mix(skin, female ? Rgba{190, 70, 80, 255} : Rgba{170, 95, 90, 255}, female ? 0.55 : 0.38);
+    const Rgba lips =
+        Mix(skin, female ? Rgba{190, 70, 80, 255} : Rgba{170, 95, 90, 255}, female ? 0.55 : 0.38);
     const double mu = FaceLayout::kMouthHalfAngle / 360.0;
-    Fill(c, lips, [=](double u, double v)
-         {
-             const double du = (u - 0.5) / mu;
-             if (std::fabs(du) >= 1.0)
-                 return 0.0;
-             const double bow = 0.004 * std::fabs(std::sin(du * 3.14159 * 1.5));
-             const double top = FV(1.6715 + bow - 0.003 * du * du);
-             const double bottom = FV(1.6565 + 0.004 * du * du);
-             return v >= top && v <= bottom ? 1.0 : 0.0;
-         },
-         0.5 - mu, FV(1.68), 0.5 + mu, FV(1.65));
-    Fill(c, Mix(lips, {60, 20, 25, 255}, 0.6), [=](double u, double v)
-         {
-             const double du = (u - 0.5) / mu;
-             return std::fabs(du) < 1.0 && std::fabs(v - FV(FaceLayout::kMouthY)) < 0.0035 ? 1.0 : 0.0;
-         },
-         0.5 - mu, FV(1.675), 0.5 + mu, FV(1.655));
+    Fill(
+        c, lips,
+        [=](double u, double v)
+        {
+            const double du = (u - 0.5) / mu;
+            if (std::fabs(du) >= 1.0)
+                return 0.0;
+            const double bow = 0.004 * std::fabs(std::sin(du * 3.14159 * 1.5));
+            const double top = FV(1.6715 + bow - 0.003 * du * du);
+            const double bottom = FV(1.6565 + 0.004 * du * du);
+            return v >= top && v <= bottom ? 1.0 : 0.0;
+        },
+        0.5 - mu, FV(1.68), 0.5 + mu, FV(1.65));
+    Fill(
+        c, Mix(lips, {60, 20, 25, 255}, 0.6),
+        [=](double u, double v)
+        {
+            const double du = (u - 0.5) / mu;
+            return std::fabs(du) < 1.0 && std::fabs(v - FV(FaceLayout::kMouthY)) < 0.0035 ? 1.0 : 0.0;
+        },
+        0.5 - mu, FV(1.675), 0.5 + mu, FV(1.655));
     return c;
 }
 
@@ -541,7 +590,7 @@ Canvas Tooth(int size)
     Paint(c,
           [](double u, double v)
           {
-              const bool upper = v < 0.2, lower = v > 0.8;
+              const bool upper = v<0.2, lower = v> 0.8;
               if (upper || lower)
               {
                   // Teeth, with the gaps between them.

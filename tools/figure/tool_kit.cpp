@@ -14,9 +14,9 @@ bool StartToolKit(std::string* error)
         *error = "the kit does not start";
         return false;
     }
-    if (!RpWorldPluginAttach() || !RpSkinPluginAttach() || !RpSplinePluginAttach() || !RpCollisionPluginAttach() ||
-        !RpMatFXPluginAttach() || !RpHAnimPluginAttach() || !RpLODAtomicPluginAttach() || !AttachStreamPlugins() ||
-        !RwEngineOpen(nullptr) || !RwEngineStart())
+    if (!RpWorldPluginAttach() || !RpSkinPluginAttach() || !RpSplinePluginAttach() ||
+        !RpCollisionPluginAttach() || !RpMatFXPluginAttach() || !RpHAnimPluginAttach() ||
+        !RpLODAtomicPluginAttach() || !AttachStreamPlugins() || !RwEngineOpen(nullptr) || !RwEngineStart())
     {
         *error = "the kit's plug-ins or device do not start";
         RwEngineTerminate();

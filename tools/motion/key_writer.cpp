@@ -18,7 +18,8 @@ bool Follows(const std::vector<NodeSample>& s, size_t a, size_t b)
         const rig::Quat q = rig::Slerp(s[a].m_Rotation, s[b].m_Rotation, u);
         if (rig::AngleOf(rig::Conjugate(q) * s[j].m_Rotation) > kRotationTolerance)
             return false;
-        if (rig::Length(rig::Lerp(s[a].m_Position, s[b].m_Position, u) - s[j].m_Position) > kPositionTolerance)
+        if (rig::Length(rig::Lerp(s[a].m_Position, s[b].m_Position, u) - s[j].m_Position) >
+            kPositionTolerance)
             return false;
     }
     return true;
@@ -59,8 +60,8 @@ RpHAnimAnimation* MakeAnimation(const NodeSamples& samples, double duration)
         kept[i] = Thin(samples[i]);
         total += kept[i].size();
     }
-    RpHAnimAnimation* animation = RpHAnimAnimationCreate(rpHANIMSTDKEYFRAMETYPEID, static_cast<RwInt32>(total), 0,
-                                                         static_cast<RwReal>(duration));
+    RpHAnimAnimation* animation = RpHAnimAnimationCreate(
+        rpHANIMSTDKEYFRAMETYPEID, static_cast<RwInt32>(total), 0, static_cast<RwReal>(duration));
     if (!animation)
         return nullptr;
     auto* keys = static_cast<RpHAnimStdKeyFrame*>(animation->pFrames);

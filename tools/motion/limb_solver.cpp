@@ -146,9 +146,11 @@ Effector EffectorOf(const TargetSpec& target, int limb, double scale)
         const Vec3 restFace{0, -1, 0};
         const Vec3 d = rig::Normalize(target.m_Direction);
         const Vec3 f = rig::Normalize(target.m_Face - d * rig::Dot(target.m_Face, d), {0, -1, 0});
-        out.m_Orientation = rig::Normalize(rig::FromAxes(d, f, rig::Cross(d, f)) *
-                                           rig::Conjugate(rig::FromAxes(restAxis, restFace, rig::Cross(restAxis, restFace))));
-        out.m_Offset = (rig::kBones[rig::kRacketHead].m_Position - rig::kBones[rig::kHandR].m_Position) * scale;
+        out.m_Orientation =
+            rig::Normalize(rig::FromAxes(d, f, rig::Cross(d, f)) *
+                           rig::Conjugate(rig::FromAxes(restAxis, restFace, rig::Cross(restAxis, restFace))));
+        out.m_Offset =
+            (rig::kBones[rig::kRacketHead].m_Position - rig::kBones[rig::kHandR].m_Position) * scale;
         break;
     }
     case TargetSpec::Kind::kHand:
@@ -171,14 +173,16 @@ Effector TwoHandEffector(const Effector& racket, double scale)
 {
     const Vec3 wrist = racket.m_Effector - rig::Rotate(racket.m_Orientation, racket.m_Offset);
     const Vec3 shaft = rig::Rotate(racket.m_Orientation, rig::Normalize(kRacketAxis));
-    const Vec3 fist = wrist + rig::Rotate(racket.m_Orientation, kRightGrip * scale) + shaft * (kSecondHand * scale);
+    const Vec3 fist =
+        wrist + rig::Rotate(racket.m_Orientation, kRightGrip * scale) + shaft * (kSecondHand * scale);
     // The second hand holds the handle as the first would from the other
     // side: palm facing the first's back, the racket along its own axis.
     const Vec3 leftAxis = rig::Normalize(Vec3{-kRacketAxis.x, kRacketAxis.y, kRacketAxis.z});
     const Vec3 face = rig::Rotate(racket.m_Orientation, {0, 1, 0});
     Effector out;
-    out.m_Orientation = rig::Normalize(rig::FromAxes(shaft, face, rig::Cross(shaft, face)) *
-                                       rig::Conjugate(rig::FromAxes(leftAxis, Vec3{0, -1, 0}, rig::Cross(leftAxis, Vec3{0, -1, 0}))));
+    out.m_Orientation = rig::Normalize(
+        rig::FromAxes(shaft, face, rig::Cross(shaft, face)) *
+        rig::Conjugate(rig::FromAxes(leftAxis, Vec3{0, -1, 0}, rig::Cross(leftAxis, Vec3{0, -1, 0}))));
     out.m_Offset = kLeftGrip * scale;
     out.m_Effector = fist;
     out.m_Pole = DefaultPole(kArmL, out.m_Orientation);

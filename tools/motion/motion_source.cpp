@@ -156,7 +156,8 @@ bool Reader::Expand(const Line& line, int depth, std::vector<Line>* out)
             }
             const size_t k = std::strtoul(body.substr(at + 1, digits - at - 1).c_str(), nullptr, 10);
             if (k == 0 || k >= line.m_Words.size())
-                return Fail(line.m_Origin, "macro " + line.m_Words[0] + " wants argument " + std::to_string(k));
+                return Fail(line.m_Origin,
+                            "macro " + line.m_Words[0] + " wants argument " + std::to_string(k));
             const std::string& arg = line.m_Words[k];
             const bool blanks = arg.find(' ') != std::string::npos || arg.empty();
             text += (c == '$' && blanks) ? "\"" + arg + "\"" : arg;
@@ -418,8 +419,9 @@ bool Reader::ReadSequence(const std::vector<Line>& lines, size_t* at)
             if (!Numbers(w, &p, static_cast<int>(w.size()) - 1, v) || v[0] < 0 || v[0] > 2 || v[2] <= v[1])
                 return Fail(line.m_Origin, word + " takes a window 0..2 and a start before an end");
             WindowSpec& window = s.m_Windows[static_cast<int>(v[0])];
-            window.m_Kind = word == "hold" ? WindowSpec::Kind::kHold
-                                           : (word == "toss" ? WindowSpec::Kind::kToss : WindowSpec::Kind::kBounce);
+            window.m_Kind = word == "hold"
+                                ? WindowSpec::Kind::kHold
+                                : (word == "toss" ? WindowSpec::Kind::kToss : WindowSpec::Kind::kBounce);
             window.m_Start = v[1];
             window.m_End = v[2];
             window.m_Speed = word == "bounce" ? v[3] : 0.0;
@@ -466,7 +468,8 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words)
             continue;
         }
         size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '"')
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+               line[end] != '"')
             ++end;
         words->push_back(line.substr(i, end - i));
         i = end;

@@ -75,8 +75,8 @@ double Cubic(const std::vector<double>& times, const std::vector<double>& values
     const double h = times[k + 1] - times[k];
     const double s = std::clamp((x - times[k]) / h, 0.0, 1.0);
     const double s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * values[k] + (s3 - 2 * s2 + s) * h * tangent(k) + (-2 * s3 + 3 * s2) * values[k + 1] +
-           (s3 - s2) * h * tangent(k + 1);
+    return (2 * s3 - 3 * s2 + 1) * values[k] + (s3 - 2 * s2 + s) * h * tangent(k) +
+           (-2 * s3 + 3 * s2) * values[k + 1] + (s3 - s2) * h * tangent(k + 1);
 }
 
 } // namespace
@@ -96,7 +96,8 @@ struct SequenceBuilder::Channels
     bool m_Periodic = false;
 };
 
-SequenceBuilder::SequenceBuilder(const MotionLibrary& library, double scale) : m_Library(library), m_Scale(scale)
+SequenceBuilder::SequenceBuilder(const MotionLibrary& library, double scale)
+    : m_Library(library), m_Scale(scale)
 {
     std::vector<RwUInt32> flags(rig::kBoneCount);
     std::vector<RwInt32> ids(rig::kBoneCount);
@@ -105,8 +106,8 @@ SequenceBuilder::SequenceBuilder(const MotionLibrary& library, double scale) : m
         flags[i] = static_cast<RwUInt32>(rig::NodeFlags(i));
         ids[i] = rig::kBones[i].m_Id;
     }
-    m_Hierarchy = RpHAnimHierarchyCreate(rig::kBoneCount, flags.data(), ids.data(), rpHANIMHIERARCHYLOCALSPACEMATRICES,
-                                         sizeof(RpHAnimStdKeyFrame));
+    m_Hierarchy = RpHAnimHierarchyCreate(rig::kBoneCount, flags.data(), ids.data(),
+                                         rpHANIMHIERARCHYLOCALSPACEMATRICES, sizeof(RpHAnimStdKeyFrame));
     if (m_Hierarchy)
         RpHAnimHierarchySetKeyFrameCallBacks(m_Hierarchy, rpHANIMSTDKEYFRAMETYPEID);
 }
@@ -151,7 +152,8 @@ Vec3 SequenceBuilder::Displacement(double time) const
     {
         RwV3d start, at;
         RpSplineFindPosition(m_Spline, rpSPLINEPATHSMOOTH, 0.0f, &start, nullptr);
-        RpSplineFindPosition(m_Spline, rpSPLINEPATHSMOOTH, static_cast<RwReal>(time / m_Duration), &at, nullptr);
+        RpSplineFindPosition(m_Spline, rpSPLINEPATHSMOOTH, static_cast<RwReal>(time / m_Duration), &at,
+                             nullptr);
         return {at.x - start.x, 0.0, at.z - start.z};
     }
     if (m_Spec && m_Spec->m_Moving && m_Spec->m_Stride > 0.0)
@@ -183,7 +185,8 @@ void SequenceBuilder::ResolveKey(const KeySpec& key, KeyState* state) const
             state->m_Effectors[limb] = CurrentEffector(pose, limb);
             // Free feet of a moving sequence go on the ground as they stand.
             if (!IsArm(limb) && m_Ground)
-                state->m_Effectors[limb].m_Effector = state->m_Effectors[limb].m_Effector + Displacement(key.m_Time);
+                state->m_Effectors[limb].m_Effector =
+                    state->m_Effectors[limb].m_Effector + Displacement(key.m_Time);
         }
     }
     if (targets[kArmR] && targets[kArmR]->m_TwoHand)
@@ -250,7 +253,8 @@ rig::Pose SequenceBuilder::Solve(double time, std::array<double, kLimbCount>* mi
         pose.m_Root = pose.m_Root + step;
     }
     if (m_LeanReport && rig::Length(lean) > 0.08)
-        fprintf(stderr, "lean %.2f at %.3f s (%.2f %.2f %.2f)\n", rig::Length(lean), time, lean.x, lean.y, lean.z);
+        fprintf(stderr, "lean %.2f at %.3f s (%.2f %.2f %.2f)\n", rig::Length(lean), time, lean.x, lean.y,
+                lean.z);
     return pose;
 }
 
@@ -305,7 +309,8 @@ bool SequenceBuilder::Build(const SequenceSpec& spec, const std::string& file, B
         std::vector<RwV3d> points;
         for (const Vec3& p : spec.m_Spline)
             points.push_back({static_cast<RwReal>(p.x * m_Scale), 0.0f, static_cast<RwReal>(p.z * m_Scale)});
-        m_Spline = RpSplineCreate(static_cast<RwInt32>(points.size()), rpSPLINETYPEOPENLOOPBSPLINE, points.data());
+        m_Spline =
+            RpSplineCreate(static_cast<RwInt32>(points.size()), rpSPLINETYPEOPENLOOPBSPLINE, points.data());
         if (!m_Spline)
             return fail(spec.m_Origin, "the kit refuses the spline");
     }
@@ -339,7 +344,8 @@ bool SequenceBuilder::Build(const SequenceSpec& spec, const std::string& file, B
             Quat q = s.m_Pose.m_Rotation[b];
             if (k > 0)
             {
-                const Quat prev{channels->m_Values[kQuatBase + 4 * b][k - 1], channels->m_Values[kQuatBase + 4 * b + 1][k - 1],
+                const Quat prev{channels->m_Values[kQuatBase + 4 * b][k - 1],
+                                channels->m_Values[kQuatBase + 4 * b + 1][k - 1],
                                 channels->m_Values[kQuatBase + 4 * b + 2][k - 1],
                                 channels->m_Values[kQuatBase + 4 * b + 3][k - 1]};
                 if (rig::Dot(prev, q) < 0.0)
@@ -413,7 +419,8 @@ bool SequenceBuilder::Build(const SequenceSpec& spec, const std::string& file, B
         std::array<double, kLimbCount> miss{};
         Solve(key.m_Time, &miss);
         m_LeanReport = false;
-        static constexpr const char* kLimbNames[kLimbCount] = {"ball arm", "racket arm", "left leg", "right leg"};
+        static constexpr const char* kLimbNames[kLimbCount] = {"ball arm", "racket arm", "left leg",
+                                                               "right leg"};
         // Only the racket must reach: the racket arm, and the ball arm where
         // it holds the handle too.
         const bool twoHand = rig::Length(key.m_Effectors[kArmL].m_Offset) > 1e-6;
@@ -459,8 +466,9 @@ bool SequenceBuilder::Build(const SequenceSpec& spec, const std::string& file, B
             forced.push_back(w.m_End);
     times.insert(times.end(), forced.begin(), forced.end());
     std::sort(times.begin(), times.end());
-    times.erase(std::unique(times.begin(), times.end(), [](double a, double b) { return std::fabs(a - b) < 1e-6; }),
-                times.end());
+    times.erase(
+        std::unique(times.begin(), times.end(), [](double a, double b) { return std::fabs(a - b) < 1e-6; }),
+        times.end());
     const int first = spec.m_Facial ? rig::kFaceFirst : 0;
     const int count = spec.m_Facial ? rig::kFaceBoneCount : rig::kBoneCount;
     NodeSamples samples(static_cast<size_t>(count));
