@@ -170,7 +170,7 @@ bool CCameraServices::GetUmpirePosition(RwV3d* position)
     const CUmpire* umpire = gc_Court.GetUmpire();
     if (!umpire)
         return false;
-    *position = umpire->GetPosition();
+    *position = *umpire->GetPosition();
     return true;
 }
 

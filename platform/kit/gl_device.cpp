@@ -98,17 +98,20 @@ struct FinishLocations
 };
 
 // GL state that the device sets often, so that unchanged values are not set
-// again.
+// again. NO_VALUE matches no GL value (GL_ZERO is 0), so the first setting
+// always reaches GL.
+constexpr GLenum NO_VALUE = ~GLenum{0};
+
 struct StateShadow
 {
     int depthTest = -1;
-    GLenum depthFunc = 0;
+    GLenum depthFunc = NO_VALUE;
     int depthMask = -1;
     int blend = -1;
-    GLenum srcBlend = 0;
-    GLenum destBlend = 0;
+    GLenum srcBlend = NO_VALUE;
+    GLenum destBlend = NO_VALUE;
     int cull = -1;
-    GLenum cullFace = 0;
+    GLenum cullFace = NO_VALUE;
 
     void Forget() { *this = StateShadow(); }
 };
