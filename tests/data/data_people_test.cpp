@@ -10,12 +10,16 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "app/platform_pc.h"
 #include "assets/char_file.h"
 #include "assets/clumps.h"
 #include "assets/player_profile.h"
+#include "character/ball_boy.h"
+#include "character/line_judge.h"
+#include "character/umpire.h"
 #include "player/player_sequences.h"
 #include "tests/assets/plugin_asset_test.h"
 #include "tests/data/data_fixture.h"
@@ -183,6 +187,30 @@ TEST_F(DataPeopleTest, ThePlayersTablesBindToTheMoveSet)
     FreePlayerSequenceMaps();
     std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
     std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
+}
+
+// The officials find every sequence of their lists in their own files,
+// spelt as the lists spell them.
+TEST_F(DataPeopleTest, TheOfficialsFindTheirSequences)
+{
+    const struct
+    {
+        const char* m_File;
+        std::span<const char* const> m_Names;
+    } lists[] = {{"Umpire.chr", UMPIRE_SEQUENCES},
+                 {"LinesMen.chr", LINE_JUDGE_SEQUENCES},
+                 {"BallBoy.chr", BALL_BOY_SEQUENCES}};
+    for (const auto& list : lists)
+    {
+        CCharFile file;
+        ASSERT_TRUE(file.Open(list.m_File, true, false, false, nullptr));
+        for (const char* name : list.m_Names)
+        {
+            const int32_t index = file.FindSequence(name);
+            ASSERT_GE(index, 0) << list.m_File << " " << name;
+            EXPECT_STREQ(file.m_Sequences[index]->m_Name, name);
+        }
+    }
 }
 
 // Each character's models: skinned on the shared 56-node skeleton, at most

@@ -19,41 +19,6 @@ namespace
 using figuretest::FigureScene;
 using figuretest::PosedFigure;
 
-// Gives every material its part's texture painted from the look.
-void PaintParts(RpClump* clump, const figure::Look& look)
-{
-    struct Data
-    {
-        const figure::Look* m_Look;
-    } data{&look};
-    RpClumpForAllAtomics(
-        clump,
-        [](RpAtomic* atomic, void* d) -> RpAtomic*
-        {
-            RpGeometryForAllMaterials(
-                RpAtomicGetGeometry(atomic),
-                [](RpMaterial* material, void* d2) -> RpMaterial*
-                {
-                    const figure::Look& look = *static_cast<Data*>(d2)->m_Look;
-                    RwTexture* old = RpMaterialGetTexture(material);
-                    for (int p = 0; old && p < figure::kPartCount; ++p)
-                        if (std::strcmp(RwTextureGetName(old),
-                                        figure::PartName(static_cast<figure::Part>(p))) == 0)
-                        {
-                            RwTexture* t = figuretest::TextureFromCanvas(figure::PaintPart(
-                                look, static_cast<figure::Part>(p), figure::TextureLevel::kHigh));
-                            RpMaterialSetTexture(material, t);
-                            RwTextureDestroy(t);
-                            break;
-                        }
-                    return material;
-                },
-                d);
-            return atomic;
-        },
-        &data);
-}
-
 TEST(FigureGlTest, TheFigureStandsClosedFromEverySide)
 {
     FigureScene scene;
@@ -68,7 +33,7 @@ TEST(FigureGlTest, TheFigureStandsClosedFromEverySide)
                            "shorts=1E3C8C shortstrim=F4F4F4 band=1E3C8C beard=1",
                            &looks, &error))
         << error;
-    PaintParts(clump, looks[0]);
+    figuretest::PaintParts(clump, looks[0]);
     PosedFigure figure(clump);
     ASSERT_TRUE(figure.Valid());
     rig::Pose pose = rig::RestPose();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,10 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/rw_gl_device.h"
 #include "tools/datamake/canvas.h"
+#include "tools/figure/figure_mesh.h"
+#include "tools/figure/player_look.h"
 #include "tools/figure/skeleton.h"
+#include "tools/figure/texture_painter.h"
 
 namespace figuretest
 {
@@ -196,6 +200,39 @@ inline RwTexture* TextureFromCanvas(const datamake::Canvas& picture)
     RwTexture* texture = RwTextureCreate(raster);
     RwTextureSetFilterMode(texture, rwFILTERLINEAR);
     return texture;
+}
+
+// Gives every material named by a texture part that part's texture, painted
+// from the look.
+inline void PaintParts(RpClump* clump, const figure::Look& look)
+{
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic* atomic, void* data) -> RpAtomic*
+        {
+            RpGeometryForAllMaterials(
+                RpAtomicGetGeometry(atomic),
+                [](RpMaterial* material, void* lookData) -> RpMaterial*
+                {
+                    const figure::Look& look = *static_cast<const figure::Look*>(lookData);
+                    const RwTexture* old = RpMaterialGetTexture(material);
+                    for (int p = 0; old && p < figure::kPartCount; ++p)
+                    {
+                        const auto part = static_cast<figure::Part>(p);
+                        if (std::strcmp(RwTextureGetName(old), figure::PartName(part)) != 0)
+                            continue;
+                        RwTexture* texture =
+                            TextureFromCanvas(figure::PaintPart(look, part, figure::TextureLevel::kHigh));
+                        RpMaterialSetTexture(material, texture);
+                        RwTextureDestroy(texture);
+                        break;
+                    }
+                    return material;
+                },
+                data);
+            return atomic;
+        },
+        const_cast<figure::Look*>(&look));
 }
 
 // Drives a figure clump's own hierarchy (on its root frame) from rig poses.

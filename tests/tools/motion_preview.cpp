@@ -25,40 +25,6 @@
 namespace
 {
 
-void PaintParts(RpClump* clump, const figure::Look& look)
-{
-    struct Data
-    {
-        const figure::Look* m_Look;
-    } data{&look};
-    RpClumpForAllAtomics(
-        clump,
-        [](RpAtomic* atomic, void* d) -> RpAtomic*
-        {
-            RpGeometryForAllMaterials(
-                RpAtomicGetGeometry(atomic),
-                [](RpMaterial* material, void* d2) -> RpMaterial*
-                {
-                    const figure::Look& look = *static_cast<Data*>(d2)->m_Look;
-                    RwTexture* old = RpMaterialGetTexture(material);
-                    for (int p = 0; old && p < figure::kPartCount; ++p)
-                        if (std::strcmp(RwTextureGetName(old),
-                                        figure::PartName(static_cast<figure::Part>(p))) == 0)
-                        {
-                            RwTexture* t = figuretest::TextureFromCanvas(figure::PaintPart(
-                                look, static_cast<figure::Part>(p), figure::TextureLevel::kHigh));
-                            RpMaterialSetTexture(material, t);
-                            RwTextureDestroy(t);
-                            break;
-                        }
-                    return material;
-                },
-                d);
-            return atomic;
-        },
-        &data);
-}
-
 int Preview(const char* descriptionPath, const char* filter, int frames, const char* at)
 {
     const int w = frames <= 4 ? 360 : 200, h = frames <= 4 ? 480 : 300;
@@ -89,7 +55,7 @@ int Preview(const char* descriptionPath, const char* filter, int frames, const c
         fprintf(stderr, "motion_preview: %s\n", error.c_str());
         return 1;
     }
-    PaintParts(clump, looks[0]);
+    figuretest::PaintParts(clump, looks[0]);
     RpClump* racket = figure::MakeRacket();
     figuretest::PosedFigure figure(clump);
     motion::SequenceBuilder builder(library, description.m_Scale);

@@ -34,6 +34,7 @@
 #include "tools/figure/player_look.h"
 #include "tools/figure/props.h"
 #include "tools/figure/tool_kit.h"
+#include "tools/figure/text_table.h"
 #include "tools/figure/texture_painter.h"
 #include "tools/pak/pak_builder.h"
 
@@ -41,17 +42,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-bool ReadText(const fs::path& path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
 
 struct FigureRow
 {
@@ -62,53 +52,43 @@ struct FigureRow
 
 bool ParseFigures(const std::string& text, std::vector<FigureRow>* rows, std::string* error)
 {
-    std::stringstream lines(text);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& reason)
-    {
-        *error = "line " + std::to_string(number) + ": " + reason;
-        return false;
-    };
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const size_t comment = line.find("//");
-        if (comment != std::string::npos)
-            line.erase(comment);
-        std::stringstream in(line);
-        std::vector<std::string> w;
-        for (std::string word; in >> word;)
-            w.push_back(word);
-        if (w.empty())
-            continue;
-        if (w.size() != 7)
-            return fail("a figure takes a name, build, hair, outfit, detail, scale and textures");
-        FigureRow row;
-        row.m_Name = w[0];
-        figure::FigureSpec& s = row.m_Spec;
-        std::vector<figure::Look> look;
-        std::string lookError;
-        if (!figure::ParseLooks(w[0] + " " + w[1] + " " + w[2] + " outfit=" + w[3], &look, &lookError))
-            return fail(lookError.substr(lookError.find(':') + 2));
-        s.m_Build = look[0].m_Build;
-        s.m_Hair = look[0].m_Hair;
-        s.m_Outfit = look[0].m_Outfit;
-        static const std::map<std::string, figure::Detail> kDetails = {{"low", figure::Detail::kLow},
-                                                                       {"medium", figure::Detail::kMedium},
-                                                                       {"high", figure::Detail::kHigh}};
-        const auto detail = kDetails.find(w[4]);
-        if (detail == kDetails.end())
-            return fail("unknown detail " + w[4]);
-        s.m_Detail = detail->second;
-        char* end = nullptr;
-        s.m_Scale = std::strtod(w[5].c_str(), &end);
-        if (*end != '\0' || s.m_Scale < 0.5 || s.m_Scale > 1.5)
-            return fail("bad scale " + w[5]);
-        row.m_Textures = w[6];
-        rows->push_back(row);
-    }
-    return true;
+    return figure::ForEachRow(
+        text,
+        [&](int number, const std::vector<std::string>& w)
+        {
+            auto fail = [&](const std::string& reason)
+            {
+                *error = "line " + std::to_string(number) + ": " + reason;
+                return false;
+            };
+            if (w.size() != 7)
+                return fail("a figure takes a name, build, hair, outfit, detail, scale and textures");
+            FigureRow row;
+            row.m_Name = w[0];
+            figure::FigureSpec& s = row.m_Spec;
+            std::vector<figure::Look> look;
+            std::string lookError;
+            if (!figure::ParseLooks(w[0] + " " + w[1] + " " + w[2] + " outfit=" + w[3], &look, &lookError))
+                return fail(lookError.substr(lookError.find(':') + 2));
+            s.m_Build = look[0].m_Build;
+            s.m_Hair = look[0].m_Hair;
+            s.m_Outfit = look[0].m_Outfit;
+            static const std::map<std::string, figure::Detail> kDetails = {
+                {"low", figure::Detail::kLow},
+                {"medium", figure::Detail::kMedium},
+                {"high", figure::Detail::kHigh}};
+            const auto detail = kDetails.find(w[4]);
+            if (detail == kDetails.end())
+                return fail("unknown detail " + w[4]);
+            s.m_Detail = detail->second;
+            char* end = nullptr;
+            s.m_Scale = std::strtod(w[5].c_str(), &end);
+            if (*end != '\0' || s.m_Scale < 0.5 || s.m_Scale > 1.5)
+                return fail("bad scale " + w[5]);
+            row.m_Textures = w[6];
+            rows->push_back(row);
+            return true;
+        });
 }
 
 bool WriteClump(const fs::path& path, RpClump* clump, std::string* error)
@@ -129,7 +109,7 @@ int Models(const fs::path& table, const fs::path& output)
 {
     std::string text, error;
     std::vector<FigureRow> rows;
-    if (!ReadText(table, &text))
+    if (!figure::ReadText(table, &text))
     {
         fprintf(stderr, "figure: cannot read %s\n", table.string().c_str());
         return 1;
@@ -245,7 +225,7 @@ int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& 
 {
     std::string text, error;
     std::vector<figure::Look> looks;
-    if (!ReadText(looksPath, &text) || !figure::ParseLooks(text, &looks, &error))
+    if (!figure::ReadText(looksPath, &text) || !figure::ParseLooks(text, &looks, &error))
     {
         fprintf(stderr, "figure: %s: %s\n", looksPath.string().c_str(),
                 error.empty() ? "cannot read" : error.c_str());

@@ -168,21 +168,11 @@ RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::s
     RpSkinGeometrySetSkin(geometry, SkinCreateSkinData(static_cast<RwInt32>(order.size()), rig::kBoneCount,
                                                        weights.data(), indices.data(), inverse.data()));
 
-    RpClump* clump = RpClumpCreate();
-    RwFrame* root = RwFrameCreate();
-    RpAtomic* atomic = RpAtomicCreate();
-    if (!clump || !root || !atomic)
-    {
-        if (clump)
-            RpClumpDestroy(clump);
-        if (root)
-            RwFrameDestroy(root);
-        if (atomic)
-            RpAtomicDestroy(atomic);
-        RpGeometryDestroy(geometry);
+    RpAtomic* atomic = nullptr;
+    RpClump* clump = ClumpOfGeometry(geometry, &atomic);
+    if (!clump)
         return nullptr;
-    }
-    RpClumpSetFrame(clump, root);
+    RwFrame* root = RpClumpGetFrame(clump);
     std::vector<RwFrame*> frames(rig::kBoneCount);
     std::vector<RwInt32> ids(rig::kBoneCount);
     std::vector<RwUInt32> flags(rig::kBoneCount);
@@ -202,11 +192,33 @@ RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::s
         RpHAnimHierarchyCreate(rig::kBoneCount, flags.data(), ids.data(), 0, sizeof(RpHAnimStdKeyFrame));
     hierarchy->parentFrame = root;
     RpHAnimFrameSetHierarchy(root, hierarchy);
+    SkinAtomicSetup(atomic, rpSKINTYPEGENERIC);
+    return clump;
+}
+
+RpClump* ClumpOfGeometry(RpGeometry* geometry, RpAtomic** atomicOut)
+{
+    RpClump* clump = RpClumpCreate();
+    RwFrame* frame = RwFrameCreate();
+    RpAtomic* atomic = RpAtomicCreate();
+    if (!clump || !frame || !atomic)
+    {
+        if (clump)
+            RpClumpDestroy(clump);
+        if (frame)
+            RwFrameDestroy(frame);
+        if (atomic)
+            RpAtomicDestroy(atomic);
+        RpGeometryDestroy(geometry);
+        return nullptr;
+    }
+    RpClumpSetFrame(clump, frame);
     RpAtomicSetGeometry(atomic, geometry, 0);
     RpGeometryDestroy(geometry);
-    RpAtomicSetFrame(atomic, root);
+    RpAtomicSetFrame(atomic, frame);
     RpClumpAddAtomic(clump, atomic);
-    SkinAtomicSetup(atomic, rpSKINTYPEGENERIC);
+    if (atomicOut)
+        *atomicOut = atomic;
     return clump;
 }
 

@@ -9,7 +9,9 @@
 
 #include "tools/figure/figure_mesh.h"
 
+struct RpAtomic;
 struct RpClump;
+struct RpGeometry;
 
 namespace figure
 {
@@ -19,6 +21,11 @@ namespace figure
 // empty name gives a plain white one); scale is the skeleton's size. The kit must run
 // with the skin and hierarchy plug-ins. Null when the kit refuses an object.
 RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::string, kPartCount>& textures);
+
+// A clump of one atomic on the clump's own frame, carrying the geometry,
+// which it takes over (and destroys when the kit refuses an object: then
+// null). *atomic, when asked for, is the atomic.
+RpClump* ClumpOfGeometry(RpGeometry* geometry, RpAtomic** atomic = nullptr);
 
 // The texture names of a player figure's parts: the parts' own names, which
 // the game's common placeholder textures carry.

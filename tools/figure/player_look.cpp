@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/figure/text_table.h"
+
 namespace figure
 {
 namespace
@@ -103,63 +105,52 @@ bool SetField(Look* look, const std::string& key, const std::string& value)
 
 bool ParseLooks(const std::string& text, std::vector<Look>* looks, std::string* error)
 {
-    std::stringstream lines(text);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& reason)
-    {
-        if (error)
-            *error = "line " + std::to_string(number) + ": " + reason;
-        return false;
-    };
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const size_t comment = line.find("//");
-        if (comment != std::string::npos)
-            line.erase(comment);
-        std::stringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;)
-            words.push_back(w);
-        if (words.empty())
-            continue;
-        if (words.size() < 3)
-            return fail("a look needs a name, a build and a hair style");
-        Look look;
-        look.m_Name = words[0];
-        if (words[1] == "male")
-            look.m_Build = Build::kMale;
-        else if (words[1] == "female")
-            look.m_Build = Build::kFemale;
-        else
-            return fail("unknown build " + words[1]);
-        static constexpr std::pair<const char*, HairStyle> kStyles[] = {{"short", HairStyle::kShort},
-                                                                        {"long", HairStyle::kLong},
-                                                                        {"ponytail", HairStyle::kPonytail},
-                                                                        {"bun", HairStyle::kBun}};
-        bool styled = false;
-        for (const auto& [word, style] : kStyles)
-            if (words[2] == word)
-            {
-                look.m_Hair = style;
-                styled = true;
-            }
-        if (!styled)
-            return fail("unknown hair style " + words[2]);
-        for (size_t i = 3; i < words.size(); ++i)
-        {
-            const size_t equals = words[i].find('=');
-            if (equals == std::string::npos ||
-                !SetField(&look, words[i].substr(0, equals), words[i].substr(equals + 1)))
-                return fail("bad field " + words[i]);
-        }
-        for (const Look& other : *looks)
-            if (other.m_Name == look.m_Name)
-                return fail("a second look for " + look.m_Name);
-        looks->push_back(look);
-    }
-    return true;
+    return ForEachRow(text,
+                      [&](int number, const std::vector<std::string>& words)
+                      {
+                          auto fail = [&](const std::string& reason)
+                          {
+                              if (error)
+                                  *error = "line " + std::to_string(number) + ": " + reason;
+                              return false;
+                          };
+                          if (words.size() < 3)
+                              return fail("a look needs a name, a build and a hair style");
+                          Look look;
+                          look.m_Name = words[0];
+                          if (words[1] == "male")
+                              look.m_Build = Build::kMale;
+                          else if (words[1] == "female")
+                              look.m_Build = Build::kFemale;
+                          else
+                              return fail("unknown build " + words[1]);
+                          static constexpr std::pair<const char*, HairStyle> kStyles[] = {
+                              {"short", HairStyle::kShort},
+                              {"long", HairStyle::kLong},
+                              {"ponytail", HairStyle::kPonytail},
+                              {"bun", HairStyle::kBun}};
+                          bool styled = false;
+                          for (const auto& [word, style] : kStyles)
+                              if (words[2] == word)
+                              {
+                                  look.m_Hair = style;
+                                  styled = true;
+                              }
+                          if (!styled)
+                              return fail("unknown hair style " + words[2]);
+                          for (size_t i = 3; i < words.size(); ++i)
+                          {
+                              const size_t equals = words[i].find('=');
+                              if (equals == std::string::npos ||
+                                  !SetField(&look, words[i].substr(0, equals), words[i].substr(equals + 1)))
+                                  return fail("bad field " + words[i]);
+                          }
+                          for (const Look& other : *looks)
+                              if (other.m_Name == look.m_Name)
+                                  return fail("a second look for " + look.m_Name);
+                          looks->push_back(look);
+                          return true;
+                      });
 }
 
 } // namespace figure

@@ -5,6 +5,7 @@
 
 #include "platform/kit/kit.h"
 
+#include "tools/figure/figure_clump.h"
 #include "tools/figure/rig_math.h"
 
 namespace figure
@@ -143,26 +144,7 @@ RpClump* MakeClump(const PropMesh& mesh, const std::vector<PropMaterial>& materi
         RpGeometryDestroy(geometry);
         return nullptr;
     }
-    RpClump* clump = RpClumpCreate();
-    RwFrame* frame = RwFrameCreate();
-    RpAtomic* atomic = RpAtomicCreate();
-    if (!clump || !frame || !atomic)
-    {
-        if (clump)
-            RpClumpDestroy(clump);
-        if (frame)
-            RwFrameDestroy(frame);
-        if (atomic)
-            RpAtomicDestroy(atomic);
-        RpGeometryDestroy(geometry);
-        return nullptr;
-    }
-    RpClumpSetFrame(clump, frame);
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpAtomicSetFrame(atomic, frame);
-    RpClumpAddAtomic(clump, atomic);
-    return clump;
+    return ClumpOfGeometry(geometry);
 }
 
 // A closed box-section tube through the points of a path, its cross-section

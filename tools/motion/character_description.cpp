@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/rt/rt.h"
+#include "tools/figure/text_table.h"
 
 namespace motion
 {
@@ -14,16 +15,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-bool ReadText(const fs::path& path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
+using figure::ReadText;
 
 std::string Upper(std::string text)
 {
