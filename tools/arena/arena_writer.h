@@ -61,5 +61,8 @@ bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quad
 // and "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
 // call always writes the same bytes.
 bool WriteTestArena(const std::filesystem::path& folder, std::string* error);
+// The test arenas and the court textures alone, without the stand-in
+// officials: the sample data has people of its own.
+bool WriteTestCourts(const std::filesystem::path& folder, std::string* error);
 
 } // namespace arena
