@@ -166,6 +166,11 @@ public:
     void StartCrowdCheer(int32_t frames) { m_CrowdCheerFrames = frames; }
     void CalmCrowd() { m_CrowdCheerFrames = 0; }
     void SetGroundMarker(float /*x*/, float /*z*/, bool /*in*/) {}
+    // Marker model 1, 2 or 3 stands at (x, z) from the court centre, turned
+    // 90 degrees about the vertical; nothing while the model is not loaded.
+    void SetMarkerPosition1(float x, float z) { SetMarkerPosition(0, x, z); }
+    void SetMarkerPosition2(float x, float z) { SetMarkerPosition(1, x, z); }
+    void SetMarkerPosition3(float x, float z) { SetMarkerPosition(2, x, z); }
     void ShowServeSpeed(int32_t /*speed*/) {}
     void AddDust(float /*x*/, float /*y*/, float /*z*/, float /*size*/) {}
     void AddBallSplat(float /*x*/, float /*z*/) {}
@@ -313,6 +318,7 @@ public:
     int32_t m_ShadowParity = 0;
 
 private:
+    void SetMarkerPosition(int32_t marker, float x, float z);
     // Sets the defaults every load starts from.
     void SetLoadDefaults();
     // Load steps: the court's textures, the umpire, the line judges and the

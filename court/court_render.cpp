@@ -226,6 +226,15 @@ RpWorldSector* CCourt::RenderWorldSector(RpWorldSector* sector)
     return drawn ? draw(sector) : sector;
 }
 
+void CCourt::SetMarkerPosition(int32_t marker, float x, float z)
+{
+    RpClump* model = m_MarkerModels[marker];
+    if (!model)
+        return;
+    ClumpSetPosition(model, x + m_CourtCentre.x, m_CourtCentre.y, z + m_CourtCentre.z);
+    ClumpRotateY(model, 90.0f, 0);
+}
+
 RpClump* CCourt::SetModelRenderFlag(const char* name, uint8_t flag)
 {
     if (!name)
