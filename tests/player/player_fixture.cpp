@@ -6,6 +6,7 @@
 #include "platform/rt/rt.h"
 
 #include "assets/char_file.h"
+#include "match/ball.h"
 #include "match/game_state.h"
 #include "player/player_sequences.h"
 
@@ -241,6 +242,15 @@ void ResetSequenceTables()
     std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
 }
 
+void SetFlight(int32_t count, const std::function<RwV3d(int32_t)>& at)
+{
+    CFlightTable& table = CBall::GetFlightTable();
+    table.m_StepCount = std::min(count, MAX_FLIGHT_STEPS);
+    for (int32_t i = 0; i < table.m_StepCount; ++i)
+        table.m_Steps[i] = {.m_Position = at(i), .m_Velocity = {}, .m_Spin = 0.0f, .m_SpinAngle = 0.0f,
+                            .m_NetContact = NET_CONTACT_NONE};
+}
+
 void CPlayerFigureTest::SetUp()
 {
     CFigureTest::SetUp();
@@ -258,6 +268,7 @@ void CPlayerFigureTest::SetUp()
 
 void CPlayerFigureTest::TearDown()
 {
+    CBall::ClearFlightTable();
     FreePlayerSequenceMaps();
     ResetSequenceTables();
     gc_GameState.ClearTeams();
@@ -283,6 +294,16 @@ std::unique_ptr<CPlayer> CPlayerFigureTest::MakePlayer(int32_t index)
 int32_t CPlayerFigureTest::RecordIndex(const char* name) const
 {
     return m_File.FindSequence(name);
+}
+
+void CPlayerFigureTest::DropStrokes(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        const int32_t index = RecordIndex(name);
+        if (index >= 0)
+            m_File.m_Sequences[static_cast<size_t>(index)]->m_Kind = 0;
+    }
 }
 
 CSequenceData* CPlayerFigureTest::Record(int32_t sequence) const

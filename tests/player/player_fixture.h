@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "player/player.h"
@@ -80,6 +81,9 @@ RwV3d StrokeRacketPoint(const CStrokePose& pose);
 
 // The working sequence tables back to the program's.
 void ResetSequenceTables();
+// The shared flight table holds `count` steps (at most its size), step i at
+// the position `at` gives, still.
+void SetFlight(int32_t count, const std::function<RwV3d(int32_t)>& at);
 
 class CPlayerFigureTest : public chartest::CFigureTest
 {
@@ -94,6 +98,8 @@ protected:
     std::unique_ptr<CPlayer> MakePlayer(int32_t index = 0);
     // The file's record of a name, by index; -1 when it has none.
     int32_t RecordIndex(const char* name) const;
+    // Takes the named records out of the strokes (kind 0), before binding.
+    void DropStrokes(std::initializer_list<const char*> names);
     // The record bound to a player sequence (null when unbound).
     CSequenceData* Record(int32_t sequence) const;
     // The base's frame step (the player's own comes with its frame step).
