@@ -268,7 +268,7 @@ TEST_F(PlayerShotScoreTest, TheStrokesFlagsMoveItsScore)
         {"a lob asked for", shotFOREHAND | shotLOB, mid, 2, 100 + 200},
         {"a lob not asked for", shotFOREHAND | shotLOB, mid, 1, -200},
         {"topspin asked for", shotFOREHAND | shotTOPSPIN, mid, 3, 100 + 100},
-        {"slice instead of topspin", shotFOREHAND | shotSLICE, mid, 3, -133 + 100},
+        {"slice instead of topspin", shotFOREHAND | shotSLICE, mid, 3, -133 + 100 + 150},
     };
     for (const auto& c : cases)
     {
