@@ -203,6 +203,7 @@ TEST_F(PlayerFrameTest, TheServeClockServesForAHumanWhoWaitsTooLong)
 {
     auto player = Waiting(false, 0, 2.0f, 12.45f);
     gc_GameState.SetTeamPlayer(0, player.get());
+    gc_GameState.SetPlayerReady(player.get(), false);
     player->m_ServeClock = 2.5f * FRAME;
     player->Process(FRAME);
     player->Process(FRAME);
