@@ -442,6 +442,19 @@ TEST_F(PlayerModesTest, SkippingToTheGameFinishesTheWalksAtOnce)
         gc_GameState.ClearTeams();
     }
 
+    // A player whose arrivals never finish its walk is let go after two.
+    struct CWalker : public CPlayer
+    {
+        using CPlayer::CPlayer;
+        void ReachedTarget() override { ++m_Arrivals; }
+        int32_t m_Arrivals = 0;
+    };
+    CWalker walker(nullptr, 0, nullptr, nullptr);
+    walker.m_Mode = modePOINTOVER;
+    walker.SkipToGame();
+    EXPECT_EQ(walker.m_Arrivals, 2);
+    EXPECT_EQ(walker.m_Mode, modeIDLE);
+
     auto player = MakePlayer();
     player->bSearchingForShot = true;
     player->m_Mode = modeRALLY;
