@@ -352,7 +352,8 @@ void CPlayer::TestContact()
     if (Sign(m_pBall->m_Position.z) != Sign(m_Position.z))
     {
         PlayerDebugPrintf(m_PlayerIndex + 1,
-                          "HELP! %s wants to hit the ball but its on the other side of the court!\n", GetName());
+                          "HELP! %s wants to hit the ball but its on the other side of the court!\n",
+                          GetName());
         return;
     }
     if (!WithinReach(m_pBall->m_Position, m_RacketPos) && !WithinReach(m_pBall->m_Position, m_PrevRacketPos))

@@ -184,7 +184,8 @@ void TurnSideways(RwV3d* offset, float* heading, uint32_t flags, float forward)
 
 const CShotCandidate* GetChosenShot(int32_t player, int32_t category)
 {
-    return InTables(player, category) && s_Available[player][category] ? &s_Chosen[player][category] : nullptr;
+    return InTables(player, category) && s_Available[player][category] ? &s_Chosen[player][category]
+                                                                       : nullptr;
 }
 
 const CShotCandidate* GetTiedShots(int32_t player, int32_t category)
@@ -215,9 +216,9 @@ float CPlayer::StrokeTimeNeeded(const CShotCandidate& candidate) const
     float t = ContactSeconds(record) + candidate.m_Distance / SearchRunSpeed();
     if (m_CurrentRotation != GetForwardAngle())
     {
-        const float heading = std::atan2(candidate.m_Destination.x - m_Position.x,
-                                         candidate.m_Destination.z - m_Position.z) *
-                              RADIANS_TO_DEGREES;
+        const float heading =
+            std::atan2(candidate.m_Destination.x - m_Position.x, candidate.m_Destination.z - m_Position.z) *
+            RADIANS_TO_DEGREES;
         if (std::fabs(WrapHeading(heading - m_CurrentRotation)) > TURN_ANGLE)
             t += TURN_TIME;
     }
@@ -228,7 +229,8 @@ float CPlayer::StrokeTimeNeeded(const CShotCandidate& candidate) const
 
 float CPlayer::SpareTime(const CShotCandidate& candidate, float ballTime) const
 {
-    return ballTime - (ContactSeconds(*candidate.m_pSequence) - candidate.m_TimeOffset) / candidate.m_TimeScale -
+    return ballTime -
+           (ContactSeconds(*candidate.m_pSequence) - candidate.m_TimeOffset) / candidate.m_TimeScale -
            (m_SearchStartTime - GameClock());
 }
 
@@ -285,7 +287,8 @@ void CPlayer::StartSearch()
     }
     m_SearchNextSeq = 0;
     // N is counted once for the move set the maps were built for.
-    if (s_StrokeCount == 0 || s_CountedFile != m_pCharFile || s_CountedBindings != GetPlayerSequenceBindings())
+    if (s_StrokeCount == 0 || s_CountedFile != m_pCharFile ||
+        s_CountedBindings != GetPlayerSequenceBindings())
     {
         s_StrokeCount = 0;
         for (int32_t sequence = 0; sequence < NUM_SEQUENCES; ++sequence)
@@ -507,13 +510,14 @@ bool CPlayer::MatchComputerContact(CShotCandidate* candidate, int32_t firstStep,
             RwV3dAdd(&destination, &p, &o);
             distance = HorizontalDistance(m_SearchStartPos, destination);
         }
-        else if (!PlaceRunningShot(candidate, i - firstStep, &p, &heading, &destination, &distance, &timeScale,
-                                   &timeOffset))
+        else if (!PlaceRunningShot(candidate, i - firstStep, &p, &heading, &destination, &distance,
+                                   &timeScale, &timeOffset))
         {
             continue;
         }
         const float heightError = o.y - p.y;
-        if (std::fabs(heightError) > MAX_HEIGHT_ERROR || !(o.y <= HIGH_CONTACT || heightError <= HIGH_CONTACT_ERROR))
+        if (std::fabs(heightError) > MAX_HEIGHT_ERROR ||
+            !(o.y <= HIGH_CONTACT || heightError <= HIGH_CONTACT_ERROR))
             continue;
         if (distance < candidate->m_Distance)
         {
@@ -560,7 +564,8 @@ bool CPlayer::MatchHumanContact(CShotCandidate* candidate, int32_t firstStep, in
             continue;
         RwV3d d;
         RwV3dSub(&d, &racket, &p);
-        if (std::fabs(d.y) > HUMAN_REACH_Y || std::fabs(d.z) > HUMAN_REACH_Z || std::fabs(d.x) > HUMAN_REACH_X)
+        if (std::fabs(d.y) > HUMAN_REACH_Y || std::fabs(d.z) > HUMAN_REACH_Z ||
+            std::fabs(d.x) > HUMAN_REACH_X)
             continue;
         const float heightError = d.y;
         d.y = 0.0f;
@@ -581,8 +586,9 @@ bool CPlayer::MatchHumanContact(CShotCandidate* candidate, int32_t firstStep, in
     return candidate->m_FlightStep >= 0;
 }
 
-bool CPlayer::PlaceRunningShot(CShotCandidate* candidate, int32_t steps, const RwV3d* ballPosition, float* heading,
-                               RwV3d* destination, float* distance, float* timeScale, float* timeOffset)
+bool CPlayer::PlaceRunningShot(CShotCandidate* candidate, int32_t steps, const RwV3d* ballPosition,
+                               float* heading, RwV3d* destination, float* distance, float* timeScale,
+                               float* timeOffset)
 {
     CSequenceData& record = *candidate->m_pSequence;
     const uint32_t flags = record.m_ShotFlags;
@@ -624,8 +630,9 @@ bool CPlayer::PlaceRunningShot(CShotCandidate* candidate, int32_t steps, const R
     return *timeScale <= record.m_MaxSpeed && *timeScale >= record.m_MinSpeed;
 }
 
-bool CPlayer::FitRunningShotAlongPath(CSequenceData* sequence, int32_t steps, float* timeOffset, float* timeScale,
-                                      float* heading, const RwV3d* offset, const RwV3d* toBall)
+bool CPlayer::FitRunningShotAlongPath(CSequenceData* sequence, int32_t steps, float* timeOffset,
+                                      float* timeScale, float* heading, const RwV3d* offset,
+                                      const RwV3d* toBall)
 {
     if (!sequence || !sequence->m_Spline || !(sequence->m_Duration > 0.0f) || steps <= 0)
         return false;
@@ -879,7 +886,8 @@ bool CPlayer::FindRunningDitchShot(uint32_t side)
         w.m_pSequence = record;
         if (!MatchComputerContact(&w, first, table.m_StepCount))
             continue;
-        const float ballTime = static_cast<float>(w.m_FlightStep) / STEPS_PER_SECOND - m_pBall->m_TimeSinceLaunch;
+        const float ballTime =
+            static_cast<float>(w.m_FlightStep) / STEPS_PER_SECOND - m_pBall->m_TimeSinceLaunch;
         const float needed = StrokeTimeNeeded(w);
         if (!((needed - w.m_TimeOffset) / 2.0f < ballTime) || !(w.m_TimeScale >= 0.0f) ||
             !(w.m_TimeScale <= record->m_MaxSpeed))

@@ -268,7 +268,8 @@ void CPlayer::ReturnBall()
     CBall* ball = m_pBall;
     if (!ball)
         return;
-    if ((ball->m_Position.z > 0.0f && m_Position.z < 0.0f) || (ball->m_Position.z <= 0.0f && m_Position.z > 0.0f))
+    if ((ball->m_Position.z > 0.0f && m_Position.z < 0.0f) ||
+        (ball->m_Position.z <= 0.0f && m_Position.z > 0.0f))
     {
         PlayerDebugPrintf(number,
                           "OH BUGGER, WE ARE TRYING TO RETURN THE BALL WHEN WE ARE ON THE WRONG SIDE!!\n");
@@ -396,8 +397,8 @@ void CPlayer::ReturnBall()
     gc_Sound.PlaySample3D(sample, m_FlashPos.x, m_FlashPos.y, m_FlashPos.z, -1, 1.0f,
                           (17 + rt::Rand() % 10) * 1000);
     if (!bComputerControlled && m_pPad)
-        m_pPad->Vibrate(1, static_cast<uint32_t>(std::clamp(rt::TruncateToInt(power * 191.0f + 64.0f), 64, 255)),
-                        5);
+        m_pPad->Vibrate(
+            1, static_cast<uint32_t>(std::clamp(rt::TruncateToInt(power * 191.0f + 64.0f), 64, 255)), 5);
 
     if (forbidden)
     {
@@ -418,8 +419,8 @@ void CPlayer::ReturnBall()
         AIReturnToPosition(walkTo.x, walkTo.z);
 }
 
-void CPlayer::AimComputerReturn(const CShotParameters& row, const RwV3d& contact, int32_t incomingKind, bool* lob,
-                                RwV3d* walkTo)
+void CPlayer::AimComputerReturn(const CShotParameters& row, const RwV3d& contact, int32_t incomingKind,
+                                bool* lob, RwV3d* walkTo)
 {
     m_pStrategyMap->UpdateDifficultyScale();
     RwV3d target;
@@ -619,8 +620,11 @@ void CPlayer::HumanElevation(float depth, float power, float contactHeight, bool
     float landing = 0.0f;
     bool out = false;
     bool net = false;
-    const auto trial = [&] { m_pBall->CalculateReturnBallPosition(e, s, m_ShotSpin, m_ShotSpinAngle, m_CourtEnd,
-                                                                  &x, &landing, &out, &net); };
+    const auto trial = [&]
+    {
+        m_pBall->CalculateReturnBallPosition(e, s, m_ShotSpin, m_ShotSpinAngle, m_CourtEnd, &x, &landing,
+                                             &out, &net);
+    };
     trial();
     const float g2 = GetShotRating();
     const float p = GetDifficultyProgress(false);
@@ -648,8 +652,8 @@ void CPlayer::HumanElevation(float depth, float power, float contactHeight, bool
     *speed = s;
 }
 
-void CPlayer::ComputerElevation(float depth, float verticalAngle, bool lob, int32_t incomingKind, float* elevation,
-                                float* speed, int32_t* launchKind)
+void CPlayer::ComputerElevation(float depth, float verticalAngle, bool lob, int32_t incomingKind,
+                                float* elevation, float* speed, int32_t* launchKind)
 {
     float s = *speed;
     float va = verticalAngle;

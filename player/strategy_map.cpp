@@ -223,8 +223,8 @@ const RwV3d* CStrategyMap::GetMovePosition(CPlayer* player)
         if (end1)
             target.z = -target.z;
         s_Position = MovedToward(p, target, setting.m_Factor);
-        Trace(0, TRACE_AI_SERVE, "strategy map GetMovePosition() returning (%.2f, %.2f, %.2f)\n", s_Position.x,
-              s_Position.y, s_Position.z);
+        Trace(0, TRACE_AI_SERVE, "strategy map GetMovePosition() returning (%.2f, %.2f, %.2f)\n",
+              s_Position.x, s_Position.y, s_Position.z);
         return &s_Position;
     }
 
@@ -253,8 +253,8 @@ const RwV3d* CStrategyMap::GetMovePosition(CPlayer* player)
           "_ActiveDifficultyScale = %f)\n",
           target.x, target.y, target.z, centre, s);
     s_Position = MovedToward(p, target, setting.m_Factor);
-    Trace(0, TRACE_AI_SERVE, "strategy map GetMovePosition() returning      (%.2f, %.2f, %.2f)\n", s_Position.x,
-          s_Position.y, s_Position.z);
+    Trace(0, TRACE_AI_SERVE, "strategy map GetMovePosition() returning      (%.2f, %.2f, %.2f)\n",
+          s_Position.x, s_Position.y, s_Position.z);
     return &s_Position;
 }
 

@@ -92,8 +92,8 @@ bool CExchangeTest::RunUntil(const std::function<bool()>& done, int32_t frames)
 void CExchangeTest::PlanIncomingBall(CPlayer& player)
 {
     const CBall* ball = player.m_pBall;
-    const bool coming = ball && ball->m_InPlay && ball->m_LineCall == LINE_CALL_IN &&
-                        ball->m_TargetEnd == player.m_CourtEnd;
+    const bool coming =
+        ball && ball->m_InPlay && ball->m_LineCall == LINE_CALL_IN && ball->m_TargetEnd == player.m_CourtEnd;
     if (!coming)
     {
         player.m_SwingTime = 0.0f;

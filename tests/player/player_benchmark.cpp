@@ -39,12 +39,13 @@ void BM_FindPerfectShot(benchmark::State& state)
     ball.m_Position = {0.0f, 1.0f, -12.0f};
     ball.m_Velocity = {1.0f, 0.0f, 10.0f};
     // Over the net, bouncing in the player's half and on past the baseline.
-    playertest::SetFlight(MAX_FLIGHT_STEPS,
-                          [](int32_t i)
-                          {
-                              const float t = static_cast<float>(i) / 60.0f;
-                              return RwV3d{0.6f * t, 0.3f + 2.0f * std::fabs(std::sin(1.2f * t)), -12.0f + 10.0f * t};
-                          });
+    playertest::SetFlight(
+        MAX_FLIGHT_STEPS,
+        [](int32_t i)
+        {
+            const float t = static_cast<float>(i) / 60.0f;
+            return RwV3d{0.6f * t, 0.3f + 2.0f * std::fabs(std::sin(1.2f * t)), -12.0f + 10.0f * t};
+        });
     int32_t slices = 0;
     for (auto _ : state)
     {

@@ -44,7 +44,8 @@ TEST_F(PlayerExchangeTest, AComputerServesAndTheReceiverReturnsItOverTheNet)
 
     // The serve lands in its box; the receiver walks there and swings.
     ASSERT_TRUE(RunUntil([&] { return receiver.m_State == stateHITTING; }, 2 * SECONDS));
-    ASSERT_TRUE(RunUntil([&] { return ball.m_BounceCount == 1 || gc_GameState.GetShotsPlayed() > 0; }, SECONDS));
+    ASSERT_TRUE(
+        RunUntil([&] { return ball.m_BounceCount == 1 || gc_GameState.GetShotsPlayed() > 0; }, SECONDS));
     EXPECT_EQ(ball.m_LineCall, LINE_CALL_IN);
     EXPECT_GT(std::hypot(receiver.m_Position.x - start.x, receiver.m_Position.z - start.z), 0.2f);
 

@@ -247,7 +247,10 @@ void SetFlight(int32_t count, const std::function<RwV3d(int32_t)>& at)
     CFlightTable& table = CBall::GetFlightTable();
     table.m_StepCount = std::min(count, MAX_FLIGHT_STEPS);
     for (int32_t i = 0; i < table.m_StepCount; ++i)
-        table.m_Steps[i] = {.m_Position = at(i), .m_Velocity = {}, .m_Spin = 0.0f, .m_SpinAngle = 0.0f,
+        table.m_Steps[i] = {.m_Position = at(i),
+                            .m_Velocity = {},
+                            .m_Spin = 0.0f,
+                            .m_SpinAngle = 0.0f,
                             .m_NetContact = NET_CONTACT_NONE};
 }
 

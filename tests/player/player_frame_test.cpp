@@ -298,8 +298,10 @@ TEST_F(PlayerFrameTest, AComputerGetsOutOfTheBallsWayByItsHeight)
         m_Ball.m_Hitter = c.m_PartnersBall ? 1 : 2;
         // The ball comes down the court past the player at the height.
         const float x = 1.0f + c.m_Across;
-        SetFlight(200, [&](int32_t i)
-                  { return RwV3d{x, c.m_Height, (z > 0.0f ? 1.0f : -1.0f) * (0.1f * static_cast<float>(i))}; });
+        SetFlight(200,
+                  [&](int32_t i) {
+                      return RwV3d{x, c.m_Height, (z > 0.0f ? 1.0f : -1.0f) * (0.1f * static_cast<float>(i))};
+                  });
         player->Process(FRAME);
         if (c.m_Dodge == seqNOTAPLAYERSEQUENCE)
         {

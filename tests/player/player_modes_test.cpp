@@ -209,7 +209,8 @@ TEST_F(PlayerModesTest, TheComputersServeSpeedByRatingsProgressAndSecondServe)
             const int32_t after = rt::Rand();
             rt::SeedRand(seed);
             player.BeginServe();
-            const float expected = std::min(static_cast<float>(r) + c.m_C + 80.0f, static_cast<float>(c.m_Cap));
+            const float expected =
+                std::min(static_cast<float>(r) + c.m_C + 80.0f, static_cast<float>(c.m_Cap));
             EXPECT_NEAR(player.m_ServeSpeed, expected, 1e-3f);
             EXPECT_EQ(rt::Rand(), after);
             EXPECT_EQ(player.m_ServeMeterDelay, 0.35f);

@@ -118,7 +118,8 @@ TEST_F(PlayerShotsTest, TheSearchTakesAQuarterOfTheStrokesACall)
         for (size_t i = 0; i < names.size(); ++i)
         {
             const int32_t index = RecordIndex(names[i]);
-            m_File.m_Sequences[static_cast<size_t>(index)]->m_Kind = static_cast<int32_t>(i) < c.m_Keep ? 2 : 0;
+            m_File.m_Sequences[static_cast<size_t>(index)]->m_Kind =
+                static_cast<int32_t>(i) < c.m_Keep ? 2 : 0;
         }
         auto player = Searcher(true);
         FlightTo({1.0f, 1.1f, 8.0f});
@@ -349,7 +350,7 @@ TEST_F(PlayerShotsTest, ARunningStrokeIsPlacedOnlyWithinItsSpeeds)
     // A run of about 2.2 m at 1.25 x the run speed before a contact 0.6 s
     // into the stroke: the stroke's speed 0.8 to 1.25 fits some 44 to 69
     // steps.
-    const Case cases[] = {{0, &ball, false},  {30, &ball, false}, {50, &ball, true},        {60, &ball, true},
+    const Case cases[] = {{0, &ball, false},  {30, &ball, false},  {50, &ball, true},     {60, &ball, true},
                           {80, &ball, false}, {200, &ball, false}, {60, &backhand, false}};
     for (const Case& c : cases)
     {
@@ -409,8 +410,8 @@ TEST_F(PlayerShotsTest, TheComputerTakesCategoriesOneThreeZeroTwo)
         FreePlayerSequenceMaps();
         for (const char* name : StrokeNames())
             m_File.m_Sequences[static_cast<size_t>(RecordIndex(name))]->m_Kind = 2;
-        KeepOnly({"315 - forehand low", "253 - body shot low", "316 - forehand mid", "325 - volley forehand mid",
-                  "317 - forehand high", "251 - Smash"});
+        KeepOnly({"315 - forehand low", "253 - body shot low", "316 - forehand mid",
+                  "325 - volley forehand mid", "317 - forehand high", "251 - Smash"});
         for (const char* name : c.m_Dropped)
             DropStrokes({name});
         auto player = Searcher(true);
@@ -419,8 +420,9 @@ TEST_F(PlayerShotsTest, TheComputerTakesCategoriesOneThreeZeroTwo)
                                  {SPOT.x - 3.0f, 2.1f, SPOT.z},
                                  {SPOT.x, 2.9f, SPOT.z + 3.0f}};
         SetFlight(FAR_STEPS + 40,
-                  [&](int32_t i)
-                  { return i < FAR_STEPS ? RwV3d{0.0f, 1.0f, -8.0f} : points[(i - FAR_STEPS) / 10]; });
+                  [&](int32_t i) {
+                      return i < FAR_STEPS ? RwV3d{0.0f, 1.0f, -8.0f} : points[(i - FAR_STEPS) / 10];
+                  });
         ASSERT_NE(Search(*player), 0);
         const int32_t chosen = player->SelectShotSequence(nullptr);
         const CShotCandidate* expected = GetTiedShots(0, c.m_Category);
@@ -547,10 +549,8 @@ TEST_F(PlayerShotsTest, TheLastDitchStrokeHasItsLimits)
             SetFlight(200, [&](int32_t i) { return RwV3d{x, 1.0f, 5.0f - 0.1f * static_cast<float>(i)}; });
         else
             SetFlight(200,
-                      [&](int32_t i)
-                      {
-                          return RwV3d{x, 1.0f,
-                                       SPOT.z - 0.1f - 0.1f * static_cast<float>(c.m_Arrives - i)};
+                      [&](int32_t i) {
+                          return RwV3d{x, 1.0f, SPOT.z - 0.1f - 0.1f * static_cast<float>(c.m_Arrives - i)};
                       });
         EXPECT_EQ(player->FindLastDitchShot(1, 0), c.m_Found);
         if (!c.m_Found)

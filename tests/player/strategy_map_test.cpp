@@ -76,10 +76,20 @@ TEST_F(StrategyMapTest, TheScaleGrowsWithTheRallyByLevelAndProgress)
         int32_t m_Shots;
         float m_Scale;
     } cases[] = {
-        {1, 1, 0, 1.0f},  {1, 1, 20, 1.125f}, {1, 1, 40, 1.25f}, {1, 1, 80, 1.25f},
-        {2, 1, 0, 1.25f}, {2, 1, 32, 1.65f},  {2, 1, 60, 1.65f}, {3, 1, 0, 1.5f},
-        {3, 1, 40, 2.0f}, {3, 1, 90, 2.0f},   {0, 1, 8, 1.35f},  {1, 2, 0, 1.0f + 0.5f / 3.0f},
-        {3, 3, 0, 1.5f + 1.0f / 3.0f}, {3, 3, 20, 2.0f},
+        {1, 1, 0, 1.0f},
+        {1, 1, 20, 1.125f},
+        {1, 1, 40, 1.25f},
+        {1, 1, 80, 1.25f},
+        {2, 1, 0, 1.25f},
+        {2, 1, 32, 1.65f},
+        {2, 1, 60, 1.65f},
+        {3, 1, 0, 1.5f},
+        {3, 1, 40, 2.0f},
+        {3, 1, 90, 2.0f},
+        {0, 1, 8, 1.35f},
+        {1, 2, 0, 1.0f + 0.5f / 3.0f},
+        {3, 3, 0, 1.5f + 1.0f / 3.0f},
+        {3, 3, 20, 2.0f},
     };
     for (const auto& c : cases)
     {
@@ -193,9 +203,9 @@ TEST_F(StrategyMapTest, AReturnTargetStaysInsideItsLimits)
             {
                 // Opponents anywhere on their half, the ball anywhere on this.
                 for (int32_t i = 0; i < opponents->GetNumPlayers(); ++i)
-                    opponents->GetPlayer(i)->SetPosition(static_cast<float>(rt::Rand() % 1400) / 100.0f - 7.0f,
-                                                         0.0f,
-                                                         -mirror * static_cast<float>(rt::Rand() % 1500) / 100.0f);
+                    opponents->GetPlayer(i)->SetPosition(
+                        static_cast<float>(rt::Rand() % 1400) / 100.0f - 7.0f, 0.0f,
+                        -mirror * static_cast<float>(rt::Rand() % 1500) / 100.0f);
                 ExchangeBall().m_Position = {static_cast<float>(rt::Rand() % 2400) / 100.0f - 12.0f, 1.0f,
                                              mirror * 10.0f};
                 const float scale = static_cast<float>(n % 5) * 0.25f + 1.0f;
