@@ -22,6 +22,7 @@ class CCharFile;
 class CPlayer;
 class CPlayerProfile;
 class CSequenceData;
+struct RpClump;
 struct RwRaster;
 using RtCharset = RwRaster;
 struct RwTexDictionary;
@@ -220,6 +221,10 @@ public:
     float GetDefaultLaunchFactor() const { return m_LaunchFactor; }
     float GetServeSpeedOffset() const { return m_ServeSpeedOffset; }
     float GetBallDragFactor() const { return m_BallDragFactor; }
+    // The racket ("newrack1.dff") and the racket the shadows draw
+    // ("shadrak.dff"); null until the match assets load them.
+    RpClump* GetRacketModel() const { return m_pRacketModel; }
+    RpClump* GetRacketShadowModel() const { return m_pRacketShadowModel; }
     // The score display's serve speed of the serving team; not shown yet.
     void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
@@ -294,7 +299,9 @@ public:
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
-    int32_t m_PadCount = 0;             // pads assigned by InitPads
+    RpClump* m_pRacketModel = nullptr;
+    RpClump* m_pRacketShadowModel = nullptr;
+    int32_t m_PadCount = 0; // pads assigned by InitPads
     CPSXPad m_Pads[2];
     int32_t m_LoadingBytes = 0;
     int32_t m_LoadingTotalBytes = 0; // non-zero only while a loading screen counts

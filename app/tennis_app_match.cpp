@@ -8,6 +8,7 @@
 #include "camera/camera.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
+#include "match/commentator.h"
 #include "match/game_state.h"
 #include "player/player.h"
 #include "platform/rt/rt.h"
@@ -252,6 +253,7 @@ void CTennisApp::BeginReplay()
     m_ReplayRequested = false;
     m_ReplayPlaying = true;
     m_MatchStepSuspended = true;
+    m_Net.BuildMesh();
     m_ReplaySpeed = 0.5f;
 }
 
@@ -268,6 +270,8 @@ void CTennisApp::InitSplitScreen(float seconds)
     m_CutSceneRequested = false;
     m_CutSceneRunning = true;
     m_Cinematic.SetDuration(seconds);
+    gc_Commentator.CommentBetweenPoints();
+    m_Cinematic.SetFlags(gc_GameState.GetMatchResult() != 0 ? 0u : gc_Commentator.GetFlags());
     m_Cinematic.Start();
 }
 
@@ -289,6 +293,6 @@ void CTennisApp::ReplayFrameUpdate(float seconds)
 
 void CTennisApp::CutSceneFrameUpdate(float seconds)
 {
+    // The scene's step advances the score messages too.
     m_Cinematic.Process(seconds);
-    UpdateScoreMessages(seconds);
 }

@@ -1,5 +1,6 @@
 #include "court/court.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -280,6 +281,24 @@ RpLight* CCourt::GetLight(int32_t index, char* name) const
     if (name)
         rt::CopyBounded(name, COURT_LIGHT_NAME_SIZE, m_LightNames[index]);
     return m_Lights[index];
+}
+
+float CCourt::GetShadeFactor(float z, uint8_t /*apply*/) const
+{
+    if (m_CloudSpeed == 0.0f)
+        return 0.0f;
+    const float a = m_CloudPosition - 44.0f;
+    const float b = a - m_ShadeNearEdge;
+    const float c = b - m_ShadeBand;
+    const float d = c - m_ShadeFarEdge;
+    float shade = 0.0f;
+    if (c <= z && z <= b)
+        shade = 1.0f;
+    else if (b < z && z <= a)
+        shade = (a - z) / m_ShadeNearEdge;
+    else if (d <= z && z < c)
+        shade = 1.0f - (c - z) / m_ShadeFarEdge;
+    return std::clamp(shade, 0.0f, 1.0f);
 }
 
 void CCourt::Destroy()

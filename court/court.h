@@ -92,12 +92,20 @@ public:
     // when given a buffer; null for an index outside 0..count-1.
     int32_t GetNumLights() const { return m_NumLights; }
     RpLight* GetLight(int32_t index, char* name) const;
+    // Null when the arena has none.
+    RpLight* GetAmbientLight() const { return m_AmbientLight; }
+    // How far the cloud shade covers the court at z (0 none .. 1 full); 0
+    // while the clouds stand still. Dimming the lights by it (apply) comes
+    // with the court's shading.
+    float GetShadeFactor(float z, uint8_t apply) const;
     // Light modes and the camera lights are built with the court's shading;
     // until then the declared lights stay in the world.
     void AddCourtLights() {}
     void RemoveCourtLights() {}
     void SetCameraLights() {}
     void DestroyCameraLights() {}
+    // The ball's colour (red, green, blue 0..1, alpha 1).
+    RwRGBAReal GetBallColour() const { return {m_BallColour[0], m_BallColour[1], m_BallColour[2], 1.0f}; }
 
     // Drawing: the render list once per drawn frame. leaveMarksOut is set
     // while a replay plays. Nothing without a world.
@@ -127,6 +135,8 @@ public:
     // Hands the ball to the nearest ball boy of its half at the net (|z| <
     // 8) or behind the baseline; false without ball, ball boys or a choice.
     bool SendBallBoyForBall(CBall* ball);
+    // That ball boy for a ball at `at`; null when there is none.
+    CBallBoy* NearestBallBoy(const RwV3d& at) const;
     // True when every ball boy is idle (state 0 or 3); true with none.
     bool BallBoysReady() const;
     // 0 the normal characters, 2 the cut-scene ones (umpire, line judges).
@@ -150,6 +160,7 @@ public:
     void AdjustFiddleOffset(CPSXPad* /*pad*/) {}
 
     const RwV3d& GetCourtCentre() const { return m_CourtCentre; }
+    RpWorld* GetWorld() const { return m_World; }
     CUmpire* GetUmpire() const { return m_Umpire.get(); }
     CLineJudge* GetLineJudge(int32_t i) const;
     CBallBoy* GetBallBoy(int32_t i) const;

@@ -58,5 +58,8 @@ bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quad
 // "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
 // call always writes the same bytes.
 bool WriteTestArena(const std::filesystem::path& folder, std::string* error);
+// The test arena alone, both folders, without the stand-in officials: the
+// sample data has people of its own.
+bool WriteTestCourts(const std::filesystem::path& folder, std::string* error);
 
 } // namespace arena

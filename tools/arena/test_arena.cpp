@@ -425,13 +425,18 @@ bool WriteArenaFolder(const fs::path& folder, bool singles, std::string* error)
 
 } // namespace
 
+bool WriteTestCourts(const fs::path& folder, std::string* error)
+{
+    return WriteArenaFolder(folder / "ARENAS" / "TESTCOURT", true, error) &&
+           WriteArenaFolder(folder / "ARENAS" / "TESTCOURT.DBL", false, error);
+}
+
 bool WriteTestArena(const fs::path& folder, std::string* error)
 {
     const fs::path chars = folder / "CHARS";
     std::error_code ignored;
     fs::create_directories(chars, ignored);
-    return WriteArenaFolder(folder / "ARENAS" / "TESTCOURT", true, error) &&
-           WriteArenaFolder(folder / "ARENAS" / "TESTCOURT.DBL", false, error) &&
+    return WriteTestCourts(folder, error) &&
            WriteModel(chars / "OFFUMP.DFF", BoxModel(0.5f, 1.8f, 0.35f, {30, 40, 90, 255}), error) &&
            WriteModel(chars / "OFFLJ.DFF", BoxModel(0.5f, 1.8f, 0.35f, {40, 40, 60, 255}), error) &&
            WriteModel(chars / "OFFBB.DFF", BoxModel(0.4f, 1.4f, 0.3f, {40, 120, 60, 255}), error) &&
