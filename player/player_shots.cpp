@@ -131,6 +131,17 @@ bool OnSide(uint32_t flags, uint32_t side)
     return (flags & side) != 0 || (flags & (shotBODY | shotSMASH)) != 0;
 }
 
+// With one spin asked for: the stroke that has it, a drop shot or
+// backhand, the other spin, any other.
+int32_t SpinAskedScore(uint32_t flags, uint32_t wanted, uint32_t other)
+{
+    if (flags & wanted)
+        return 100;
+    if (flags & (shotDROP | shotBACKHAND))
+        return -200;
+    return (flags & other) ? -133 : -100;
+}
+
 float ContactSeconds(const CSequenceData& record)
 {
     return SequenceSeconds(record, record.m_Contact.m_Time);
@@ -421,24 +432,10 @@ int32_t CPlayer::ScoreStroke(const CShotCandidate& w, bool human, float miss) co
             score -= 200;
         break;
     case 3:
-        if (f & shotTOPSPIN)
-            score += 100;
-        else if (f & (shotDROP | shotBACKHAND))
-            score -= 200;
-        else if (f & shotSLICE)
-            score -= 133;
-        else
-            score -= 100;
+        score += SpinAskedScore(f, shotTOPSPIN, shotSLICE);
         break;
     case 4:
-        if (f & shotSLICE)
-            score += 100;
-        else if (f & (shotDROP | shotBACKHAND))
-            score -= 200;
-        else if (f & shotTOPSPIN)
-            score -= 133;
-        else
-            score -= 100;
+        score += SpinAskedScore(f, shotSLICE, shotTOPSPIN);
         break;
     default:
         break;

@@ -70,6 +70,24 @@ float Length(const RwV3d& v)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
+// The narrower limit of an aim's range (degrees) moves outward by the
+// difference of the two over k, scaled by tau, and the wider one inward by
+// half of that.
+void WidenNarrowerLimit(float* narrow, float* wide, float k, float tau)
+{
+    const float delta = (std::fabs(*wide) - std::fabs(*narrow)) / k * tau;
+    if (*narrow <= 0.0f)
+    {
+        *narrow -= delta;
+        *wide += delta / 2.0f;
+    }
+    else
+    {
+        *narrow += delta;
+        *wide -= delta / 2.0f;
+    }
+}
+
 // The roster's rating, 1.0 without a record.
 float Rating(const CPlayerProfile* profile, float CPlayerProfileData::*rating)
 {
@@ -472,33 +490,9 @@ void CPlayer::AimHumanReturn(const CShotParameters& row, const RwV3d& contact, f
     // The narrower side widens with the time the swing had.
     const float tau = std::min(swing / 1.5f, 1.0f);
     if (std::fabs(a1) > std::fabs(a2))
-    {
-        const float delta = (std::fabs(a1) - std::fabs(a2)) / k * tau;
-        if (a2 <= 0.0f)
-        {
-            a2 -= delta;
-            a1 += delta / 2.0f;
-        }
-        else
-        {
-            a2 += delta;
-            a1 -= delta / 2.0f;
-        }
-    }
+        WidenNarrowerLimit(&a2, &a1, k, tau);
     else if (std::fabs(a2) > std::fabs(a1))
-    {
-        const float delta = (std::fabs(a2) - std::fabs(a1)) / k * tau;
-        if (a1 <= 0.0f)
-        {
-            a1 -= delta;
-            a2 += delta / 2.0f;
-        }
-        else
-        {
-            a1 += delta;
-            a2 -= delta / 2.0f;
-        }
-    }
+        WidenNarrowerLimit(&a1, &a2, k, tau);
 
     float theta = alpha;
     if (m_CourtEnd == 1)
