@@ -290,6 +290,9 @@ public:
     int32_t m_MotionBlurTarget = 0;
     int32_t m_FadeAlpha = 0; // 0..255
     CPlayer* m_Players[APP_NUM_PLAYERS] = {};
+    // The human players' number markers, "pind_1.dff" to "pind_4.dff"; null
+    // until the match's shared assets load them.
+    RpClump* m_IndicatorModels[APP_NUM_PLAYERS] = {};
     int16_t m_GamePlayerPads[APP_NUM_PLAYERS] = {-1, -1, -1, -1};  // -1 computer
     int16_t m_GamePlayerSlots[APP_NUM_PLAYERS] = {-1, -1, -1, -1}; // court slot 0..3
     CBall* m_pBall = nullptr;
