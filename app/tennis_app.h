@@ -22,6 +22,7 @@ class CCharFile;
 class CPlayer;
 class CPlayerProfile;
 class CSequenceData;
+struct RpClump;
 struct RwRaster;
 using RtCharset = RwRaster;
 struct RwTexDictionary;
@@ -220,6 +221,10 @@ public:
     float GetDefaultLaunchFactor() const { return m_LaunchFactor; }
     float GetServeSpeedOffset() const { return m_ServeSpeedOffset; }
     float GetBallDragFactor() const { return m_BallDragFactor; }
+    // The racket ("newrack1.dff") and the racket the shadows draw
+    // ("shadrak.dff"); null until the match assets load them.
+    RpClump* GetRacketModel() const { return m_pRacketModel; }
+    RpClump* GetRacketShadowModel() const { return m_pRacketShadowModel; }
     // The score display's serve speed of the serving team; not shown yet.
     void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
@@ -285,13 +290,18 @@ public:
     int32_t m_MotionBlurTarget = 0;
     int32_t m_FadeAlpha = 0; // 0..255
     CPlayer* m_Players[APP_NUM_PLAYERS] = {};
+    // The human players' number markers, "pind_1.dff" to "pind_4.dff"; null
+    // until the match's shared assets load them.
+    RpClump* m_IndicatorModels[APP_NUM_PLAYERS] = {};
     int16_t m_GamePlayerPads[APP_NUM_PLAYERS] = {-1, -1, -1, -1};  // -1 computer
     int16_t m_GamePlayerSlots[APP_NUM_PLAYERS] = {-1, -1, -1, -1}; // court slot 0..3
     CBall* m_pBall = nullptr;
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
-    int32_t m_PadCount = 0;             // pads assigned by InitPads
+    RpClump* m_pRacketModel = nullptr;
+    RpClump* m_pRacketShadowModel = nullptr;
+    int32_t m_PadCount = 0; // pads assigned by InitPads
     CPSXPad m_Pads[2];
     int32_t m_LoadingBytes = 0;
     int32_t m_LoadingTotalBytes = 0; // non-zero only while a loading screen counts
@@ -361,5 +371,9 @@ bool WriteTexDictionary(const char* fileName, RwTexDictionary* dictionary);
 // reference on it (a texture nothing else holds goes), then destroys the
 // dictionary; null is ignored.
 void DestroyTexDictionary(RwTexDictionary* dictionary);
+// RwTextureRead into the current dictionary, which owns what it reads: a
+// texture the dictionary held already gives back the reference the read
+// added, so DestroyTexDictionary frees it.
+RwTexture* ReadDictionaryTexture(const char* name, const char* mask);
 // The kit's image path becomes folder + "\".
 bool SetImagePath(const char* folder);

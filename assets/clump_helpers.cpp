@@ -166,7 +166,12 @@ void FrameLookAlong(RwFrame* frame, const RwV3d& position, const RwV3d& directio
     RwV3dNormalize(&matrix->at, &direction);
     RwV3d right;
     RwV3dCrossProduct(&right, &up, &matrix->at);
-    RwV3dNormalize(&matrix->right, &right);
+    if (RwV3dNormalize(&matrix->right, &right) == 0.0f)
+    {
+        const RwV3d across = {1.0f, 0.0f, 0.0f};
+        RwV3dCrossProduct(&right, &across, &matrix->at);
+        RwV3dNormalize(&matrix->right, &right);
+    }
     RwV3d trueUp;
     RwV3dCrossProduct(&trueUp, &matrix->at, &matrix->right);
     RwV3dNormalize(&matrix->up, &trueUp);

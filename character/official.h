@@ -1,103 +1,92 @@
-// A court official (umpire, line judge, ball boy) as far as the court drives
-// it. Until the animated officials come this stands in for them: it keeps
-// what the court sets and tells, and draws nothing. Positions in metres in
-// court space, headings in degrees.
+// A court official (umpire, line judge, ball boy): an animated character made
+// by the court from an official's character file, standing at a home
+// placement and playing the sequences of its class's name table. The court
+// sets the world offset (its centre), whether a texture shadow is wanted,
+// the loop flag and the hidden flag before Create.
+//
+// Court space: metres, y up; headings in degrees. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
-#include "platform/kit/rw_math.h"
+#include "character/anim_char.h"
 
 class CCharFile;
 
-class COfficial
+inline constexpr uint32_t TRACE_OFFICIALS = 0x8000u;
+// Look modes of the officials (CAnimChar::m_LookMode).
+inline constexpr int32_t OFFICIAL_LOOK_AT_BALL = 1;
+inline constexpr int32_t OFFICIAL_LOOK_AT_UMPIRE = 4;
+
+class COfficial : public CAnimChar
 {
 public:
-    virtual ~COfficial() = default;
+    COfficial();
+    // Releases the references on the normal and alternate characters.
+    ~COfficial() override;
 
-    // Sets the official up from its character file, posed at its home
-    // placement.
-    bool Create(CCharFile* file, int32_t character, int32_t startEntry, bool inWorld, const char* folder)
-    {
-        m_File = file;
-        m_Character = character;
-        m_StartEntry = startEntry;
-        m_InWorld = inWorld;
-        m_Folder = folder;
-        m_Position = m_HomePosition;
-        m_Created = true;
-        return true;
-    }
-    void Destroy() { m_Created = false; }
-    // The normal and the alternate character; SwitchCharacter 0 selects the
-    // normal one, 2 the alternate.
-    void SetCharacterIndices(int32_t normal, int32_t alternate)
-    {
-        m_NormalCharacter = normal;
-        m_AlternateCharacter = alternate;
-    }
-    void SwitchCharacter(int32_t which) { m_CharacterSet = which; }
-    void SetPlacement(float x, float y, float z, float heading)
-    {
-        m_HomePosition = {x, y, z};
-        m_HomeHeading = heading;
-    }
-    virtual void PlaySequence(int32_t entry, float /*start*/, float speed, float /*blend*/)
-    {
-        m_Sequence = entry;
-        m_SequenceSpeed = speed;
-    }
+    // Resolves the class's sequence names into the sequence list, once; the
+    // base has no names.
+    virtual void InitAnimList() {}
+    // Plays entry `entry` of the class's sequence list (of an official
+    // without names, sequence `entry` of the file) from startTime, its speed
+    // scaled by speedFactor, faded in over blendTime seconds. An entry
+    // outside the list, or one the file lacks, freezes the current pose.
+    virtual void PlaySequence(int32_t entry, float startTime, float speedFactor, float blendTime);
+
+    // The home position and rotation.
+    void SetPlacement(float x, float y, float z, float rotation);
+    // Sets the official up: the file (with `folder` as its texture folder
+    // when given), its sequence list, character `character` at the home
+    // placement, looping off, standing still 0.05 s into list entry
+    // startEntry. With inWorld the model's first atomic joins the court's
+    // world.
+    void Create(CCharFile* file, int32_t character, int32_t startEntry, bool inWorld, const char* folder);
+    // The normal and the alternate character (-1 none); each holds one
+    // reference on its character while set.
+    void SetCharacterIndices(int32_t normal, int32_t alternate);
+    // 0 wears the normal character, 2 the alternate one (posed at once);
+    // anything else, or a character of -1, changes nothing.
+    void SwitchCharacter(int32_t which);
     // Neither drawn nor shadowed while hidden.
-    void Render()
-    {
-        if (!m_Hidden)
-            ++m_Renders;
-    }
-    void RenderShadow()
-    {
-        if (!m_Hidden)
-            ++m_ShadowRenders;
-    }
+    void Render();
+    void RenderShadow();
+    // Look mode 1 looks at the match ball, 4 at the umpire's head, while a
+    // match is on screen; then the base look.
+    bool UpdateLookAt(const RwV3d* target) override;
+    // Frees the sequence list, takes the model out of the court's world and
+    // destroys the character.
+    void Destroy();
+    const char* GetName() const override { return "Official"; }
 
-    // What the court asks of the animated character.
-    void SetRotationOffset(float degrees) { m_RotationOffset = degrees; }
-    void SetTargetRotation(float degrees, int32_t /*turnTime*/) { m_TargetRotation = degrees; }
-    void Play(int32_t mode) { m_PlayMode = mode; }
-    void SetSpeed(float factor) { m_Speed = factor; }
-    void UpdatePosition() {}
-    const RwV3d& GetPosition() const { return m_Position; }
-    void UpdateShadows() { ++m_ShadowUpdates; }
-    void StartRecording(int32_t bytes) { m_RecordingBytes = bytes; }
-
-    // Set by the court before Create.
-    RwV3d m_CourtCentre = {0.0f, 0.0f, 0.0f};
-    uint8_t m_CastShadows = 0;
-    uint8_t m_Loop = 0; // the current sequence repeats
-    uint8_t m_Hidden = 0;
-
-    CCharFile* m_File = nullptr;
-    const char* m_Folder = nullptr;
-    int32_t m_Character = -1;
+    bool m_InWorld = false; // the first atomic joined the court's world
+    RwV3d m_HomePosition = {0.0f, 0.0f, 0.0f};
+    float m_HomeRotation = 0.0f;
+    int32_t m_CreateCharacter = -1; // the character given to Create
     int32_t m_StartEntry = 0;
-    bool m_InWorld = false;
-    bool m_Created = false;
+    uint8_t m_Hidden = 0;
     int32_t m_NormalCharacter = -1;
     int32_t m_AlternateCharacter = -1;
-    int32_t m_CharacterSet = 0;
-    RwV3d m_HomePosition = {0.0f, 0.0f, 0.0f};
-    float m_HomeHeading = 0.0f;
-    RwV3d m_Position = {0.0f, 0.0f, 0.0f};
-    float m_RotationOffset = 0.0f;
-    float m_TargetRotation = 0.0f;
-    int32_t m_PlayMode = 0;
-    float m_Speed = 1.0f;
-    int32_t m_Sequence = -1;
-    float m_SequenceSpeed = 1.0f;
-    int32_t m_RecordingBytes = 0;
-    // What the court has asked since creation.
-    int32_t m_Updates = 0;
-    int32_t m_Resets = 0;
-    int32_t m_Renders = 0;
-    int32_t m_ShadowRenders = 0;
-    int32_t m_ShadowUpdates = 0;
+    // The class's names as sequence indices of the file, -1 where the file
+    // lacks the name; empty until InitAnimList.
+    std::vector<int32_t> m_SequenceList;
+
+protected:
+    // Fills the sequence list from the names (once); a missing name logs
+    // "Cannot find sequence '<name>'". className names the trace lines.
+    void ResolveSequences(std::span<const char* const> names, const char* className);
+    // The sequence of list entry `entry`; -1 outside the list (of an
+    // official without names: `entry` itself).
+    int32_t ListSequence(int32_t entry) const;
+    // Position, current and target rotation back to the home placement.
+    void GoHome();
+    // The frame step; while stopped, the look and the shadow's pose from the
+    // pose held.
+    void Step(float dt);
+
+private:
+    // Adds (+1) or drops (-1) a reference on character `index` of the file.
+    void ChangeReference(int32_t index, int32_t change);
 };

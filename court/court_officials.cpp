@@ -164,8 +164,8 @@ void CCourt::CreateUmpire()
     file->RegisterChar(high);
     auto umpire = std::make_unique<CUmpire>();
     if (m_NumLights <= SHADOW_LIGHTS)
-        umpire->m_CastShadows = 0;
-    umpire->m_CourtCentre = m_CourtCentre;
+        umpire->m_TextureShadowWanted = false;
+    umpire->m_WorldOffset = m_CourtCentre;
     const CTennisApp* app = GetTennisApp();
     const bool singles = app ? app->m_Singles : m_Singles != 0;
     umpire->SetPlacement(singles ? -7.885f : -9.185f, 2.253f, 0.008f, 90.0f);
@@ -174,9 +174,9 @@ void CCourt::CreateUmpire()
     umpire->SetRotationOffset(90.0f);
     umpire->SetTargetRotation(90.0f, 0);
     umpire->PlaySequence(1, 0.0f, 1.0f, 0.2f);
-    umpire->Play(1);
+    umpire->Play(EAnimPlayMode::Forward);
     umpire->SetSpeed(0.1f);
-    umpire->m_Loop = 1;
+    umpire->m_Loop = true;
     umpire->UpdatePosition();
     m_Umpire = std::move(umpire);
     file->ClearUnregisteredChars(true, m_ArenaFolder);
@@ -211,8 +211,8 @@ void CCourt::CreateLineJudges()
     {
         auto judge = std::make_unique<CLineJudge>();
         if (m_NumLights <= SHADOW_LIGHTS)
-            judge->m_CastShadows = 1;
-        judge->m_CourtCentre = m_CourtCentre;
+            judge->m_TextureShadowWanted = true;
+        judge->m_WorldOffset = m_CourtCentre;
         const bool even = (i & 1) == 0;
         const bool farEnd = i < 2;
         judge->SetPlacement(even ? across : -across, 0.0f,
@@ -248,8 +248,8 @@ void CCourt::CreateBallBoys()
         const CBallBoyPlace& place = BALL_BOY_PLACES[i];
         auto ballBoy = std::make_unique<CBallBoy>();
         if (m_NumLights <= SHADOW_LIGHTS)
-            ballBoy->m_CastShadows = 1;
-        ballBoy->m_CourtCentre = m_CourtCentre;
+            ballBoy->m_TextureShadowWanted = true;
+        ballBoy->m_WorldOffset = m_CourtCentre;
         ballBoy->SetPlacement(m_Singles ? place.m_XSingles : place.m_XDoubles, 0.0f, place.m_Z,
                               place.m_Heading);
         ballBoy->m_Post = place.m_Post;
@@ -408,7 +408,7 @@ void CCourt::CallBallOut(const RwV3d& point)
     {
         if (!judge)
             continue;
-        const RwV3d& at = judge->GetPosition();
+        const RwV3d& at = *judge->GetPosition();
         if (Sign(at.x) == Sign(point.x) && Sign(at.z) == Sign(point.z))
         {
             judge->SignalOut();
@@ -425,7 +425,7 @@ void CCourt::ResetLineJudges()
     for (const std::unique_ptr<CLineJudge>& judge : m_LineJudges)
     {
         if (judge)
-            judge->QueueSit(static_cast<float>(rt::Rand() % 256) / 512.0f);
+            judge->QueueStand(static_cast<float>(rt::Rand() % 256) / 512.0f);
     }
 }
 
@@ -473,19 +473,25 @@ void CCourt::ResetUmpire()
 
 bool CCourt::SendBallBoyForBall(CBall* ball)
 {
-    if (!ball || m_NumBallBoys == 0)
+    CBallBoy* chosen = ball ? NearestBallBoy(ball->m_Position) : nullptr;
+    if (!chosen)
         return false;
-    const RwV3d& at = ball->m_Position;
+    chosen->FetchBall(ball);
+    return true;
+}
+
+CBallBoy* CCourt::NearestBallBoy(const RwV3d& at) const
+{
     const bool nearSide = at.z < 0.0f;
-    const int32_t post = std::fabs(at.z) < 8.0f ? 0 : 1;
+    const int32_t post = std::fabs(at.z) < 8.0f ? BALL_BOY_AT_NET : BALL_BOY_AT_BASELINE;
     CBallBoy* chosen = nullptr;
     float nearest = 100.0f;
     for (int32_t i = 0; i < m_NumBallBoys; ++i)
     {
         CBallBoy* ballBoy = m_BallBoys[i].get();
-        if (!ballBoy || ballBoy->m_Post != post || (ballBoy->GetPosition().z < 0.0f) != nearSide)
+        if (!ballBoy || ballBoy->m_Post != post || (ballBoy->GetPosition()->z < 0.0f) != nearSide)
             continue;
-        const RwV3d& p = ballBoy->GetPosition();
+        const RwV3d& p = *ballBoy->GetPosition();
         const float distance = std::sqrt((p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y) +
                                          (p.z - at.z) * (p.z - at.z));
         if (distance < nearest)
@@ -494,10 +500,7 @@ bool CCourt::SendBallBoyForBall(CBall* ball)
             chosen = ballBoy;
         }
     }
-    if (!chosen)
-        return false;
-    chosen->FetchBall(ball);
-    return true;
+    return chosen;
 }
 
 bool CCourt::BallBoysReady() const

@@ -8,6 +8,8 @@
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
 #include "core/trace.h"
+#include "character/ball_boy.h"
+#include "character/line_judge.h"
 #include "court/court.h"
 #include "match/game_state.h"
 #include "match/net.h"
@@ -29,6 +31,11 @@ constexpr float NET_STRAP_HALF_WIDTH = 0.022f;
 constexpr int32_t SAMPLE_BOUNCE = 93;
 // Table steps before its end at which the ball takes over its own physics.
 constexpr int32_t TABLE_TAKEOVER_STEPS = 10;
+// The officials behind the baselines: a ball this far out (|z|, metres) and
+// below their heads can hit one within OFFICIAL_RADIUS, measured flat.
+constexpr float OFFICIALS_DEPTH = 17.0f;
+constexpr float OFFICIALS_HEIGHT = 1.95f;
+constexpr float OFFICIAL_RADIUS = 0.35f;
 
 CFlightTable s_FlightTable;
 
@@ -699,6 +706,22 @@ int32_t CBall::TestCollisions(const RwV3d& position, RwV3d* velocity)
             if (!player->IsComputerControlled() && player->m_pPad && !GetTennisApp()->IsReplayPlaying())
                 player->m_pPad->Vibrate(1, 255, 15);
             return t + 1;
+        }
+    }
+
+    if (std::fabs(position.z) >= OFFICIALS_DEPTH && position.y < OFFICIALS_HEIGHT)
+    {
+        const auto hits = [&position](const CAnimChar* official)
+        { return official && HorizontalDistance(position, *official->GetPosition()) <= OFFICIAL_RADIUS; };
+        int32_t result = 0;
+        for (int32_t i = 0; result == 0 && i < gc_Court.m_NumLineJudges; ++i)
+            result = hits(gc_Court.GetLineJudge(i)) ? 3 : 0;
+        for (int32_t i = 0; result == 0 && i < gc_Court.m_NumBallBoys; ++i)
+            result = hits(gc_Court.GetBallBoy(i)) ? 5 : 0;
+        if (result != 0)
+        {
+            ScaleBy(velocity, -0.25f, 0.33f, -0.25f);
+            return result;
         }
     }
 

@@ -36,6 +36,14 @@ bool Has(const std::string& log, const std::string& line)
     return log.find(line) != std::string::npos;
 }
 
+int Count(const std::string& log, const std::string& line)
+{
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size()))
+        ++n;
+    return n;
+}
+
 std::vector<uint32_t> RenderTypes()
 {
     std::vector<uint32_t> types;
@@ -195,13 +203,13 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
              EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND -2\n"));
              EXPECT_EQ(gc_Court.m_UmpireWanted, 1);
          }},
-        {"unknown and unhandled words",
-         "FOO 1 2 3\nBALLSCALE 2 3\nFLAG 1 2 3 4 5 6 7\nARENASIZE 1\nMETRIC 1\n", true,
+        {"unknown and unhandled words", "FOO 1 2 3\nBALLSCALE 2 3\nCROWDDFF A 1 2\nARENASIZE 1\nMETRIC 1\n",
+         true,
          [](const std::string& log)
          {
              EXPECT_TRUE(Has(log, "*** INF COMMAND FOO UNKNOWN ***"));
              EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND 47\n"));
-             EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND 25\n"));
+             EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND 42\n"));
              EXPECT_EQ(gc_Court.m_ArenaSize, 1);
              EXPECT_EQ(gc_Court.m_Metric, 1);
          }},
@@ -330,11 +338,14 @@ TEST_F(CourtTest, OfficialsStandWhereTheModeAndTheirTablesPutThem)
     ASSERT_NE(umpire, nullptr);
     EXPECT_EQ(umpire->m_HomePosition.x, -7.885f);
     EXPECT_EQ(umpire->m_HomePosition.y, 2.253f);
-    EXPECT_EQ(umpire->m_HomeHeading, 90.0f);
-    EXPECT_EQ(umpire->m_Loop, 1);
-    EXPECT_EQ(umpire->m_Speed, 0.1f);
-    EXPECT_EQ(umpire->m_Sequence, 1);
-    EXPECT_EQ(umpire->m_CastShadows, 0);
+    EXPECT_EQ(umpire->m_HomeRotation, 90.0f);
+    EXPECT_EQ(umpire->m_RotationOffset, 90.0f);
+    EXPECT_EQ(umpire->m_TargetRotation, 90.0f);
+    EXPECT_TRUE(umpire->m_Loop);
+    EXPECT_FALSE(umpire->m_TextureShadowWanted);
+    // Created at home, carrying the court centre as its offset.
+    EXPECT_EQ(umpire->GetPosition()->x, -7.885f);
+    EXPECT_EQ(umpire->m_WorldOffset.y, gc_Court.GetCourtCentre().y);
     struct Judge
     {
         float m_X, m_Z, m_Heading;
@@ -349,9 +360,10 @@ TEST_F(CourtTest, OfficialsStandWhereTheModeAndTheirTablesPutThem)
         ASSERT_NE(judge, nullptr);
         EXPECT_FLOAT_EQ(judge->m_HomePosition.x, judges[i].m_X) << i;
         EXPECT_FLOAT_EQ(judge->m_HomePosition.z, judges[i].m_Z) << i;
-        EXPECT_EQ(judge->m_HomeHeading, judges[i].m_Heading) << i;
+        EXPECT_EQ(judge->m_HomeRotation, judges[i].m_Heading) << i;
+        EXPECT_EQ(judge->m_CurrentRotation, judges[i].m_Heading) << i;
         EXPECT_EQ(judge->m_StartEntry, 4);
-        EXPECT_EQ(judge->m_CastShadows, 1);
+        EXPECT_TRUE(judge->m_TextureShadowWanted);
         // Without LINEJUDGEMODEL every judge is character 0, which is its own
         // "high" model.
         EXPECT_EQ(judge->m_NormalCharacter, 0);
@@ -365,10 +377,10 @@ TEST_F(CourtTest, OfficialsStandWhereTheModeAndTheirTablesPutThem)
         ASSERT_NE(boy, nullptr);
         EXPECT_EQ(boy->m_HomePosition.x, boys[i][0]) << i;
         EXPECT_EQ(boy->m_HomePosition.z, boys[i][1]) << i;
-        EXPECT_EQ(boy->m_HomeHeading, boys[i][2]) << i;
+        EXPECT_EQ(boy->m_HomeRotation, boys[i][2]) << i;
         EXPECT_EQ(boy->m_Post, static_cast<int32_t>(boys[i][3])) << i;
         EXPECT_EQ(boy->m_State, boys[i][3] != 0 ? 3 : 0) << i;
-        EXPECT_EQ(boy->m_Character, gc_Court.m_BallBoyFile->FindChar("bb"));
+        EXPECT_EQ(boy->m_CreateCharacter, gc_Court.m_BallBoyFile->FindChar("bb"));
     }
     gc_Court.Destroy();
 
@@ -398,23 +410,29 @@ TEST_F(CourtTest, TwoLineJudgesStillMakeFourOfWhichTwoAreDriven)
         EXPECT_EQ(judge->m_NormalCharacter, file.FindChar((i & 1) ? "lj" : "lj2")) << i;
         EXPECT_EQ(judge->m_AlternateCharacter, file.FindChar((i & 1) ? "ljhigh" : "lj2high")) << i;
     }
+    // A judge's step of 0.1 s sets its step rate (Create's step of 0.05 s
+    // left 20); a reset crouches it.
     gc_Court.UpdateOfficials(0.1f, nullptr, nullptr);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(gc_Court.GetLineJudge(i)->m_StepRate, i < 2 ? 10.0f : 20.0f) << i;
     gc_Court.PlaceLineJudges();
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(gc_Court.GetLineJudge(i)->m_Pose, i < 2 ? LJ_POSE_CROUCHING : LJ_POSE_RISING_FROM_SEAT)
+            << i;
     gc_Court.ResetLineJudges();
     for (int32_t i = 0; i < 4; ++i)
     {
-        const CLineJudge* judge = gc_Court.GetLineJudge(i);
-        EXPECT_EQ(judge->m_Updates, i < 2 ? 1 : 0) << i;
-        EXPECT_EQ(judge->m_Resets, i < 2 ? 1 : 0) << i;
         // Every judge there is takes its seat, within half a second.
-        EXPECT_EQ(judge->m_QueuedPose, 4) << i;
-        EXPECT_GE(judge->m_Delay, 0.0f);
+        const CLineJudge* judge = gc_Court.GetLineJudge(i);
+        EXPECT_EQ(judge->m_QueuedPose, LJ_POSE_SITTING_DOWN) << i;
+        EXPECT_GT(judge->m_Delay, 0.0f);
         EXPECT_LT(judge->m_Delay, 0.5f);
     }
     // The application's switch stops the judges.
     GetTennisApp()->m_LineJudgesOn = false;
-    gc_Court.UpdateOfficials(0.1f, nullptr, nullptr);
-    EXPECT_EQ(gc_Court.GetLineJudge(0)->m_Updates, 1);
+    const float delay = gc_Court.GetLineJudge(0)->m_Delay;
+    gc_Court.UpdateOfficials(0.25f, nullptr, nullptr);
+    EXPECT_EQ(gc_Court.GetLineJudge(0)->m_Delay, delay);
 }
 
 TEST_F(CourtTest, AnUmpireNeedsItsLowCharacterAndBorrowsItForTheHighOne)
@@ -598,41 +616,56 @@ TEST_F(CourtTest, ShadowEntriesShowEveryOfficialAgain)
     OpenArchive();
     gc_Court.LoadOfficials();
     ASSERT_TRUE(gc_Court.Load("T", 1));
+    // Every official's shadow wants renewing.
+    const auto dirty = []
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            gc_Court.GetLineJudge(i)->m_ShadowDirty = true;
+        for (int32_t i = 0; i < 6; ++i)
+            gc_Court.GetBallBoy(i)->m_ShadowDirty = true;
+        gc_Court.GetUmpire()->m_ShadowDirty = true;
+    };
     gc_Court.HideLineJudges(0);
     gc_Court.HideBallBoy(2);
     gc_Court.HideBallBoy(7);
+    m_Trace.Take();
     Draw();
+    std::string log = m_Trace.Take();
+    // Judges 2 and 3, five ball boys and the umpire: drawn, then shadowed.
+    EXPECT_EQ(Count(log, "CAnimChar::Render() Entered\n"), 8);
+    EXPECT_EQ(Count(log, "CAnimChar::RenderShadow() Entered\n"), 8);
     for (int32_t i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ(gc_Court.GetLineJudge(i)->m_Renders, i < 2 ? 0 : 1) << i;
-        EXPECT_EQ(gc_Court.GetLineJudge(i)->m_ShadowRenders, i < 2 ? 0 : 1) << i;
         EXPECT_EQ(gc_Court.m_LineJudgeVisible[i], 1) << i;
-    }
-    EXPECT_EQ(gc_Court.GetBallBoy(2)->m_Renders, 0);
-    EXPECT_EQ(gc_Court.GetBallBoy(3)->m_ShadowRenders, 1);
     EXPECT_EQ(gc_Court.m_BallBoyVisible[2], 1);
-    EXPECT_EQ(gc_Court.GetUmpire()->m_ShadowRenders, 1);
-    // Each judge and ball boy renews its shadow every second frame.
+    // Each judge and ball boy renews its shadow every second frame, the
+    // umpire every frame.
+    dirty();
+    const int32_t parity = gc_Court.m_ShadowParity;
     gc_Court.UpdateOfficialShadows();
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(gc_Court.GetLineJudge(i)->m_ShadowDirty, (i & 1) != parity) << i;
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(gc_Court.GetBallBoy(i)->m_ShadowDirty, (i & 1) != parity) << i;
+    EXPECT_FALSE(gc_Court.GetUmpire()->m_ShadowDirty);
     gc_Court.UpdateOfficialShadows();
-    gc_Court.UpdateOfficialShadows();
-    EXPECT_EQ(gc_Court.GetLineJudge(0)->m_ShadowUpdates, 2);
-    EXPECT_EQ(gc_Court.GetLineJudge(1)->m_ShadowUpdates, 1);
-    EXPECT_EQ(gc_Court.GetBallBoy(5)->m_ShadowUpdates, 1);
-    EXPECT_EQ(gc_Court.GetUmpire()->m_ShadowUpdates, 3);
+    EXPECT_FALSE(gc_Court.GetLineJudge(0)->m_ShadowDirty);
+    EXPECT_FALSE(gc_Court.GetLineJudge(1)->m_ShadowDirty);
 
     // With three lights no official casts a shadow; the flags still return.
     ASSERT_TRUE(gc_Court.Load("LIT", 1));
     gc_Court.HideLineJudges(1);
+    m_Trace.Take();
     Draw();
-    const int32_t parity = gc_Court.m_ShadowParity;
-    gc_Court.UpdateOfficialShadows();
-    EXPECT_EQ(gc_Court.GetLineJudge(0)->m_ShadowRenders, 0);
-    EXPECT_EQ(gc_Court.GetLineJudge(0)->m_ShadowUpdates, 0);
-    EXPECT_EQ(gc_Court.GetLineJudge(0)->m_Renders, 1);
-    EXPECT_EQ(gc_Court.GetLineJudge(2)->m_Renders, 0);
+    log = m_Trace.Take();
+    EXPECT_EQ(Count(log, "CAnimChar::Render() Entered\n"), 9);
+    EXPECT_EQ(Count(log, "CAnimChar::RenderShadow() Entered\n"), 0);
     EXPECT_EQ(gc_Court.m_LineJudgeVisible[2], 1);
-    EXPECT_EQ(gc_Court.m_ShadowParity, parity ^ 1);
+    dirty();
+    const int32_t litParity = gc_Court.m_ShadowParity;
+    gc_Court.UpdateOfficialShadows();
+    EXPECT_TRUE(gc_Court.GetLineJudge(0)->m_ShadowDirty);
+    EXPECT_TRUE(gc_Court.GetUmpire()->m_ShadowDirty);
+    EXPECT_EQ(gc_Court.m_ShadowParity, litParity ^ 1);
 }
 
 TEST_F(CourtTest, AnOutBallIsCalledByTheJudgeOfItsQuarter)
@@ -679,13 +712,10 @@ TEST_F(CourtTest, TheNearestBallBoyOfTheBallsHalfAndPostFetchesIt)
     CBall ball(false, false);
     for (const auto& c : cases)
     {
-        for (int32_t i = 0; i < 6; ++i)
-            gc_Court.GetBallBoy(i)->m_Fetched = nullptr;
         ball.m_Position = c.m_Ball;
         EXPECT_TRUE(gc_Court.SendBallBoyForBall(&ball));
-        for (int32_t i = 0; i < 6; ++i)
-            EXPECT_EQ(gc_Court.GetBallBoy(i)->m_Fetched == &ball, i == c.m_BallBoy)
-                << c.m_Ball.x << " " << c.m_Ball.z << ": " << i;
+        EXPECT_EQ(gc_Court.NearestBallBoy(c.m_Ball), gc_Court.GetBallBoy(c.m_BallBoy))
+            << c.m_Ball.x << " " << c.m_Ball.z;
     }
     EXPECT_FALSE(gc_Court.SendBallBoyForBall(nullptr));
     EXPECT_TRUE(gc_Court.BallBoysReady());
@@ -827,11 +857,14 @@ TEST_F(CourtTest, OfficialsFollowTheSwitchesOfTheCameraCommandsAndCutScenes)
     gc_Court.LoadOfficials();
     ASSERT_TRUE(gc_Court.Load("T", 1));
     gc_Court.CreateOfficialReplayBuffers();
-    EXPECT_EQ(gc_Court.GetUmpire()->m_RecordingBytes, 65536);
-    EXPECT_EQ(gc_Court.GetBallBoy(2)->m_RecordingBytes, 65536);
+    ASSERT_NE(gc_Court.GetUmpire()->GetReplay(), nullptr);
+    ASSERT_NE(gc_Court.GetBallBoy(2)->GetReplay(), nullptr);
+    EXPECT_TRUE(gc_Court.GetLineJudge(3)->m_Recording);
+    // The umpire wears "umpire" (character 1) in cut-scenes.
     gc_Court.SetOfficialsAnimSet(2);
-    EXPECT_EQ(gc_Court.GetUmpire()->m_CharacterSet, 2);
-    EXPECT_EQ(gc_Court.GetLineJudge(3)->m_CharacterSet, 2);
+    EXPECT_EQ(gc_Court.GetUmpire()->m_CharacterIndex, 1);
+    gc_Court.SetOfficialsAnimSet(0);
+    EXPECT_EQ(gc_Court.GetUmpire()->m_CharacterIndex, 0);
     gc_Court.SetBallBoysFlag(1);
     EXPECT_EQ(gc_Court.GetBallBoy(1)->m_Hidden, 1);
     gc_Court.ShowLineJudges(3);
@@ -841,10 +874,12 @@ TEST_F(CourtTest, OfficialsFollowTheSwitchesOfTheCameraCommandsAndCutScenes)
     gc_Court.LineJudgesGetReady();
     EXPECT_EQ(gc_Court.GetLineJudge(0)->m_QueuedPose, 5);
     gc_Court.ResetUmpire();
-    EXPECT_EQ(gc_Court.GetUmpire()->m_Resets, 1);
+    EXPECT_EQ(gc_Court.GetUmpire()->m_LookMode, OFFICIAL_LOOK_AT_BALL);
+    // The umpire's step turns it back to the court's heading.
+    gc_Court.GetUmpire()->SetTargetRotation(0.0f, 0.0f);
     gc_Court.UpdateOfficials(0.1f, nullptr, nullptr);
-    EXPECT_EQ(gc_Court.GetUmpire()->m_Updates, 1);
-    EXPECT_EQ(gc_Court.GetBallBoy(2)->m_Updates, 1);
+    EXPECT_EQ(gc_Court.GetUmpire()->m_TargetRotation, 90.0f);
+    EXPECT_FLOAT_EQ(gc_Court.GetBallBoy(2)->m_StepRate, 10.0f);
 }
 
 } // namespace

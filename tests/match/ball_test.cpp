@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/rt/rt.h"
@@ -9,6 +10,8 @@
 #include "core/allocator.h"
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
+#include "character/ball_boy.h"
+#include "character/line_judge.h"
 #include "court/court.h"
 #include "match/ball.h"
 #include "match/game_state.h"
@@ -707,6 +710,37 @@ TEST_F(MatchBallTest, APlayerHitBeforeTheBounceEndsThePoint)
         EXPECT_GT(ball.m_Velocity.z, 0.0f) << c.m_Name << ": the ball comes back";
     }
     gc_GameState.NewMatch(true);
+}
+
+TEST_F(MatchBallTest, OfficialsBehindTheBaselinesStopTheBall)
+{
+    gc_Court.m_LineJudges[0] = std::make_unique<CLineJudge>();
+    gc_Court.m_LineJudges[0]->SetPosition(4.15f, 0.0f, 17.0f);
+    gc_Court.m_BallBoys[0] = std::make_unique<CBallBoy>();
+    gc_Court.m_BallBoys[0]->SetPosition(-6.5f, 0.0f, -18.8f);
+    gc_Court.m_NumLineJudges = 1;
+    gc_Court.m_NumBallBoys = 1;
+    const struct
+    {
+        RwV3d m_Ball;
+        int32_t m_Result;
+    } cases[] = {
+        {{4.4f, 1.0f, 17.2f}, 3},  {{4.15f, 1.9f, 17.3f}, 3},  {{4.15f, 1.95f, 17.0f}, 0},
+        {{4.55f, 1.0f, 17.0f}, 0}, {{-6.5f, 0.5f, -18.5f}, 5}, {{-6.5f, 0.5f, -18.4f}, 0},
+    };
+    CBall ball(false, false);
+    for (const auto& c : cases)
+    {
+        RwV3d velocity = {4.0f, 3.0f, -8.0f};
+        EXPECT_EQ(ball.TestCollisions(c.m_Ball, &velocity), c.m_Result) << c.m_Ball.x << " " << c.m_Ball.z;
+        EXPECT_FLOAT_EQ(velocity.z, c.m_Result != 0 ? 2.0f : -8.0f);
+        EXPECT_FLOAT_EQ(velocity.y, c.m_Result != 0 ? 0.99f : 3.0f);
+    }
+    // Closer than 17 m to the net an official does not count.
+    gc_Court.m_LineJudges[0]->SetPosition(4.15f, 0.0f, 16.9f);
+    RwV3d velocity = {4.0f, 3.0f, -8.0f};
+    EXPECT_EQ(ball.TestCollisions({4.15f, 1.0f, 16.9f}, &velocity), 0);
+    gc_Court.Reset();
 }
 
 TEST_F(MatchBallTest, TheArenasCylindersStopTheBallOnTheirSideOfTheCourt)

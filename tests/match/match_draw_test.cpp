@@ -139,7 +139,10 @@ TEST_F(MatchDrawTest, TheNetsShadowNeedsExactlyOneLight)
 
     // A light falling at 45 degrees towards -z throws the top 1.067 m away.
     AddLight({0.0f, -1.0f, -1.0f}, 0.5f);
-    gc_Court.m_ShadeFactor = 0.5f;
+    // The cloud band's near edge half across the net: half shade.
+    gc_Court.m_CloudSpeed = 0.025f;
+    gc_Court.m_CloudPosition = 46.5f;
+    ASSERT_FLOAT_EQ(gc_Court.GetShadeFactor(0.0f, 0), 0.5f);
     auto draws = shadowDraws();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].vertexCount, NET_SHADOW_VERTICES);

@@ -8,6 +8,7 @@
 
 #include "tools/arena/arena_cameras.h"
 #include "tools/arena/arena_paint.h"
+#include "tools/arena/arena_parts.h"
 #include "tools/arena/arena_writer.h"
 #include "tools/arena/match_models.h"
 #include "tools/camscript/camscript_arenas.h"
@@ -211,7 +212,7 @@ bool BuildFolder(const ArenaSource& source, bool singles, const fs::path& root,
     for (const auto& [path, bytes] : cameraFiles)
     {
         const std::string file = path.substr(path.rfind('\\') + 1);
-        if (!WriteFileBytes(folder / file, std::string(bytes.begin(), bytes.end()), error))
+        if (!WriteText(folder / file, std::string(bytes.begin(), bytes.end()), error))
             return false;
     }
     if (!WritePictures(folder, pictures, error) ||
@@ -227,7 +228,7 @@ bool BuildFolder(const ArenaSource& source, bool singles, const fs::path& root,
     }
     if ((source.Has("vane") || source.Has("turbine")) && !WriteSpinAnimation(folder / "VANESPIN.ANM", error))
         return false;
-    return WriteFileBytes(folder / "COURT.INF", CourtScript(layout, geometry, FolderBytes(folder)), error);
+    return WriteText(folder / "COURT.INF", CourtScript(layout, geometry, FolderBytes(folder)), error);
 }
 
 bool Validate(const ArenaSource& source, std::string* error)

@@ -328,7 +328,7 @@ bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quad
     return written;
 }
 
-RpClump* BuildModel(const std::vector<Quad>& unsorted, std::string* error)
+RpClump* BuildModel(const std::vector<Quad>& unsorted, std::string* error, bool lit)
 {
     // Each material's vertices together, as the model's reader wants them;
     // the first quad keeps its place (its first vertex gives the model's
@@ -344,7 +344,9 @@ RpClump* BuildModel(const std::vector<Quad>& unsorted, std::string* error)
         return nullptr;
     }
     const RwUInt32 flags =
-        rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | (Textured(quads) ? RwUInt32{rpGEOMETRYTEXTURED} : 0u);
+        rpGEOMETRYPOSITIONS |
+        (lit ? RwUInt32{rpGEOMETRYNORMALS | rpGEOMETRYLIGHT} : RwUInt32{rpGEOMETRYPRELIT}) |
+        (Textured(quads) ? RwUInt32{rpGEOMETRYTEXTURED} : 0u);
     RpGeometry* geometry = RpGeometryCreate(vertices, vertices / 2, flags);
     if (!geometry)
     {
@@ -358,6 +360,7 @@ RpClump* BuildModel(const std::vector<Quad>& unsorted, std::string* error)
     RpMorphTarget* target = RpGeometryGetMorphTarget(geometry, 0);
     RwV3d* positions = RpMorphTargetGetVertices(target);
     RwRGBA* colours = RpGeometryGetPreLightColors(geometry);
+    RwV3d* normals = RpMorphTargetGetVertexNormals(target);
     RwTexCoords* uvs = (flags & rpGEOMETRYTEXTURED) ? RpGeometryGetVertexTexCoords(geometry, 1) : nullptr;
     RpTriangle* triangles = RpGeometryGetTriangles(geometry);
     bool ok = std::all_of(materials.begin(), materials.end(), [](RpMaterial* m) { return m != nullptr; });
@@ -365,10 +368,25 @@ RpClump* BuildModel(const std::vector<Quad>& unsorted, std::string* error)
     {
         const Quad& quad = quads[q];
         const RwUInt16 base = static_cast<RwUInt16>(q * 4);
+        RwV3d normal = {0.0f, 0.0f, 0.0f};
+        if (normals)
+        {
+            // Counter-clockwise from the front: the normal faces the viewer.
+            const RwV3d& a = quad.m_Corners[0].m_Position;
+            const RwV3d& b = quad.m_Corners[1].m_Position;
+            const RwV3d& c = quad.m_Corners[2].m_Position;
+            const RwV3d ab = {b.x - a.x, b.y - a.y, b.z - a.z};
+            const RwV3d ac = {c.x - a.x, c.y - a.y, c.z - a.z};
+            RwV3dCrossProduct(&normal, &ab, &ac);
+            RwV3dNormalize(&normal, &normal);
+        }
         for (int c = 0; c < 4; ++c)
         {
             positions[base + c] = quad.m_Corners[c].m_Position;
-            colours[base + c] = quad.m_Corners[c].m_Colour;
+            if (colours)
+                colours[base + c] = quad.m_Corners[c].m_Colour;
+            if (normals)
+                normals[base + c] = normal;
             if (uvs)
                 uvs[base + c] = quad.m_Corners[c].m_Uv;
         }
@@ -477,34 +495,6 @@ bool CommitFile(const std::filesystem::path& path, std::string* error)
     std::filesystem::remove(temporary, code);
     *error = "cannot rename " + temporary.string() + " to " + path.string();
     return false;
-}
-
-bool WritePicture(const std::filesystem::path& path, const datamake::Canvas& canvas, std::string* error)
-{
-    if (canvas.WritePng(TemporaryPath(path)))
-        return CommitFile(path, error);
-    std::error_code ignored;
-    std::filesystem::remove(TemporaryPath(path), ignored);
-    *error = "cannot write " + path.string();
-    return false;
-}
-
-bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes, std::string* error)
-{
-    const std::filesystem::path temporary = TemporaryPath(path);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-        {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            *error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    return CommitFile(path, error);
 }
 
 } // namespace arena

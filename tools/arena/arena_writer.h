@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
-#include "tools/datamake/canvas.h"
 
 namespace arena
 {
@@ -57,28 +56,30 @@ RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xS
 // so a failed write never leaves a part of a file under the final name.
 bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quads,
                 const std::vector<float>& xSplits, const std::vector<float>& zSplits, std::string* error);
-// A model of one atomic holding the quads. RpClumpDestroy frees it.
-RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error);
+// A model of one atomic holding the quads, pre-lit by the corners' colours;
+// a lit model has each quad's normal instead and is lit by the lights of its
+// world. RpClumpDestroy frees it.
+RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error, bool lit = false);
 bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quads, std::string* error);
 
 // A one-node animation of two keys a second apart (a quarter turn about y),
 // for a court script's HANIM.
 bool WriteSpinAnimation(const std::filesystem::path& path, std::string* error);
 
-// Writes the bytes to the path through "<path>.tmp" and a rename.
-bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes, std::string* error);
 // Renames "<path>.tmp", which a writer has just made, over the path; the
 // temporary file is removed when that fails.
 bool CommitFile(const std::filesystem::path& path, std::string* error);
 std::filesystem::path TemporaryPath(const std::filesystem::path& path);
-// Writes the picture as PNG through a temporary file and a rename.
-bool WritePicture(const std::filesystem::path& path, const datamake::Canvas& canvas, std::string* error);
 
-// The test arena "TESTCOURT" in <folder>/ARENAS/TESTCOURT and
-// <folder>/ARENAS/TESTCOURT.DBL (script, camera script, world, models,
-// pictures), and the officials' files "Umpire.chr", "LinesMen.chr" and
-// "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
+// The test arenas "TESTCOURT" and "TESTPROPS" in <folder>/ARENAS/<name> and
+// <folder>/ARENAS/<name>.DBL (script, camera script, world, models,
+// pictures, scoreboard animations), the court textures of
+// <folder>/TEXTURES, and the officials' files "Umpire.chr", "LinesMen.chr"
+// and "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
 // call always writes the same bytes.
 bool WriteTestArena(const std::filesystem::path& folder, std::string* error);
+// The test arenas and the court textures alone, without the stand-in
+// officials: the sample data has people of its own.
+bool WriteTestCourts(const std::filesystem::path& folder, std::string* error);
 
 } // namespace arena

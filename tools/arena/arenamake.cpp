@@ -1,7 +1,8 @@
 // arenamake <folder> [<arena sources> <DejaVu folder>]: writes the test
-// arena "TESTCOURT" (singles and doubles) and the officials' files into the
-// folder that becomes the main archive and, given the folder of the arena
-// sources (data/arenas), every sample arena built from them.
+// arenas "TESTCOURT" and "TESTPROPS" (singles and doubles) and the court
+// textures into the folder that becomes the main archive and, given the
+// folder of the arena sources (data/arenas), every sample arena built from
+// them. The officials who work there are the sample data's own people.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,9 +39,9 @@ int main(int argc, char** argv)
         RwEngineTerminate();
         return 1;
     }
-    bool written = arena::WriteTestArena(argv[1], &error);
+    bool written = arena::WriteTestCourts(argv[1], &error);
     for (size_t i = 0; written && i < sources.size(); ++i)
-        written = arena::BuildArena(sources[i], argv[1], argc == 4 ? argv[3] : "", &error);
+        written = arena::BuildArena(sources[i], argv[1], argv[3], &error);
     if (!written)
         fprintf(stderr, "arenamake: %s\n", error.c_str());
     RwEngineStop();
