@@ -90,11 +90,21 @@ TEST_F(DataCameraTest, EveryArenaScriptLoadsCleanWithTheViewsTheGameAsksFor)
             EXPECT_EQ(view->m_PositionSource, CAMSRC_FIXED) << name;
         }
 
-        // The start view exists, and the camera button's NEXT ring leads
-        // back to it.
+        // The start view exists (an intro flies into the broadcast view
+        // when its spline ends), and the camera button's NEXT ring leads
+        // back to the view play starts in.
         const CCameraBlock* start = m_Camera.FindView(m_Services.m_StartCamera.c_str());
         ASSERT_NE(start, nullptr) << m_Services.m_StartCamera;
-        EXPECT_EQ(start->m_Mode, CAMMODE_PLAYER);
+        if (start->m_Mode != CAMMODE_PLAYER)
+        {
+            EXPECT_EQ(m_Services.m_StartCamera, "INTRO1");
+            EXPECT_EQ(start->m_PositionSource, CAMSRC_SPLINE);
+            EXPECT_NE(start->m_PositionSpline, nullptr);
+            EXPECT_EQ(start->m_SwitchCondition, CAMSWITCH_POSSPLINEEND);
+            start = m_Camera.FindView(start->m_SwitchView);
+            ASSERT_NE(start, nullptr);
+            EXPECT_EQ(start->m_Mode, CAMMODE_PLAYER);
+        }
         const CCameraBlock* view = start;
         std::set<const CCameraBlock*> seen;
         do

@@ -12,6 +12,7 @@
 #include "tools/arena/arena_writer.h"
 #include "tools/arena/match_models.h"
 #include "tools/camscript/camscript_arenas.h"
+#include "tools/scoreani/score_ani_writer.h"
 
 namespace arena
 {
@@ -112,7 +113,7 @@ std::vector<ModelUse> Models(const ArenaLayout& layout, const ArenaGeometry& geo
 }
 
 // The lights the arena declares, as script lines: one where the net's
-// shadow is wanted (by day), two otherwise.
+// shadow is wanted, two at night or with a spot.
 std::string Lights(const ArenaLayout& layout)
 {
     const ArenaSource& source = layout.Source();
@@ -137,14 +138,15 @@ std::string Lights(const ArenaLayout& layout)
         direct("FLOODB", 0.6f, 0.6f, 0.64f, source.m_SunElevation, from + 180.0f);
         break;
     case ELighting::Indoor:
-    {
         s << "AMBIENT 0.5 0.5 0.5 1\n";
         direct("ROOF", 0.75f, 0.75f, 0.72f, source.m_SunElevation, from);
+        break;
+    }
+    if (source.Has("spot"))
+    {
         // A spot over the court for the shadows (the world never holds it).
         const float height = layout.RoofHeight() > 0.0f ? layout.RoofHeight() - 1.0f : 14.0f;
         s << "SPOT LAMPS 1.5 " << N(height) << " 2.5 0.9 0.9 0.86 1 " << N(height * 2.5f) << " 0.6\n";
-        break;
-    }
     }
     return s.str();
 }
@@ -189,8 +191,28 @@ uint32_t FolderBytes(const fs::path& folder)
     return static_cast<uint32_t>(std::min<uint64_t>(total, 0x7FFFFFFF));
 }
 
+// The scoreboard's animations with the arena's title in them.
+bool ScoreAnimations(const ArenaSource& source, const std::string& description, std::string* bytes,
+                     std::string* error)
+{
+    std::string text = description;
+    for (size_t at = text.find("{TITLE}"); at != std::string::npos; at = text.find("{TITLE}", at))
+        text.replace(at, 7, source.m_Title);
+    std::vector<scoreani::CScoreAnimation> animations;
+    std::vector<uint8_t> encoded;
+    if (!scoreani::ParseDescription(text, ".", &animations, error) ||
+        !scoreani::Encode(animations, &encoded, error))
+    {
+        *error = "the scoreboard's animations: " + *error;
+        return false;
+    }
+    bytes->assign(encoded.begin(), encoded.end());
+    return true;
+}
+
 bool BuildFolder(const ArenaSource& source, bool singles, const fs::path& root,
-                 const std::map<std::string, datamake::Canvas>& pictures, std::string* error)
+                 const std::map<std::string, datamake::Canvas>& pictures, const std::string& scoreboard,
+                 std::string* error)
 {
     const ArenaLayout layout(source, singles);
     const ArenaGeometry geometry(layout);
@@ -228,6 +250,13 @@ bool BuildFolder(const ArenaSource& source, bool singles, const fs::path& root,
     }
     if ((source.Has("vane") || source.Has("turbine")) && !WriteSpinAnimation(folder / "VANESPIN.ANM", error))
         return false;
+    if (source.Has("scoreboard"))
+    {
+        std::string animations;
+        if (!ScoreAnimations(source, scoreboard, &animations, error) ||
+            !WriteText(folder / "SCORE.ANI", animations, error))
+            return false;
+    }
     return WriteText(folder / "COURT.INF", CourtScript(layout, geometry, FolderBytes(folder)), error);
 }
 
@@ -255,6 +284,11 @@ bool Validate(const ArenaSource& source, std::string* error)
         // The flag's pole picture is read from the common textures, which
         // the crowd's lines leave as the image path.
         *error = "a flag needs a crowd";
+        return false;
+    }
+    if (source.LightCount() > 2)
+    {
+        *error = "an arena has at most two lights";
         return false;
     }
     if (source.Has("speedkmh") && source.Has("speedmph"))
@@ -415,6 +449,16 @@ std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry
     s << "\n// Drawn once a frame, in this order.\n";
     if (source.Has("intro"))
         s << "SNAPSHOTFORDOFBLUR\n";
+    if (source.Has("reflect"))
+    {
+        // The crowd mirrored in the floor, under the polished run-off.
+        s << "INVERTCAMERA\n";
+        if (has("CROWDS"))
+            s << "RENDERDFF CROWDS\nRENDERDFF CROWDN\n";
+        if (has("CROWDE"))
+            s << "RENDERDFF CROWDE\nRENDERDFF CROWDW\n";
+        s << "INVERTCAMERA\n";
+    }
     // The world first, culled (every model is drawn from both sides and
     // leaves culling off).
     s << "STATE CULLON\n";
@@ -472,17 +516,20 @@ std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry
     s << "RENDERTARGETS\n";
     if (source.Has("intro"))
         s << "RENDERDOFBLUR\n";
-    s << "STATE CULLOFF\n";
+    // No line end after the last command: the court reads one more keyword
+    // while anything follows, and logs the end of the file as a command.
+    s << "STATE CULLOFF";
     return s.str();
 }
 
-bool BuildArena(const ArenaSource& source, const fs::path& root, const std::string& fontDir, std::string* error)
+bool BuildArena(const ArenaSource& source, const fs::path& root, const std::string& fontDir,
+                const std::string& scoreboard, std::string* error)
 {
     std::map<std::string, datamake::Canvas> pictures;
     std::string reason;
     const bool built = Validate(source, &reason) && PaintArena(source, fontDir, &pictures, &reason) &&
-                       BuildFolder(source, true, root, pictures, &reason) &&
-                       BuildFolder(source, false, root, pictures, &reason);
+                       BuildFolder(source, true, root, pictures, scoreboard, &reason) &&
+                       BuildFolder(source, false, root, pictures, scoreboard, &reason);
     if (!built)
         *error = source.m_Name + ": " + reason;
     return built;

@@ -20,12 +20,14 @@ namespace arena
 {
 
 // Both folders of the arena under <root>/ARENAS. fontDir holds the DejaVu
-// faces. False with the arena's name and the reason when the source asks
-// for what cannot be built (a stand that hides the court from the
-// broadcast camera, a view inside the stands, a flag without a crowd...) or
-// a file cannot be written.
+// faces; scoreboard is the description of the scoreboard's animations
+// (tools/scoreani's text, "{TITLE}" standing for the arena's title), made
+// into SCORE.ANI for an arena with a scoreboard. False with the arena's
+// name and the reason when the source asks for what cannot be built (a
+// stand that hides the court from the broadcast camera, a view inside the
+// stands, a flag without a crowd...) or a file cannot be written.
 bool BuildArena(const ArenaSource& source, const std::filesystem::path& root, const std::string& fontDir,
-                std::string* error);
+                const std::string& scoreboard, std::string* error);
 
 // The court script of one folder; loadSize is the loading screen's total.
 std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry, uint32_t loadSize);

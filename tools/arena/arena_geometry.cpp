@@ -134,7 +134,7 @@ ArenaGeometry::ArenaGeometry(const ArenaLayout& layout) : m_Layout(layout), m_So
         m_Diffuse = 0.3f;
         break;
     }
-    m_DarkenedBeyond = m_Source.m_Lighting != ELighting::Day;
+    m_DarkenedBeyond = m_Source.LightCount() > 1;
 }
 
 float ArenaGeometry::Light(const RwV3d& normal) const
@@ -248,6 +248,10 @@ void ArenaGeometry::Ground(std::vector<Quad>* quads) const
             {
                 quads->push_back(
                     Floor(xs[i], zs[j], xs[i + 1], zs[j + 1], 0.0f, inside ? "runoff" : "surround", white, 4.0f));
+                // A polished run-off lets a little of the crowd's
+                // reflection, drawn under the floor first, through.
+                if (inside && m_Source.Has("reflect"))
+                    quads->back().m_Mask = "runoff_o";
             }
         }
     }

@@ -780,6 +780,8 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
     out.emplace("court", Surface(source, source.m_Court, 256, 512, 2.0 * 5.5325, true, seed));
     out.emplace("runoff", Surface(source, source.m_Runoff, 128, 128, 4.0, false, seed + 1));
     out.emplace("surround", Concourse(source.m_Surround, seed + 2));
+    if (source.Has("reflect"))
+        out.emplace("runoff_o", Canvas(128, 128, {222, 222, 222, 255}));
     {
         Canvas land(64, 64, ToRgba(source.m_Surround));
         const Rgba colour =

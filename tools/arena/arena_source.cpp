@@ -15,7 +15,8 @@ namespace
 
 constexpr const char* OPTIONS[] = {"scoreboard", "speedkmh", "speedmph", "boards",  "flag",   "clouds",
                                    "floodlights", "intro",   "dust",     "scuffs",  "wear",   "vane",
-                                   "turbine",     "blimpx",  "blimpz",   "balloon", "reflect"};
+                                   "turbine",     "blimpx",  "blimpz",   "balloon", "spot",
+                                   "reflect"};
 
 // The words of one line: blanks separate them, double quotes keep blanks,
 // "#" outside quotes ends the line. False for an unclosed quote.
@@ -323,6 +324,11 @@ bool ArenaSource::Has(const char* option) const
     return std::find(m_Options.begin(), m_Options.end(), option) != m_Options.end();
 }
 
+int32_t ArenaSource::LightCount() const
+{
+    return (m_Lighting == ELighting::Night ? 2 : 1) + (Has("spot") ? 1 : 0);
+}
+
 bool ParseArenaSource(const std::string& text, const std::string& file, ArenaSource* source, std::string* error)
 {
     const std::vector<const char*> required = {"title", "surface", "court", "walls", "sky", "light"};
@@ -370,6 +376,20 @@ bool ParseArenaSource(const std::string& text, const std::string& file, ArenaSou
     return true;
 }
 
+bool ReadTextFile(const std::filesystem::path& path, std::string* text, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    if (!in)
+    {
+        *error = "cannot read " + path.string();
+        return false;
+    }
+    *text = contents.str();
+    return true;
+}
+
 bool ReadArenaSources(const std::filesystem::path& folder, std::vector<ArenaSource>* sources,
                       std::string* error)
 {
@@ -388,14 +408,9 @@ bool ReadArenaSources(const std::filesystem::path& folder, std::vector<ArenaSour
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& path : files)
     {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in)
-        {
-            *error = "cannot read " + path.string();
+        std::string text;
+        if (!ReadTextFile(path, &text, error))
             return false;
-        }
         ArenaSource source;
         source.m_Name = path.stem().string();
         if (source.m_Name.empty() || source.m_Name.size() > 20 ||
@@ -405,7 +420,7 @@ bool ReadArenaSources(const std::filesystem::path& folder, std::vector<ArenaSour
             *error = path.string() + ": an arena's name is 1 to 20 capitals or digits";
             return false;
         }
-        if (!ParseArenaSource(text.str(), path.filename().string(), &source, error))
+        if (!ParseArenaSource(text, path.filename().string(), &source, error))
             return false;
         sources->push_back(std::move(source));
     }

@@ -24,14 +24,18 @@
 //           [<colour> <colour>]         what stands beyond open stands
 //   light day|night|indoor <azimuth> <elevation>   the main light's
 //                                       direction, degrees (azimuth from +z
-//                                       toward +x)
+//                                       toward +x); night has two floodlit
+//                                       lights, day and indoor one
 //   ball <r> <g> <b>                    0..1
 //   officials <umpire 0|1> <line judges 0..4> <ball boys 0..6>
 //             [<model> [<model>]]       the line judges' characters
 //   options <word>...                   scoreboard speedkmh speedmph
 //                                       boards flag clouds floodlights intro
 //                                       dust scuffs wear vane turbine blimpx
-//                                       blimpz balloon reflect
+//                                       blimpz balloon spot (a second light,
+//                                       a spot over the court for shadows)
+//                                       reflect (a polished run-off that
+//                                       shows the crowd)
 //   size 1|2                            ARENASIZE: 1 indoor, 2 outdoor sound
 #pragma once
 
@@ -133,6 +137,8 @@ struct ArenaSource
     int32_t m_ArenaSize = 2;
 
     bool Has(const char* option) const;
+    // The lights the court script declares (the ambient light aside).
+    int32_t LightCount() const;
     bool Practice() const { return m_Name == "GYM"; }
 };
 
@@ -142,6 +148,8 @@ struct ArenaSource
 // missing.
 bool ParseArenaSource(const std::string& text, const std::string& file, ArenaSource* source,
                       std::string* error);
+// Reads a whole text file; false with the reason.
+bool ReadTextFile(const std::filesystem::path& path, std::string* text, std::string* error);
 // Reads every "*.txt" of the folder, in name order.
 bool ReadArenaSources(const std::filesystem::path& folder, std::vector<ArenaSource>* sources,
                       std::string* error);

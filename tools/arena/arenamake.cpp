@@ -1,9 +1,12 @@
 // arenamake <folder> [<arena sources> <DejaVu folder>]: writes the test
 // arenas "TESTCOURT" and "TESTPROPS" (singles and doubles) and the court
 // textures into the folder that becomes the main archive and, given the
-// folder of the arena sources (data/arenas), every sample arena built from
-// them. The officials who work there are the sample data's own people.
+// folder of the arena sources (data/arenas: one "<NAME>.txt" an arena, and
+// the scoreboards' animations in "score/SCORE.txt"), every sample arena
+// built from them. The officials who work there are the sample data's own
+// people.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,10 @@ int main(int argc, char** argv)
     }
     std::vector<arena::ArenaSource> sources;
     std::string error;
-    if (argc == 4 && !arena::ReadArenaSources(argv[2], &sources, &error))
+    std::string scoreboard;
+    if (argc == 4 && (!arena::ReadArenaSources(argv[2], &sources, &error) ||
+                      !arena::ReadTextFile(std::filesystem::path(argv[2]) / "score" / "SCORE.txt", &scoreboard,
+                                           &error)))
     {
         fprintf(stderr, "arenamake: %s\n", error.c_str());
         return 1;
@@ -41,7 +47,7 @@ int main(int argc, char** argv)
     }
     bool written = arena::WriteTestCourts(argv[1], &error);
     for (size_t i = 0; written && i < sources.size(); ++i)
-        written = arena::BuildArena(sources[i], argv[1], argv[3], &error);
+        written = arena::BuildArena(sources[i], argv[1], argv[3], scoreboard, &error);
     if (!written)
         fprintf(stderr, "arenamake: %s\n", error.c_str());
     RwEngineStop();
