@@ -133,9 +133,10 @@ bool FitCameras(const ArenaLayout& layout, camscript::ArenaCameras* cameras, std
         const float above = std::max(top, layout.RoofHeight() + 1.5f) + 6.0f;
         if (closed)
         {
-            cameras->m_Intro = {{wx - 1.0f, ceiling(16.0f), -(wz - 1.0f)},
-                                {wx - 1.2f, ceiling(14.0f), -wz * 0.3f},
-                                {wx * 0.7f, ceiling(13.0f), wz * 0.45f},
+            // From high over the -z end's stand, down the hall.
+            cameras->m_Intro = {{wx * 0.3f, ceiling(17.0f), -(wz + layout.Ends().Depth() * 0.6f)},
+                                {wx - 1.2f, ceiling(14.5f), -wz * 0.3f},
+                                {wx * 0.6f, ceiling(13.0f), wz * 0.5f},
                                 {0.0f, 12.6177f, 36.717f}};
         }
         else

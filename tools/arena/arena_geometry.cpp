@@ -11,6 +11,8 @@ namespace
 
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float LINE_Y = 0.01f;
+// The soft fringe on each side of a line (its pictures' profile).
+constexpr float LINE_FRINGE = 0.07f;
 // The crowd's pictures cover this much of a row across.
 constexpr float CROWD_TILE = 8.0f;
 constexpr float CROWD_SHEET = 1.3f;
@@ -546,10 +548,28 @@ void ArenaGeometry::Masts(std::vector<Quad>* quads) const
 
 ArenaModel ArenaGeometry::Lines() const
 {
+    // Each line is a strip of its own width with a soft fringe on both
+    // sides ("line10" for the baselines' 10 cm, "line5" for the 5 cm
+    // lines): however thin a far line falls on the picture, the fringe
+    // makes it cover a row of pixels, so it never drops out between them.
     ArenaModel model{"LINES", {}};
-    const RwRGBA white = m_Source.m_Surface == ESurface::Clay ? RwRGBA{246, 244, 236, 255} : RwRGBA{250, 250, 250, 255};
+    const RwRGBA white = {255, 255, 255, 255};
     auto line = [&](float x0, float z0, float x1, float z1)
-    { model.m_Quads.push_back(Floor(x0, z0, x1, z1, LINE_Y, "", white, 0.0f)); };
+    {
+        const bool alongX = (x1 - x0) > (z1 - z0);
+        const float width = alongX ? z1 - z0 : x1 - x0;
+        const std::string texture = width > 0.07f ? "line10" : "line5";
+        const float f = LINE_FRINGE;
+        const float a0 = alongX ? z0 - f : x0 - f;
+        const float a1 = alongX ? z1 + f : x1 + f;
+        // v runs across the line, u along it.
+        const RwV3d corners[4] = {alongX ? V(x0, LINE_Y, a0) : V(a0, LINE_Y, z0),
+                                  alongX ? V(x1, LINE_Y, a0) : V(a0, LINE_Y, z1),
+                                  alongX ? V(x1, LINE_Y, a1) : V(a1, LINE_Y, z1),
+                                  alongX ? V(x0, LINE_Y, a1) : V(a1, LINE_Y, z0)};
+        const RwTexCoords uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+        model.m_Quads.push_back(Face(corners, uvs, V(0.0f, 1.0f, 0.0f), texture, white, texture + "_o"));
+    };
     for (const float s : {-1.0f, 1.0f})
     {
         // Baselines (outer edge at the rules' baseline), the sidelines and

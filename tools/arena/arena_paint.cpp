@@ -794,6 +794,31 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
         out.emplace("land", land);
     }
 
+    // The lines: white across, their cores opaque, their fringes (7 cm each
+    // side, see the lines' model) fading out.
+    {
+        const Rgba white = source.m_Surface == ESurface::Clay ? Rgba{246, 244, 236, 255} : Rgba{250, 250, 250, 255};
+        for (const auto& [name, core] : {std::pair{"line10", 0.10}, std::pair{"line5", 0.05}})
+        {
+            constexpr int ACROSS = 32;
+            const double total = core + 2.0 * 0.07;
+            Canvas line(4, ACROSS, white);
+            Canvas mask(4, ACROSS, {0, 0, 0, 255});
+            for (int v = 0; v < ACROSS; ++v)
+            {
+                // Distance of the texel's middle outside the core, metres.
+                const double at = (v + 0.5) / ACROSS * total;
+                const double outside = std::max({0.0, 0.07 - at, at - 0.07 - core});
+                const double t = std::clamp(1.0 - outside / 0.07, 0.0, 1.0);
+                const uint8_t alpha = Clamp(255.0 * t * t);
+                for (int u = 0; u < 4; ++u)
+                    mask.Set(u, v, {alpha, alpha, alpha, 255});
+            }
+            out.emplace(name, line);
+            out.emplace(std::string(name) + "_o", mask);
+        }
+    }
+
     // The name behind the far baseline (white on nothing).
     {
         Canvas name(512, 96);

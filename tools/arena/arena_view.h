@@ -21,9 +21,10 @@ bool AimAtView(const char* name);
 // The name of the view the match starts in (the script's STARTCAMERA).
 const char* StartView();
 
-// Readies the net of the loaded court: its textures from "TEXTURES", its
-// posts from the court's "NETPOSTS.DFF", singles or doubles, at the court's
-// centre. False without the posts' model.
+// Readies the net of the loaded court: its textures from "TEXTURES" (into
+// the court's dictionary), its posts from the court's "NETPOSTS.DFF",
+// singles or doubles, at the court's centre. False without the posts'
+// model. Release the net's posts and textures before the court.
 bool PrepareNet(CNet* net, bool singles);
 // One frame through the game camera: cleared to the court's backdrop, the
 // court's render list, the net, the lens flares.
