@@ -87,6 +87,23 @@ TEST_F(ToolsArenaWriterTest, AWorldIsSplitAtItsPlanesAndReadsBack)
     }
     for (const std::string& message : g_Messages)
         EXPECT_EQ(message.find("invalid format"), std::string::npos) << "vertices sorted by material";
+    // Each sector with polygons brought its collision tree along, and a
+    // line down through a quad finds its two triangles through it.
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(RpCollisionWorldSectorQueryData(sectors[i]) != 0, i < 3) << i;
+    RpIntersection line = {};
+    line.type = rpINTERSECTLINE;
+    line.t.line = {{-5.2f, 1.0f, -4.7f}, {-5.2f, -1.0f, -4.7f}};
+    int hits = 0;
+    RpCollisionWorldForAllIntersections(
+        world, &line,
+        [](RpIntersection*, RpWorldSector*, RpCollisionTriangle* triangle, RwReal, void* data) -> RpCollisionTriangle*
+        {
+            ++*static_cast<int*>(data);
+            return triangle;
+        },
+        &hits);
+    EXPECT_EQ(hits, 3) << "the three quads stacked there, one triangle each";
     RpWorldDestroy(world);
 
     std::vector<arena::Quad> tooMany(16384, quads[0]);

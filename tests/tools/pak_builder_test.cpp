@@ -63,6 +63,45 @@ TEST(ToolsPakBuilderTest, TheListerReadsBackPathsOffsetsAndSizes)
         pak::ListArchive(std::vector<uint8_t>(image.begin(), image.begin() + 100), &entries, &error));
 }
 
+TEST(ToolsPakBuilderTest, FilesOfTheSameContentsShareOneCopyThatTheGameReads)
+{
+    pak::PakBuilder builder;
+    const std::string texture(1000, 't');
+    ASSERT_TRUE(builder.AddFile("ARENAS/A/lamp.png", texture));
+    ASSERT_TRUE(builder.AddFile("ARENAS/A.DBL/lamp.png", texture));
+    ASSERT_TRUE(builder.AddFile("ARENAS/B/lamp.png", texture));
+    ASSERT_TRUE(builder.AddFile("ARENAS/B/other.png", std::string(1000, 'o')));
+    const std::vector<uint8_t> image = builder.Build();
+    std::vector<pak::PakEntry> entries;
+    ASSERT_TRUE(pak::ListArchive(image, &entries));
+    ASSERT_EQ(entries.size(), 4u);
+    uint32_t shared = 0;
+    for (const pak::PakEntry& entry : entries)
+    {
+        if (entry.m_Path.ends_with("LAMP.PNG"))
+            shared = shared ? shared : entry.m_Offset;
+        EXPECT_EQ(entry.m_Offset == shared, entry.m_Path.ends_with("LAMP.PNG")) << entry.m_Path;
+    }
+    // Two copies of data, not four.
+    EXPECT_LT(image.size(), 2100u + PAK_HEADER_SIZE + 6 * PAK_DIRECTORY_ENTRY_SIZE + 4 * PAK_FILE_ENTRY_SIZE);
+
+    // The game reads each name whole.
+    CTempFolder folder;
+    const std::filesystem::path path = folder.Path() / "DATAPC.PAK";
+    ASSERT_TRUE(builder.Write(path));
+    CPakFile pak;
+    ASSERT_TRUE(pak.Open(path.string().c_str()));
+    for (const char* name : {"ARENAS\\A.DBL\\LAMP.PNG", "ARENAS\\B\\LAMP.PNG"})
+    {
+        const int32_t handle = pak.OpenFile(name, "rb");
+        ASSERT_NE(handle, 0) << name;
+        std::string read(1000, '\0');
+        EXPECT_EQ(pak.Read(read.data(), 1000, handle), 1000u);
+        EXPECT_EQ(read, texture);
+        pak.CloseFile(handle);
+    }
+}
+
 TEST(ToolsPakBuilderTest, NamesThatDoNotFitAreRefused)
 {
     pak::PakBuilder builder;

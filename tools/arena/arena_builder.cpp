@@ -279,6 +279,12 @@ bool Validate(const ArenaSource& source, std::string* error)
             return false;
         }
     }
+    if (source.m_Roof == ERoof::Canopy && source.m_RoofHeight < 15.0f)
+    {
+        // The broadcast camera and the intro's flight look in under it.
+        *error = "a canopy stands 15 m up at least";
+        return false;
+    }
     if (source.Has("flag") && source.m_CrowdDensity <= 0.0f)
     {
         // The flag's pole picture is read from the common textures, which

@@ -19,6 +19,8 @@ constexpr float CROWD_SHEET = 1.3f;
 constexpr float AISLE = 1.0f;
 constexpr float HORIZON_RADIUS = 105.0f;
 constexpr float HORIZON_HEIGHT = 22.0f;
+// The facade picture's height in metres (its width is 8 m).
+constexpr float FACADE_HEIGHT = 16.0f;
 
 RwV3d V(float x, float y, float z)
 {
@@ -374,8 +376,12 @@ void ArenaGeometry::StandBank(std::vector<Quad>* quads, int32_t side) const
     }
     const float top = stand.Top();
     const float rail = top + 1.2f;
-    quads->push_back(Rect(at(stand.Depth(), -half, 0.0f), Scale(along, 2.0f * half), V(0.0f, rail, 0.0f), back, "",
-                          Lit(back, structure)));
+    // The stand's outside: its facade, the picture 8 m across and standing
+    // on the ground.
+    const bool backward = Backward(along, back);
+    quads->push_back(Rect(at(stand.Depth(), -half, 0.0f), Scale(along, 2.0f * half), V(0.0f, rail, 0.0f), back, "facade",
+                          LitGrey(back), backward ? half / 4.0f : 0.0f, backward ? 0.0f : half / 4.0f,
+                          1.0f - rail / FACADE_HEIGHT, 1.0f));
     quads->push_back(Rect(at(stand.Depth(), -half, top), Scale(along, 2.0f * half), V(0.0f, rail - top, 0.0f),
                           towardCourt, "", Lit(towardCourt, structure)));
     quads->push_back(Rect(at(stand.Depth(), -half, rail), Scale(along, 2.0f * half), Scale(back, 0.3f), up, "",
@@ -454,7 +460,9 @@ void ArenaGeometry::Roof(std::vector<Quad>* quads) const
         const RwV3d span = Scale(along, 2.0f * half);
         const RwV3d slope = Sub(rearHigh, frontLow);
         quads->push_back(Rect(frontLow, span, slope, down, "", Lit(V(0.0f, 0.3f, 0.0f), Mix(colour, Rgb{40, 40, 45}, 0.35f))));
-        quads->push_back(Rect(frontLow, span, slope, up, "", Lit(up, colour)));
+        const float slopeLength = std::sqrt(Dot(slope, slope));
+        quads->push_back(Rect(frontLow, span, slope, up, "roofing", LitGrey(up), 0.0f, 2.0f * half / 4.0f, 0.0f,
+                              slopeLength / 4.0f));
         const float repeats = 2.0f * half / 8.0f;
         const bool backward = Backward(along, Scale(back, -1.0f));
         quads->push_back(Rect(Add(frontLow, V(0.0f, -0.8f, 0.0f)), span, V(0.0f, 0.8f, 0.0f), Scale(back, -1.0f), "fascia",
@@ -745,7 +753,7 @@ ArenaModel ArenaGeometry::Horizon() const
     // By the sea the land is the beach.
     const Rgb land = m_Source.m_Horizon == EHorizon::Palms
                          ? m_Source.m_Surround
-                         : Mix(m_Source.m_HorizonColours[1], m_Source.m_Surround, 0.5f);
+                         : Mix(Mix(m_Source.m_HorizonColours[1], m_Source.m_Surround, 0.5f), Rgb{200, 200, 190}, 0.2f);
     const float ox = m_Layout.OuterX() - 0.5f;
     const float oz = m_Layout.OuterZ() - 0.5f;
     const float far = HORIZON_RADIUS + 5.0f;

@@ -970,6 +970,40 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
 
     out.emplace("horizon", HorizonPicture(source));
 
+    // The stands' outside (8 m across, 16 m up, standing on the ground):
+    // panels of the walls' colour over a darker plinth, a band of vents,
+    // the title above the entrances.
+    {
+        const Rgba wall = Mix(ToRgba(source.m_Wall), Rgba{150, 150, 150, 255}, 0.35);
+        Canvas facade(256, 512, wall);
+        for (int x = 0; x < 256; x += 32)
+            Fill(&facade, x, 0, 3, 512, Scale(wall, 0.75));
+        for (int y = 0; y < 512; y += 64)
+            Fill(&facade, 0, y, 256, 2, Scale(wall, 0.82));
+        Fill(&facade, 0, 448, 256, 64, Scale(wall, 0.6));
+        for (int x = 6; x < 256; x += 32)
+        {
+            // An entrance at the foot of every other bay, vents above.
+            if ((x / 32) % 2 == 0)
+                Fill(&facade, x + 4, 464, 14, 48, Rgba{30, 30, 34, 255});
+            for (int y = 352; y < 432; y += 12)
+                Fill(&facade, x + 2, y, 20, 5, Scale(wall, 0.55));
+        }
+        if (!FitText(&facade, bold, source.m_Title, 8, 300, 240, 36, Scale(wall, 1.45), error))
+            return false;
+        Grain(&facade, 4, seed + 11);
+        out.emplace("facade", facade);
+        Canvas roofing(128, 128, ToRgba(source.m_RoofColour));
+        // Seams every metre, soft enough not to shimmer far off.
+        for (int x = 0; x < 128; x += 32)
+        {
+            Fill(&roofing, x, 0, 4, 128, Scale(ToRgba(source.m_RoofColour), 0.92));
+            Fill(&roofing, x + 4, 0, 2, 128, Scale(ToRgba(source.m_RoofColour), 1.04));
+        }
+        Fill(&roofing, 0, 0, 128, 2, Scale(ToRgba(source.m_RoofColour), 0.8));
+        out.emplace("roofing", roofing);
+    }
+
     // The airship's flank.
     {
         Canvas blimp(256, 64, {232, 232, 228, 255});
