@@ -3,8 +3,11 @@
 // TESTCOURT drawn through its render list, and one frame of TESTPROPS as a
 // match draws it (court, camera lights, flares) with every mark table full,
 // the crowd cheering and the scoreboard rebuilt and switched, each with a
-// one-pixel read-back (which waits for the frame to finish). Run by hand,
-// not by ctest.
+// one-pixel read-back (which waits for the frame to finish); and the
+// heaviest sample arena (New York in doubles: the deepest stands, the
+// floodlights, the skyline): its load and teardown, and one frame of it
+// with the net from the broadcast camera and from the start of its intro,
+// which sees the whole stadium. Run by hand, not by ctest.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,7 +24,9 @@
 #include "court/court.h"
 #include "court/scoreboard.h"
 #include "frontend/menu_script_handler.h"
+#include "match/net.h"
 #include "tests/court/court_fixture.h"
+#include "tools/arena/arena_view.h"
 
 namespace
 {
@@ -188,5 +193,60 @@ void BM_PropsFrame(benchmark::State& state)
     gc_Court.Destroy();
 }
 BENCHMARK(BM_PropsFrame)->Unit(benchmark::kMillisecond);
+
+
+constexpr const char* HEAVIEST_ARENA = "USA";
+
+void BM_HeaviestArenaLoadAndDestroy(benchmark::State& state)
+{
+    if (!Court().m_Ready)
+    {
+        state.SkipWithError("no GL device or sample data");
+        return;
+    }
+    GetTennisApp()->m_Singles = false;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(gc_Court.Load(HEAVIEST_ARENA, 0));
+        gc_Court.Destroy();
+    }
+}
+BENCHMARK(BM_HeaviestArenaLoadAndDestroy)->Unit(benchmark::kMillisecond);
+
+// One frame of the heaviest arena with its net, as the view shows it.
+void HeaviestArenaFrame(benchmark::State& state, bool start)
+{
+    CBenchmarkCourt& court = Court();
+    GetTennisApp()->m_Singles = false;
+    CNet net;
+    if (!court.m_Ready || !gc_Court.Load(HEAVIEST_ARENA, 0) || !arena::PrepareNet(&net, false) ||
+        !arena::AimAtView(start ? arena::StartView() : "TVCAM"))
+    {
+        state.SkipWithError("no GL device, sample data or arena");
+        return;
+    }
+    for (auto _ : state)
+    {
+        arena::DrawArenaFrame(&net);
+        benchmark::DoNotOptimize(RwRasterLock(court.m_Pixel, 0, rwRASTERLOCKREAD));
+        RwRasterUnlock(court.m_Pixel);
+    }
+    net.DestroyPosts();
+    net.ReleaseTextures();
+    gc_Court.RemoveCamera();
+    gc_Court.Destroy();
+}
+
+void BM_HeaviestArenaBroadcastFrame(benchmark::State& state)
+{
+    HeaviestArenaFrame(state, false);
+}
+BENCHMARK(BM_HeaviestArenaBroadcastFrame)->Unit(benchmark::kMillisecond);
+
+void BM_HeaviestArenaStartFrame(benchmark::State& state)
+{
+    HeaviestArenaFrame(state, true);
+}
+BENCHMARK(BM_HeaviestArenaStartFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,10 @@
 // Every sample arena drawn headless on the GL device through the court's
 // render list with the net and its posts, seen as a match starts (its
-// STARTCAMERA view) and as the broadcast camera shows the rallies (TVCAM);
-// the pictures are kept as "arena_<NAME>_start.png" and
-// "arena_<NAME>_broadcast.png" (doubles: "..._doubles.png") beside the test
-// program.
+// STARTCAMERA view), as the broadcast camera shows the rallies (TVCAM) and
+// from the high camera over the end (HIGHCAM); the pictures are kept as
+// "arena_<NAME>_start.png", "arena_<NAME>_broadcast.png" and
+// "arena_<NAME>_high.png" (doubles: "..._broadcast_doubles.png") beside the
+// test program.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -228,6 +229,10 @@ TEST_F(DataArenasGlTest, EveryArenaShowsItsCourtLinesNetAndCrowd)
         EXPECT_LT(Luma(MeanAt({-arena::SINGLES_SIDELINE + 0.4f, 0.0f, 3.0f}, 1)), courtLuma + 30);
         EXPECT_GT(Brightest({2.0f, 1.03f, 0.0f}), 170) << "the net's band";
         EXPECT_GT(Luma(MeanAt({m_Net.GetPostHalfWidth(true) - 0.07f, 0.5f, 0.0f}, 0)), 120) << "a post";
+
+        // The high camera over the +z end, which the camera button reaches.
+        Shoot("HIGHCAM", "arena_" + source.m_Name + "_high");
+        EXPECT_NEAR(Luma(MeanAt({2.0f, 0.0f, 4.0f})), courtLuma, 12);
         Unload();
     }
 
