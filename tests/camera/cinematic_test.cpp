@@ -45,7 +45,9 @@ protected:
         m_Services.m_Singles = !doubles;
         std::map<std::string, std::vector<uint8_t>> files;
         std::string error;
-        ASSERT_TRUE(camscript::ArenaFiles(camscript::DefaultCameras(APP_COURT_NAMES[0], doubles), &files, &error)) << error;
+        ASSERT_TRUE(
+            camscript::ArenaFiles(camscript::DefaultCameras(APP_COURT_NAMES[0], doubles), &files, &error))
+            << error;
         OpenArchive(files);
         const std::string folder =
             std::string("ARENAS\\") + APP_COURT_NAMES[0] + (doubles ? ".DBL" : "") + "\\";

@@ -194,7 +194,6 @@ void BM_PropsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PropsFrame)->Unit(benchmark::kMillisecond);
 
-
 constexpr const char* HEAVIEST_ARENA = "USA";
 
 void BM_HeaviestArenaLoadAndDestroy(benchmark::State& state)

@@ -46,8 +46,8 @@ std::vector<arena::ArenaSource> Sources()
 {
     std::vector<arena::ArenaSource> sources;
     std::string error;
-    EXPECT_TRUE(arena::ReadArenaSources(std::filesystem::path(VANTOR_SOURCE_DIR) / "data" / "arenas", &sources,
-                                        &error))
+    EXPECT_TRUE(arena::ReadArenaSources(std::filesystem::path(VANTOR_SOURCE_DIR) / "data" / "arenas",
+                                        &sources, &error))
         << error;
     return sources;
 }
@@ -104,7 +104,8 @@ protected:
         for (int dy = -half; dy <= half; ++dy)
             for (int dx = -half; dx <= half; ++dx)
             {
-                const Pixel p = m_Picture.At(std::clamp(x + dx, 0, WIDTH - 1), std::clamp(y + dy, 0, HEIGHT - 1));
+                const Pixel p =
+                    m_Picture.At(std::clamp(x + dx, 0, WIDTH - 1), std::clamp(y + dy, 0, HEIGHT - 1));
                 sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
                 ++count;
             }
@@ -120,8 +121,8 @@ protected:
         int brightest = 0;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
-                brightest = std::max(
-                    brightest, Luma(m_Picture.At(std::clamp(x + dx, 0, WIDTH - 1), std::clamp(y + dy, 0, HEIGHT - 1))));
+                brightest = std::max(brightest, Luma(m_Picture.At(std::clamp(x + dx, 0, WIDTH - 1),
+                                                                  std::clamp(y + dy, 0, HEIGHT - 1))));
         return brightest;
     }
 
@@ -218,8 +219,10 @@ TEST_F(DataArenasGlTest, EveryArenaShowsItsCourtLinesNetAndCrowd)
         EXPECT_NEAR(court.b, source.m_Court.b, 40);
         const int courtLuma = Luma(court);
         for (const RwV3d& line :
-             {RwV3d{-2.0f, 0.01f, -arena::BASELINE + 0.05f}, RwV3d{-arena::SINGLES_SIDELINE + 0.025f, 0.01f, 3.0f},
-              RwV3d{arena::DOUBLES_SIDELINE - 0.025f, 0.01f, -6.0f}, RwV3d{1.5f, 0.01f, arena::SERVICE_LINE - 0.025f},
+             {RwV3d{-2.0f, 0.01f, -arena::BASELINE + 0.05f},
+              RwV3d{-arena::SINGLES_SIDELINE + 0.025f, 0.01f, 3.0f},
+              RwV3d{arena::DOUBLES_SIDELINE - 0.025f, 0.01f, -6.0f},
+              RwV3d{1.5f, 0.01f, arena::SERVICE_LINE - 0.025f},
               RwV3d{-1.5f, 0.01f, -arena::SERVICE_LINE + 0.025f}, RwV3d{0.0f, 0.01f, 3.0f}})
         {
             EXPECT_GT(Brightest(line), courtLuma + 45) << "a line at " << line.x << ", " << line.z;

@@ -112,8 +112,9 @@ TEST_F(DataArenasTest, EveryArenaLoadsWithEverythingItsScriptNames)
         GetTennisApp()->m_Singles = folder.m_Singles;
         ASSERT_TRUE(gc_Court.Load(folder.m_Name.c_str(), folder.m_Singles ? 1 : 0));
         const std::string log = TakeLog();
-        for (const char* bad : {"not found", "Failed", "FAILED", "UNKNOWN", "UNHANDLED", "INF ERROR", "Cannot find",
-                                "No umpire", "No line judges", "No ball boys", "NOT LOADED", "ERROR", "E_R"})
+        for (const char* bad :
+             {"not found", "Failed", "FAILED", "UNKNOWN", "UNHANDLED", "INF ERROR", "Cannot find",
+              "No umpire", "No line judges", "No ball boys", "NOT LOADED", "ERROR", "E_R"})
             EXPECT_EQ(log.find(bad), std::string::npos) << bad << " in:\n" << log;
 
         EXPECT_NE(gc_Court.m_World, nullptr);
@@ -135,7 +136,8 @@ TEST_F(DataArenasTest, EveryArenaLoadsWithEverythingItsScriptNames)
         if (!practice)
         {
             const size_t row = static_cast<size_t>(
-                std::find(APP_COURT_NAMES, APP_COURT_NAMES + APP_NUM_COURTS, folder.m_Name) - APP_COURT_NAMES);
+                std::find(APP_COURT_NAMES, APP_COURT_NAMES + APP_NUM_COURTS, folder.m_Name) -
+                APP_COURT_NAMES);
             EXPECT_EQ(gc_Court.m_SurfaceKind, TABLE_SURFACES[row]);
             EXPECT_NE(gc_Court.GetUmpire(), nullptr);
             EXPECT_NE(gc_Court.GetLineJudge(0), nullptr);
@@ -178,10 +180,10 @@ TEST_F(DataArenasTest, TheCourtScriptsTogetherUseEveryCommandTheCourtCarriesOut)
     std::set<int32_t> unhandled;
     for (const ECourtKeyword id :
          {ECourtKeyword::StartCamera, ECourtKeyword::LoadCrowdAnim, ECourtKeyword::CrowdConfig,
-          ECourtKeyword::CrowdPos, ECourtKeyword::CameraSpline, ECourtKeyword::CrowdDff, ECourtKeyword::BallScale,
-          ECourtKeyword::DefaultSplit1, ECourtKeyword::DefaultSplit2, ECourtKeyword::DefaultSplit3,
-          ECourtKeyword::DefaultSplit4, ECourtKeyword::DefaultCine, ECourtKeyword::TexDictionary,
-          ECourtKeyword::TextureWithMask, ECourtKeyword::Texture})
+          ECourtKeyword::CrowdPos, ECourtKeyword::CameraSpline, ECourtKeyword::CrowdDff,
+          ECourtKeyword::BallScale, ECourtKeyword::DefaultSplit1, ECourtKeyword::DefaultSplit2,
+          ECourtKeyword::DefaultSplit3, ECourtKeyword::DefaultSplit4, ECourtKeyword::DefaultCine,
+          ECourtKeyword::TexDictionary, ECourtKeyword::TextureWithMask, ECourtKeyword::Texture})
         unhandled.insert(static_cast<int32_t>(id));
     for (const CInfCommand* row = COURT_KEYWORDS; row->m_Id != INF_END_OF_TABLE; ++row)
     {

@@ -124,7 +124,8 @@ protected:
     {
         ASSERT_TRUE(RwEngineInit(nullptr, 0, 0));
         ASSERT_TRUE(RpWorldPluginAttach() && RpCollisionPluginAttach() && RpHAnimPluginAttach() &&
-                    RpSplinePluginAttach() && AttachStreamPlugins() && RwEngineOpen(nullptr) && RwEngineStart());
+                    RpSplinePluginAttach() && AttachStreamPlugins() && RwEngineOpen(nullptr) &&
+                    RwEngineStart());
     }
     void TearDown() override
     {
@@ -171,12 +172,14 @@ TEST_F(ToolsArenaBuilderTest, ArenasTheGameCouldNotShowAreRefused)
     const Case cases[] = {
         // The +z end's stand rises into the broadcast camera's sight.
         {With("ends", "ends 12 0.8 0.7 1.2"), "hides the court from the broadcast camera"},
-        {With("ends", "ends 12 0.8 0.55 1.2", With("sides", "sides 20 0.8 0.6 1.2")), "the roof must stand 4 m over the stands' top row"},
+        {With("ends", "ends 12 0.8 0.55 1.2", With("sides", "sides 20 0.8 0.6 1.2")),
+         "the roof must stand 4 m over the stands' top row"},
         {With("roof", "roof canopy 4A4E56 13"), "a canopy stands 15 m up at least"},
         {With("sides", "sides 6 0.8 0.45 0.8"), "a stand's first row lies below the wall's top"},
         {With("crowd", "crowd 0 2B2B2B"), "a flag needs a crowd"},
         {With("options", "options scoreboard speedkmh speedmph"), "km/h or mph, not both"},
-        {With("options", "options flag intro spot", With("light", "light night 200 40")), "at most two lights"},
+        {With("options", "options flag intro spot", With("light", "light night 200 40")),
+         "at most two lights"},
     };
     for (const Case& c : cases)
     {

@@ -97,7 +97,8 @@ TEST_F(ToolsArenaWriterTest, AWorldIsSplitAtItsPlanesAndReadsBack)
     int hits = 0;
     RpCollisionWorldForAllIntersections(
         world, &line,
-        [](RpIntersection*, RpWorldSector*, RpCollisionTriangle* triangle, RwReal, void* data) -> RpCollisionTriangle*
+        [](RpIntersection*, RpWorldSector*, RpCollisionTriangle* triangle, RwReal,
+           void* data) -> RpCollisionTriangle*
         {
             ++*static_cast<int*>(data);
             return triangle;

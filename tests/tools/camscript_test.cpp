@@ -77,9 +77,11 @@ TEST_F(CamscriptTest, EveryArenaIsMadeTheSameWayEachTime)
     auto all = [](std::map<std::string, std::vector<uint8_t>>* files, std::string* error)
     {
         camscript::ArenaCameras court = camscript::DefaultCameras("AUSIE", true);
-        court.m_Intro = {{-40.0f, 30.0f, -50.0f}, {-12.0f, 12.0f, 0.0f}, {-5.0f, 12.0f, 18.0f}, {0.0f, 12.6f, 36.7f}};
+        court.m_Intro = {
+            {-40.0f, 30.0f, -50.0f}, {-12.0f, 12.0f, 0.0f}, {-5.0f, 12.0f, 18.0f}, {0.0f, 12.6f, 36.7f}};
         return camscript::ArenaFiles(court, files, error) &&
-               camscript::ArenaFiles(camscript::DefaultCameras(camscript::PRACTICE_ARENA, false), files, error) &&
+               camscript::ArenaFiles(camscript::DefaultCameras(camscript::PRACTICE_ARENA, false), files,
+                                     error) &&
                camscript::TestArenaFiles(files, error);
     };
     std::map<std::string, std::vector<uint8_t>> first;

@@ -238,8 +238,8 @@ bool BuildFolder(const ArenaSource& source, bool singles, const fs::path& root,
             return false;
     }
     if (!WritePictures(folder, pictures, error) ||
-        !WriteWorld(folder / (source.m_Name + ".BSP"), geometry.World(), geometry.XSplits(), geometry.ZSplits(),
-                    error) ||
+        !WriteWorld(folder / (source.m_Name + ".BSP"), geometry.World(), geometry.XSplits(),
+                    geometry.ZSplits(), error) ||
         !WriteModel(folder / "NETPOSTS.DFF", NetPostQuads(), error) ||
         !WriteModel(folder / "SLVCUP.DFF", geometry.Cup().m_Quads, error))
         return false;
@@ -336,15 +336,17 @@ std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry
     s << Lights(layout);
 
     s << "\n// The arena.\n";
-    s << "REPLAYCAMERAHEIGHT " << N(std::min(18.0f, layout.RoofHeight() > 0.0f ? layout.RoofHeight() - 2.0f : 18.0f))
-      << "\n";
+    s << "REPLAYCAMERAHEIGHT "
+      << N(std::min(18.0f, layout.RoofHeight() > 0.0f ? layout.RoofHeight() - 2.0f : 18.0f)) << "\n";
     s << "COURTLENGTH " << N(2.0f * layout.WallZ()) << "\n";
     s << "COURTWIDTH " << N(2.0f * layout.WallX()) << "\n";
     s << "METRIC " << (source.Has("speedkmh") ? 1 : 0) << "\n";
     s << "ARENASIZE " << source.m_ArenaSize << "\n";
-    s << "BACKDROP " << int(source.m_Sky.r) << " " << int(source.m_Sky.g) << " " << int(source.m_Sky.b) << " 255\n";
+    s << "BACKDROP " << int(source.m_Sky.r) << " " << int(source.m_Sky.g) << " " << int(source.m_Sky.b)
+      << " 255\n";
     s << "COURTSURFACE " << SurfaceWord(source.m_Surface) << "\n";
-    s << "BALLCOLOR " << N(source.m_Ball[0]) << " " << N(source.m_Ball[1]) << " " << N(source.m_Ball[2]) << "\n";
+    s << "BALLCOLOR " << N(source.m_Ball[0]) << " " << N(source.m_Ball[1]) << " " << N(source.m_Ball[2])
+      << "\n";
     s << "PLAYERCHAIRSOFFSET " << N(CHAIRS_Z) << "\n";
     s << "PLAYERCHAIRSXOFFSET " << N(CHAIRS_X) << "\n";
     s << "PLAYERCHAIRSYOFFSET 0.1\n";
@@ -388,9 +390,10 @@ std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry
         }
         if (use.m_Model.m_Name == "HORIZON")
         {
-            const float height = source.m_Horizon == EHorizon::Mountains || source.m_Horizon == EHorizon::Volcano
-                                     ? 1.35f
-                                     : (source.m_Horizon == EHorizon::Palms ? 0.8f : 1.0f);
+            const float height =
+                source.m_Horizon == EHorizon::Mountains || source.m_Horizon == EHorizon::Volcano
+                    ? 1.35f
+                    : (source.m_Horizon == EHorizon::Palms ? 0.8f : 1.0f);
             s << "SCALEDFF HORIZON 1 " << N(height) << " 1\n";
         }
         if (use.m_Model.m_Name == "GATE")
@@ -434,7 +437,8 @@ std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry
         for (int32_t group = 0; group < CROWD_GROUPS; ++group)
         {
             const std::string name = CrowdTexture(group);
-            s << "CROWDSEQUENCE " << name << " " << name << "0 " << name << "1 " << name << "2 " << name << "3\n";
+            s << "CROWDSEQUENCE " << name << " " << name << "0 " << name << "1 " << name << "2 " << name
+              << "3\n";
         }
         s << "CROWDLODDISTANCE 40 90\n";
     }
@@ -442,7 +446,8 @@ std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry
     {
         const RwV3d base = geometry.FlagBase();
         s << "FLAG " << N(base.x) << " 0 " << N(base.z) << " "
-          << N(std::fmod(source.m_SunAzimuth + 400.0f, 360.0f)) << " 3.6 1.3 " << N(geometry.FlagPoleHeight()) << "\n";
+          << N(std::fmod(source.m_SunAzimuth + 400.0f, 360.0f)) << " 3.6 1.3 " << N(geometry.FlagPoleHeight())
+          << "\n";
     }
     for (const Placement& board : geometry.DisplayBoards())
     {
@@ -490,8 +495,8 @@ std::string CourtScript(const ArenaLayout& layout, const ArenaGeometry& geometry
     }
     if (crowd)
         s << "RENDERCROWD\n";
-    for (const char* name : {"SCOREBRD", "SPEEDBRD", "BOARDS", "BUNTING", "GATE", "VANE", "TURBINE", "TURBROT", "BLIMP",
-                             "BLIMPPRP", "BALLOON"})
+    for (const char* name : {"SCOREBRD", "SPEEDBRD", "BOARDS", "BUNTING", "GATE", "VANE", "TURBINE",
+                             "TURBROT", "BLIMP", "BLIMPPRP", "BALLOON"})
     {
         if (has(name))
             s << "RENDERDFF " << name << "\n";

@@ -23,9 +23,9 @@ std::string Describe(const RwV3d& p)
 bool CheckFlight(const ArenaLayout& layout, const std::vector<RwV3d>& points, bool closed, const char* name,
                  std::string* error)
 {
-    RpSpline* spline = RpSplineCreate(static_cast<RwInt32>(points.size()),
-                                      closed ? rpSPLINETYPECLOSEDLOOPBSPLINE : rpSPLINETYPEOPENLOOPBSPLINE,
-                                      points.data());
+    RpSpline* spline =
+        RpSplineCreate(static_cast<RwInt32>(points.size()),
+                       closed ? rpSPLINETYPECLOSEDLOOPBSPLINE : rpSPLINETYPEOPENLOOPBSPLINE, points.data());
     if (!spline)
     {
         *error = std::string("the kit cannot make the spline ") + name;
@@ -38,7 +38,8 @@ bool CheckFlight(const ArenaLayout& layout, const std::vector<RwV3d>& points, bo
         RpSplineFindPosition(spline, rpSPLINEPATHSMOOTH, static_cast<RwReal>(i) / 200.0f, &p, nullptr);
         if (!layout.IsClear(p, MARGIN))
         {
-            *error = std::string("the camera's flight ") + name + " passes through the arena at " + Describe(p);
+            *error =
+                std::string("the camera's flight ") + name + " passes through the arena at " + Describe(p);
             clear = false;
         }
     }

@@ -122,7 +122,8 @@ ArenaGeometry::ArenaGeometry(const ArenaLayout& layout) : m_Layout(layout), m_So
 {
     const float azimuth = m_Source.m_SunAzimuth * PI / 180.0f;
     const float elevation = m_Source.m_SunElevation * PI / 180.0f;
-    m_Sun = {std::cos(elevation) * std::sin(azimuth), std::sin(elevation), std::cos(elevation) * std::cos(azimuth)};
+    m_Sun = {std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+             std::cos(elevation) * std::cos(azimuth)};
     switch (m_Source.m_Lighting)
     {
     case ELighting::Day:
@@ -234,10 +235,10 @@ void ArenaGeometry::Ground(std::vector<Quad>* quads) const
             const bool court = std::fabs(cx) < DOUBLES_SIDELINE && std::fabs(cz) < BASELINE;
             const bool inside = std::fabs(cx) < wx && std::fabs(cz) < wz;
             // Under a stand nothing shows.
-            const bool underSide = m_Layout.Sides().Present() && std::fabs(cx) > wx && std::fabs(cx) < sx &&
-                                   std::fabs(cz) < wz;
-            const bool underEnd = m_Layout.Ends().Present() && std::fabs(cz) > wz && std::fabs(cz) < sz &&
-                                  std::fabs(cx) < wx;
+            const bool underSide =
+                m_Layout.Sides().Present() && std::fabs(cx) > wx && std::fabs(cx) < sx && std::fabs(cz) < wz;
+            const bool underEnd =
+                m_Layout.Ends().Present() && std::fabs(cz) > wz && std::fabs(cz) < sz && std::fabs(cx) < wx;
             if (underSide || underEnd)
                 continue;
             if (court)
@@ -245,13 +246,13 @@ void ArenaGeometry::Ground(std::vector<Quad>* quads) const
                 // The court picture spans the doubles court.
                 const auto u = [](float x) { return (x + DOUBLES_SIDELINE) / (2.0f * DOUBLES_SIDELINE); };
                 const auto v = [](float z) { return (z + BASELINE) / (2.0f * BASELINE); };
-                quads->push_back(Floor(xs[i], zs[j], xs[i + 1], zs[j + 1], 0.0f, "court", white, 0.0f, u(xs[i]),
-                                       u(xs[i + 1]), v(zs[j]), v(zs[j + 1])));
+                quads->push_back(Floor(xs[i], zs[j], xs[i + 1], zs[j + 1], 0.0f, "court", white, 0.0f,
+                                       u(xs[i]), u(xs[i + 1]), v(zs[j]), v(zs[j + 1])));
             }
             else
             {
-                quads->push_back(
-                    Floor(xs[i], zs[j], xs[i + 1], zs[j + 1], 0.0f, inside ? "runoff" : "surround", white, 4.0f));
+                quads->push_back(Floor(xs[i], zs[j], xs[i + 1], zs[j + 1], 0.0f,
+                                       inside ? "runoff" : "surround", white, 4.0f));
                 // A polished run-off lets a little of the crowd's
                 // reflection, drawn under the floor first, through.
                 if (inside && m_Source.Has("reflect"))
@@ -297,12 +298,13 @@ void ArenaGeometry::Walls(std::vector<Quad>* quads) const
         // The wall's top, and its back where no stand hides it.
         const RwV3d corner = Add(base, Scale(along, -half));
         quads->push_back(Rect(Add(corner, V(0.0f, height, 0.0f)), Scale(along, 2.0f * half),
-                              Scale(inward, -0.25f), V(0.0f, 1.0f, 0.0f), "", Lit(V(0.0f, 1.0f, 0.0f), m_Source.m_Wall)));
+                              Scale(inward, -0.25f), V(0.0f, 1.0f, 0.0f), "",
+                              Lit(V(0.0f, 1.0f, 0.0f), m_Source.m_Wall)));
         if (!stand.Present())
         {
             const RwV3d back = Add(corner, Scale(inward, -0.25f));
-            quads->push_back(Rect(back, Scale(along, 2.0f * half), V(0.0f, height, 0.0f), Scale(inward, -1.0f), "",
-                                  Lit(Scale(inward, -1.0f), m_Source.m_Wall)));
+            quads->push_back(Rect(back, Scale(along, 2.0f * half), V(0.0f, height, 0.0f),
+                                  Scale(inward, -1.0f), "", Lit(Scale(inward, -1.0f), m_Source.m_Wall)));
         }
     }
 }
@@ -325,13 +327,15 @@ void ArenaGeometry::StandBank(std::vector<Quad>* quads, int32_t side) const
     // Court space of a point u behind the wall, v along the stand, height y.
     const RwV3d back = alongZ ? V(sign, 0.0f, 0.0f) : V(0.0f, 0.0f, sign);
     const RwV3d along = alongZ ? V(0.0f, 0.0f, 1.0f) : V(1.0f, 0.0f, 0.0f);
-    auto at = [&](float u, float v, float y) { return Add(Add(Scale(back, wall + u), Scale(along, v)), V(0.0f, y, 0.0f)); };
+    auto at = [&](float u, float v, float y)
+    { return Add(Add(Scale(back, wall + u), Scale(along, v)), V(0.0f, y, 0.0f)); };
     const RwV3d towardCourt = Scale(back, -1.0f);
     const RwV3d up = V(0.0f, 1.0f, 0.0f);
 
     const int32_t tiers = stand.m_Spec.m_Tiers;
     const int32_t blocks = std::max(1, static_cast<int32_t>(std::lround(2.0f * half / 9.0f)));
-    const float blockWidth = (2.0f * half - AISLE * static_cast<float>(blocks - 1)) / static_cast<float>(blocks);
+    const float blockWidth =
+        (2.0f * half - AISLE * static_cast<float>(blocks - 1)) / static_cast<float>(blocks);
     const Rgb concrete = Mix(m_Source.m_Wall, Rgb{150, 150, 150}, 0.6f);
     const RwRGBA riserLit = LitGrey(towardCourt);
     const RwRGBA treadLit = LitGrey(up);
@@ -340,7 +344,8 @@ void ArenaGeometry::StandBank(std::vector<Quad>* quads, int32_t side) const
     {
         const bool aisle = b % 2 == 1;
         const int32_t block = b / 2;
-        const float v0 = -half + static_cast<float>(block) * (blockWidth + AISLE) + (aisle ? blockWidth : 0.0f);
+        const float v0 =
+            -half + static_cast<float>(block) * (blockWidth + AISLE) + (aisle ? blockWidth : 0.0f);
         const float width = aisle ? AISLE : blockWidth;
         const char seat = static_cast<char>('A' + block % 2);
         for (int32_t k = 0; k < tiers; ++k)
@@ -349,18 +354,19 @@ void ArenaGeometry::StandBank(std::vector<Quad>* quads, int32_t side) const
             const float y1 = stand.Tread(k);
             if (y1 > y0)
             {
-                quads->push_back(aisle ? Rect(at(stand.Back(k), v0, y0), Scale(along, width), V(0.0f, y1 - y0, 0.0f),
-                                              towardCourt, "", Lit(towardCourt, concrete))
-                                       : Rect(at(stand.Back(k), v0, y0), Scale(along, width),
-                                              V(0.0f, y1 - y0, 0.0f), towardCourt, std::string("seats") + seat,
-                                              riserLit, v0 / 4.0f, (v0 + width) / 4.0f, k == 0 ? 1.0f - (y1 - y0) / stand.m_Spec.m_Rise : 0.0f,
-                                              1.0f));
+                quads->push_back(
+                    aisle ? Rect(at(stand.Back(k), v0, y0), Scale(along, width), V(0.0f, y1 - y0, 0.0f),
+                                 towardCourt, "", Lit(towardCourt, concrete))
+                          : Rect(at(stand.Back(k), v0, y0), Scale(along, width), V(0.0f, y1 - y0, 0.0f),
+                                 towardCourt, std::string("seats") + seat, riserLit, v0 / 4.0f,
+                                 (v0 + width) / 4.0f, k == 0 ? 1.0f - (y1 - y0) / stand.m_Spec.m_Rise : 0.0f,
+                                 1.0f));
             }
             quads->push_back(aisle ? Rect(at(stand.Back(k), v0, y1), Scale(along, width),
                                           Scale(back, stand.m_Spec.m_Depth), up, "", Lit(up, concrete))
                                    : Rect(at(stand.Back(k), v0, y1), Scale(along, width),
-                                          Scale(back, stand.m_Spec.m_Depth), up, std::string("tread") + seat, treadLit,
-                                          v0 / 4.0f, (v0 + width) / 4.0f, 0.0f, 1.0f));
+                                          Scale(back, stand.m_Spec.m_Depth), up, std::string("tread") + seat,
+                                          treadLit, v0 / 4.0f, (v0 + width) / 4.0f, 0.0f, 1.0f));
         }
     }
     // The ends of the bank, stepped, and its back with the rail.
@@ -379,13 +385,13 @@ void ArenaGeometry::StandBank(std::vector<Quad>* quads, int32_t side) const
     // The stand's outside: its facade, the picture 8 m across and standing
     // on the ground.
     const bool backward = Backward(along, back);
-    quads->push_back(Rect(at(stand.Depth(), -half, 0.0f), Scale(along, 2.0f * half), V(0.0f, rail, 0.0f), back, "facade",
-                          LitGrey(back), backward ? half / 4.0f : 0.0f, backward ? 0.0f : half / 4.0f,
-                          1.0f - rail / FACADE_HEIGHT, 1.0f));
+    quads->push_back(Rect(at(stand.Depth(), -half, 0.0f), Scale(along, 2.0f * half), V(0.0f, rail, 0.0f),
+                          back, "facade", LitGrey(back), backward ? half / 4.0f : 0.0f,
+                          backward ? 0.0f : half / 4.0f, 1.0f - rail / FACADE_HEIGHT, 1.0f));
     quads->push_back(Rect(at(stand.Depth(), -half, top), Scale(along, 2.0f * half), V(0.0f, rail - top, 0.0f),
                           towardCourt, "", Lit(towardCourt, structure)));
-    quads->push_back(Rect(at(stand.Depth(), -half, rail), Scale(along, 2.0f * half), Scale(back, 0.3f), up, "",
-                          Lit(up, structure)));
+    quads->push_back(Rect(at(stand.Depth(), -half, rail), Scale(along, 2.0f * half), Scale(back, 0.3f), up,
+                          "", Lit(up, structure)));
 }
 
 void ArenaGeometry::Roof(std::vector<Quad>* quads) const
@@ -407,10 +413,11 @@ void ArenaGeometry::Roof(std::vector<Quad>* quads) const
             for (size_t j = 0; j + 1 < std::size(zs); ++j)
             {
                 Quad q = Floor(xs[i], zs[j], xs[i + 1], zs[j + 1], roof, "ceiling", ceiling, 6.0f);
-                quads->push_back(Face({q.m_Corners[0].m_Position, q.m_Corners[1].m_Position, q.m_Corners[2].m_Position,
-                                       q.m_Corners[3].m_Position},
-                                      {q.m_Corners[0].m_Uv, q.m_Corners[1].m_Uv, q.m_Corners[2].m_Uv, q.m_Corners[3].m_Uv},
-                                      down, "ceiling", ceiling));
+                quads->push_back(
+                    Face({q.m_Corners[0].m_Position, q.m_Corners[1].m_Position, q.m_Corners[2].m_Position,
+                          q.m_Corners[3].m_Position},
+                         {q.m_Corners[0].m_Uv, q.m_Corners[1].m_Uv, q.m_Corners[2].m_Uv, q.m_Corners[3].m_Uv},
+                         down, "ceiling", ceiling));
             }
         const Rgb hall = Mix(colour, Rgb{90, 90, 95}, 0.4f);
         for (int32_t side = 0; side < 4; ++side)
@@ -430,8 +437,9 @@ void ArenaGeometry::Roof(std::vector<Quad>* quads) const
             for (int32_t i = 0; i < 5; ++i)
             {
                 const float z = -12.0f + 6.0f * static_cast<float>(i);
-                const RwV3d corners[4] = {V(x - 0.6f, roof - 0.4f, z - 1.6f), V(x + 0.6f, roof - 0.4f, z - 1.6f),
-                                          V(x + 0.6f, roof - 0.4f, z + 1.6f), V(x - 0.6f, roof - 0.4f, z + 1.6f)};
+                const RwV3d corners[4] = {
+                    V(x - 0.6f, roof - 0.4f, z - 1.6f), V(x + 0.6f, roof - 0.4f, z - 1.6f),
+                    V(x + 0.6f, roof - 0.4f, z + 1.6f), V(x - 0.6f, roof - 0.4f, z + 1.6f)};
                 quads->push_back(Face(corners, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, down, "lamp", lamp));
             }
         }
@@ -452,21 +460,24 @@ void ArenaGeometry::Roof(std::vector<Quad>* quads) const
         const float half = (alongZ ? m_Layout.WallZ() : m_Layout.WallX()) + 0.5f;
         const RwV3d back = alongZ ? V(sign, 0.0f, 0.0f) : V(0.0f, 0.0f, sign);
         const RwV3d along = alongZ ? V(0.0f, 0.0f, 1.0f) : V(1.0f, 0.0f, 0.0f);
-        auto at = [&](float u, float v, float y) { return Add(Add(Scale(back, wall + u), Scale(along, v)), V(0.0f, y, 0.0f)); };
+        auto at = [&](float u, float v, float y)
+        { return Add(Add(Scale(back, wall + u), Scale(along, v)), V(0.0f, y, 0.0f)); };
         const float front = stand.Depth() * 0.3f;
         const float rear = stand.Depth() + 0.5f;
         const RwV3d frontLow = at(front, -half, roof);
         const RwV3d rearHigh = at(rear, -half, roof + 1.5f);
         const RwV3d span = Scale(along, 2.0f * half);
         const RwV3d slope = Sub(rearHigh, frontLow);
-        quads->push_back(Rect(frontLow, span, slope, down, "", Lit(V(0.0f, 0.3f, 0.0f), Mix(colour, Rgb{40, 40, 45}, 0.35f))));
+        quads->push_back(Rect(frontLow, span, slope, down, "",
+                              Lit(V(0.0f, 0.3f, 0.0f), Mix(colour, Rgb{40, 40, 45}, 0.35f))));
         const float slopeLength = std::sqrt(Dot(slope, slope));
-        quads->push_back(Rect(frontLow, span, slope, up, "roofing", LitGrey(up), 0.0f, 2.0f * half / 4.0f, 0.0f,
-                              slopeLength / 4.0f));
+        quads->push_back(Rect(frontLow, span, slope, up, "roofing", LitGrey(up), 0.0f, 2.0f * half / 4.0f,
+                              0.0f, slopeLength / 4.0f));
         const float repeats = 2.0f * half / 8.0f;
         const bool backward = Backward(along, Scale(back, -1.0f));
-        quads->push_back(Rect(Add(frontLow, V(0.0f, -0.8f, 0.0f)), span, V(0.0f, 0.8f, 0.0f), Scale(back, -1.0f), "fascia",
-                              LitGrey(Scale(back, -1.0f)), backward ? repeats : 0.0f, backward ? 0.0f : repeats));
+        quads->push_back(Rect(Add(frontLow, V(0.0f, -0.8f, 0.0f)), span, V(0.0f, 0.8f, 0.0f),
+                              Scale(back, -1.0f), "fascia", LitGrey(Scale(back, -1.0f)),
+                              backward ? repeats : 0.0f, backward ? 0.0f : repeats));
         // Columns at the ends; along the sides every 12 m or so too. The
         // ends' middle stays open for the broadcast camera behind them.
         const int32_t columns = alongZ ? std::max(2, static_cast<int32_t>(2.0f * half / 12.0f) + 1) : 2;
@@ -475,7 +486,8 @@ void ArenaGeometry::Roof(std::vector<Quad>* quads) const
             const float v = -half + 2.0f * half * static_cast<float>(c) / static_cast<float>(columns - 1);
             const RwV3d base = at(stand.Depth() + 0.1f, v, stand.Top() + 1.2f);
             const float h = roof + 1.5f - (stand.Top() + 1.2f);
-            quads->push_back(Rect(Sub(base, Scale(along, 0.15f)), Scale(along, 0.3f), V(0.0f, h, 0.0f), Scale(back, -1.0f), "",
+            quads->push_back(Rect(Sub(base, Scale(along, 0.15f)), Scale(along, 0.3f), V(0.0f, h, 0.0f),
+                                  Scale(back, -1.0f), "",
                                   Lit(Scale(back, -1.0f), Mix(colour, Rgb{60, 60, 60}, 0.5f))));
         }
     }
@@ -537,20 +549,23 @@ void ArenaGeometry::Masts(std::vector<Quad>* quads) const
         // The mast, a square column.
         for (int32_t face = 0; face < 4; ++face)
         {
-            const RwV3d n = face == 0 ? toCourt : face == 1 ? Scale(toCourt, -1.0f) : face == 2 ? across : Scale(across, -1.0f);
+            const RwV3d n = face == 0   ? toCourt
+                            : face == 1 ? Scale(toCourt, -1.0f)
+                            : face == 2 ? across
+                                        : Scale(across, -1.0f);
             const RwV3d side = Cross(V(0.0f, 1.0f, 0.0f), n);
             const RwV3d centre = Add(V(lamp.x, 0.0f, lamp.z), Scale(n, 0.35f));
-            quads->push_back(Rect(Sub(centre, Scale(side, 0.35f)), Scale(side, 0.7f), V(0.0f, lamp.y - 1.0f, 0.0f), n, "",
-                                  Lit(n, steel)));
+            quads->push_back(Rect(Sub(centre, Scale(side, 0.35f)), Scale(side, 0.7f),
+                                  V(0.0f, lamp.y - 1.0f, 0.0f), n, "", Lit(n, steel)));
         }
         // The lamp panel, tilted down toward the court, and its back.
         const RwV3d tilt = Normalised(Add(toCourt, V(0.0f, -0.5f, 0.0f)));
         const RwV3d panelUp = Normalised(Cross(tilt, across));
         const RwV3d origin = Sub(Sub(lamp, Scale(across, 2.0f)), Scale(panelUp, 1.2f));
-        quads->push_back(Rect(origin, Scale(across, 4.0f), Scale(panelUp, 2.4f), tilt, "lamp", {255, 255, 255, 255}, 0.0f,
-                              2.0f, 0.0f, 1.0f));
-        quads->push_back(Rect(Sub(origin, Scale(tilt, 0.3f)), Scale(across, 4.0f), Scale(panelUp, 2.4f), Scale(tilt, -1.0f), "",
-                              Lit(Scale(tilt, -1.0f), steel)));
+        quads->push_back(Rect(origin, Scale(across, 4.0f), Scale(panelUp, 2.4f), tilt, "lamp",
+                              {255, 255, 255, 255}, 0.0f, 2.0f, 0.0f, 1.0f));
+        quads->push_back(Rect(Sub(origin, Scale(tilt, 0.3f)), Scale(across, 4.0f), Scale(panelUp, 2.4f),
+                              Scale(tilt, -1.0f), "", Lit(Scale(tilt, -1.0f), steel)));
     }
 }
 
@@ -571,10 +586,9 @@ ArenaModel ArenaGeometry::Lines() const
         const float a0 = alongX ? z0 - f : x0 - f;
         const float a1 = alongX ? z1 + f : x1 + f;
         // v runs across the line, u along it.
-        const RwV3d corners[4] = {alongX ? V(x0, LINE_Y, a0) : V(a0, LINE_Y, z0),
-                                  alongX ? V(x1, LINE_Y, a0) : V(a0, LINE_Y, z1),
-                                  alongX ? V(x1, LINE_Y, a1) : V(a1, LINE_Y, z1),
-                                  alongX ? V(x0, LINE_Y, a1) : V(a1, LINE_Y, z0)};
+        const RwV3d corners[4] = {
+            alongX ? V(x0, LINE_Y, a0) : V(a0, LINE_Y, z0), alongX ? V(x1, LINE_Y, a0) : V(a0, LINE_Y, z1),
+            alongX ? V(x1, LINE_Y, a1) : V(a1, LINE_Y, z1), alongX ? V(x0, LINE_Y, a1) : V(a1, LINE_Y, z0)};
         const RwTexCoords uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
         model.m_Quads.push_back(Face(corners, uvs, V(0.0f, 1.0f, 0.0f), texture, white, texture + "_o"));
     };
@@ -591,17 +605,17 @@ ArenaModel ArenaGeometry::Lines() const
         line(-SINGLES_SIDELINE + LINE_WIDTH, s > 0 ? SERVICE_LINE - LINE_WIDTH : -SERVICE_LINE,
              SINGLES_SIDELINE - LINE_WIDTH, s > 0 ? SERVICE_LINE : -SERVICE_LINE + LINE_WIDTH);
         // The centre mark, 10 cm into the court from the baseline.
-        line(-LINE_WIDTH / 2.0f, s > 0 ? BASELINE - BASELINE_WIDTH - 0.1f : -BASELINE + BASELINE_WIDTH, LINE_WIDTH / 2.0f,
-             s > 0 ? BASELINE - BASELINE_WIDTH : -BASELINE + BASELINE_WIDTH + 0.1f);
+        line(-LINE_WIDTH / 2.0f, s > 0 ? BASELINE - BASELINE_WIDTH - 0.1f : -BASELINE + BASELINE_WIDTH,
+             LINE_WIDTH / 2.0f, s > 0 ? BASELINE - BASELINE_WIDTH : -BASELINE + BASELINE_WIDTH + 0.1f);
     }
     line(-LINE_WIDTH / 2.0f, -SERVICE_LINE + LINE_WIDTH, LINE_WIDTH / 2.0f, SERVICE_LINE - LINE_WIDTH);
     // The arena's name painted behind the far baseline, read from this end:
     // the court turns the model round for a camera at the other end.
     const float far = -BASELINE - 1.6f;
-    model.m_Quads.push_back(Face({V(-4.0f, LINE_Y, far - 1.4f), V(4.0f, LINE_Y, far - 1.4f), V(4.0f, LINE_Y, far),
-                                  V(-4.0f, LINE_Y, far)},
-                                 {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}, V(0.0f, 1.0f, 0.0f), "courtname",
-                                 white, "courtname_o"));
+    model.m_Quads.push_back(Face({V(-4.0f, LINE_Y, far - 1.4f), V(4.0f, LINE_Y, far - 1.4f),
+                                  V(4.0f, LINE_Y, far), V(-4.0f, LINE_Y, far)},
+                                 {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}},
+                                 V(0.0f, 1.0f, 0.0f), "courtname", white, "courtname_o"));
     return model;
 }
 
@@ -615,7 +629,8 @@ ArenaModel ArenaGeometry::SideCrowd() const
     const float wall = m_Source.m_WallX;
     const float half = m_Layout.WallZ();
     const int32_t blocks = std::max(1, static_cast<int32_t>(std::lround(2.0f * half / 9.0f)));
-    const float blockWidth = (2.0f * half - AISLE * static_cast<float>(blocks - 1)) / static_cast<float>(blocks);
+    const float blockWidth =
+        (2.0f * half - AISLE * static_cast<float>(blocks - 1)) / static_cast<float>(blocks);
     const RwV3d toCourt = V(-1.0f, 0.0f, 0.0f);
     const RwRGBA lit = LitGrey(V(-0.5f, 0.5f, 0.0f));
     for (int32_t k = 0; k < stand.m_Spec.m_Tiers; ++k)
@@ -625,9 +640,9 @@ ArenaModel ArenaGeometry::SideCrowd() const
         {
             const float z0 = -half + static_cast<float>(b) * (blockWidth + AISLE);
             const std::string texture = CrowdTexture((b + k / 3) % CROWD_GROUPS);
-            model.m_Quads.push_back(Rect(V(x, stand.Tread(k), z0), V(0.0f, 0.0f, blockWidth), V(0.0f, CROWD_SHEET, 0.0f),
-                                         toCourt, texture, lit, z0 / CROWD_TILE, (z0 + blockWidth) / CROWD_TILE, 0.0f, 1.0f,
-                                         texture + "_o"));
+            model.m_Quads.push_back(Rect(V(x, stand.Tread(k), z0), V(0.0f, 0.0f, blockWidth),
+                                         V(0.0f, CROWD_SHEET, 0.0f), toCourt, texture, lit, z0 / CROWD_TILE,
+                                         (z0 + blockWidth) / CROWD_TILE, 0.0f, 1.0f, texture + "_o"));
         }
     }
     return model;
@@ -644,7 +659,8 @@ ArenaModel ArenaGeometry::EndCrowd() const
     // leaves them where they are.
     const float half = m_Source.m_WallX;
     const int32_t blocks = std::max(1, static_cast<int32_t>(std::lround(2.0f * half / 9.0f)));
-    const float blockWidth = (2.0f * half - AISLE * static_cast<float>(blocks - 1)) / static_cast<float>(blocks);
+    const float blockWidth =
+        (2.0f * half - AISLE * static_cast<float>(blocks - 1)) / static_cast<float>(blocks);
     const RwV3d toCourt = V(0.0f, 0.0f, 1.0f);
     const RwRGBA lit = LitGrey(V(0.0f, 0.5f, 0.5f));
     for (int32_t k = 0; k < stand.m_Spec.m_Tiers; ++k)
@@ -654,9 +670,9 @@ ArenaModel ArenaGeometry::EndCrowd() const
         {
             const float x0 = -half + static_cast<float>(b) * (blockWidth + AISLE);
             const std::string texture = CrowdTexture((b + 1 + k / 3) % CROWD_GROUPS);
-            model.m_Quads.push_back(Rect(V(x0, stand.Tread(k), z), V(blockWidth, 0.0f, 0.0f), V(0.0f, CROWD_SHEET, 0.0f),
-                                         toCourt, texture, lit, x0 / CROWD_TILE, (x0 + blockWidth) / CROWD_TILE, 0.0f, 1.0f,
-                                         texture + "_o"));
+            model.m_Quads.push_back(Rect(V(x0, stand.Tread(k), z), V(blockWidth, 0.0f, 0.0f),
+                                         V(0.0f, CROWD_SHEET, 0.0f), toCourt, texture, lit, x0 / CROWD_TILE,
+                                         (x0 + blockWidth) / CROWD_TILE, 0.0f, 1.0f, texture + "_o"));
         }
     }
     return model;
@@ -675,37 +691,45 @@ ArenaModel ArenaGeometry::Scoreboard() const
     // Model space: the origin is the board's centre.
     const RwV3d leftBottom = Add(Scale(right, -w / 2.0f), V(0.0f, -h / 2.0f, 0.0f));
     const RwV3d front = Scale(facing, 0.05f);
-    model.m_Quads.push_back(Rect(Add(Sub(leftBottom, Scale(right, 0.3f)), V(0.0f, -0.3f, 0.0f)), Scale(right, w + 0.6f),
-                                 V(0.0f, h + 1.3f, 0.0f), facing, "", Lit(facing, frame)));
+    model.m_Quads.push_back(Rect(Add(Sub(leftBottom, Scale(right, 0.3f)), V(0.0f, -0.3f, 0.0f)),
+                                 Scale(right, w + 0.6f), V(0.0f, h + 1.3f, 0.0f), facing, "",
+                                 Lit(facing, frame)));
     // The dot matrix fills 255 of the two pictures' 256 columns and 126 of
     // their 128 rows.
     constexpr float ROWS = 126.0f / 128.0f;
-    model.m_Quads.push_back(Rect(Add(leftBottom, front), Scale(right, w / 2.0f), Scale(up, h), facing, "SC_LEFT",
-                                 {255, 255, 255, 255}, 0.0f, 1.0f, 0.0f, ROWS));
-    model.m_Quads.push_back(Rect(Add(Add(leftBottom, Scale(right, w / 2.0f)), front), Scale(right, w / 2.0f), Scale(up, h),
-                                 facing, "SC_RIGHT", {255, 255, 255, 255}, 0.0f, 127.0f / 128.0f, 0.0f, ROWS));
+    model.m_Quads.push_back(Rect(Add(leftBottom, front), Scale(right, w / 2.0f), Scale(up, h), facing,
+                                 "SC_LEFT", {255, 255, 255, 255}, 0.0f, 1.0f, 0.0f, ROWS));
+    model.m_Quads.push_back(Rect(Add(Add(leftBottom, Scale(right, w / 2.0f)), front), Scale(right, w / 2.0f),
+                                 Scale(up, h), facing, "SC_RIGHT", {255, 255, 255, 255}, 0.0f,
+                                 127.0f / 128.0f, 0.0f, ROWS));
     // The arena's name over the screen.
-    model.m_Quads.push_back(Rect(Add(Add(leftBottom, V(0.0f, h + 0.1f, 0.0f)), front), Scale(right, w), V(0.0f, 0.8f, 0.0f),
-                                 facing, "boardname", {255, 255, 255, 255}));
+    model.m_Quads.push_back(Rect(Add(Add(leftBottom, V(0.0f, h + 0.1f, 0.0f)), front), Scale(right, w),
+                                 V(0.0f, 0.8f, 0.0f), facing, "boardname", {255, 255, 255, 255}));
     // Back and sides of the box in the arena's colour, and the mast to the
     // ground.
     const Rgb casing = m_Source.m_Wall;
     const RwV3d depth = Scale(facing, -0.6f);
     const RwV3d boxBottom = Add(Sub(leftBottom, Scale(right, 0.3f)), V(0.0f, -0.3f, 0.0f));
-    model.m_Quads.push_back(Rect(Add(boxBottom, depth), Scale(right, w + 0.6f), V(0.0f, h + 1.3f, 0.0f), Scale(facing, -1.0f),
-                                 "", Lit(Scale(facing, -1.0f), casing)));
-    model.m_Quads.push_back(Rect(boxBottom, depth, V(0.0f, h + 1.3f, 0.0f), Scale(right, -1.0f), "", Lit(Scale(right, -1.0f), casing)));
-    model.m_Quads.push_back(Rect(Add(boxBottom, Scale(right, w + 0.6f)), depth, V(0.0f, h + 1.3f, 0.0f), right, "",
-                                 Lit(right, casing)));
-    model.m_Quads.push_back(Rect(Add(boxBottom, V(0.0f, h + 1.3f, 0.0f)), Scale(right, w + 0.6f), depth, up, "", Lit(up, casing)));
+    model.m_Quads.push_back(Rect(Add(boxBottom, depth), Scale(right, w + 0.6f), V(0.0f, h + 1.3f, 0.0f),
+                                 Scale(facing, -1.0f), "", Lit(Scale(facing, -1.0f), casing)));
+    model.m_Quads.push_back(Rect(boxBottom, depth, V(0.0f, h + 1.3f, 0.0f), Scale(right, -1.0f), "",
+                                 Lit(Scale(right, -1.0f), casing)));
+    model.m_Quads.push_back(Rect(Add(boxBottom, Scale(right, w + 0.6f)), depth, V(0.0f, h + 1.3f, 0.0f),
+                                 right, "", Lit(right, casing)));
+    model.m_Quads.push_back(Rect(Add(boxBottom, V(0.0f, h + 1.3f, 0.0f)), Scale(right, w + 0.6f), depth, up,
+                                 "", Lit(up, casing)));
     const float ground = -centre.y;
     for (int32_t face = 0; face < 4; ++face)
     {
-        const RwV3d n = face == 0 ? facing : face == 1 ? Scale(facing, -1.0f) : face == 2 ? right : Scale(right, -1.0f);
+        const RwV3d n = face == 0   ? facing
+                        : face == 1 ? Scale(facing, -1.0f)
+                        : face == 2 ? right
+                                    : Scale(right, -1.0f);
         const RwV3d side = Cross(up, n);
         const RwV3d base = Add(V(0.0f, ground, 0.0f), Add(Scale(n, 0.3f), Scale(facing, -0.3f)));
-        model.m_Quads.push_back(Rect(Sub(base, Scale(side, 0.3f)), Scale(side, 0.6f), V(0.0f, -ground - h / 2.0f - 0.3f, 0.0f),
-                                     n, "", Lit(n, Rgb{90, 92, 98})));
+        model.m_Quads.push_back(Rect(Sub(base, Scale(side, 0.3f)), Scale(side, 0.6f),
+                                     V(0.0f, -ground - h / 2.0f - 0.3f, 0.0f), n, "",
+                                     Lit(n, Rgb{90, 92, 98})));
     }
     return model;
 }
@@ -726,19 +750,20 @@ ArenaModel ArenaGeometry::SpeedBoard() const
     const Rgb frame = {28, 30, 34};
     const float bottom = 0.15f;
     const float height = 0.8f;
-    model.m_Quads.push_back(Rect(V(-2.05f, bottom - 0.1f, 0.0f), Scale(right, 4.1f), V(0.0f, height + 0.2f, 0.0f), facing, "",
-                                 Lit(facing, frame)));
+    model.m_Quads.push_back(Rect(V(-2.05f, bottom - 0.1f, 0.0f), Scale(right, 4.1f),
+                                 V(0.0f, height + 0.2f, 0.0f), facing, "", Lit(facing, frame)));
     const float front = 0.02f;
-    model.m_Quads.push_back(Rect(V(-1.95f, bottom, front), Scale(right, 1.6f), Scale(up, height), facing, "speedlbl",
-                                 {255, 255, 255, 255}));
+    model.m_Quads.push_back(Rect(V(-1.95f, bottom, front), Scale(right, 1.6f), Scale(up, height), facing,
+                                 "speedlbl", {255, 255, 255, 255}));
     const char* faces[3] = {"SPEEDBA", "SPEEDBB", "SPEEDBC"};
     for (int i = 0; i < 3; ++i)
-        model.m_Quads.push_back(Rect(V(-0.3f + 0.55f * static_cast<float>(i), bottom, front), Scale(right, 0.5f),
-                                     Scale(up, height), facing, faces[i], {255, 255, 255, 255}));
-    model.m_Quads.push_back(Rect(V(1.4f, bottom, front), Scale(right, 0.55f), Scale(up, height), facing, "speedunit",
-                                 {255, 255, 255, 255}));
-    model.m_Quads.push_back(Rect(V(-2.05f, bottom + height + 0.1f, 0.0f), Scale(right, 4.1f), V(0.0f, 0.0f, -0.25f), up, "",
-                                 Lit(up, frame)));
+        model.m_Quads.push_back(Rect(V(-0.3f + 0.55f * static_cast<float>(i), bottom, front),
+                                     Scale(right, 0.5f), Scale(up, height), facing, faces[i],
+                                     {255, 255, 255, 255}));
+    model.m_Quads.push_back(Rect(V(1.4f, bottom, front), Scale(right, 0.55f), Scale(up, height), facing,
+                                 "speedunit", {255, 255, 255, 255}));
+    model.m_Quads.push_back(Rect(V(-2.05f, bottom + height + 0.1f, 0.0f), Scale(right, 4.1f),
+                                 V(0.0f, 0.0f, -0.25f), up, "", Lit(up, frame)));
     return model;
 }
 
@@ -751,9 +776,10 @@ ArenaModel ArenaGeometry::Horizon() const
     const RwRGBA white = {255, 255, 255, 255};
     constexpr int32_t SEGMENTS = 32;
     // By the sea the land is the beach.
-    const Rgb land = m_Source.m_Horizon == EHorizon::Palms
-                         ? m_Source.m_Surround
-                         : Mix(Mix(m_Source.m_HorizonColours[1], m_Source.m_Surround, 0.5f), Rgb{200, 200, 190}, 0.2f);
+    const Rgb land =
+        m_Source.m_Horizon == EHorizon::Palms
+            ? m_Source.m_Surround
+            : Mix(Mix(m_Source.m_HorizonColours[1], m_Source.m_Surround, 0.5f), Rgb{200, 200, 190}, 0.2f);
     const float ox = m_Layout.OuterX() - 0.5f;
     const float oz = m_Layout.OuterZ() - 0.5f;
     const float far = HORIZON_RADIUS + 5.0f;
@@ -773,7 +799,8 @@ ArenaModel ArenaGeometry::Horizon() const
         const float u0 = static_cast<float>(i % 8) / 8.0f;
         const float u1 = u0 + 1.0f / 8.0f;
         const RwV3d corners[4] = {Add(p0, V(0.0f, -1.0f, 0.0f)), Add(p1, V(0.0f, -1.0f, 0.0f)),
-                                  Add(p1, V(0.0f, HORIZON_HEIGHT, 0.0f)), Add(p0, V(0.0f, HORIZON_HEIGHT, 0.0f))};
+                                  Add(p1, V(0.0f, HORIZON_HEIGHT, 0.0f)),
+                                  Add(p0, V(0.0f, HORIZON_HEIGHT, 0.0f))};
         const RwTexCoords uvs[4] = {{u0, 1.0f}, {u1, 1.0f}, {u1, 0.0f}, {u0, 0.0f}};
         model.m_Quads.push_back(Face(corners, uvs, inward, "horizon", white));
     }
@@ -815,8 +842,8 @@ ArenaModel ArenaGeometry::WornFloor() const
     // Worn patches over the court that show as the match goes on (the court
     // raises the model's alpha).
     ArenaModel model{"FLOOR2", {}};
-    model.m_Quads.push_back(Floor(-DOUBLES_SIDELINE - 1.5f, -BASELINE - 3.0f, DOUBLES_SIDELINE + 1.5f, BASELINE + 3.0f,
-                                  0.005f, "floor2", {255, 255, 255, 255}, 0.0f));
+    model.m_Quads.push_back(Floor(-DOUBLES_SIDELINE - 1.5f, -BASELINE - 3.0f, DOUBLES_SIDELINE + 1.5f,
+                                  BASELINE + 3.0f, 0.005f, "floor2", {255, 255, 255, 255}, 0.0f));
     model.m_Quads.back().m_Mask = "floor2_o";
     return model;
 }
@@ -842,8 +869,9 @@ ArenaModel ArenaGeometry::Bunting() const
             const float v0 = static_cast<float>(n & 3) * CELL_V;
             const float x0 = end < 0.0f ? x : -x - 0.7f;
             const RwV3d across = V(end < 0.0f ? 0.7f : 0.7f, 0.0f, 0.0f);
-            model.m_Quads.push_back(Rect(V(x0, y, z), across, V(0.0f, 0.47f, 0.0f), facing, "flags", {255, 255, 255, 255},
-                                         end < 0.0f ? u0 : u0 + CELL_U, end < 0.0f ? u0 + CELL_U : u0, v0, v0 + CELL_V));
+            model.m_Quads.push_back(Rect(V(x0, y, z), across, V(0.0f, 0.47f, 0.0f), facing, "flags",
+                                         {255, 255, 255, 255}, end < 0.0f ? u0 : u0 + CELL_U,
+                                         end < 0.0f ? u0 + CELL_U : u0, v0, v0 + CELL_V));
         }
     }
     return model;
@@ -854,8 +882,9 @@ ArenaModel ArenaGeometry::Cup() const
     // The trophy: a silver cup turned from a profile (radius, height), its
     // shine baked in; 0.55 m tall.
     ArenaModel model{"SLVCUP", {}};
-    const float profile[][2] = {{0.0f, 0.0f},    {0.10f, 0.0f},  {0.10f, 0.04f}, {0.04f, 0.07f}, {0.03f, 0.20f},
-                                {0.07f, 0.26f}, {0.12f, 0.36f}, {0.14f, 0.48f}, {0.13f, 0.55f}, {0.0f, 0.55f}};
+    const float profile[][2] = {{0.0f, 0.0f},   {0.10f, 0.0f},  {0.10f, 0.04f}, {0.04f, 0.07f},
+                                {0.03f, 0.20f}, {0.07f, 0.26f}, {0.12f, 0.36f}, {0.14f, 0.48f},
+                                {0.13f, 0.55f}, {0.0f, 0.55f}};
     constexpr int32_t AROUND = 12;
     for (size_t p = 0; p + 1 < std::size(profile); ++p)
     {
@@ -866,13 +895,15 @@ ArenaModel ArenaGeometry::Cup() const
             auto at = [&](size_t row, float a)
             { return V(profile[row][0] * std::sin(a), profile[row][1], profile[row][0] * std::cos(a)); };
             const RwV3d corners[4] = {at(p, a0), at(p, a1), at(p + 1, a1), at(p + 1, a0)};
-            const RwV3d outward = Normalised(V(std::sin((a0 + a1) / 2.0f), 0.3f * (profile[p][0] - profile[p + 1][0]) /
-                                                                                std::max(0.01f, profile[p + 1][1] - profile[p][1] + 0.01f),
+            const RwV3d outward = Normalised(V(std::sin((a0 + a1) / 2.0f),
+                                               0.3f * (profile[p][0] - profile[p + 1][0]) /
+                                                   std::max(0.01f, profile[p + 1][1] - profile[p][1] + 0.01f),
                                                std::cos((a0 + a1) / 2.0f)));
             const float shine = 0.55f + 0.45f * std::fabs(std::sin((a0 + a1) / 2.0f + 0.6f));
             const uint8_t grey = static_cast<uint8_t>(std::min(255.0f, 235.0f * shine));
             const RwTexCoords uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            model.m_Quads.push_back(Face(corners, uvs, outward, "", {grey, grey, static_cast<uint8_t>(std::min(255, grey + 8)), 255}));
+            model.m_Quads.push_back(Face(corners, uvs, outward, "",
+                                         {grey, grey, static_cast<uint8_t>(std::min(255, grey + 8)), 255}));
         }
     }
     model.m_Quads.front().m_Corners[0].m_Colour = {200, 200, 200, 255};
@@ -891,9 +922,10 @@ ArenaModel ArenaGeometry::Gate() const
     ArenaModel model{"GATE", {}};
     const Rgb colour = Mix(m_Source.m_Wall, Rgb{20, 20, 20}, 0.3f);
     const RwV3d out = V(-1.0f, 0.0f, 0.0f);
-    model.m_Quads.push_back(Rect(V(0.0f, 0.0f, -1.5f), V(0.0f, 0.0f, 3.0f), V(0.0f, 2.6f, 0.0f), out, "", Lit(out, colour)));
-    model.m_Quads.push_back(Rect(V(0.05f, 0.0f, -1.5f), V(0.0f, 0.0f, 3.0f), V(0.0f, 2.6f, 0.0f), Scale(out, -1.0f), "",
-                                 Lit(Scale(out, -1.0f), colour)));
+    model.m_Quads.push_back(
+        Rect(V(0.0f, 0.0f, -1.5f), V(0.0f, 0.0f, 3.0f), V(0.0f, 2.6f, 0.0f), out, "", Lit(out, colour)));
+    model.m_Quads.push_back(Rect(V(0.05f, 0.0f, -1.5f), V(0.0f, 0.0f, 3.0f), V(0.0f, 2.6f, 0.0f),
+                                 Scale(out, -1.0f), "", Lit(Scale(out, -1.0f), colour)));
     model.m_Quads.front().m_Corners[0].m_Colour = {128, 128, 128, 255};
     return model;
 }
@@ -909,15 +941,17 @@ ArenaModel ArenaGeometry::Vane() const
     // A weather vane on a short pole: the arrow turns about the pole.
     ArenaModel model{"VANE", {}};
     const Rgb metal = {60, 62, 66};
-    model.m_Quads.push_back(Rect(V(-0.05f, 0.0f, 0.0f), V(0.1f, 0.0f, 0.0f), V(0.0f, 3.0f, 0.0f), V(0.0f, 0.0f, 1.0f), "",
-                                 {100, 100, 100, 255}));
-    model.m_Quads.push_back(Rect(V(0.05f, 0.0f, 0.0f), V(-0.1f, 0.0f, 0.0f), V(0.0f, 3.0f, 0.0f), V(0.0f, 0.0f, -1.0f), "",
-                                 Lit(V(0.0f, 0.0f, -1.0f), metal)));
+    model.m_Quads.push_back(Rect(V(-0.05f, 0.0f, 0.0f), V(0.1f, 0.0f, 0.0f), V(0.0f, 3.0f, 0.0f),
+                                 V(0.0f, 0.0f, 1.0f), "", {100, 100, 100, 255}));
+    model.m_Quads.push_back(Rect(V(0.05f, 0.0f, 0.0f), V(-0.1f, 0.0f, 0.0f), V(0.0f, 3.0f, 0.0f),
+                                 V(0.0f, 0.0f, -1.0f), "", Lit(V(0.0f, 0.0f, -1.0f), metal)));
     for (const float side : {-1.0f, 1.0f})
     {
         const RwV3d n = V(side, 0.0f, 0.0f);
-        model.m_Quads.push_back(Rect(V(0.0f, 2.8f, -0.9f), V(0.0f, 0.0f, 1.8f), V(0.0f, 0.12f, 0.0f), n, "", Lit(n, metal)));
-        model.m_Quads.push_back(Rect(V(0.0f, 2.6f, -0.9f), V(0.0f, 0.0f, 0.35f), V(0.0f, 0.5f, 0.0f), n, "", Lit(n, Rgb{170, 40, 36})));
+        model.m_Quads.push_back(
+            Rect(V(0.0f, 2.8f, -0.9f), V(0.0f, 0.0f, 1.8f), V(0.0f, 0.12f, 0.0f), n, "", Lit(n, metal)));
+        model.m_Quads.push_back(Rect(V(0.0f, 2.6f, -0.9f), V(0.0f, 0.0f, 0.35f), V(0.0f, 0.5f, 0.0f), n, "",
+                                     Lit(n, Rgb{170, 40, 36})));
     }
     return model;
 }
@@ -939,10 +973,11 @@ ArenaModel ArenaGeometry::Turbine() const
         const float a = PI / 2.0f * static_cast<float>(face);
         const RwV3d n = V(std::sin(a), 0.0f, std::cos(a));
         const RwV3d side = Cross(V(0.0f, 1.0f, 0.0f), n);
-        model.m_Quads.push_back(Face({Add(Scale(n, 1.2f), Scale(side, -1.2f)), Add(Scale(n, 1.2f), Scale(side, 1.2f)),
-                                      Add(Add(Scale(n, 0.6f), Scale(side, 0.6f)), V(0.0f, 40.0f, 0.0f)),
-                                      Add(Add(Scale(n, 0.6f), Scale(side, -0.6f)), V(0.0f, 40.0f, 0.0f))},
-                                     {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, n, "", Lit(n, white)));
+        model.m_Quads.push_back(
+            Face({Add(Scale(n, 1.2f), Scale(side, -1.2f)), Add(Scale(n, 1.2f), Scale(side, 1.2f)),
+                  Add(Add(Scale(n, 0.6f), Scale(side, 0.6f)), V(0.0f, 40.0f, 0.0f)),
+                  Add(Add(Scale(n, 0.6f), Scale(side, -0.6f)), V(0.0f, 40.0f, 0.0f))},
+                 {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, n, "", Lit(n, white)));
     }
     return model;
 }
@@ -962,7 +997,8 @@ ArenaModel ArenaGeometry::TurbineRotor() const
         const float a = 2.0f * PI * static_cast<float>(blade) / 3.0f;
         const RwV3d out = V(std::sin(a), std::cos(a), 0.0f);
         const RwV3d side = V(std::cos(a), -std::sin(a), 0.0f);
-        const RwV3d corners[4] = {Scale(side, -0.8f), Scale(side, 0.8f), Add(Scale(out, 22.0f), Scale(side, 0.3f)),
+        const RwV3d corners[4] = {Scale(side, -0.8f), Scale(side, 0.8f),
+                                  Add(Scale(out, 22.0f), Scale(side, 0.3f)),
                                   Add(Scale(out, 22.0f), Scale(side, -0.3f))};
         for (const float face : {1.0f, -1.0f})
             model.m_Quads.push_back(Face(corners, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, Scale(facing, face), "",
@@ -1012,8 +1048,10 @@ ArenaModel ArenaGeometry::Blimp() const
         {
             const float a0 = 2.0f * PI * static_cast<float>(i) / AROUND;
             const float a1 = 2.0f * PI * static_cast<float>(i + 1) / AROUND;
-            auto at = [&](size_t st, float a)
-            { return V(stations[st] * length, radius * radii[st] * std::cos(a), radius * radii[st] * std::sin(a)); };
+            auto at = [&](size_t st, float a) {
+                return V(stations[st] * length, radius * radii[st] * std::cos(a),
+                         radius * radii[st] * std::sin(a));
+            };
             const RwV3d n = Normalised(V(0.0f, std::cos((a0 + a1) / 2.0f), std::sin((a0 + a1) / 2.0f)));
             // The name on both flanks, read from either side.
             const bool flank = (i == 1 || i == 2 || i == 5 || i == 6) && s == 2;
@@ -1022,7 +1060,8 @@ ArenaModel ArenaGeometry::Blimp() const
             const float v0 = (i == 1 || i == 5) ? 0.0f : 0.5f;
             model.m_Quads.push_back(Face({at(s, a0), at(s + 1, a0), at(s + 1, a1), at(s, a1)},
                                          {{u0, v0 + 0.5f}, {u1, v0 + 0.5f}, {u1, v0}, {u0, v0}}, n,
-                                         flank ? "blimp" : "", flank ? LitGrey(n) : Lit(n, Rgb{226, 226, 222})));
+                                         flank ? "blimp" : "",
+                                         flank ? LitGrey(n) : Lit(n, Rgb{226, 226, 222})));
         }
     }
     model.m_Quads.front().m_Corners[0].m_Colour = {210, 210, 210, 255};
@@ -1039,7 +1078,8 @@ ArenaModel ArenaGeometry::Balloon() const
     // A hot-air balloon rising slowly far off: envelope in coloured gores.
     ArenaModel model{"BALLOON", {}};
     constexpr int32_t AROUND = 10;
-    const float rings[][2] = {{0.0f, 0.0f}, {2.0f, 1.0f}, {5.5f, 6.0f}, {6.5f, 11.0f}, {5.0f, 15.5f}, {0.0f, 17.0f}};
+    const float rings[][2] = {{0.0f, 0.0f},  {2.0f, 1.0f},  {5.5f, 6.0f},
+                              {6.5f, 11.0f}, {5.0f, 15.5f}, {0.0f, 17.0f}};
     const Rgb gores[2] = {{214, 48, 40}, {246, 206, 56}};
     for (size_t r = 0; r + 1 < std::size(rings); ++r)
     {
@@ -1047,10 +1087,11 @@ ArenaModel ArenaGeometry::Balloon() const
         {
             const float a0 = 2.0f * PI * static_cast<float>(i) / AROUND;
             const float a1 = 2.0f * PI * static_cast<float>(i + 1) / AROUND;
-            auto at = [&](size_t ring, float a) { return V(rings[ring][0] * std::sin(a), rings[ring][1], rings[ring][0] * std::cos(a)); };
+            auto at = [&](size_t ring, float a)
+            { return V(rings[ring][0] * std::sin(a), rings[ring][1], rings[ring][0] * std::cos(a)); };
             const RwV3d n = Normalised(V(std::sin((a0 + a1) / 2.0f), 0.2f, std::cos((a0 + a1) / 2.0f)));
-            model.m_Quads.push_back(Face({at(r, a0), at(r, a1), at(r + 1, a1), at(r + 1, a0)}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, n,
-                                         "", Lit(n, gores[i % 2])));
+            model.m_Quads.push_back(Face({at(r, a0), at(r, a1), at(r + 1, a1), at(r + 1, a0)},
+                                         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, n, "", Lit(n, gores[i % 2])));
         }
     }
     model.m_Quads.front().m_Corners[0].m_Colour = {128, 128, 128, 255};
@@ -1074,13 +1115,15 @@ ArenaModel ArenaGeometry::BoardPanels() const
         const RwV3d right = Cross(V(0.0f, 1.0f, 0.0f), facing);
         const RwV3d origin = Add(Add(board.m_Position, Scale(right, -1.45f * s)), V(0.0f, -0.62f * s, 0.0f));
         const RwV3d back = Scale(facing, -0.05f);
-        model.m_Quads.push_back(Rect(Add(origin, back), Scale(right, 3.85f * s), V(0.0f, 0.9f * s, 0.0f), facing, "dispboard",
-                                     {255, 255, 255, 255}));
-        model.m_Quads.push_back(Rect(Add(origin, Scale(facing, -0.3f)), Scale(right, 3.85f * s), V(0.0f, 0.9f * s, 0.0f),
-                                     Scale(facing, -1.0f), "", Lit(Scale(facing, -1.0f), Rgb{40, 40, 44})));
+        model.m_Quads.push_back(Rect(Add(origin, back), Scale(right, 3.85f * s), V(0.0f, 0.9f * s, 0.0f),
+                                     facing, "dispboard", {255, 255, 255, 255}));
+        model.m_Quads.push_back(Rect(Add(origin, Scale(facing, -0.3f)), Scale(right, 3.85f * s),
+                                     V(0.0f, 0.9f * s, 0.0f), Scale(facing, -1.0f), "",
+                                     Lit(Scale(facing, -1.0f), Rgb{40, 40, 44})));
         const RwV3d foot = V(board.m_Position.x, 0.0f, board.m_Position.z);
-        model.m_Quads.push_back(Rect(Add(Add(foot, Scale(right, -0.2f)), Scale(facing, -0.2f)), Scale(right, 0.4f),
-                                     V(0.0f, origin.y, 0.0f), facing, "", Lit(facing, Rgb{80, 80, 86})));
+        model.m_Quads.push_back(Rect(Add(Add(foot, Scale(right, -0.2f)), Scale(facing, -0.2f)),
+                                     Scale(right, 0.4f), V(0.0f, origin.y, 0.0f), facing, "",
+                                     Lit(facing, Rgb{80, 80, 86})));
     }
     if (!model.m_Quads.empty())
         model.m_Quads.front().m_Corners[0].m_Colour = {255, 255, 255, 255};
@@ -1161,14 +1204,16 @@ std::vector<RwV3d> ArenaGeometry::CameraFlashes() const
     {
         const int32_t row = (i * 7) % sides.m_Spec.m_Tiers;
         const float x = (i % 2 == 0 ? 1.0f : -1.0f) * (m_Layout.WallX() + sides.Back(row) + 0.5f);
-        const float z = -m_Layout.WallZ() + 1.0f + std::fmod(static_cast<float>(i) * 5.3f, 2.0f * m_Layout.WallZ() - 2.0f);
+        const float z = -m_Layout.WallZ() + 1.0f +
+                        std::fmod(static_cast<float>(i) * 5.3f, 2.0f * m_Layout.WallZ() - 2.0f);
         flashes.push_back(V(x, sides.Tread(row) + 1.0f, z));
     }
     for (int32_t i = 0; ends.Present() && i < 24; ++i)
     {
         const int32_t row = (i * 5) % ends.m_Spec.m_Tiers;
         const float z = (i % 2 == 0 ? 1.0f : -1.0f) * (m_Layout.WallZ() + ends.Back(row) + 0.5f);
-        const float x = -m_Source.m_WallX + 1.0f + std::fmod(static_cast<float>(i) * 3.7f, 2.0f * m_Source.m_WallX - 2.0f);
+        const float x = -m_Source.m_WallX + 1.0f +
+                        std::fmod(static_cast<float>(i) * 3.7f, 2.0f * m_Source.m_WallX - 2.0f);
         flashes.push_back(V(x, ends.Tread(row) + 1.0f, z));
     }
     return flashes;

@@ -134,10 +134,12 @@ bool ArenaLayout::Blocked(const RwV3d& point, float margin) const
         const float roof = m_Source.m_RoofHeight;
         auto under = [&](const StandProfile& stand, float u)
         {
-            return stand.Present() && u >= stand.Depth() * 0.3f - margin && u <= stand.Depth() + 0.5f + margin &&
-                   point.y > roof - 0.8f - margin && point.y < roof + 1.5f + margin;
+            return stand.Present() && u >= stand.Depth() * 0.3f - margin &&
+                   u <= stand.Depth() + 0.5f + margin && point.y > roof - 0.8f - margin &&
+                   point.y < roof + 1.5f + margin;
         };
-        return (az <= m_WallZ && under(m_Sides, ax - m_WallX)) || (ax <= m_WallX && under(m_Ends, az - m_WallZ));
+        return (az <= m_WallZ && under(m_Sides, ax - m_WallX)) ||
+               (ax <= m_WallX && under(m_Ends, az - m_WallZ));
     }
     case ERoof::Open:
         break;
@@ -160,7 +162,8 @@ bool ArenaLayout::SeesClear(const RwV3d& from, const RwV3d& to, float margin) co
     for (int32_t i = 1; i < steps; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
-        const RwV3d p = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
+        const RwV3d p = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+                         from.z + (to.z - from.z) * t};
         if (p.y > margin && Blocked(p, margin))
             return false;
     }

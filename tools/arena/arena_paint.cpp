@@ -21,7 +21,8 @@ constexpr double PI = std::numbers::pi;
 // A deterministic value 0..255 for (x, y) and a seed.
 uint8_t Noise(int x, int y, uint32_t seed)
 {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<uint8_t>((h ^ (h >> 16)) & 0xFF);
 }
@@ -167,7 +168,8 @@ Canvas Surface(const ArenaSource& source, Rgb base, int width, int height, doubl
             {
             case ESurface::Clay:
                 // Brushed: faint streaks across, and soft patches.
-                shade = 0.94 + 0.08 * Smooth(mx * 6.0, mz * 0.7, 1.0, seed) + 0.05 * Smooth(mx, mz, 1.5, seed + 1);
+                shade = 0.94 + 0.08 * Smooth(mx * 6.0, mz * 0.7, 1.0, seed) +
+                        0.05 * Smooth(mx, mz, 1.5, seed + 1);
                 break;
             case ESurface::Grass:
                 // Mown in bands across the court, a little patchy.
@@ -250,7 +252,8 @@ Canvas Concourse(Rgb base, uint32_t seed)
 
 // --- Boards and signs -------------------------------------------------------
 
-bool Advert(const ArenaSource& source, size_t index, const std::string& fontDir, Canvas* out, std::string* error)
+bool Advert(const ArenaSource& source, size_t index, const std::string& fontDir, Canvas* out,
+            std::string* error)
 {
     // 4 m x 1 m. Each board has its own ground: the walls' colour, then
     // darker and lighter turns of it and of the ink.
@@ -275,7 +278,8 @@ bool Advert(const ArenaSource& source, size_t index, const std::string& fontDir,
     Fill(&canvas, 0, 0, 256, 3, Scale(ground, 0.7));
     Fill(&canvas, 0, 61, 256, 3, Scale(ground, 0.7));
     Fill(&canvas, 0, 0, 2, 64, Scale(ground, 0.6));
-    if (!FitText(&canvas, Face(fontDir, "DejaVuSans-Bold.ttf"), source.m_Adverts[index], 12, 12, 232, 40, text, error))
+    if (!FitText(&canvas, Face(fontDir, "DejaVuSans-Bold.ttf"), source.m_Adverts[index], 12, 12, 232, 40,
+                 text, error))
         return false;
     *out = canvas;
     return true;
@@ -332,13 +336,14 @@ std::vector<Person> Population(const ArenaSource& source, int32_t group)
 {
     static const Rgba skins[] = {{241, 200, 168, 255}, {224, 176, 138, 255}, {198, 142, 106, 255},
                                  {160, 108, 78, 255},  {110, 72, 52, 255},   {232, 190, 150, 255}};
-    static const Rgba hairs[] = {{40, 30, 24, 255},  {92, 62, 40, 255},    {200, 160, 88, 255},
-                                 {22, 18, 16, 255},  {150, 150, 150, 255}, {120, 60, 30, 255}};
-    static const Rgba others[] = {{240, 240, 236, 255}, {40, 44, 60, 255},  {200, 60, 50, 255},
+    static const Rgba hairs[] = {{40, 30, 24, 255}, {92, 62, 40, 255},    {200, 160, 88, 255},
+                                 {22, 18, 16, 255}, {150, 150, 150, 255}, {120, 60, 30, 255}};
+    static const Rgba others[] = {{240, 240, 236, 255}, {40, 44, 60, 255},   {200, 60, 50, 255},
                                   {60, 120, 190, 255},  {240, 200, 60, 255}, {70, 150, 90, 255},
                                   {230, 130, 60, 255},  {150, 90, 160, 255}};
     std::vector<Person> people(SEATS);
-    const uint32_t seed = static_cast<uint32_t>(group) * 97u + static_cast<uint32_t>(source.m_Name.size()) * 13u +
+    const uint32_t seed = static_cast<uint32_t>(group) * 97u +
+                          static_cast<uint32_t>(source.m_Name.size()) * 13u +
                           static_cast<uint32_t>(source.m_Name[0]);
     for (int s = 0; s < SEATS; ++s)
     {
@@ -408,13 +413,15 @@ void DrawPerson(Canvas* canvas, const Person& p, int s, int frame)
     canvas->Disc(cx, y(headY), 0.105 * PX_PER_M, p.m_Skin);
     if (p.m_Hat)
     {
-        canvas->RoundedRect(cx - 0.12 * PX_PER_M, y(headY + 0.14), 0.24 * PX_PER_M, 0.1 * PX_PER_M, 3, p.m_HatColour);
+        canvas->RoundedRect(cx - 0.12 * PX_PER_M, y(headY + 0.14), 0.24 * PX_PER_M, 0.1 * PX_PER_M, 3,
+                            p.m_HatColour);
         canvas->RoundedRect(cx - 0.16 * PX_PER_M, y(headY + 0.06), 0.32 * PX_PER_M, 0.03 * PX_PER_M, 1,
                             Scale(p.m_HatColour, 0.8));
     }
     else
     {
-        canvas->RoundedRect(cx - 0.1 * PX_PER_M, y(headY + 0.12), 0.2 * PX_PER_M, 0.08 * PX_PER_M, 4, p.m_Hair);
+        canvas->RoundedRect(cx - 0.1 * PX_PER_M, y(headY + 0.12), 0.2 * PX_PER_M, 0.08 * PX_PER_M, 4,
+                            p.m_Hair);
     }
 }
 
@@ -431,7 +438,8 @@ Canvas CrowdFrame(const std::vector<Person>& people, int frame)
 
 // --- Flags ------------------------------------------------------------------
 
-void Stripes(Canvas* c, double x, double y, double w, double h, std::initializer_list<Rgba> colours, bool vertical)
+void Stripes(Canvas* c, double x, double y, double w, double h, std::initializer_list<Rgba> colours,
+             bool vertical)
 {
     const double n = static_cast<double>(colours.size());
     int i = 0;
@@ -486,7 +494,8 @@ Canvas HorizonPicture(const ArenaSource& source)
     const Rgba far = ToRgba(source.m_HorizonColours[0]);
     const Rgba near = ToRgba(source.m_HorizonColours[1]);
     const int ground = H - 6;
-    const uint32_t seed = static_cast<uint32_t>(source.m_Name[0]) * 31u + static_cast<uint32_t>(source.m_Name.size());
+    const uint32_t seed =
+        static_cast<uint32_t>(source.m_Name[0]) * 31u + static_cast<uint32_t>(source.m_Name.size());
     std::vector<double> back(W, 0.0);
     std::vector<double> front(W, 0.0);
     // Periodic in x so the four repeats round the ring meet.
@@ -505,8 +514,8 @@ Canvas HorizonPicture(const ArenaSource& source)
         while (x < W)
         {
             const int w = 14 + Noise(i, 0, seed) % 30;
-            const double h = (source.m_Horizon == EHorizon::City ? 20.0 : 10.0) + Noise(i, 1, seed) % 40 *
-                                                                                      (source.m_Horizon == EHorizon::City ? 1.6 : 0.6);
+            const double h = (source.m_Horizon == EHorizon::City ? 20.0 : 10.0) +
+                             Noise(i, 1, seed) % 40 * (source.m_Horizon == EHorizon::City ? 1.6 : 0.6);
             for (int k = x; k < std::min(W, x + w); ++k)
                 back[k] = h;
             x += w + 2;
@@ -527,7 +536,10 @@ Canvas HorizonPicture(const ArenaSource& source)
         for (int k = 0; k < W; ++k)
         {
             const double t = std::fmod(k, 512.0) / 512.0;
-            const double mesa = t > 0.2 && t < 0.7 ? 62.0 : 62.0 * std::max(0.0, 1.0 - std::min(std::fabs(t - 0.2), std::fabs(t - 0.7)) * 5.0);
+            const double mesa =
+                t > 0.2 && t < 0.7
+                    ? 62.0
+                    : 62.0 * std::max(0.0, 1.0 - std::min(std::fabs(t - 0.2), std::fabs(t - 0.7)) * 5.0);
             back[k] = std::max(12.0, mesa) + 3.0 * wave(k, 0.08, seed);
             front[k] = 8.0 + 10.0 * wave(k, 0.03, seed + 2);
         }
@@ -580,8 +592,8 @@ Canvas HorizonPicture(const ArenaSource& source)
             for (int f = 0; f < 6; ++f)
             {
                 const double a = f * PI / 5.0 + 0.1;
-                canvas.Line(x + lean, ground - h, x + lean + 16 * std::cos(a), ground - h + 10 * std::sin(a) - 6, 2.5,
-                            Scale(near, 0.8));
+                canvas.Line(x + lean, ground - h, x + lean + 16 * std::cos(a),
+                            ground - h + 10 * std::sin(a) - 6, 2.5, Scale(near, 0.8));
             }
         }
     }
@@ -602,8 +614,9 @@ Canvas HorizonPicture(const ArenaSource& source)
         {
             for (const double cx : {300.0, 812.0})
             {
-                canvas.Polygon({cx - 22, double(ground), cx - 3, ground - 98.0, cx + 3, ground - 98.0, cx + 22, double(ground),
-                                cx + 12, double(ground), cx, ground - 30.0, cx - 12, double(ground)},
+                canvas.Polygon({cx - 22, double(ground), cx - 3, ground - 98.0, cx + 3, ground - 98.0,
+                                cx + 22, double(ground), cx + 12, double(ground), cx, ground - 30.0, cx - 12,
+                                double(ground)},
                                Scale(far, 0.85));
                 canvas.Line(cx, ground - 98.0, cx, ground - 112.0, 1.5, Scale(far, 0.85));
             }
@@ -638,8 +651,10 @@ Canvas DotFace(const std::string& text, const std::string& line2, const std::str
                std::string* error)
 {
     Canvas lit(85 * 2, 42, {0, 0, 0, 0});
-    if (!FitText(&lit, Face(fontDir, "DejaVuSans-Bold.ttf"), text, 4, 3, 162, 18, {255, 255, 255, 255}, error) ||
-        !FitText(&lit, Face(fontDir, "DejaVuSans-Bold.ttf"), line2, 10, 24, 150, 14, {255, 255, 255, 255}, error))
+    if (!FitText(&lit, Face(fontDir, "DejaVuSans-Bold.ttf"), text, 4, 3, 162, 18, {255, 255, 255, 255},
+                 error) ||
+        !FitText(&lit, Face(fontDir, "DejaVuSans-Bold.ttf"), line2, 10, 24, 150, 14, {255, 255, 255, 255},
+                 error))
         return Canvas(1, 1);
     Canvas face(128, 128, {0, 0, 0, 255});
     for (int row = 0; row < 42; ++row)
@@ -706,10 +721,32 @@ void PaintFlag(Canvas* c, const std::string& country, double x, double y, double
         const double cx = x + w / 2;
         const double cy = y + h / 2;
         const double s = h * 0.32;
-        c->Polygon({cx, cy - s, cx + s * 0.25, cy - s * 0.45, cx + s * 0.8, cy - s * 0.6, cx + s * 0.55, cy - s * 0.05,
-                    cx + s * 0.85, cy + s * 0.15, cx + s * 0.1, cy + s * 0.55, cx + s * 0.08, cy + s, cx - s * 0.08, cy + s,
-                    cx - s * 0.1, cy + s * 0.55, cx - s * 0.85, cy + s * 0.15, cx - s * 0.55, cy - s * 0.05,
-                    cx - s * 0.8, cy - s * 0.6, cx - s * 0.25, cy - s * 0.45},
+        c->Polygon({cx,
+                    cy - s,
+                    cx + s * 0.25,
+                    cy - s * 0.45,
+                    cx + s * 0.8,
+                    cy - s * 0.6,
+                    cx + s * 0.55,
+                    cy - s * 0.05,
+                    cx + s * 0.85,
+                    cy + s * 0.15,
+                    cx + s * 0.1,
+                    cy + s * 0.55,
+                    cx + s * 0.08,
+                    cy + s,
+                    cx - s * 0.08,
+                    cy + s,
+                    cx - s * 0.1,
+                    cy + s * 0.55,
+                    cx - s * 0.85,
+                    cy + s * 0.15,
+                    cx - s * 0.55,
+                    cy - s * 0.05,
+                    cx - s * 0.8,
+                    cy - s * 0.6,
+                    cx - s * 0.25,
+                    cy - s * 0.45},
                    red);
     }
     else if (country == "USA")
@@ -719,7 +756,8 @@ void PaintFlag(Canvas* c, const std::string& country, double x, double y, double
         Fill(c, x, y, w * 0.4, h * 7 / 13.0, navy);
         for (int r = 0; r < 4; ++r)
             for (int k = 0; k < 5; ++k)
-                c->Disc(x + w * 0.04 + k * w * 0.08, y + h * 0.06 + r * h * 0.12, std::max(0.6, h * 0.025), white);
+                c->Disc(x + w * 0.04 + k * w * 0.08, y + h * 0.06 + r * h * 0.12, std::max(0.6, h * 0.025),
+                        white);
     }
     else if (country == "AUSIE")
     {
@@ -769,11 +807,12 @@ void PaintFlag(Canvas* c, const std::string& country, double x, double y, double
     }
 }
 
-bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<std::string, Canvas>* pictures,
-                std::string* error)
+bool PaintArena(const ArenaSource& source, const std::string& fontDir,
+                std::map<std::string, Canvas>* pictures, std::string* error)
 {
     auto& out = *pictures;
-    const uint32_t seed = static_cast<uint32_t>(source.m_Name[0]) * 7919u + static_cast<uint32_t>(source.m_Name.back());
+    const uint32_t seed =
+        static_cast<uint32_t>(source.m_Name[0]) * 7919u + static_cast<uint32_t>(source.m_Name.back());
     const std::string bold = Face(fontDir, "DejaVuSans-Bold.ttf");
 
     // The floor.
@@ -784,9 +823,9 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
         out.emplace("runoff_o", Canvas(128, 128, {222, 222, 222, 255}));
     {
         Canvas land(64, 64, ToRgba(source.m_Surround));
-        const Rgba colour =
-            ToRgba(source.m_Horizon == EHorizon::None || source.m_Horizon == EHorizon::Palms ? source.m_Surround
-                                                                                              : source.m_HorizonColours[1]);
+        const Rgba colour = ToRgba(source.m_Horizon == EHorizon::None || source.m_Horizon == EHorizon::Palms
+                                       ? source.m_Surround
+                                       : source.m_HorizonColours[1]);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 land.Set(x, y, Scale(colour, 0.85 + 0.2 * Smooth(x, y, 16.0, seed + 3)));
@@ -797,7 +836,8 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
     // The lines: white across, their cores opaque, their fringes (7 cm each
     // side, see the lines' model) fading out.
     {
-        const Rgba white = source.m_Surface == ESurface::Clay ? Rgba{246, 244, 236, 255} : Rgba{250, 250, 250, 255};
+        const Rgba white =
+            source.m_Surface == ESurface::Clay ? Rgba{246, 244, 236, 255} : Rgba{250, 250, 250, 255};
         for (const auto& [name, core] : {std::pair{"line10", 0.10}, std::pair{"line5", 0.05}})
         {
             constexpr int ACROSS = 32;
@@ -883,8 +923,8 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
         }
         countries.resize(20, "TOUR");
         for (size_t n = 0; n < countries.size(); ++n)
-            PaintFlag(&atlas, countries[n], static_cast<double>((n >> 2) * 50), static_cast<double>((n % 4) * 52), 50,
-                      52);
+            PaintFlag(&atlas, countries[n], static_cast<double>((n >> 2) * 50),
+                      static_cast<double>((n % 4) * 52), 50, 52);
         out.emplace("flags", atlas);
     }
 
@@ -959,7 +999,8 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
             Fill(&hall, 0, y, 128, 1, Scale(ToRgba(source.m_RoofColour), 0.65));
         // A band of windows high on the wall.
         for (int x = 4; x < 128; x += 32)
-            Fill(&hall, x, 8, 24, 20, source.m_Lighting == ELighting::Indoor ? Rgba{140, 170, 200, 255} : Rgba{40, 50, 70, 255});
+            Fill(&hall, x, 8, 24, 20,
+                 source.m_Lighting == ELighting::Indoor ? Rgba{140, 170, 200, 255} : Rgba{40, 50, 70, 255});
         out.emplace("hallwall", hall);
         Canvas fascia(256, 32, ToRgba(source.m_RoofColour));
         Fill(&fascia, 0, 22, 256, 4, ToRgba(source.m_Wall));
@@ -1017,7 +1058,8 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
     // Dust, and the clay's worn floor.
     {
         Canvas dust(32, 32, {214, 190, 160, 0});
-        const Rgba puff = source.m_Surface == ESurface::Clay ? Rgba{200, 120, 84, 255} : Rgba{214, 200, 176, 255};
+        const Rgba puff =
+            source.m_Surface == ESurface::Clay ? Rgba{200, 120, 84, 255} : Rgba{214, 200, 176, 255};
         for (int i = 0; i < 6; ++i)
             dust.Disc(10 + (Noise(i, 0, seed) % 12), 10 + (Noise(i, 1, seed) % 12), 6 + Noise(i, 2, seed) % 4,
                       Rgba{puff.r, puff.g, puff.b, 140});
@@ -1031,7 +1073,8 @@ bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<
                 // along them.
                 const double mz = y / 512.0 * 29.96 - 3.0;
                 const double near = std::min(std::fabs(mz), std::fabs(mz - 23.96));
-                const double amount = std::clamp(1.0 - near / 3.5, 0.0, 1.0) * (0.4 + 0.8 * Smooth(x, y, 10.0, seed + 8));
+                const double amount =
+                    std::clamp(1.0 - near / 3.5, 0.0, 1.0) * (0.4 + 0.8 * Smooth(x, y, 10.0, seed + 8));
                 Rgba c = floor.Get(x, y);
                 c.a = Clamp(amount * 200.0);
                 floor.Set(x, y, c);

@@ -21,8 +21,8 @@ inline constexpr int32_t CROWD_FRAMES = 4;
 
 // Paints every picture of the arena. fontDir holds the DejaVu faces. False
 // with a reason when a face cannot be read.
-bool PaintArena(const ArenaSource& source, const std::string& fontDir, std::map<std::string, datamake::Canvas>* pictures,
-                std::string* error);
+bool PaintArena(const ArenaSource& source, const std::string& fontDir,
+                std::map<std::string, datamake::Canvas>* pictures, std::string* error);
 
 // The country flag of an arena (its own name; an unknown name gets the
 // tour's flag) in the rectangle.

@@ -13,10 +13,9 @@ namespace arena
 namespace
 {
 
-constexpr const char* OPTIONS[] = {"scoreboard", "speedkmh", "speedmph", "boards",  "flag",   "clouds",
-                                   "floodlights", "intro",   "dust",     "scuffs",  "wear",   "vane",
-                                   "turbine",     "blimpx",  "blimpz",   "balloon", "spot",
-                                   "reflect"};
+constexpr const char* OPTIONS[] = {"scoreboard",  "speedkmh", "speedmph", "boards",  "flag", "clouds",
+                                   "floodlights", "intro",    "dust",     "scuffs",  "wear", "vane",
+                                   "turbine",     "blimpx",   "blimpz",   "balloon", "spot", "reflect"};
 
 // The words of one line: blanks separate them, double quotes keep blanks,
 // "#" outside quotes ends the line. False for an unclosed quote.
@@ -107,14 +106,17 @@ public:
     bool Colour(size_t i, Rgb* out, std::string* error) const
     {
         const std::string& word = Word(i);
-        if (word.size() != 6 || !std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(c); }))
+        if (word.size() != 6 ||
+            !std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(c); }))
             return Fail("\"" + word + "\" is not a colour RRGGBB", error);
         const unsigned long value = std::strtoul(word.c_str(), nullptr, 16);
-        *out = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+        *out = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                static_cast<uint8_t>(value)};
         return true;
     }
     template <typename T>
-    bool Choice(size_t i, const std::vector<std::pair<const char*, T>>& words, T* out, std::string* error) const
+    bool Choice(size_t i, const std::vector<std::pair<const char*, T>>& words, T* out,
+                std::string* error) const
     {
         for (const auto& [word, value] : words)
         {
@@ -139,7 +141,8 @@ private:
 bool ReadStand(const CLine& line, StandSpec* stand, std::string* error)
 {
     return line.Arguments(4, 4, error) && line.Integer(0, 0, 40, &stand->m_Tiers, error) &&
-           line.Number(1, 0.5, 1.5, &stand->m_Depth, error) && line.Number(2, 0.2, 0.9, &stand->m_Rise, error) &&
+           line.Number(1, 0.5, 1.5, &stand->m_Depth, error) &&
+           line.Number(2, 0.2, 0.9, &stand->m_Rise, error) &&
            line.Number(3, 0.6, 6.0, &stand->m_Front, error);
 }
 
@@ -147,7 +150,8 @@ bool ReadName(const CLine& line, size_t i, std::string* out, std::string* error)
 {
     const std::string& word = line.Word(i);
     if (word.empty() || word.size() > 15 ||
-        !std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        !std::all_of(word.begin(), word.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
         return line.Fail("\"" + word + "\" is not a character name (1 to 15 letters or digits)", error);
     *out = word;
     return true;
@@ -178,11 +182,9 @@ const std::map<std::string, Handler>& Handlers()
                                                                 {"carpet", ESurface::Carpet}},
                                                                &s->m_Surface, e);
          }},
-        {"court",
-         [](const CLine& l, ArenaSource* s, std::string* e)
+        {"court", [](const CLine& l, ArenaSource* s, std::string* e)
          { return l.Arguments(2, 2, e) && l.Colour(0, &s->m_Court, e) && l.Colour(1, &s->m_Runoff, e); }},
-        {"surround",
-         [](const CLine& l, ArenaSource* s, std::string* e)
+        {"surround", [](const CLine& l, ArenaSource* s, std::string* e)
          { return l.Arguments(1, 1, e) && l.Colour(0, &s->m_Surround, e); }},
         {"walls",
          [](const CLine& l, ArenaSource* s, std::string* e)
@@ -207,11 +209,13 @@ const std::map<std::string, Handler>& Handlers()
              }
              return true;
          }},
-        {"sides", [](const CLine& l, ArenaSource* s, std::string* e) { return ReadStand(l, &s->m_Sides, e); }},
+        {"sides",
+         [](const CLine& l, ArenaSource* s, std::string* e) { return ReadStand(l, &s->m_Sides, e); }},
         {"ends", [](const CLine& l, ArenaSource* s, std::string* e) { return ReadStand(l, &s->m_Ends, e); }},
         {"seats",
-         [](const CLine& l, ArenaSource* s, std::string* e)
-         { return l.Arguments(2, 2, e) && l.Colour(0, &s->m_Seats[0], e) && l.Colour(1, &s->m_Seats[1], e); }},
+         [](const CLine& l, ArenaSource* s, std::string* e) {
+             return l.Arguments(2, 2, e) && l.Colour(0, &s->m_Seats[0], e) && l.Colour(1, &s->m_Seats[1], e);
+         }},
         {"crowd",
          [](const CLine& l, ArenaSource* s, std::string* e)
          {
@@ -228,19 +232,17 @@ const std::map<std::string, Handler>& Handlers()
         {"roof",
          [](const CLine& l, ArenaSource* s, std::string* e)
          {
-             if (!l.Arguments(1, 3, e) || !l.Choice<ERoof>(0,
-                                                           {{"open", ERoof::Open},
-                                                            {"canopy", ERoof::Canopy},
-                                                            {"closed", ERoof::Closed}},
-                                                           &s->m_Roof, e))
+             if (!l.Arguments(1, 3, e) ||
+                 !l.Choice<ERoof>(
+                     0, {{"open", ERoof::Open}, {"canopy", ERoof::Canopy}, {"closed", ERoof::Closed}},
+                     &s->m_Roof, e))
                  return false;
              if (s->m_Roof == ERoof::Open)
                  return l.Count() == 1 || l.Fail("an open roof takes no colour or height", e);
              return (l.Count() == 3 || l.Fail("a roof takes a colour and a height", e)) &&
                     l.Colour(1, &s->m_RoofColour, e) && l.Number(2, 8.0, 40.0, &s->m_RoofHeight, e);
          }},
-        {"sky",
-         [](const CLine& l, ArenaSource* s, std::string* e)
+        {"sky", [](const CLine& l, ArenaSource* s, std::string* e)
          { return l.Arguments(1, 1, e) && l.Colour(0, &s->m_Sky, e); }},
         {"horizon",
          [](const CLine& l, ArenaSource* s, std::string* e)
@@ -267,11 +269,10 @@ const std::map<std::string, Handler>& Handlers()
          [](const CLine& l, ArenaSource* s, std::string* e)
          {
              return l.Arguments(3, 3, e) &&
-                    l.Choice<ELighting>(0,
-                                        {{"day", ELighting::Day},
-                                         {"night", ELighting::Night},
-                                         {"indoor", ELighting::Indoor}},
-                                        &s->m_Lighting, e) &&
+                    l.Choice<ELighting>(
+                        0,
+                        {{"day", ELighting::Day}, {"night", ELighting::Night}, {"indoor", ELighting::Indoor}},
+                        &s->m_Lighting, e) &&
                     l.Number(1, -360.0, 360.0, &s->m_SunAzimuth, e) &&
                     l.Number(2, 10.0, 90.0, &s->m_SunElevation, e);
          }},
@@ -310,8 +311,7 @@ const std::map<std::string, Handler>& Handlers()
              }
              return true;
          }},
-        {"size",
-         [](const CLine& l, ArenaSource* s, std::string* e)
+        {"size", [](const CLine& l, ArenaSource* s, std::string* e)
          { return l.Arguments(1, 1, e) && l.Integer(0, 1, 2, &s->m_ArenaSize, e); }},
     };
     return handlers;
@@ -329,7 +329,8 @@ int32_t ArenaSource::LightCount() const
     return (m_Lighting == ELighting::Night ? 2 : 1) + (Has("spot") ? 1 : 0);
 }
 
-bool ParseArenaSource(const std::string& text, const std::string& file, ArenaSource* source, std::string* error)
+bool ParseArenaSource(const std::string& text, const std::string& file, ArenaSource* source,
+                      std::string* error)
 {
     const std::vector<const char*> required = {"title", "surface", "court", "walls", "sky", "light"};
     std::vector<std::string> seen;

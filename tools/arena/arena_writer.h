@@ -5,9 +5,9 @@
 //
 // Quads are in metres; their corners go counter-clockwise seen from the side
 // they face (the writers turn them into triangles wound clockwise from the
-// front, the faces the kit keeps when it culls back faces). A quad's texture names a picture the game reads through the
-// image path of the folder the file lies in (the arena folder); an empty name
-// draws the pre-lit colours alone.
+// front, the faces the kit keeps when it culls back faces). A quad's texture names a picture the game reads
+// through the image path of the folder the file lies in (the arena folder); an empty name draws the pre-lit
+// colours alone.
 #pragma once
 
 #include <filesystem>

@@ -26,9 +26,9 @@ int main(int argc, char** argv)
     std::vector<arena::ArenaSource> sources;
     std::string error;
     std::string scoreboard;
-    if (argc == 4 && (!arena::ReadArenaSources(argv[2], &sources, &error) ||
-                      !arena::ReadTextFile(std::filesystem::path(argv[2]) / "score" / "SCORE.txt", &scoreboard,
-                                           &error)))
+    if (argc == 4 &&
+        (!arena::ReadArenaSources(argv[2], &sources, &error) ||
+         !arena::ReadTextFile(std::filesystem::path(argv[2]) / "score" / "SCORE.txt", &scoreboard, &error)))
     {
         fprintf(stderr, "arenamake: %s\n", error.c_str());
         return 1;

@@ -249,8 +249,8 @@ bool WriteArenaFolder(const fs::path& folder, bool singles, std::string* error)
 bool WriteTestCourts(const fs::path& folder, std::string* error)
 {
     return WriteArenaFolder(folder / "ARENAS" / "TESTCOURT", true, error) &&
-           WriteArenaFolder(folder / "ARENAS" / "TESTCOURT.DBL", false, error) && WriteTestProps(folder, error) &&
-           WriteCourtTextures(folder, error);
+           WriteArenaFolder(folder / "ARENAS" / "TESTCOURT.DBL", false, error) &&
+           WriteTestProps(folder, error) && WriteCourtTextures(folder, error);
 }
 
 bool WriteTestArena(const fs::path& folder, std::string* error)

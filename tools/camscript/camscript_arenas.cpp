@@ -437,8 +437,8 @@ bool TestArenaFiles(std::map<std::string, std::vector<uint8_t>>* files, std::str
     const std::string script = TestArenaScript(error);
     const ArenaCameras cameras = DefaultCameras(TEST_ARENA, false);
     return AddArena(TEST_ARENA, script,
-                    {{"ORBIT", true, cameras.m_Orbit}, {"FLYBY", false, cameras.m_Flyby}, DollySpline()}, files,
-                    error);
+                    {{"ORBIT", true, cameras.m_Orbit}, {"FLYBY", false, cameras.m_Flyby}, DollySpline()},
+                    files, error);
 }
 
 bool WriteFiles(const std::filesystem::path& root, const std::map<std::string, std::vector<uint8_t>>& files,

@@ -1,8 +1,8 @@
 // The camera scripts and splines of the sample arenas: a broadcast set of
 // views for every match court (singles and doubles) and the practice gym
-// (the arena builder writes them, fitted to each arena), and CAMTEST, the arena whose script uses every command, source, object
-// word, mode, transition, clip, switch and event command of the camera
-// scripts (its views frame the cameras' tests).
+// (the arena builder writes them, fitted to each arena), and CAMTEST, the arena whose script uses every
+// command, source, object word, mode, transition, clip, switch and event command of the camera scripts (its
+// views frame the cameras' tests).
 #pragma once
 
 #include <cstdint>

@@ -278,7 +278,8 @@ bool Canvas::Text(const std::string& face, int pixelSize, double x, double y, co
                       });
 }
 
-bool Canvas::MeasureText(const std::string& face, int pixelSize, const std::string& text, int* width, int* height)
+bool Canvas::MeasureText(const std::string& face, int pixelSize, const std::string& text, int* width,
+                         int* height)
 {
     InkBox box;
     if (!MeasureInk(face, pixelSize, text, &box))
