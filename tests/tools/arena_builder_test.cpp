@@ -19,10 +19,10 @@ namespace
 
 // A small arena with a stand on every side, a canopy, a scoreboard and an
 // intro.
-constexpr const char* SOURCE = "# a test arena\n"
+constexpr const char* SOURCE = "// a test arena\n"
                                "title \"TEST TOWN\"\n"
                                "surface clay\n"
-                               "court B85A34 BF6238   # inside, run-off\n"
+                               "court B85A34 BF6238   // inside, run-off\n"
                                "surround 6E6A64\n"
                                "walls 9.4 20.0 1.0 1F5A3A\n"
                                "adverts F2D23C \"VANTOR\" \"TEST\"\n"
@@ -105,7 +105,7 @@ TEST(ToolsArenaSourceTest, MalformedSourcesAreRefusedWithFileLineAndReason)
         {With("officials", "officials 1 5 6"), "TEST.txt:17: officials 5 is outside 0..4"},
         {With("officials", "officials 1 4 6 line-judge"), "is not a character name"},
         {std::string(SOURCE) + "size 1\n", "TEST.txt:20: size is given twice"},
-        {With("sky", "# no sky"), "TEST.txt: no sky line"},
+        {With("sky", "// no sky"), "TEST.txt: no sky line"},
         {With("crowd", "crowd 0.7"), "TEST.txt:11: crowd takes 2 to 9 arguments, not 1"},
     };
     for (const Case& c : cases)

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "tools/chars/source_words.h"
+
 namespace arena
 {
 namespace
@@ -16,41 +18,6 @@ namespace
 constexpr const char* OPTIONS[] = {"scoreboard",  "speedkmh", "speedmph", "boards",  "flag", "clouds",
                                    "floodlights", "intro",    "dust",     "scuffs",  "wear", "vane",
                                    "turbine",     "blimpx",   "blimpz",   "balloon", "spot", "reflect"};
-
-// The words of one line: blanks separate them, double quotes keep blanks,
-// "#" outside quotes ends the line. False for an unclosed quote.
-bool SplitWords(const std::string& line, std::vector<std::string>* words)
-{
-    words->clear();
-    size_t i = 0;
-    while (i < line.size())
-    {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r')
-        {
-            ++i;
-            continue;
-        }
-        if (c == '#')
-            break;
-        if (c == '"')
-        {
-            const size_t end = line.find('"', i + 1);
-            if (end == std::string::npos)
-                return false;
-            words->push_back(line.substr(i + 1, end - i - 1));
-            i = end + 1;
-            continue;
-        }
-        size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
-               line[end] != '#' && line[end] != '"')
-            ++end;
-        words->push_back(line.substr(i, end - i));
-        i = end;
-    }
-    return true;
-}
 
 // One line being read: its words and where a reason points.
 class CLine
@@ -341,7 +308,7 @@ bool ParseArenaSource(const std::string& text, const std::string& file, ArenaSou
     {
         ++number;
         std::vector<std::string> words;
-        if (!SplitWords(raw, &words))
+        if (!chars::SplitWords(raw, &words))
         {
             *error = file + ":" + std::to_string(number) + ": a quote is not closed";
             return false;

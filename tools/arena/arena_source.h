@@ -1,6 +1,6 @@
 // The source of one sample arena (data/arenas/<NAME>.txt): a small text that
 // chooses the arena's character, from which the arena builder makes its
-// world, models, pictures and scripts. One command a line; "#" starts a
+// world, models, pictures and scripts. One command a line; "//" starts a
 // comment; words in double quotes may hold blanks; colours are RRGGBB.
 //
 //   title "<text>"                      the name on the arena's boards

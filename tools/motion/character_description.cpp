@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/rt/rt.h"
+#include "tools/chars/source_words.h"
 #include "tools/figure/text_table.h"
 
 namespace motion
@@ -41,7 +42,7 @@ bool ReadDescription(const fs::path& path, Description* d, std::string* error)
     {
         ++number;
         std::vector<std::string> w;
-        if (!SplitWords(line, &w))
+        if (!chars::SplitWords(line, &w))
         {
             *error = path.string() + ":" + std::to_string(number) + ": a quote is not closed";
             return false;

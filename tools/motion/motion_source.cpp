@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/chars/source_words.h"
+
 namespace motion
 {
 namespace
@@ -84,7 +86,7 @@ bool Reader::Read(const std::string& text, const std::string& fileName)
         ++number;
         Line line;
         line.m_Origin = {fileName, number};
-        if (!SplitWords(textLine, &line.m_Words))
+        if (!chars::SplitWords(textLine, &line.m_Words))
             return Fail(line.m_Origin, "a quote is not closed");
         if (!line.m_Words.empty())
             raw.push_back(line);
@@ -165,7 +167,7 @@ bool Reader::Expand(const Line& line, int depth, std::vector<Line>* out)
         }
         Line expanded;
         expanded.m_Origin = line.m_Origin;
-        if (!SplitWords(text, &expanded.m_Words))
+        if (!chars::SplitWords(text, &expanded.m_Words))
             return Fail(line.m_Origin, "a quote is not closed in macro " + line.m_Words[0]);
         if (!expanded.m_Words.empty() && !Expand(expanded, depth + 1, out))
             return false;
@@ -444,38 +446,6 @@ bool Reader::ReadSequence(const std::vector<Line>& lines, size_t* at)
 
 } // namespace
 
-bool SplitWords(const std::string& line, std::vector<std::string>* words)
-{
-    words->clear();
-    size_t i = 0;
-    while (i < line.size())
-    {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r')
-        {
-            ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < line.size() && line[i + 1] == '/')
-            break;
-        if (c == '"')
-        {
-            const size_t close = line.find('"', i + 1);
-            if (close == std::string::npos)
-                return false;
-            words->push_back(line.substr(i + 1, close - i - 1));
-            i = close + 1;
-            continue;
-        }
-        size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
-               line[end] != '"')
-            ++end;
-        words->push_back(line.substr(i, end - i));
-        i = end;
-    }
-    return true;
-}
 
 bool ReadMotionSource(const std::string& text, const std::string& fileName, MacroTable* macros,
                       MotionLibrary* library, std::string* error)

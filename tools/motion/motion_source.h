@@ -184,8 +184,4 @@ struct MacroTable
 bool ReadMotionSource(const std::string& text, const std::string& fileName, MacroTable* macros,
                       MotionLibrary* library, std::string* error);
 
-// Splits a line into words: blanks separate, "quoted text" is one word
-// (without its quotes), "//" ends the line. False for an unclosed quote.
-bool SplitWords(const std::string& line, std::vector<std::string>* words);
-
 } // namespace motion
