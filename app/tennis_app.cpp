@@ -100,6 +100,20 @@ void CTennisApp::ClearScoreMessages()
     m_NextScoreMessage = 0;
 }
 
+void GetScoreIconRect(int32_t kind, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    // The cells' rows by number: humans 1 to 4, computer players -1 to -3.
+    constexpr int32_t HUMAN_ROWS[4] = {0, 16, 32, 48};
+    constexpr int32_t COMPUTER_ROWS[3] = {64, 80, 96};
+    *x = 192;
+    *width = 32;
+    *height = 16;
+    if (kind >= 1 && kind <= 4)
+        *y = HUMAN_ROWS[kind - 1];
+    else if (kind <= -1 && kind >= -3)
+        *y = COMPUTER_ROWS[-kind - 1];
+}
+
 float GetDifficultyProgress(bool aiFlag)
 {
     const float d =

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/pak_file.h"
 #include "controls/psx_pad.h"
@@ -296,6 +297,7 @@ public:
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
+    std::unique_ptr<CCharFile> m_OwnedMoveSet; // the move set the shared assets opened
     RpClump* m_pRacketModel = nullptr;
     RpClump* m_pRacketShadowModel = nullptr;
     int32_t m_PadCount = 0; // pads assigned by InitPads
@@ -351,6 +353,11 @@ CTennisApp* GetTennisApp();
 void DeleteTennisApp();
 // Assigns the application's two pads to port 0, slots 0 and 1.
 void InitPads();
+
+// The cell of a player-number icon in the score display's picture: x 192,
+// 32 x 16, the row by number (1 to 4 the human players, -1 to -3 the
+// computer players); for any other number *y is left as the caller set it.
+void GetScoreIconRect(int32_t kind, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 
 // How far the computer has been strengthened, in [0, 1): from the
 // difficulty level (the computer's with aiFlag), the arcade round or the

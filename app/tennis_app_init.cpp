@@ -46,6 +46,9 @@ CTennisApp::~CTennisApp()
         gc_Court.Destroy();
         gc_Court.DestroyOfficials();
         gc_Frontend.Free();
+        if (m_MoveSetFile == m_OwnedMoveSet.get())
+            m_MoveSetFile = nullptr;
+        m_OwnedMoveSet.reset();
         for (RtCharset*& charset : m_DebugCharsets)
         {
             if (charset)

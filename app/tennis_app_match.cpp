@@ -4,13 +4,18 @@
 // director's shots plug in here as they are built.
 #include "app/tennis_app.h"
 
+#include <memory>
+
 #include "core/trace.h"
+#include "assets/char_file.h"
+#include "assets/clumps.h"
 #include "camera/camera.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "match/commentator.h"
 #include "match/game_state.h"
 #include "player/player.h"
+#include "player/player_sequences.h"
 #include "platform/rt/rt.h"
 #include "sound/sound_manager.h"
 
@@ -108,6 +113,25 @@ void CTennisApp::LoadSharedGameAssets()
     gc_Sound.LoadGameSounds();
     gc_Camera.Select(1);
     BeginLoadingScreen(SHARED_ASSETS_BYTES);
+    // The players' move set and the racket they hold, once.
+    if (!m_MoveSetFile)
+    {
+        auto moveSet = std::make_unique<CCharFile>();
+        LoadPlayerSequenceData();
+        if (moveSet->Open("Newmoves.chr", true, false, true, nullptr))
+        {
+            m_OwnedMoveSet = std::move(moveSet);
+            m_MoveSetFile = m_OwnedMoveSet.get();
+        }
+        else
+        {
+            Trace(0, TRACE_APP, "Failed to open the players' move set Newmoves.chr\n");
+        }
+    }
+    if (!m_pRacketModel)
+        m_pRacketModel = gc_Clumps.LoadClump("newrack1.dff", 0, false, 0, false);
+    if (!m_pRacketShadowModel)
+        m_pRacketShadowModel = gc_Clumps.LoadClump("shadrak.dff", 0, false, 0, false);
     Trace(0, TRACE_APP, "Gonna whack through all the realtime load files now......\n");
     ProcessLoadingQueue(false);
     Trace(0, TRACE_APP, "realtime loading done!\n");

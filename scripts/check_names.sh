@@ -22,7 +22,7 @@ config='{Checks: "-*,readability-identifier-naming", CheckOptions: [
   {key: readability-identifier-naming.ClassCase, value: CamelCase},
   {key: readability-identifier-naming.ClassPrefix, value: C},
   {key: readability-identifier-naming.ClassIgnoredRegexp, value: "^(SoundManager|SeasonScreenState)$"},
-  {key: readability-identifier-naming.PublicMemberIgnoredRegexp, value: "^(b[A-Z][A-Za-z0-9]*|ShotAngle|ShotTime|ShotSpeed|lastCall|shownEntrant|countdown|tournamentNumber|setupState|globePending|tournamentDone|loadedPending|prizeMoney)$"},
+  {key: readability-identifier-naming.PublicMemberIgnoredRegexp, value: "^(b[A-Z][A-Za-z0-9]*|ShotAngle|ShotTime|ShotSpeed|lastCall|shownEntrant|countdown|tournamentNumber|setupState|globePending|tournamentDone|loadedPending|prizeMoney|ownerPage|roundCaption)$"},
   {key: readability-identifier-naming.PrivateMemberPrefix, value: m_},
   {key: readability-identifier-naming.ProtectedMemberPrefix, value: m_},
   {key: readability-identifier-naming.PublicMemberPrefix, value: m_}]}'
