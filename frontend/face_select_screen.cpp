@@ -75,13 +75,12 @@ void Place(CMenuObject* object, float x, float y)
     }
 }
 
-// The image of an object changes at once (its name is resolved again).
+// The object shows the image (named again only when it changes).
 void UseImage(CMenuObject* object, const char* image)
 {
-    if (object)
+    if (object && (!object->GetImageName() || rt::StrICmp(object->GetImageName(), image) != 0))
     {
         object->SetImage(image);
-        object->AllocateResources();
     }
 }
 

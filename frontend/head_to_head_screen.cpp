@@ -34,10 +34,9 @@ void CHeadToHeadScreen::Update()
             char image[16];
             rt::FormatBounded(image, sizeof image, "HEADS%i", cell.m_Image);
             const char* shown = head->GetImageName();
-            if (!shown || rt::StrICmp(shown, image) != 0 || !head->GetImage())
+            if (!shown || rt::StrICmp(shown, image) != 0)
             {
                 head->SetImage(image);
-                head->AllocateResources();
             }
             head->SetClipRect(static_cast<float>(cell.m_U), static_cast<float>(cell.m_V), 64.0f, 64.0f);
         }

@@ -95,7 +95,6 @@ void CPauseInfoScreen::ShowInformation()
         char image[16];
         rt::FormatBounded(image, sizeof image, "%d", courtId);
         flag->SetImage(image);
-        flag->AllocateResources();
         flag->SetVisible(true);
     }
     if (CMenuObject* title = Find("BOTTOMTITLETEXT"))

@@ -295,7 +295,8 @@ TEST_F(DataArchiveTest, TheGamesRosterReaderReadsThePlayersAndTheirCountries)
     EXPECT_FLOAT_EQ(walking, 1.67f);
     EXPECT_FLOAT_EQ(running, 5.5f);
     EXPECT_FLOAT_EQ(maximum, 5.5f);
-    EXPECT_STREQ(roster[0].m_Name, "Ferol Vantor");
+    // The tour's human player, the calendar's figure, is the last entry.
+    EXPECT_STREQ(roster[31].m_Name, "Ferol Vantor");
     const std::string log = m_Trace.Take();
     EXPECT_EQ(log.find("Bad "), std::string::npos) << log;
     EXPECT_EQ(log.find("Unknown"), std::string::npos) << log;

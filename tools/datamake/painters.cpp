@@ -89,6 +89,200 @@ void Star(Canvas& c, double cx, double cy, double outer, Rgba colour)
     c.Polygon(points, colour);
 }
 
+// An ellipse as a polygon of 48 points.
+void Ellipse(Canvas& c, double cx, double cy, double rx, double ry, Rgba colour)
+{
+    std::vector<double> points;
+    for (int i = 0; i < 48; ++i)
+    {
+        const double a = 2.0 * std::numbers::pi * i / 48.0;
+        points.push_back(cx + rx * std::cos(a));
+        points.push_back(cy + ry * std::sin(a));
+    }
+    c.Polygon(points, colour);
+}
+
+// The upper part of an ellipse, from angle `from` over the top to the
+// mirrored angle (radians; 0 is the right end).
+void EllipseCap(Canvas& c, double cx, double cy, double rx, double ry, double from, Rgba colour)
+{
+    std::vector<double> points;
+    for (int i = 0; i <= 32; ++i)
+    {
+        const double a = -from - (std::numbers::pi - 2.0 * from) * i / 32.0;
+        points.push_back(cx + rx * std::cos(a));
+        points.push_back(cy + ry * std::sin(a));
+    }
+    c.Polygon(points, colour);
+}
+
+Rgba Darker(Rgba colour, double factor)
+{
+    return {static_cast<uint8_t>(std::lround(colour.r * factor)), static_cast<uint8_t>(std::lround(colour.g * factor)),
+            static_cast<uint8_t>(std::lround(colour.b * factor)), colour.a};
+}
+
+// The portrait of roster entry `entry` in the square cell at (x0, y0) of
+// side s: head and shoulders on a blue ground. Skin, hair, its style and
+// the shirt follow from the entry number alone.
+void Portrait(Canvas& c, int entry, double x0, double y0, double s)
+{
+    constexpr Rgba kSkins[6] = {{241, 204, 172, 255}, {224, 178, 140, 255}, {198, 148, 106, 255},
+                                {160, 112, 76, 255},  {118, 80, 54, 255},   {232, 190, 160, 255}};
+    constexpr Rgba kHair[6] = {{40, 28, 20, 255},   {92, 60, 32, 255},  {200, 160, 80, 255},
+                               {20, 20, 24, 255},   {150, 70, 30, 255}, {170, 170, 170, 255}};
+    constexpr Rgba kShirts[8] = {{230, 230, 236, 255}, {40, 90, 190, 255},  {200, 40, 50, 255},  {30, 140, 80, 255},
+                                 {250, 200, 40, 255},  {120, 60, 160, 255}, {30, 30, 40, 255},   {240, 120, 40, 255}};
+    const Rgba skin = kSkins[(entry * 5 + 1) % 6];
+    const Rgba hair = kHair[(entry * 7 + 3) % 6];
+    const Rgba shirt = kShirts[(entry * 3) % 8];
+    const int style = (entry / 2 + entry) % 4; // 0 short, 1 long, 2 bun, 3 ponytail
+    // Ground.
+    for (int y = 0; y < static_cast<int>(s); ++y)
+    {
+        const double t = y / s;
+        const Rgba ground{static_cast<uint8_t>(std::lround(40 + 40 * t)), static_cast<uint8_t>(std::lround(70 + 50 * t)),
+                          static_cast<uint8_t>(std::lround(130 + 60 * t)), 255};
+        for (int x = 0; x < static_cast<int>(s); ++x)
+            c.Set(static_cast<int>(x0) + x, static_cast<int>(y0) + y, ground);
+    }
+    const double cx = x0 + s * 0.5;
+    const double headY = y0 + s * 0.42;
+    const double rx = s * 0.2;
+    const double ry = s * 0.25;
+    // Hair behind the head for the long styles.
+    if (style == 1)
+        c.RoundedRect(cx - rx * 1.2, headY - ry * 0.6, rx * 2.4, ry * 1.9, rx * 0.8, hair);
+    if (style == 3)
+        Ellipse(c, cx + rx * 1.05, headY + ry * 0.35, rx * 0.35, ry * 0.6, hair);
+    // Shoulders and neck.
+    c.RoundedRect(x0 + s * 0.08, y0 + s * 0.8, s * 0.84, s * 0.4, s * 0.18, shirt);
+    c.RoundedRect(cx - s * 0.08, headY + ry * 0.6, s * 0.16, s * 0.2, s * 0.04, Darker(skin, 0.88));
+    c.Polygon({cx - s * 0.1, y0 + s * 0.8, cx + s * 0.1, y0 + s * 0.8, cx, y0 + s * 0.9}, Darker(skin, 0.88));
+    // Ears, head.
+    Ellipse(c, cx - rx, headY + ry * 0.05, rx * 0.16, ry * 0.2, Darker(skin, 0.92));
+    Ellipse(c, cx + rx, headY + ry * 0.05, rx * 0.16, ry * 0.2, Darker(skin, 0.92));
+    Ellipse(c, cx, headY, rx, ry, skin);
+    // Hair over the top of the head.
+    EllipseCap(c, cx, headY - ry * 0.05, rx * 1.08, ry * 1.05, style == 0 ? 0.15 : 0.05, hair);
+    if (style == 2)
+        Ellipse(c, cx, headY - ry * 1.05, rx * 0.45, ry * 0.32, hair);
+    // Eyes, brows, nose, mouth.
+    const double eyeY = headY + ry * 0.05;
+    const double eye = std::max(0.8, s * 0.028);
+    c.Disc(cx - rx * 0.42, eyeY, eye, {30, 30, 40, 255});
+    c.Disc(cx + rx * 0.42, eyeY, eye, {30, 30, 40, 255});
+    const double line = std::max(0.8, s / 40.0);
+    c.Line(cx - rx * 0.62, eyeY - ry * 0.2, cx - rx * 0.22, eyeY - ry * 0.24, line, Darker(hair, 0.8));
+    c.Line(cx + rx * 0.22, eyeY - ry * 0.24, cx + rx * 0.62, eyeY - ry * 0.2, line, Darker(hair, 0.8));
+    c.Line(cx, eyeY + ry * 0.1, cx - rx * 0.08, eyeY + ry * 0.35, line * 0.8, Darker(skin, 0.75));
+    c.Line(cx - rx * 0.3, headY + ry * 0.55, cx + rx * 0.3, headY + ry * 0.55, line, {150, 60, 60, 255});
+}
+
+// A sheet of portraits: cells of `cell` pixels, left to right and top to
+// bottom, for the roster entries from `first` on.
+bool Faces(Canvas& c, const PictureSpec& spec, std::string* error)
+{
+    if (spec.m_Words.size() != 2)
+    {
+        *error = spec.m_Name + ": faces needs <first entry> <cell size>";
+        return false;
+    }
+    const int first = std::atoi(spec.m_Words[0].c_str());
+    const int cell = std::atoi(spec.m_Words[1].c_str());
+    if (cell <= 0 || c.Width() % cell != 0 || c.Height() % cell != 0)
+    {
+        *error = spec.m_Name + ": faces' cells must tile the picture";
+        return false;
+    }
+    const int columns = c.Width() / cell;
+    for (int i = 0; i < columns * (c.Height() / cell); ++i)
+        Portrait(c, first + i, (i % columns) * cell, (i / columns) * cell, cell);
+    return true;
+}
+
+// A person (human) or a screen with a chip (cpu) on a round plate.
+bool UserIcon(Canvas& c, const PictureSpec& spec, std::string* error)
+{
+    const std::string kind = spec.m_Words.empty() ? "" : spec.m_Words[0];
+    const double s = c.Width();
+    if (kind == "human")
+    {
+        c.RoundedRect(1, 1, s - 2, s - 2, s * 0.25, {40, 100, 200, 255});
+        c.Disc(s * 0.5, s * 0.36, s * 0.17, kWhite);
+        c.RoundedRect(s * 0.22, s * 0.58, s * 0.56, s * 0.34, s * 0.16, kWhite);
+        return true;
+    }
+    if (kind == "cpu")
+    {
+        c.RoundedRect(1, 1, s - 2, s - 2, s * 0.25, {170, 50, 50, 255});
+        c.RoundedRect(s * 0.22, s * 0.22, s * 0.56, s * 0.56, s * 0.06, kWhite);
+        c.RoundedRect(s * 0.32, s * 0.32, s * 0.36, s * 0.36, s * 0.04, {170, 50, 50, 255});
+        for (int i = 0; i < 3; ++i)
+        {
+            const double at = s * (0.34 + 0.16 * i);
+            c.Line(at, s * 0.1, at, s * 0.22, s / 16.0, kWhite);
+            c.Line(at, s * 0.78, at, s * 0.9, s / 16.0, kWhite);
+            c.Line(s * 0.1, at, s * 0.22, at, s / 16.0, kWhite);
+            c.Line(s * 0.78, at, s * 0.9, at, s / 16.0, kWhite);
+        }
+        return true;
+    }
+    *error = spec.m_Name + ": usericon needs human or cpu";
+    return false;
+}
+
+// The highlight around a face: a bright square ring.
+void FaceFrame(Canvas& c)
+{
+    const double s = c.Width();
+    for (int i = 0; i < 3; ++i)
+    {
+        const uint8_t alpha = static_cast<uint8_t>(255 - i * 70);
+        c.Line(i + 0.5, i + 0.5, s - i - 0.5, i + 0.5, 1.0, {255, 255, 255, alpha});
+        c.Line(i + 0.5, s - i - 0.5, s - i - 0.5, s - i - 0.5, 1.0, {255, 255, 255, alpha});
+        c.Line(i + 0.5, i + 0.5, i + 0.5, s - i - 0.5, 1.0, {255, 255, 255, alpha});
+        c.Line(s - i - 0.5, i + 0.5, s - i - 0.5, s - i - 0.5, 1.0, {255, 255, 255, alpha});
+    }
+}
+
+// The start screen's court: seen from behind the near baseline in true
+// perspective, drawn 1:1 over the screen box (84, 136) to (340, 392), so
+// that the near baseline lies at y 372, the net at 222 and the far baseline
+// at 158 (screen), centred on x 212.
+void JoinCourt(Canvas& c)
+{
+    constexpr double kCentre = 128.0;
+    constexpr double kHorizon = -137.2;
+    constexpr double kFocal = 277.7;
+    constexpr double kNear = 0.744;
+    constexpr double kHalfWidth = 89.0;
+    auto Y = [](double along) { return kHorizon + kFocal / (along + kNear); };
+    auto X = [](double across, double along) { return kCentre + across * kHalfWidth / (along + kNear); };
+    const double singles = 4.192 / 5.5325;
+    const double service = 6.54 / 11.98;
+    c.Polygon({X(-1.18, -0.06), Y(-0.06), X(1.18, -0.06), Y(-0.06), X(1.18, 1.06), Y(1.06), X(-1.18, 1.06),
+               Y(1.06)},
+              {28, 96, 70, 235});
+    c.Polygon({X(-1, 0), Y(0), X(1, 0), Y(0), X(1, 1), Y(1), X(-1, 1), Y(1)}, {40, 120, 200, 255});
+    const Rgba line{245, 245, 245, 255};
+    for (double across : {-1.0, -singles, singles, 1.0})
+        c.Line(X(across, 0), Y(0), X(across, 1), Y(1), 1.5, line);
+    for (double along : {0.0, 1.0})
+        c.Line(X(-1, along), Y(along), X(1, along), Y(along), 2.0, line);
+    for (double along : {0.5 - service / 2.0, 0.5 + service / 2.0})
+        c.Line(X(-singles, along), Y(along), X(singles, along), Y(along), 1.5, line);
+    c.Line(X(0, 0.5 - service / 2.0), Y(0.5 - service / 2.0), X(0, 0.5 + service / 2.0), Y(0.5 + service / 2.0),
+           1.5, line);
+    // The net: a band above its line, its posts at the doubles sidelines.
+    const double netY = Y(0.5);
+    c.Polygon({X(-1.05, 0.5), netY - 12, X(1.05, 0.5), netY - 12, X(1.05, 0.5), netY, X(-1.05, 0.5), netY},
+              {20, 20, 24, 160});
+    c.Line(X(-1.05, 0.5), netY - 12, X(1.05, 0.5), netY - 12, 2.0, line);
+    c.Line(X(-1.05, 0.5), netY - 13, X(-1.05, 0.5), netY + 1, 2.0, {200, 200, 200, 255});
+    c.Line(X(1.05, 0.5), netY - 13, X(1.05, 0.5), netY + 1, 2.0, {200, 200, 200, 255});
+}
+
 void Backdrop(Canvas& c)
 {
     c.VerticalGradient({18, 34, 78, 255}, {4, 8, 24, 255});
@@ -358,6 +552,14 @@ bool PaintRecipe(const std::string& recipe, const PictureSpec& spec, const std::
         NetStrap(c);
     else if (recipe == "ballshadow")
         BallShadow(c);
+    else if (recipe == "faces")
+        return Faces(c, spec, error);
+    else if (recipe == "usericon")
+        return UserIcon(c, spec, error);
+    else if (recipe == "faceframe")
+        FaceFrame(c);
+    else if (recipe == "joincourt")
+        JoinCourt(c);
     else
     {
         *error = spec.m_Name + ": unknown recipe " + recipe;

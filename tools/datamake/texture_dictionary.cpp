@@ -254,7 +254,7 @@ bool StartKit(std::string* error)
         *error = "the kit does not start";
         return false;
     }
-    if (!RpWorldPluginAttach() || !RpCollisionPluginAttach() || !AttachStreamPlugins() ||
+    if (!RpWorldPluginAttach() || !RpSplinePluginAttach() || !RpCollisionPluginAttach() || !AttachStreamPlugins() ||
         !RwEngineOpen(nullptr) || !RwEngineStart())
     {
         *error = "the kit's plug-ins or device do not start";
