@@ -136,6 +136,10 @@ public:
     // The cut-scenes' count of cinematic cameras; returns the previous one.
     int32_t SetNumCineCameras(int32_t count) { return m_Cinematic.SetNumCineCameras(count); }
     void LoadSharedGameAssets();
+    // Once the language is chosen (flag 0; any other flag does nothing): the
+    // key names' language from LANGUAGE, the season, the front end's
+    // resources (the pages loaded with the language), the speech language.
+    void InitializeGame(int32_t flag);
     // Instead of the loading page in arcade mode: the round's court and the
     // arcade introduction page.
     void SetupArcadeIntro(int32_t totalBytes);

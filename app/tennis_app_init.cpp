@@ -8,6 +8,7 @@
 #include "core/allocator.h"
 #include "core/pak_file.h"
 #include "core/trace.h"
+#include "controls/key_names.h"
 #include "assets/char_file.h"
 #include "assets/clumps.h"
 #include "assets/player_profile.h"
@@ -18,8 +19,10 @@
 #include "overlay/onscreen.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
+#include "frontend/season_screen_state.h"
 #include "player/player.h"
 #include "player/player_sequences.h"
+#include "sound/sound_manager.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
@@ -38,6 +41,16 @@ CTennisApp::~CTennisApp()
     if (m_EngineUp)
     {
         Rt2dClose();
+        // The menus' models and the racket go back through the registry
+        // before it forgets its models.
+        gc_Frontend.Free();
+        if (m_MoveSetFile == m_OwnedMoveSet.get())
+            m_MoveSetFile = nullptr;
+        m_OwnedMoveSet.reset();
+        gc_Clumps.DestroyClump(m_pRacketModel);
+        gc_Clumps.DestroyClump(m_pRacketShadowModel);
+        m_pRacketModel = nullptr;
+        m_pRacketShadowModel = nullptr;
         gc_Clumps.Clear();
         gc_Camera.DestroyScreenEffect();
         gc_Camera.DestroyFrontBufferRaster();
@@ -45,10 +58,6 @@ CTennisApp::~CTennisApp()
         gc_Camera.Destroy(0);
         gc_Court.Destroy();
         gc_Court.DestroyOfficials();
-        gc_Frontend.Free();
-        if (m_MoveSetFile == m_OwnedMoveSet.get())
-            m_MoveSetFile = nullptr;
-        m_OwnedMoveSet.reset();
         for (RtCharset*& charset : m_DebugCharsets)
         {
             if (charset)
@@ -254,6 +263,20 @@ void CTennisApp::ReleaseRoster()
     delete[] m_PlayerRecords;
     m_PlayerRecords = nullptr;
     m_NumPlayerRecords = 0;
+}
+
+void CTennisApp::InitializeGame(int32_t flag)
+{
+    if (flag != 0)
+        return;
+    const int32_t language = gc_Frontend.GetVariableInt("LANGUAGE");
+    g_LanguageIndex = language;
+    Trace(-1, TRACE_APP, "CTennisApp::InitializeGame() - Selected language: %d\n", language);
+    InitSeason();
+    gc_Frontend.ReloadResources(false);
+    if (!m_NoFrontend)
+        gc_Frontend.WriteTexDictionary(2);
+    gc_Sound.SetSpeechLanguage(language);
 }
 
 const CPlayerProfile& CTennisApp::GetPlayerRecord(int32_t i) const

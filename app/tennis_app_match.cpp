@@ -128,6 +128,9 @@ void CTennisApp::LoadSharedGameAssets()
             Trace(0, TRACE_APP, "Failed to open the players' move set Newmoves.chr\n");
         }
     }
+    // The match's models are read from "MODELS" (the menus' models leave the
+    // registry on their own folder).
+    gc_Clumps.SetPath("MODELS");
     if (!m_pRacketModel)
         m_pRacketModel = gc_Clumps.LoadClump("newrack1.dff", 0, false, 0, false);
     if (!m_pRacketShadowModel)

@@ -67,6 +67,15 @@ void CMenuServices::StopMusic()
     gc_Sound.StopMusic();
 }
 
+void CMenuServices::InitializeGame(int32_t flag)
+{
+    // Only flag 0 does something; the application is not made for others.
+    if (flag != 0)
+        return;
+    if (CTennisApp* app = GetTennisApp())
+        app->InitializeGame(flag);
+}
+
 void CMenuServices::SkipToGame()
 {
     gc_GameState.SkipToGame();

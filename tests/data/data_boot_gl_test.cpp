@@ -24,7 +24,15 @@
 #include "app/platform.h"
 #include "app/platform_pc.h"
 #include "app/tennis_app.h"
+#include "frontend/face_select_screen.h"
+#include "frontend/menu_custom.h"
+
+#include "frontend/menu_player.h"
 #include "frontend/menu_script_handler.h"
+#include "assets/player_profile.h"
+#include "match/game_state.h"
+#include "player/player.h"
+#include "platform/rt/rt.h"
 #include "frontend/menu_variable.h"
 #include "overlay/onscreen.h"
 #include "platform/input/input.h"
@@ -42,6 +50,7 @@ constexpr uint8_t KEY_ESCAPE = 0x01;
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_UP = 0xC8;
 constexpr uint8_t KEY_RIGHT = 0xCD;
+constexpr uint8_t KEY_DOWN = 0xD0;
 
 // The display choice takes the default mode; frames are not shown anywhere
 // (the pictures are read from the camera raster).
@@ -133,7 +142,9 @@ protected:
         for (uint8_t key : keys)
             m_Input.SetKey(key, true);
         PollInput();
-        return m_App->Update(STEP);
+        const bool ran = m_App->Update(STEP);
+        GetMainLoop().CountFrame();
+        return ran;
     }
 
     std::string CurrentPage() const
@@ -338,6 +349,254 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
     RunUntilPage("TITLESCREEN", 10, 30);
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
+}
+
+} // namespace
+
+namespace
+{
+
+// The match set-up from the main page to the hand-over: the rules page,
+// the places, the faces (each chooser confirms once its figure shows) and
+// the head-to-head card. A picture of every page.
+class DataSetUpGlTest : public DataBootGlTest
+{
+protected:
+    // Boots to the main page.
+    void BootToMainMenu()
+    {
+        ASSERT_TRUE(m_App->RwInitialise(nullptr));
+        gc_Sound.Initialize();
+        RunUntilPage("TITLESCREEN", 10, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("LANGUAGESELECTIONMENU", 600, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("MAINMENUPC", 600, 30);
+    }
+
+    void Press(uint8_t key)
+    {
+        Frame({key});
+        Frame();
+    }
+
+    CMenuPlayer* Figure(const char* name)
+    {
+        CMenuPage* page = gc_Frontend.GetCurrentPage();
+        return page ? AsMenuPlayer(page->FindChild(name)) : nullptr;
+    }
+
+    // Each chooser confirms once its figure has its model; the page then
+    // leaves for the next. A sample data set without the players' move set
+    // shows no figure: then a confirm is refused and the walk ends on the
+    // faces (false).
+    bool ChooseFaces(const std::string& shot, std::initializer_list<const char*> figures, const char* next)
+    {
+        CMenuCustom* faces = static_cast<CMenuCustom*>(gc_Frontend.GetCurrentPage()->FindChild("FACES"));
+        EXPECT_NE(faces, nullptr);
+        if (!m_App->m_MoveSetFile)
+        {
+            for (int i = 0; i < 60; ++i)
+                Frame();
+            Press(KEY_ENTER);
+            Frame();
+            const auto* screen = faces ? static_cast<CFaceSelectScreen*>(faces->GetScreen()) : nullptr;
+            EXPECT_TRUE(screen && screen->GetState().confirmed[0] == 0) << "a face was confirmed without its figure";
+            EXPECT_NE(CurrentPage(), next);
+            std::printf("The sample data has no players' move set: the faces take no confirm yet.\n");
+            return false;
+        }
+        for (const char* name : figures)
+        {
+            CMenuPlayer* figure = Figure(name);
+            EXPECT_NE(figure, nullptr) << name;
+            if (!figure)
+                return false;
+            for (int i = 0; i < 600 && !figure->HasModel(); ++i)
+                Frame();
+            EXPECT_TRUE(figure->HasModel()) << name << " shows no figure";
+            Frame();
+            Screenshot(shot + "_" + name);
+            Press(KEY_ENTER);
+        }
+        RunUntilPage(next, 120, 30);
+        return CurrentPage() == next;
+    }
+
+    // The log of the walk holds no fault of the data.
+    static void ExpectCleanLog(const std::string& log)
+    {
+        for (const char* fault : {"UNKNOWN", "FAILED to load menu texture", "FAILED to get menu texture",
+                                  "Failed to load font texture", "Failed to open text script",
+                                  "Failed to load DFF file FRONTEND", "FAILED TO LOAD SPLINE", "not found", "MISSING",
+                                  "is not a 3D model", "No human players"})
+            EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+    }
+
+    // At the hand-over: the front end has ended, with the mode and line-up.
+    void ExpectHandOver(int32_t mode)
+    {
+        EXPECT_TRUE(gc_Frontend.IsMenuFinished(true));
+        EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), mode);
+        EXPECT_EQ(m_App->GetGamePlayerPad(0), 0);
+        EXPECT_EQ(m_App->GetGamePlayerSlot(0), 0);
+        EXPECT_EQ(m_App->GetGamePlayerPad(1), -1);
+        EXPECT_EQ(m_App->GetGamePlayerSlot(1), 3);
+        EXPECT_TRUE(m_App->m_Singles);
+    }
+};
+
+TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
+{
+    CCapturedTrace trace;
+    BootToMainMenu();
+    Press(KEY_ENTER); // Single Match, the first item
+    RunUntilPage("MATCHMENU", 120, 90);
+    Screenshot("setup_1_match");
+    EXPECT_GT(Count(150, 110, 490, 260, White), 100) << "no rule rows";
+    EXPECT_GT(Count(520, 240, 640, 360, Gold), 30) << "no cup";
+
+    for (int row = 0; row < 4; ++row)
+        Press(KEY_DOWN); // Start
+    Press(KEY_ENTER);
+    RunUntilPage("STARTSCREEN", 120, 60);
+    Screenshot("setup_2_places");
+    EXPECT_GT(Count(84, 136, 340, 392, [](datamake::Rgba p) { return p.b > 150 && p.r < 100; }), 1000)
+        << "no court";
+
+    Press(KEY_ENTER); // confirms place 1
+    RunUntilPage("PLAYERSELECTSINGLES", 120, 30);
+    Screenshot("setup_3_faces");
+    // The 32 portraits: skin and shirts over their blue ground.
+    EXPECT_GT(Count(60, 339, 572, 407, [](datamake::Rgba p) { return p.r > p.b + 30; }), 1000) << "no faces";
+    if (!ChooseFaces("setup_4_faces", {"1P", "2P"}, "MATCHVERSUS"))
+    {
+        ExpectCleanLog(trace.Take());
+        return;
+    }
+    Screenshot("setup_5_versus");
+    EXPECT_GT(Count(96, 110, 224, 238, [](datamake::Rgba p) { return p.r > 60 || p.g > 60; }), 1000)
+        << "no first head";
+
+    Frame({KEY_ENTER});
+    ExpectHandOver(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_GE(m_App->m_SelectedPlayers[i], 0);
+        EXPECT_LT(m_App->m_SelectedPlayers[i], 32);
+    }
+    EXPECT_NE(m_App->m_SelectedPlayers[0], m_App->m_SelectedPlayers[1]);
+    ExpectCleanLog(trace.Take());
+}
+
+TEST_F(DataSetUpGlTest, PracticeHandsOverInGameModeOne)
+{
+    CCapturedTrace trace;
+    BootToMainMenu();
+    Press(KEY_DOWN); // Practice
+    Press(KEY_ENTER);
+    RunUntilPage("PRACTICEMENU", 120, 60);
+    Screenshot("setup_practice");
+    Press(KEY_ENTER); // Start
+    RunUntilPage("STARTSCREEN", 120, 10);
+    Press(KEY_ENTER);
+    RunUntilPage("PLAYERSELECTSINGLES", 120, 10);
+    // Faces act in the single match's mode; practice is set at the hand-over.
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 2);
+    if (!ChooseFaces("setup_practice_faces", {"1P", "2P"}, "MATCHVERSUS"))
+    {
+        ExpectCleanLog(trace.Take());
+        return;
+    }
+    Frame({KEY_ENTER});
+    ExpectHandOver(1);
+    ExpectCleanLog(trace.Take());
+}
+
+TEST_F(DataSetUpGlTest, ArcadeSinglesSetsItsOwnLineUpAndChoosesOneFace)
+{
+    CCapturedTrace trace;
+    BootToMainMenu();
+    Press(KEY_DOWN);
+    Press(KEY_DOWN); // Arcade
+    Press(KEY_ENTER);
+    RunUntilPage("ARCADEMENU", 120, 60);
+    Screenshot("setup_arcade");
+    Press(KEY_ENTER); // Arcade Singles
+    RunUntilPage("PLAYERSELECTSINGLES", 120, 30);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 3);
+    EXPECT_EQ(m_App->GetGamePlayerSlot(1), 3); // the screen's own line-up
+    if (!ChooseFaces("setup_arcade_faces", {"1P"}, "ARCADEREADY"))
+    {
+        ExpectCleanLog(trace.Take());
+        return;
+    }
+    Screenshot("setup_arcade_ready");
+    Frame({KEY_ENTER});
+    ExpectHandOver(3);
+    EXPECT_EQ(m_App->m_SelectedPlayers[1], -1); // the rounds draw the opponents
+    ExpectCleanLog(trace.Take());
+}
+
+
+// The arcade's cup turns in the middle of its page, lit by a light of its
+// own: gold, brighter on its lit side.
+TEST_F(DataSetUpGlTest, TheArcadeCupIsALitModel)
+{
+    BootToMainMenu();
+    gc_Frontend.GotoMenu("ARCADEREADY", 0, false);
+    RunUntilPage("ARCADEREADY", 10, 90);
+    Screenshot("setup_lit_cup");
+    auto gold = [](datamake::Rgba p) { return p.r > 120 && p.g > 80 && p.b < p.g && p.r > p.b + 60; };
+    auto bright = [](datamake::Rgba p) { return p.r > 220 && p.g > 170 && p.b < 140; };
+    EXPECT_GT(Count(240, 120, 400, 360, gold), 2000) << "no cup";
+    EXPECT_GT(Count(240, 120, 400, 360, bright), 50) << "the cup is not lit";
+    EXPECT_GT(Count(240, 300, 400, 360, [](datamake::Rgba p) { return p.r < 60 && p.g < 60 && p.b < 60; }), 500)
+        << "no plinth";
+}
+
+// The pause page's panel in a five-set match: 30 x 5 + 295 = 445 wide, the
+// points column right of the last set's.
+TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
+{
+    BootToMainMenu();
+    // The score display's images, in their slots.
+    for (const char* image : {"pows", "ighud1", "ighud2", "footprin", "captions"})
+        gc_2DRender.LoadImage(image, nullptr);
+    CPlayerProfile records[2];
+    rt::CopyBounded(records[0].m_Name, sizeof records[0].m_Name, "Dario Quelle");
+    rt::CopyBounded(records[1].m_Name, sizeof records[1].m_Name, "Anouk Breslin");
+    CPlayer first(nullptr, 0, nullptr, &records[0]);
+    CPlayer second(nullptr, 1, nullptr, &records[1]);
+    first.SetDefaultName(1);
+    second.SetComputerControlled(true);
+    second.SetDefaultName(1);
+    gc_GameState.SetGameMode(2);
+    gc_Frontend.SetVariableInt("SETSPERMATCH", 5);
+    gc_GameState.SetSetsPerMatch(5, false);
+    gc_GameState.SetTeamPlayer(0, &first);
+    gc_GameState.SetTeamPlayer(1, &second);
+    gc_GameState.NewMatch(true);
+    for (int point = 0; point < 24; ++point) // team 0 takes the first set 6-0
+        gc_GameState.TeamWonPoint(0);
+    for (int point = 0; point < 6; ++point)
+        gc_GameState.TeamWonPoint(point % 2 == 0 ? 1 : 0);
+
+    gc_Frontend.GotoMenu("PCPAUSEMENU", 0, false);
+    RunUntilPage("PCPAUSEMENU", 10, 60);
+    Screenshot("setup_pause_panel");
+    gc_GameState.ClearTeams();
+
+    // The top line runs from x 96 to 540 at y 290 (the object at -24, 220).
+    auto lineBlue = [](datamake::Rgba p) { return p.r > 110 && p.r < 145 && p.g > 150 && p.b > 215; };
+    EXPECT_GT(Count(96, 290, 541, 291, lineBlue), 400);
+    EXPECT_EQ(Count(545, 290, 600, 291, lineBlue), 0);
+    // The names in orange, the points in yellow right of the last column.
+    EXPECT_GT(Count(186, 296, 330, 320, [](datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }),
+              30)
+        << "no name";
+    EXPECT_GT(Count(496, 296, 541, 360, [](datamake::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }), 20)
+        << "no points";
 }
 
 } // namespace

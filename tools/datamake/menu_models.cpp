@@ -376,11 +376,11 @@ RpClump* BuildMenuBall(std::string* error)
 
 RpSpline* BuildBallLoop()
 {
-    // Hops from left to right low over the menu, then one high arc back.
+    // Three hops from left to right above the cup's place at the right of
+    // the single match page, then one high arc back.
     const std::vector<RwV3d> points = {
-        {-3.4f, -1.2f, -7.0f}, {-2.3f, -0.2f, -7.0f}, {-1.2f, -1.2f, -7.0f}, {0.0f, -0.2f, -7.0f},
-        {1.2f, -1.2f, -7.0f},  {2.3f, -0.2f, -7.0f},  {3.4f, -1.2f, -7.0f},  {1.8f, 1.4f, -7.5f},
-        {-1.8f, 1.4f, -7.5f},
+        {4.4f, 0.0f, -7.0f}, {5.1f, 2.0f, -7.0f}, {5.8f, 0.0f, -7.0f},
+        {6.5f, 2.0f, -7.0f}, {7.2f, 0.0f, -7.0f}, {5.8f, 3.2f, -7.0f},
     };
     return RpSplineCreate(static_cast<RwInt32>(points.size()), rpSPLINETYPECLOSEDLOOPBSPLINE, points.data());
 }

@@ -6,7 +6,7 @@
 //   MODELS\PENNANT.DFF   a red pennant with a gold band on a white pole,
 //                        four morph targets of its wave (one cycle)
 //   MODELS\MENUBALL.DFF  a tennis ball of radius 0.2
-//   SPLINES\BALLLOOP.SPL a closed loop the ball bounces along
+//   SPLINES\BALLLOOP.SPL a closed loop of hops the ball bounces along
 // The kit must be started with the world and spline plug-ins and the game's
 // stream plug-ins. The same call always writes the same bytes.
 #pragma once
