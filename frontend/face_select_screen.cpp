@@ -540,6 +540,7 @@ void CFaceSelectScreen::OnActivate()
     if (count == 0)
     {
         DebugPrintf("Player select says: No human players! Help! This is NOT going to work!\n");
+        count = 1; // chooser 0 stays empty
     }
     else if (IsDoubles())
     {
