@@ -266,6 +266,8 @@ public:
     void RenderIndicator();
     void Render();
     void RenderOverlay();
+    // Draws the player's model (and, in the animation debug mode, its shot
+    // targets).
     void RenderShotTargets();
     void RenderDebugInfo();
     void UpdatePowerMeter();
