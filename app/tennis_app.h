@@ -300,7 +300,7 @@ public:
     CBall* m_pBall = nullptr;
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
-    CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
+    CCharFile* m_MoveSetFile = nullptr;        // "Newmoves.chr"
     std::unique_ptr<CCharFile> m_OwnedMoveSet; // the move set the shared assets opened
     RpClump* m_pRacketModel = nullptr;
     RpClump* m_pRacketShadowModel = nullptr;

@@ -25,12 +25,12 @@ struct CFaceObjects
     const CMenuContainer* m_Page = nullptr;
     CMenuObject* m_Faces[FACE_COUNT] = {};
     CMenuSelector* m_Selectors[FACE_CHOOSERS] = {};
-    CMenuObject* m_Highlights[FACE_CHOOSERS] = {}; // "ImageSelectPlayerFace%dP"
-    CMenuObject* m_Human[FACE_CHOOSERS] = {};      // "Player%dHuman"
-    CMenuObject* m_Captions[FACE_CHOOSERS] = {};   // "Caption%dP", by game player
+    CMenuObject* m_Highlights[FACE_CHOOSERS] = {};  // "ImageSelectPlayerFace%dP"
+    CMenuObject* m_Human[FACE_CHOOSERS] = {};       // "Player%dHuman"
+    CMenuObject* m_Captions[FACE_CHOOSERS] = {};    // "Caption%dP", by game player
     CMenuObject* m_ComCaptions[FACE_CHOOSERS] = {}; // "CaptionCOM%d"
-    CMenuPlayer* m_Models[FACE_CHOOSERS] = {};     // "%dP"
-    CMenuObject* m_Texts[FACE_CHOOSERS] = {};      // "TextPlayerSelect%dP"
+    CMenuPlayer* m_Models[FACE_CHOOSERS] = {};      // "%dP"
+    CMenuObject* m_Texts[FACE_CHOOSERS] = {};       // "TextPlayerSelect%dP"
 };
 
 CFaceObjects g_Objects;
@@ -47,9 +47,11 @@ constexpr CCardPoint kTwoCards[2] = {{42, 113}, {338, 113}};
 constexpr CCardPoint kOneCard = {190, 113};
 
 // The highlight's colour by game player.
-constexpr uint8_t kPlayerColours[FACE_CHOOSERS][3] = {{255, 0, 0}, {255, 255, 0}, {32, 192, 32}, {0, 32, 192}};
+constexpr uint8_t kPlayerColours[FACE_CHOOSERS][3] = {
+    {255, 0, 0}, {255, 255, 0}, {32, 192, 32}, {0, 32, 192}};
 // The surface names by surface bit (1, 2, 4, 8, 16).
-constexpr const char* kSurfaceNames[5] = {"CSURFACE20", "CSURFACE21", "CSURFACE22", "CSURFACE23", "CSURFACE24"};
+constexpr const char* kSurfaceNames[5] = {"CSURFACE20", "CSURFACE21", "CSURFACE22", "CSURFACE23",
+                                          "CSURFACE24"};
 constexpr int32_t kYearSize = 10;
 
 float CellX(int32_t face)
@@ -169,8 +171,8 @@ void CFaceSelectScreen::SetTitleIcon(int32_t title, int32_t icon)
     object->SetVisible(true);
 }
 
-void CFaceSelectScreen::ShowPlayerCard(int32_t face, float x, float y, int32_t card, int32_t row, bool compact,
-                                       bool visible)
+void CFaceSelectScreen::ShowPlayerCard(int32_t face, float x, float y, int32_t card, int32_t row,
+                                       bool compact, bool visible)
 {
     if (face == -1)
     {
@@ -291,7 +293,8 @@ void CFaceSelectScreen::MoveFace(int32_t chooser, int32_t delta)
 void CFaceSelectScreen::RevealNextChooser(int32_t n)
 {
     CMenuServices& services = GetMenuServices();
-    auto computer = [&](int32_t title) { return services.GetGamePlayerPad(m_State.titlePlayer[title]) == -1; };
+    auto computer = [&](int32_t title)
+    { return services.GetGamePlayerPad(m_State.titlePlayer[title]) == -1; };
     auto reveal = [this](int32_t chooser)
     {
         Show(FindF("ImageSelectPlayerFace%dP", chooser), true);
@@ -448,8 +451,8 @@ void CFaceSelectScreen::OnActivate()
         object->SetWidth(32.0f);
         object->SetHeight(32.0f);
         UseImage(object, face < 16 ? "heads1c" : "heads1d");
-        object->SetClipRect(static_cast<float>(32 * (face % 4)), static_cast<float>(32 * ((face / 4) % 4)), 32.0f,
-                            32.0f);
+        object->SetClipRect(static_cast<float>(32 * (face % 4)), static_cast<float>(32 * ((face / 4) % 4)),
+                            32.0f, 32.0f);
     }
     for (int32_t n = 1; n <= FACE_CHOOSERS; ++n)
     {
@@ -676,7 +679,8 @@ void CFaceSelectScreen::Update()
         if (caption && IsFace(chooser.face))
         {
             const float cellY = CellY(chooser.face);
-            caption->SetPosition(CellX(chooser.face), chooser.face < 16 ? cellY - 15.0f : cellY + 32.0f, 0.0f);
+            caption->SetPosition(CellX(chooser.face), chooser.face < 16 ? cellY - 15.0f : cellY + 32.0f,
+                                 0.0f);
             caption->SetVisible(chooser.state >= CHOOSER_CHOOSING);
         }
         highlight->SetVisible(chooser.state == CHOOSER_CHOOSING);
@@ -691,8 +695,10 @@ void CFaceSelectScreen::Update()
                 model->SetVisible(chooser.modelShown != 0);
                 if (IsDoubles())
                 {
-                    constexpr float kModelPlaces[FACE_CHOOSERS][3] = {
-                        {-1.3f, 0.0f, -5.0f}, {-1.3f, -2.0f, -5.0f}, {4.2f, 0.0f, -5.0f}, {4.2f, -2.0f, -5.0f}};
+                    constexpr float kModelPlaces[FACE_CHOOSERS][3] = {{-1.3f, 0.0f, -5.0f},
+                                                                      {-1.3f, -2.0f, -5.0f},
+                                                                      {4.2f, 0.0f, -5.0f},
+                                                                      {4.2f, -2.0f, -5.0f}};
                     if (c >= 2 || mode == 2)
                     {
                         model->SetPosition(kModelPlaces[c][0], kModelPlaces[c][1], kModelPlaces[c][2]);

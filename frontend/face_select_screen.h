@@ -78,7 +78,8 @@ public:
     void MoveFace(int32_t chooser, int32_t delta);
     // Shows the roster entry's card at (x, y) as card 0..3 (row: its line
     // of cards); nothing for face -1 or an entry outside the roster.
-    void ShowPlayerCard(int32_t face, float x, float y, int32_t card, int32_t row, bool compact, bool visible);
+    void ShowPlayerCard(int32_t face, float x, float y, int32_t card, int32_t row, bool compact,
+                        bool visible);
     // Shows the next computer chooser's highlight in a single match.
     void RevealNextChooser(int32_t n);
 

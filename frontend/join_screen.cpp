@@ -41,10 +41,10 @@ struct CJoinLayout
     int32_t m_TeamMode;
 };
 constexpr CJoinLayout kLayouts[16] = {
-    {"STARTNO", 0},      {"STARTSING1P", 1},  {"STARTDOUB1P", 2},  {"STARTDOUB2PT", 2},
-    {"STARTDOUB1P", 2},  {"STARTDOUB2P", 2},  {"STARTDOUB2P", 2},  {"STARTDOUB3P", 2},
-    {"STARTSING1P", 1},  {"STARTSING2P", 1},  {"STARTDOUB2P", 2},  {"STARTDOUB3P", 2},
-    {"STARTDOUB2PT", 2}, {"STARTDOUB3P", 2},  {"STARTDOUB3P", 2},  {"STARTDOUB4P", 2},
+    {"STARTNO", 0},      {"STARTSING1P", 1}, {"STARTDOUB1P", 2}, {"STARTDOUB2PT", 2},
+    {"STARTDOUB1P", 2},  {"STARTDOUB2P", 2}, {"STARTDOUB2P", 2}, {"STARTDOUB3P", 2},
+    {"STARTSING1P", 1},  {"STARTSING2P", 1}, {"STARTDOUB2P", 2}, {"STARTDOUB3P", 2},
+    {"STARTDOUB2PT", 2}, {"STARTDOUB3P", 2}, {"STARTDOUB3P", 2}, {"STARTDOUB4P", 2},
 };
 
 bool OnCourt(const JoinToken* token)
@@ -253,8 +253,8 @@ void CJoinScreen::ApplyJoinLayout()
 
 void CJoinScreen::OnActivate()
 {
-    static constexpr const char* kCaptions[JOIN_TOKENS] = {"CAPTION1P",   "CAPTION2P",   "CAPTION3P",  "CAPTION4P",
-                                                           "CAPTIONCOM1", "CAPTIONCOM2", "CAPTIONCOM3"};
+    static constexpr const char* kCaptions[JOIN_TOKENS] = {
+        "CAPTION1P", "CAPTION2P", "CAPTION3P", "CAPTION4P", "CAPTIONCOM1", "CAPTIONCOM2", "CAPTIONCOM3"};
     for (int32_t i = 0; i < JOIN_TOKENS; ++i)
     {
         std::unique_ptr<JoinToken>& token = m_Tokens[i];
@@ -414,7 +414,8 @@ void CJoinScreen::ConfirmLayout()
             const int16_t swapped = slots[a];
             slots[a] = slots[a + 1];
             slots[a + 1] = swapped;
-            services.SetGamePlayers(pads[0], slots[0], pads[1], slots[1], pads[2], slots[2], pads[3], slots[3]);
+            services.SetGamePlayers(pads[0], slots[0], pads[1], slots[1], pads[2], slots[2], pads[3],
+                                    slots[3]);
         }
     }
 }

@@ -319,7 +319,8 @@ void CMenuModel::Render()
                        "RwRenderStateSet( rwRENDERSTATESHADEMODE, (void*)rwSHADEMODEGOURAUD ) FAILED\n");
         SetRenderState(rwRENDERSTATEVERTEXALPHAENABLE, 1,
                        "RwRenderStateSet( rwRENDERSTATEVERTEXALPHAENABLE, (void*)TRUE ) FAILED\n");
-        SetRenderState(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA, "RwRenderStateSet( rwRENDERSTATESRCBLEND) FAILED\n");
+        SetRenderState(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA,
+                       "RwRenderStateSet( rwRENDERSTATESRCBLEND) FAILED\n");
         SetRenderState(rwRENDERSTATEDESTBLEND, rwBLENDINVSRCALPHA,
                        "RwRenderStateSet( rwRENDERSTATEDESTBLEND ) FAILED\n");
         OnRenderBegin();

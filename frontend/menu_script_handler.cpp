@@ -425,7 +425,8 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         {
             value = scope->ReadNumber(text, position);
         }
-        const RwV3d eye = {m_WorldOrigin.x + values[0], m_WorldOrigin.y + values[1], m_WorldOrigin.z + values[2]};
+        const RwV3d eye = {m_WorldOrigin.x + values[0], m_WorldOrigin.y + values[1],
+                           m_WorldOrigin.z + values[2]};
         const RwV3d target = {m_WorldOrigin.x + values[3], m_WorldOrigin.y + values[4],
                               m_WorldOrigin.z + values[5]};
         GetMenuServices().LookAt(eye, target);
@@ -532,9 +533,11 @@ void CMenuScriptHandler::DeleteSpline(const char* name)
     // The models that follow it let it go first.
     auto release = [spline](CMenuContainer* container)
     {
-        for (CMenuObject* child = container->GetFirstChild(); child; child = CMenuList<CMenuObject>::Next(child))
+        for (CMenuObject* child = container->GetFirstChild(); child;
+             child = CMenuList<CMenuObject>::Next(child))
         {
-            if (child->GetType() == MenuNodeType::Model && static_cast<CMenuModel*>(child)->GetSpline() == spline)
+            if (child->GetType() == MenuNodeType::Model &&
+                static_cast<CMenuModel*>(child)->GetSpline() == spline)
             {
                 static_cast<CMenuModel*>(child)->SetSpline(nullptr);
             }

@@ -216,7 +216,7 @@ public:
     const char* GetStringDefine(const char* name) const;
     CMenuStringDefine* AddStringDefine(const char* name);
 
-    float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
+    float m_SwitchValue = 0.0f; // set by every SWITCH that runs, compared by CASE
     // Set while a player holds the trophy: the menu player models made then
     // hold the trophy instead of a racket.
     bool m_TrophyFlag = false;

@@ -41,7 +41,8 @@ void Line(float x, float y, float w, float h)
 
 void Print(int32_t font, float x, float y, const char* text, RwRGBA colour)
 {
-    gc_2DRender.PrintText(font, x, y, text ? text : "", colour.red, colour.green, colour.blue, colour.alpha, 0);
+    gc_2DRender.PrintText(font, x, y, text ? text : "", colour.red, colour.green, colour.blue, colour.alpha,
+                          0);
 }
 
 // A player's number label and roster name at the label's row (the name one
@@ -68,7 +69,8 @@ void CPauseInfoScreen::Call(int32_t n)
     missingPlayer = -1;
     for (int32_t p = 1; p <= 4; ++p)
     {
-        for (CMenuObject* object : {FindF("CAPTION%dP", p), FindF("STARTICON%dP", p), FindF("STARTTEXT%dP", p)})
+        for (CMenuObject* object :
+             {FindF("CAPTION%dP", p), FindF("STARTICON%dP", p), FindF("STARTTEXT%dP", p)})
         {
             Show(object, false);
             SetColour(object, 255, 255, 255, 255);
@@ -116,7 +118,8 @@ void CPauseInfoScreen::ShowInformation()
         }
         case 4:
             rt::FormatBounded(name, sizeof name, "DCCOUNTRY%d", courtId + 1);
-            rt::FormatBounded(text, sizeof text, "%s   %s", GetSeasonScreenState().roundCaption, DefineText(name));
+            rt::FormatBounded(text, sizeof text, "%s   %s", GetSeasonScreenState().roundCaption,
+                              DefineText(name));
             title->SetText(text);
             break;
         default:
@@ -324,7 +327,8 @@ void CPauseInfoScreen::Render()
             Print(0, column, (team == 0 ? y : yb) + 8.0f, gc_GameState.GetGames(team, set), colour);
         }
     }
-    const float pointsX = static_cast<float>(rt::TruncateToInt(x + 30.0f * static_cast<float>(sets) + 258.0f));
+    const float pointsX =
+        static_cast<float>(rt::TruncateToInt(x + 30.0f * static_cast<float>(sets) + 258.0f));
     Print(0, pointsX, y + 8.0f, gc_GameState.GetPoints(0), kPoints);
     Print(0, pointsX, yb + 8.0f, gc_GameState.GetPoints(1), kPoints);
 }

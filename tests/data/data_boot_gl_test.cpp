@@ -401,7 +401,8 @@ protected:
             Press(KEY_ENTER);
             Frame();
             const auto* screen = faces ? static_cast<CFaceSelectScreen*>(faces->GetScreen()) : nullptr;
-            EXPECT_TRUE(screen && screen->GetState().confirmed[0] == 0) << "a face was confirmed without its figure";
+            EXPECT_TRUE(screen && screen->GetState().confirmed[0] == 0)
+                << "a face was confirmed without its figure";
             EXPECT_NE(CurrentPage(), next);
             std::printf("The sample data has no players' move set: the faces take no confirm yet.\n");
             return false;
@@ -426,10 +427,10 @@ protected:
     // The log of the walk holds no fault of the data.
     static void ExpectCleanLog(const std::string& log)
     {
-        for (const char* fault : {"UNKNOWN", "FAILED to load menu texture", "FAILED to get menu texture",
-                                  "Failed to load font texture", "Failed to open text script",
-                                  "Failed to load DFF file FRONTEND", "FAILED TO LOAD SPLINE", "not found", "MISSING",
-                                  "is not a 3D model", "No human players"})
+        for (const char* fault :
+             {"UNKNOWN", "FAILED to load menu texture", "FAILED to get menu texture",
+              "Failed to load font texture", "Failed to open text script", "Failed to load DFF file FRONTEND",
+              "FAILED TO LOAD SPLINE", "not found", "MISSING", "is not a 3D model", "No human players"})
             EXPECT_EQ(log.find(fault), std::string::npos) << fault;
     }
 
@@ -538,7 +539,6 @@ TEST_F(DataSetUpGlTest, ArcadeSinglesSetsItsOwnLineUpAndChoosesOneFace)
     ExpectCleanLog(trace.Take());
 }
 
-
 // The arcade's cup turns in the middle of its page, lit by a light of its
 // own: gold, brighter on its lit side.
 TEST_F(DataSetUpGlTest, TheArcadeCupIsALitModel)
@@ -551,7 +551,8 @@ TEST_F(DataSetUpGlTest, TheArcadeCupIsALitModel)
     auto bright = [](datamake::Rgba p) { return p.r > 220 && p.g > 170 && p.b < 140; };
     EXPECT_GT(Count(240, 120, 400, 360, gold), 2000) << "no cup";
     EXPECT_GT(Count(240, 120, 400, 360, bright), 50) << "the cup is not lit";
-    EXPECT_GT(Count(240, 300, 400, 360, [](datamake::Rgba p) { return p.r < 60 && p.g < 60 && p.b < 60; }), 500)
+    EXPECT_GT(Count(240, 300, 400, 360, [](datamake::Rgba p) { return p.r < 60 && p.g < 60 && p.b < 60; }),
+              500)
         << "no plinth";
 }
 
@@ -592,10 +593,12 @@ TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
     EXPECT_GT(Count(96, 290, 541, 291, lineBlue), 400);
     EXPECT_EQ(Count(545, 290, 600, 291, lineBlue), 0);
     // The names in orange, the points in yellow right of the last column.
-    EXPECT_GT(Count(186, 296, 330, 320, [](datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }),
+    EXPECT_GT(Count(186, 296, 330, 320,
+                    [](datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }),
               30)
         << "no name";
-    EXPECT_GT(Count(496, 296, 541, 360, [](datamake::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }), 20)
+    EXPECT_GT(Count(496, 296, 541, 360, [](datamake::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }),
+              20)
         << "no points";
 }
 

@@ -63,8 +63,8 @@ TEST_F(CustomScreenTest, ScoreIconsCoverTheHumansAndThreeComputerPlayers)
         int32_t m_Kind;
         int32_t m_Y;
     };
-    for (const CCase& row : {CCase{1, 0}, CCase{2, 16}, CCase{3, 32}, CCase{4, 48}, CCase{-1, 64}, CCase{-2, 80},
-                             CCase{-3, 96}, CCase{0, 7}, CCase{-4, 7}, CCase{5, 7}})
+    for (const CCase& row : {CCase{1, 0}, CCase{2, 16}, CCase{3, 32}, CCase{4, 48}, CCase{-1, 64},
+                             CCase{-2, 80}, CCase{-3, 96}, CCase{0, 7}, CCase{-4, 7}, CCase{5, 7}})
     {
         int32_t x = 0;
         int32_t y = 7;
@@ -87,9 +87,11 @@ protected:
         CCustomScreenTest::SetUp();
         std::string script =
             "INT COURTID\nINT ARCADEROUND\n"
-            "SDEFINE DCCOUNTRY3, \"Canada\"\nSDEFINE CROUND2, \"Third round \"\nSDEFINE ARCRND3, \"Belgium\"\n"
+            "SDEFINE DCCOUNTRY3, \"Canada\"\nSDEFINE CROUND2, \"Third round \"\nSDEFINE ARCRND3, "
+            "\"Belgium\"\n"
             "SDEFINE DIFFICULTY, \"Difficulty\"\nSDEFINE EASY, \"Easy\"\nSDEFINE MEDIUM, \"Medium\"\n"
-            "SDEFINE HARD, \"Hard\"\nSDEFINE PADERROR, \"A controller is missing\"\nSDEFINE PAD1, \"Pad one\"\n"
+            "SDEFINE HARD, \"Hard\"\nSDEFINE PADERROR, \"A controller is missing\"\nSDEFINE PAD1, \"Pad "
+            "one\"\n"
             "SDEFINE PAD2, \"Pad two\"\n"
             "MENU PAUSE\n";
         for (const char* name : {"COUNTRYFLAG", "BOTTOMTITLETEXT", "BOTTOMTITLETEXT2", "CONTINUE"})
@@ -143,10 +145,9 @@ TEST_F(PauseInfoTest, TheInformationViewTitlesTheCourtTheRoundAndTheDifficulty)
         const char* m_Title;
         const char* m_Level;
     };
-    for (const CCase& row : {CCase{2, 1, "Canada", "Difficulty: Easy"},
-                             CCase{3, 2, "Third round Belgium", "Difficulty: Medium"},
-                             CCase{4, 3, "Semi-final   Canada", "Difficulty: Hard"},
-                             CCase{1, 7, "Canada", "Difficulty: Hard"}})
+    for (const CCase& row :
+         {CCase{2, 1, "Canada", "Difficulty: Easy"}, CCase{3, 2, "Third round Belgium", "Difficulty: Medium"},
+          CCase{4, 3, "Semi-final   Canada", "Difficulty: Hard"}, CCase{1, 7, "Canada", "Difficulty: Hard"}})
     {
         SCOPED_TRACE(row.m_Mode);
         gc_GameState.SetGameMode(row.m_Mode);
@@ -226,8 +227,9 @@ protected:
     void SetUp() override
     {
         CCustomScreenTest::SetUp();
-        std::string script = "SDEFINE CSERVEVOLLEY, \"Serve and volley\"\nSDEFINE CALLROUNDER, \"All-rounder\"\n"
-                             "SDEFINE CFOREHAND, \"Forehand\"\nSDEFINE CDOUBLES, \"Doubles\"\nMENU VERSUS\n";
+        std::string script =
+            "SDEFINE CSERVEVOLLEY, \"Serve and volley\"\nSDEFINE CALLROUNDER, \"All-rounder\"\n"
+            "SDEFINE CFOREHAND, \"Forehand\"\nSDEFINE CDOUBLES, \"Doubles\"\nMENU VERSUS\n";
         for (int n = 0; n < 4; ++n)
         {
             const std::string i = std::to_string(n);

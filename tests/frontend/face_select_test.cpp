@@ -13,10 +13,11 @@ namespace
 
 std::string FacesPage()
 {
-    std::string script = "INT GAMEMODE\nINT ARCADEMODE\nSDEFINE COM1S, \"Computer\"\nSDEFINE CSURFACE21, \"Clay\"\n"
-                         "SDEFINE CSURFACE23, \"Carpet\"\nSDEFINE CALLROUNDER, \"All-rounder\"\n"
-                         "SDEFINE CFOREHAND, \"Forehand\"\nSDEFINE DCCOUNTRY3, \"Canada\"\n"
-                         "MENU FACES\n";
+    std::string script =
+        "INT GAMEMODE\nINT ARCADEMODE\nSDEFINE COM1S, \"Computer\"\nSDEFINE CSURFACE21, \"Clay\"\n"
+        "SDEFINE CSURFACE23, \"Carpet\"\nSDEFINE CALLROUNDER, \"All-rounder\"\n"
+        "SDEFINE CFOREHAND, \"Forehand\"\nSDEFINE DCCOUNTRY3, \"Canada\"\n"
+        "MENU FACES\n";
     auto object = [&](const std::string& kind, const std::string& name)
     { script += "OBJECT " + kind + " " + name + "\nEND\n"; };
     char name[32];
@@ -29,16 +30,17 @@ std::string FacesPage()
     {
         const std::string i = std::to_string(n);
         object("SELECTOR", "PLAYERFACESELECT" + i + "P");
-        for (const std::string& text : {"IMAGESELECTPLAYERFACE" + i + "P", "PLAYER" + i + "HUMAN",
-                                        "CAPTION" + i + "P", "TEXTPLAYERSELECT" + i + "P",
-                                        "PLAYER" + i + "NAMETITLE", "TEXTSELECTCOUNTRY" + i + "P"})
+        for (const std::string& text :
+             {"IMAGESELECTPLAYERFACE" + i + "P", "PLAYER" + i + "HUMAN", "CAPTION" + i + "P",
+              "TEXTPLAYERSELECT" + i + "P", "PLAYER" + i + "NAMETITLE", "TEXTSELECTCOUNTRY" + i + "P"})
             object("TEXT", text);
         object("ZULPLAYER", i + "P");
         if (n < 4)
             object("TEXT", "CAPTIONCOM" + i);
         const std::string c = std::to_string(n - 1);
-        for (const char* card : {"SFRAME", "HOME", "HOMET", "BORN", "BORNT", "SERVE", "SERVET", "SURFACE",
-                                 "SURFACET", "SURFACETT", "STRENGTH", "STRENGTHT", "STRENGTHTT", "STRENGTHTTT"})
+        for (const char* card :
+             {"SFRAME", "HOME", "HOMET", "BORN", "BORNT", "SERVE", "SERVET", "SURFACE", "SURFACET",
+              "SURFACETT", "STRENGTH", "STRENGTHT", "STRENGTHTT", "STRENGTHTTT"})
             object("TEXT", card + c);
     }
     script += "OBJECT CUSTOM7 SCREEN\nEND\nONMENUENTER\nACTIVATE SCREEN\nEND\nEND\n"

@@ -137,8 +137,9 @@ TEST_F(MenuModelTest, AModelFollowsItsSplineAfterItsDelay)
               "MENU MAIN\nOBJECT IMAGE3D BALL\nIMAGE MENUBALL\nPOSITION3D 9, 9, 9\nEND\n"
               "OBJECT IMAGE3D LOST\nIMAGE MENUBALL\nEND\nEND\n");
     // The spline commands act on the current page's models.
-    gc_Frontend.RunScript("SPLINEATTACH \"ballloop.spl\", BALL\nSPLINEATTACH MISSING.SPL, LOST\nSPLINESTART BALL, 4, 1\n"
-                          "SPLINESTART LOST, 4, 0\nSPLINESTART NOBODY, 4, 0\n");
+    gc_Frontend.RunScript(
+        "SPLINEATTACH \"ballloop.spl\", BALL\nSPLINEATTACH MISSING.SPL, LOST\nSPLINESTART BALL, 4, 1\n"
+        "SPLINESTART LOST, 4, 0\nSPLINESTART NOBODY, 4, 0\n");
     CMenuModel* ball = Model("BALL");
     ASSERT_NE(ball->GetSpline(), nullptr);
     EXPECT_EQ(gc_Frontend.FindSpline("MISSING.SPL")->GetSpline(), nullptr);
@@ -150,8 +151,8 @@ TEST_F(MenuModelTest, AModelFollowsItsSplineAfterItsDelay)
     ball->Update(step); // the delay is used up: the first step of the path
     ball->Update(step);
     RwV3d start;
-    RpSplineFindPosition(ball->GetSpline()->GetSpline(), rpSPLINEPATHSMOOTH, ball->GetSplineTime() - step / 4.0f,
-                         &start, nullptr);
+    RpSplineFindPosition(ball->GetSpline()->GetSpline(), rpSPLINEPATHSMOOTH,
+                         ball->GetSplineTime() - step / 4.0f, &start, nullptr);
     EXPECT_NEAR(ball->GetModelPosition().x, start.x, 1e-4f);
     for (int frame = 0; frame < 240; ++frame)
         ball->Update(step);
@@ -220,8 +221,8 @@ TEST_F(MenuModelTest, TheSelectorGlidesAndKeepsItsBounds)
         int32_t m_Delta;
         int32_t m_To;
     };
-    for (const CMove& move : {CMove{3, 1, 0}, CMove{0, -1, 3}, CMove{-1, 1, 0}, CMove{-1, -1, 2},
-                              CMove{1, 5, 2}, CMove{1, 9, 1}})
+    for (const CMove& move :
+         {CMove{3, 1, 0}, CMove{0, -1, 3}, CMove{-1, 1, 0}, CMove{-1, -1, 2}, CMove{1, 5, 2}, CMove{1, 9, 1}})
     {
         selector->SetCurrentSelection(move.m_From);
         selector->MoveSelection(move.m_Delta);

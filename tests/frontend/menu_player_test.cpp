@@ -125,7 +125,7 @@ TEST_F(MenuPlayerTest, IdleVarietyPlaysTheMiddleOfARandomStroke)
 TEST_F(MenuPlayerTest, TheIdleTableHoldsTheStrokesNumbers)
 {
     constexpr int32_t kNumbers[29] = {72, 63, 64, 65, 108, 109, 110, 66, 67, 68, 69, 70, 71, 72, 55,
-                                      70, 73, 75, 76, 136, 77, 78, 79, 82, 83, 84, 85, 86, 87};
+                                      70, 73, 75, 76, 136, 77,  78,  79, 82, 83, 84, 85, 86, 87};
     for (size_t i = 0; i < MENU_IDLE_VARIETY.size(); ++i)
         EXPECT_EQ(MENU_IDLE_VARIETY[i], kNumbers[i]) << i;
 }

@@ -39,7 +39,8 @@ RwV3d Normalised(RwV3d v)
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (length <= 0.0)
         return {0.0f, 1.0f, 0.0f};
-    return {static_cast<RwReal>(v.x / length), static_cast<RwReal>(v.y / length), static_cast<RwReal>(v.z / length)};
+    return {static_cast<RwReal>(v.x / length), static_cast<RwReal>(v.y / length),
+            static_cast<RwReal>(v.z / length)};
 }
 
 RwV3d Cross(const RwV3d& a, const RwV3d& b)
@@ -70,10 +71,11 @@ MeshPart Lathe(const std::vector<std::array<double, 2>>& profile, int around, Rw
             const double c = std::cos(a), s = std::sin(a);
             const double r = profile[static_cast<size_t>(i)][0];
             MeshVertex v;
-            v.m_Position = {static_cast<RwReal>(r * c), static_cast<RwReal>(profile[static_cast<size_t>(i)][1]),
+            v.m_Position = {static_cast<RwReal>(r * c),
+                            static_cast<RwReal>(profile[static_cast<size_t>(i)][1]),
                             static_cast<RwReal>(r * s)};
-            v.m_Normal = Normalised({static_cast<RwReal>(dh * c), static_cast<RwReal>(-dr),
-                                     static_cast<RwReal>(dh * s)});
+            v.m_Normal = Normalised(
+                {static_cast<RwReal>(dh * c), static_cast<RwReal>(-dr), static_cast<RwReal>(dh * s)});
             vertices.push_back(v);
         }
     }
@@ -81,7 +83,8 @@ MeshPart Lathe(const std::vector<std::array<double, 2>>& profile, int around, Rw
     {
         for (int j = 0; j < around; ++j)
         {
-            const auto at = [&](int row, int column) { return static_cast<RwUInt16>(row * (around + 1) + column); };
+            const auto at = [&](int row, int column)
+            { return static_cast<RwUInt16>(row * (around + 1) + column); };
             part.m_Triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
             part.m_Triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
         }
@@ -113,16 +116,18 @@ MeshPart Tube(const std::vector<RwV3d>& path, double thickness, int around, RwRG
                                         static_cast<RwReal>(side.y * std::cos(t) + other.y * std::sin(t)),
                                         static_cast<RwReal>(side.z * std::cos(t) + other.z * std::sin(t))});
             const RwV3d& p = path[static_cast<size_t>(i)];
-            vertices.push_back({{static_cast<RwReal>(p.x + n.x * thickness), static_cast<RwReal>(p.y + n.y * thickness),
-                                 static_cast<RwReal>(p.z + n.z * thickness)},
-                                n});
+            vertices.push_back(
+                {{static_cast<RwReal>(p.x + n.x * thickness), static_cast<RwReal>(p.y + n.y * thickness),
+                  static_cast<RwReal>(p.z + n.z * thickness)},
+                 n});
         }
     }
     for (int i = 0; i + 1 < count; ++i)
     {
         for (int j = 0; j < around; ++j)
         {
-            const auto at = [&](int row, int column) { return static_cast<RwUInt16>(row * (around + 1) + column); };
+            const auto at = [&](int row, int column)
+            { return static_cast<RwUInt16>(row * (around + 1) + column); };
             part.m_Triangles.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1)});
             part.m_Triangles.push_back({at(i, j), at(i + 1, j + 1), at(i + 1, j)});
         }
@@ -153,10 +158,11 @@ RpClump* BuildLitModel(const std::vector<MeshPart>& parts, std::string* error)
         *error = "a menu model holds 1 to 65535 vertices";
         return nullptr;
     }
-    RpGeometry* geometry =
-        RpGeometryCreate(static_cast<RwInt32>(vertexCount), static_cast<RwInt32>(triangleCount),
-                         rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR);
-    if (!geometry || (targets > 1 && RpGeometryAddMorphTargets(geometry, static_cast<RwInt32>(targets - 1)) < 0))
+    RpGeometry* geometry = RpGeometryCreate(
+        static_cast<RwInt32>(vertexCount), static_cast<RwInt32>(triangleCount),
+        rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR);
+    if (!geometry ||
+        (targets > 1 && RpGeometryAddMorphTargets(geometry, static_cast<RwInt32>(targets - 1)) < 0))
     {
         if (geometry)
             RpGeometryDestroy(geometry);
@@ -196,7 +202,8 @@ RpClump* BuildLitModel(const std::vector<MeshPart>& parts, std::string* error)
         }
         base += part.m_Targets[0].size();
     }
-    const bool made = std::all_of(materials.begin(), materials.end(), [](RpMaterial* m) { return m != nullptr; });
+    const bool made =
+        std::all_of(materials.begin(), materials.end(), [](RpMaterial* m) { return m != nullptr; });
     for (RpMaterial* material : materials)
     {
         if (material)
@@ -306,7 +313,8 @@ RpClump* BuildPennant(std::string* error)
     constexpr double kTop = 1.5;
     constexpr double kHeight = 0.7;
     std::vector<MeshPart> parts;
-    MeshPart pole = Lathe({{0.0, 0.0}, {0.03, 0.0}, {0.03, 1.56}, {0.05, 1.58}, {0.0, 1.62}}, 10, kPole, kMatt);
+    MeshPart pole =
+        Lathe({{0.0, 0.0}, {0.03, 0.0}, {0.03, 1.56}, {0.05, 1.58}, {0.0, 1.62}}, 10, kPole, kMatt);
     // The pole stands still in every target.
     pole.m_Targets.assign(PENNANT_MORPH_TARGETS, pole.m_Targets[0]);
     parts.push_back(std::move(pole));
@@ -322,7 +330,8 @@ RpClump* BuildPennant(std::string* error)
         for (int target = 0; target < PENNANT_MORPH_TARGETS; ++target)
         {
             const double phase = std::numbers::pi / 2.0 * target;
-            auto wave = [&](double u) { return 0.12 * u * std::sin(2.0 * std::numbers::pi * u * 1.2 - phase); };
+            auto wave = [&](double u)
+            { return 0.12 * u * std::sin(2.0 * std::numbers::pi * u * 1.2 - phase); };
             auto slope = [&](double u)
             {
                 const double k = 2.0 * std::numbers::pi * 1.2;
@@ -339,8 +348,9 @@ RpClump* BuildPennant(std::string* error)
                     const double half = kHeight / 2.0 * (1.0 - u);
                     const double y = kTop - kHeight / 2.0 + (v - 0.5) * 2.0 * half;
                     const double x = 0.03 + u * kLength;
-                    vertices.push_back({{static_cast<RwReal>(x), static_cast<RwReal>(y), static_cast<RwReal>(wave(u))},
-                                        Normalised({static_cast<RwReal>(-slope(u) / kLength), 0.0f, 1.0f})});
+                    vertices.push_back(
+                        {{static_cast<RwReal>(x), static_cast<RwReal>(y), static_cast<RwReal>(wave(u))},
+                         Normalised({static_cast<RwReal>(-slope(u) / kLength), 0.0f, 1.0f})});
                 }
             }
             part.m_Targets.push_back(std::move(vertices));

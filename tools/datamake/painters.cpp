@@ -118,7 +118,8 @@ void EllipseCap(Canvas& c, double cx, double cy, double rx, double ry, double fr
 
 Rgba Darker(Rgba colour, double factor)
 {
-    return {static_cast<uint8_t>(std::lround(colour.r * factor)), static_cast<uint8_t>(std::lround(colour.g * factor)),
+    return {static_cast<uint8_t>(std::lround(colour.r * factor)),
+            static_cast<uint8_t>(std::lround(colour.g * factor)),
             static_cast<uint8_t>(std::lround(colour.b * factor)), colour.a};
 }
 
@@ -129,10 +130,11 @@ void Portrait(Canvas& c, int entry, double x0, double y0, double s)
 {
     constexpr Rgba kSkins[6] = {{241, 204, 172, 255}, {224, 178, 140, 255}, {198, 148, 106, 255},
                                 {160, 112, 76, 255},  {118, 80, 54, 255},   {232, 190, 160, 255}};
-    constexpr Rgba kHair[6] = {{40, 28, 20, 255},   {92, 60, 32, 255},  {200, 160, 80, 255},
-                               {20, 20, 24, 255},   {150, 70, 30, 255}, {170, 170, 170, 255}};
-    constexpr Rgba kShirts[8] = {{230, 230, 236, 255}, {40, 90, 190, 255},  {200, 40, 50, 255},  {30, 140, 80, 255},
-                                 {250, 200, 40, 255},  {120, 60, 160, 255}, {30, 30, 40, 255},   {240, 120, 40, 255}};
+    constexpr Rgba kHair[6] = {{40, 28, 20, 255}, {92, 60, 32, 255},  {200, 160, 80, 255},
+                               {20, 20, 24, 255}, {150, 70, 30, 255}, {170, 170, 170, 255}};
+    constexpr Rgba kShirts[8] = {{230, 230, 236, 255}, {40, 90, 190, 255},  {200, 40, 50, 255},
+                                 {30, 140, 80, 255},   {250, 200, 40, 255}, {120, 60, 160, 255},
+                                 {30, 30, 40, 255},    {240, 120, 40, 255}};
     const Rgba skin = kSkins[(entry * 5 + 1) % 6];
     const Rgba hair = kHair[(entry * 7 + 3) % 6];
     const Rgba shirt = kShirts[(entry * 3) % 8];
@@ -141,7 +143,8 @@ void Portrait(Canvas& c, int entry, double x0, double y0, double s)
     for (int y = 0; y < static_cast<int>(s); ++y)
     {
         const double t = y / s;
-        const Rgba ground{static_cast<uint8_t>(std::lround(40 + 40 * t)), static_cast<uint8_t>(std::lround(70 + 50 * t)),
+        const Rgba ground{static_cast<uint8_t>(std::lround(40 + 40 * t)),
+                          static_cast<uint8_t>(std::lround(70 + 50 * t)),
                           static_cast<uint8_t>(std::lround(130 + 60 * t)), 255};
         for (int x = 0; x < static_cast<int>(s); ++x)
             c.Set(static_cast<int>(x0) + x, static_cast<int>(y0) + y, ground);
@@ -272,8 +275,8 @@ void JoinCourt(Canvas& c)
         c.Line(X(-1, along), Y(along), X(1, along), Y(along), 2.0, line);
     for (double along : {0.5 - service / 2.0, 0.5 + service / 2.0})
         c.Line(X(-singles, along), Y(along), X(singles, along), Y(along), 1.5, line);
-    c.Line(X(0, 0.5 - service / 2.0), Y(0.5 - service / 2.0), X(0, 0.5 + service / 2.0), Y(0.5 + service / 2.0),
-           1.5, line);
+    c.Line(X(0, 0.5 - service / 2.0), Y(0.5 - service / 2.0), X(0, 0.5 + service / 2.0),
+           Y(0.5 + service / 2.0), 1.5, line);
     // The net: a band above its line, its posts at the doubles sidelines.
     const double netY = Y(0.5);
     c.Polygon({X(-1.05, 0.5), netY - 12, X(1.05, 0.5), netY - 12, X(1.05, 0.5), netY, X(-1.05, 0.5), netY},
