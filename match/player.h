@@ -103,7 +103,10 @@ public:
     int32_t m_CourtEnd = -1;
     int32_t m_ServeSide = -1;
     int32_t m_ReceiveSide = -1;  // doubles: the side this player receives on, -1 until drawn
-    int16_t m_DefaultNumber = 0; // the number of "COM%d" / "%dP", the umpire's announcer id
+    int16_t m_DefaultNumber = 0; // the number of "COM%d" / "%dP"
+    // The roster record's announcer id: the name the umpire calls, 0..31;
+    // -1 calls none.
+    int16_t m_AnnouncerId = -1;
     bool bComputerControlled = false;
     bool bNotAttemptingBall = false; // leaves the incoming ball
     bool bInvertControls = false;
