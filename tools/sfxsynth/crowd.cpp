@@ -60,14 +60,16 @@ void AddChatter(std::vector<double>* out, int voices, double level, uint32_t see
         (*out)[i] += far.Step(mix[i]) * level / std::sqrt(static_cast<double>(std::max(1, voices)));
 }
 
-// A soft broadband bed: the rustle of a stand.
+// A soft bed under the voices: the rustle of a stand, mostly low.
 void AddRustle(std::vector<double>* out, double level, uint32_t seed)
 {
     CNoise noise(seed);
     CBiquad band;
-    band.BandPass(900.0, 0.5);
+    band.BandPass(500.0, 0.7);
+    CBiquad soft;
+    soft.LowPass(1800.0, 0.7);
     for (double& s : *out)
-        s += band.Step(noise.Next()) * level;
+        s += soft.Step(band.Step(noise.Next())) * level;
 }
 
 // Applause of `clappers` hands between `start` and `stop` seconds: each
@@ -190,7 +192,7 @@ std::vector<double> Ambient(double seconds, double level, uint32_t seed)
     const double overlap = 1.0;
     std::vector<double> made(FrameCount(seconds + overlap), 0.0);
     AddChatter(&made, 28, 1.0, seed);
-    AddRustle(&made, 0.05, seed + 1u);
+    AddRustle(&made, 0.02, seed + 1u);
     Normalise(&made, std::clamp(level, 0.05, 1.0));
     const size_t count = FrameCount(seconds);
     const size_t tail = made.size() - count;
