@@ -19,9 +19,13 @@ std::string JoinCommandLine(int argc, char** argv)
     return line;
 }
 
+namespace
+{
+constexpr char kBreaks[] = " =,";
+} // namespace
+
 int32_t SplitCommandLineWords(char* line, const char* words[COMMAND_LINE_WORDS])
 {
-    static constexpr char kBreaks[] = " =,";
     words[0] = "ZULPC.EXE";
     int32_t count = 1;
     int32_t dropped = 0;
@@ -37,4 +41,16 @@ int32_t SplitCommandLineWords(char* line, const char* words[COMMAND_LINE_WORDS])
     if (dropped > 0)
         Trace(-1, TRACE_GENERAL, "Command line: %d word(s) after the 31st ignored.\n", dropped);
     return count;
+}
+
+bool CommandLineHasWord(const std::string& line, const char* word)
+{
+    std::string copy = line;
+    char* save = nullptr;
+    for (char* at = strtok_r(copy.data(), kBreaks, &save); at; at = strtok_r(nullptr, kBreaks, &save))
+    {
+        if (rt::StrICmp(at, word) == 0)
+            return true;
+    }
+    return false;
 }

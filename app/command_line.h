@@ -18,3 +18,7 @@ std::string JoinCommandLine(int argc, char** argv);
 // Words past the 31st are not stored; the first call that drops any logs it
 // once. Returns the number of entries used, 1 to COMMAND_LINE_WORDS.
 int32_t SplitCommandLineWords(char* line, const char* words[COMMAND_LINE_WORDS]);
+
+// True when one of the line's words (split as SplitCommandLineWords splits)
+// is `word`, ignoring ASCII case; every word counts, also past the 31st.
+bool CommandLineHasWord(const std::string& line, const char* word);

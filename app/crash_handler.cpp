@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
+#include "platform/rt/rt.h"
 
 namespace
 {
@@ -42,6 +43,11 @@ void SegvHandler(int signal)
 
 void CrashHandler(int signal)
 {
+    // The terminal hears of it too, not only the log.
+    char text[160];
+    rt::FormatBounded(text, sizeof text, "Vantor Velloria crashed (signal %d); the log \"%s\" tells more.\n",
+                      signal, TraceGetLogFileName());
+    os::OutputWarning(text);
     Trace(-1, TRACE_GENERAL, "DIED!! GOING TO CRASH!! ARRRGGHH!! IN CRASHHANDLER!!  (v2)    sig = %d\n",
           signal);
     RwSkel* app = s_CrashApp.load();

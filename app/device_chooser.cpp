@@ -1,7 +1,8 @@
 #include "app/device_chooser.h"
 
-#include <deque>
+#include <memory>
 
+#include "app/ui_event_queue.h"
 #include "core/trace.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr int32_t kCell = 8; // pixels of a character cell
+constexpr int32_t kCell = TEXT_CELL;
 constexpr int32_t kLeft = 40;
 constexpr int32_t kDriverY = 112;
 constexpr int32_t kResolutionY = 160;
@@ -137,7 +138,7 @@ int32_t CDeviceChooserControls::Apply(EChooserAction action)
     return -1;
 }
 
-std::vector<CDeviceChooserControls::CLine> CDeviceChooserControls::GetLines() const
+std::vector<CTextLine> CDeviceChooserControls::GetLines() const
 {
     std::string ok = std::string(m_Focus == 2 ? ">" : " ") + kOk;
     std::string cancel = std::string(m_Focus == 3 ? ">" : " ") + kCancel;
@@ -156,109 +157,31 @@ std::vector<CDeviceChooserControls::CLine> CDeviceChooserControls::GetLines() co
 
 namespace
 {
-// What the chooser draws with while it runs: the engine started in its
-// current mode, a camera on the window's size and the debug character set.
-class CChooserCanvas
-{
-public:
-    explicit CChooserCanvas(os::Window& window)
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        window.GetClientSize(&width, &height);
-        if (!RwEngineStart())
-            return;
-        m_Started = true;
-        m_Colour = RwRasterCreate(width, height, 0, rwRASTERTYPECAMERA);
-        m_Depth = RwRasterCreate(width, height, 0, rwRASTERTYPEZBUFFER);
-        m_Frame = RwFrameCreate();
-        m_Camera = RwCameraCreate();
-        const RwRGBA white = {255, 255, 255, 255};
-        const RwRGBA clear = {0, 0, 0, 0};
-        m_Charset = RtCharsetCreate(&white, &clear);
-        if (m_Camera && m_Frame && m_Colour && m_Depth)
-        {
-            RwCameraSetFrame(m_Camera, m_Frame);
-            RwCameraSetRaster(m_Camera, m_Colour);
-            RwCameraSetZRaster(m_Camera, m_Depth);
-        }
-    }
-    ~CChooserCanvas()
-    {
-        if (m_Charset)
-            RtCharsetDestroy(m_Charset);
-        if (m_Camera)
-        {
-            RwCameraSetFrame(m_Camera, nullptr);
-            RwCameraDestroy(m_Camera);
-        }
-        if (m_Frame)
-            RwFrameDestroy(m_Frame);
-        if (m_Depth)
-            RwRasterDestroy(m_Depth);
-        if (m_Colour)
-            RwRasterDestroy(m_Colour);
-        if (m_Started)
-            RwEngineStop();
-    }
-    CChooserCanvas(const CChooserCanvas&) = delete;
-    CChooserCanvas& operator=(const CChooserCanvas&) = delete;
-
-    void Draw(const std::vector<CDeviceChooserControls::CLine>& lines)
-    {
-        if (!m_Charset || !m_Camera || !RwCameraGetRaster(m_Camera))
-            return;
-        RwRGBA background = {16, 32, 64, 255};
-        RwCameraClear(m_Camera, &background, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-        if (!RwCameraBeginUpdate(m_Camera))
-            return;
-        for (const auto& line : lines)
-            RtCharsetPrint(m_Charset, line.m_Text.c_str(), line.m_X, line.m_Y);
-        RwCameraEndUpdate(m_Camera);
-        RwCameraShowRaster(m_Camera, nullptr, 0);
-    }
-
-private:
-    bool m_Started = false;
-    RwRaster* m_Colour = nullptr;
-    RwRaster* m_Depth = nullptr;
-    RwFrame* m_Frame = nullptr;
-    RwCamera* m_Camera = nullptr;
-    RtCharset* m_Charset = nullptr;
-};
-
-void CollectUiEvent(const void* sdlEvent, void* user)
-{
-    const input::UiEvent event = input::DecodeUiEvent(sdlEvent);
-    if (event.m_Type != input::UiEvent::Type::None)
-        static_cast<std::deque<input::UiEvent>*>(user)->push_back(event);
-}
+// The dialog's background: a dark blue.
+constexpr RwRGBA kBackground = {16, 32, 64, 255};
 } // namespace
 
 int32_t CWindowDeviceChooser::Run(CDeviceDialog& dialog)
 {
+    m_Cancelled = false;
     if (!dialog.OnInitDialog())
         return 0;
     m_Window.Show();
     CDeviceChooserControls controls(dialog);
-    std::deque<input::UiEvent> events;
-    os::AddEventHook(CollectUiEvent, &events);
-    auto canvas = std::make_unique<CChooserCanvas>(m_Window);
+    CUiEventQueue events;
+    auto canvas = std::make_unique<CTextCanvas>(m_Window);
     int32_t result = -1;
     while (result < 0)
     {
-        canvas->Draw(controls.GetLines());
-        while (events.empty() && !m_Window.IsCloseRequested())
-            os::PumpEvent(true);
-        if (m_Window.IsCloseRequested())
+        canvas->Draw(controls.GetLines(), kBackground);
+        input::UiEvent event;
+        if (!events.Wait(m_Window, &event))
         {
             // Closing the window answers the dialog as Cancel; the request
             // stays for the main loop's window procedure.
             result = dialog.OnCancel();
             break;
         }
-        const input::UiEvent event = events.front();
-        events.pop_front();
         const EChooserAction action = event.m_Type == input::UiEvent::Type::KeyDown
                                           ? controls.OnKey(event.m_Key)
                                           : controls.OnClick(event.m_X, event.m_Y);
@@ -267,15 +190,14 @@ int32_t CWindowDeviceChooser::Run(CDeviceDialog& dialog)
             // A driver is chosen on an open engine that has not started.
             canvas.reset();
             result = controls.Apply(action);
-            canvas = std::make_unique<CChooserCanvas>(m_Window);
+            canvas = std::make_unique<CTextCanvas>(m_Window);
         }
         else
         {
             result = controls.Apply(action);
         }
     }
-    canvas.reset();
-    os::RemoveEventHook(CollectUiEvent, &events);
+    m_Cancelled = result == 0;
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/device_dialog.h"
+#include "app/text_canvas.h"
 
 namespace os
 {
@@ -47,12 +48,7 @@ public:
 
     int32_t GetFocus() const { return m_Focus; }
 
-    struct CLine
-    {
-        int32_t m_X; // pixels of the top-left corner
-        int32_t m_Y;
-        std::string m_Text;
-    };
+    using CLine = CTextLine;
     // The dialog as text lines for an 8 x 8 character set.
     std::vector<CLine> GetLines() const;
 
@@ -70,7 +66,11 @@ public:
     explicit CWindowDeviceChooser(os::Window& window) : m_Window(window) {}
     int32_t Run(CDeviceDialog& dialog) override;
     void ShowMessage(const char* title, const char* text) override;
+    // True when the last run ended by the player's Cancel (or a close of
+    // the window), not by a failure.
+    bool WasCancelled() const { return m_Cancelled; }
 
 private:
     os::Window& m_Window;
+    bool m_Cancelled = false;
 };

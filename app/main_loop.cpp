@@ -1,5 +1,8 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "controls/input_devices.h"
 #include "app/rw_skel.h"
 #include "platform/kit/kit.h"
@@ -20,29 +23,44 @@ int32_t CMainLoop::Run(CWindowEventSource& source, RwSkel& app)
     CWindowEvent event;
     while (!m_QuitPosted)
     {
-        if (m_WindowActive)
+        if (!m_WindowActive)
         {
-            if (source.TakeEvent(false, &event))
-            {
+            if (source.TakeEvent(WAIT_FOR_EVER, &event))
                 WndProc(event, source, &app);
-                continue;
-            }
-            const uint64_t now = clock.Counter();
-            m_FrameAccumulator += static_cast<float>(static_cast<double>(now - m_LastCounter) /
-                                                     static_cast<double>(m_CounterFrequency));
-            m_LastCounter = now;
-            if (m_FrameAccumulator >= FRAME_STEP)
-            {
-                PollInput();
-                app.Update(m_FrameAccumulator);
-                ++m_FrameCounter;
-                m_FrameAccumulator = 0.0f;
-            }
+            continue;
         }
-        else if (source.TakeEvent(true, &event))
+        if (source.TakeEvent(0, &event))
         {
             WndProc(event, source, &app);
+            continue;
         }
+        const uint64_t now = clock.Counter();
+        m_FrameAccumulator += static_cast<float>(static_cast<double>(now - m_LastCounter) /
+                                                 static_cast<double>(m_CounterFrequency));
+        m_LastCounter = now;
+        if (m_FrameAccumulator >= FRAME_STEP)
+        {
+            PollInput();
+            app.Update(m_FrameAccumulator);
+            ++m_FrameCounter;
+            m_FrameAccumulator = 0.0f;
+            continue;
+        }
+        // Not due yet: wait for an event for the whole milliseconds that
+        // remain but one (the event wait may wake late), then sleep what is
+        // left on the clock, which wakes on time. The counter is rounded up,
+        // so the accumulator reaches the step after the sleep.
+        const double remaining = static_cast<double>(FRAME_STEP) - static_cast<double>(m_FrameAccumulator);
+        const auto milliseconds = static_cast<int32_t>(remaining * 1000.0) - 1;
+        if (milliseconds > 0)
+        {
+            if (source.TakeEvent(milliseconds, &event))
+                WndProc(event, source, &app);
+            continue;
+        }
+        const auto counts =
+            static_cast<uint64_t>(std::ceil(remaining * static_cast<double>(m_CounterFrequency)));
+        clock.WaitUntil(m_LastCounter + std::max<uint64_t>(counts, 1));
     }
     return m_QuitCode;
 }

@@ -1,8 +1,10 @@
 // The main loop and the window procedure: events first, then at most one
 // frame of the application per 1/60 s of real time, each given all the time
 // gathered since the previous frame; nothing runs while the window is
-// inactive. The loop ends when it takes the quit message, posted by a
-// window close or by the frame (GAMEMODE 9).
+// inactive. Between frames the loop sleeps: it waits for the next event no
+// longer than until the next frame is due, and sleeps the last fraction of a
+// millisecond on the clock. The loop ends when it takes the quit message,
+// posted by a window close or by the frame (GAMEMODE 9).
 #pragma once
 
 #include <cstdint>
@@ -25,14 +27,17 @@ struct CWindowEvent
     int32_t m_B = 0;
 };
 
+// TakeEvent's wait that ends only with an event.
+inline constexpr int32_t WAIT_FOR_EVER = -1;
+
 // Where the loop takes its events from: the game window, or a test's script.
 class CWindowEventSource
 {
 public:
     virtual ~CWindowEventSource() = default;
-    // Takes one event; with wait set, blocks until one comes. False when
-    // none was pending.
-    virtual bool TakeEvent(bool wait, CWindowEvent* event) = 0;
+    // Takes one event, waiting up to `waitMilliseconds` for one to come (0:
+    // not at all, WAIT_FOR_EVER: until one comes). False when none came.
+    virtual bool TakeEvent(int32_t waitMilliseconds, CWindowEvent* event) = 0;
     // Destroys the game window (on a close request).
     virtual void DestroyWindow() = 0;
 };
@@ -48,7 +53,8 @@ public:
     // Runs passes until the quit message is taken; returns its code. The
     // clock is os::GetClock(); each frame polls the input devices
     // (PollInput), calls app.Update with the gathered seconds and raises
-    // the frame counter.
+    // the frame counter. Every pass takes an event, runs a frame or waits:
+    // the loop never spins.
     int32_t Run(CWindowEventSource& source, RwSkel& app);
 
     // The window procedure: a close destroys the window and posts the quit

@@ -12,6 +12,7 @@
 #include "controls/psx_pad.h"
 #include "app/rw_skel.h"
 #include "assets/char_load_hooks.h"
+#include "assets/court_names.h"
 #include "camera/cinematic.h"
 #include "match/net.h"
 
@@ -21,6 +22,7 @@ class CCharFile;
 class CPlayer;
 class CPlayerProfile;
 class CSequenceData;
+struct RpClump;
 struct RwRaster;
 using RtCharset = RwRaster;
 struct RwTexDictionary;
@@ -42,12 +44,6 @@ struct CScoreMessage
 inline constexpr int32_t NUM_SCORE_MESSAGES = 4;
 inline constexpr int32_t APP_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t APP_NUM_PLAYERS = 4;
-// The demonstration's courts, in the order the court-load count picks them.
-inline constexpr int32_t APP_NUM_COURTS = 14;
-inline constexpr const char* APP_COURT_NAMES[APP_NUM_COURTS] = {
-    "AUSIE",  "BELGIUM", "CANADA", "AFRICA",  "FRANCE", "GERMANY", "ITALY",
-    "RUSSIA", "SPAIN",   "SWEDEN", "ENGLAND", "USA",    "EGYPT",   "BAHAMAS",
-};
 // Character models queued for loading at most.
 inline constexpr int32_t APP_LOAD_QUEUE_SIZE = 16;
 
@@ -129,6 +125,15 @@ public:
     // Pad or slot of game player i; 0xFFFF (-1) for i outside 0..3.
     int16_t GetGamePlayerPad(int32_t i) const;
     int16_t GetGamePlayerSlot(int32_t i) const;
+    // Game players of the line-up whose pad is not -1.
+    int32_t CountHumanPlayers() const;
+    // Each match player's level of detail for a camera at the position with
+    // the field of view: 2 during a cut-scene or once the match result is
+    // set, else 2 when the squared distance times fov squared is below 10,
+    // else 0.
+    void UpdatePlayersDetail(const RwV3d& position, float fov);
+    // The cut-scenes' count of cinematic cameras; returns the previous one.
+    int32_t SetNumCineCameras(int32_t count) { return m_Cinematic.SetNumCineCameras(count); }
     void LoadSharedGameAssets();
     // Instead of the loading page in arcade mode: the round's court and the
     // arcade introduction page.
@@ -216,6 +221,10 @@ public:
     float GetDefaultLaunchFactor() const { return m_LaunchFactor; }
     float GetServeSpeedOffset() const { return m_ServeSpeedOffset; }
     float GetBallDragFactor() const { return m_BallDragFactor; }
+    // The racket ("newrack1.dff") and the racket the shadows draw
+    // ("shadrak.dff"); null until the match assets load them.
+    RpClump* GetRacketModel() const { return m_pRacketModel; }
+    RpClump* GetRacketShadowModel() const { return m_pRacketShadowModel; }
     // The score display's serve speed of the serving team; not shown yet.
     void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
@@ -248,6 +257,11 @@ public:
     bool m_CutSceneRequested = false;
     bool m_EndCutSceneRequested = false;
     bool m_CutSceneRunning = false;
+    // The court draws and updates each group of officials only while its
+    // switch is on.
+    bool m_UmpireOn = true;
+    bool m_LineJudgesOn = true;
+    bool m_BallBoysOn = true;
 
     int32_t m_FramesToSkip = 0; // while non-zero the frame draws nothing and counts it down
     int32_t m_MatchOverCode = 0;
@@ -282,7 +296,9 @@ public:
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
-    int32_t m_PadCount = 0;             // pads assigned by InitPads
+    RpClump* m_pRacketModel = nullptr;
+    RpClump* m_pRacketShadowModel = nullptr;
+    int32_t m_PadCount = 0; // pads assigned by InitPads
     CPSXPad m_Pads[2];
     int32_t m_LoadingBytes = 0;
     int32_t m_LoadingTotalBytes = 0; // non-zero only while a loading screen counts
@@ -348,8 +364,9 @@ void ListTexDictionary(RwTexDictionary* dictionary);
 RwTexDictionary* LoadTexDictionary(const char* fileName);
 // Only logs: dictionaries are never written. True.
 bool WriteTexDictionary(const char* fileName, RwTexDictionary* dictionary);
-// Takes every texture out of the dictionary, then destroys it; null is
-// ignored.
+// Takes every texture out of the dictionary and drops the dictionary's
+// reference on it (a texture nothing else holds goes), then destroys the
+// dictionary; null is ignored.
 void DestroyTexDictionary(RwTexDictionary* dictionary);
 // The kit's image path becomes folder + "\".
 bool SetImagePath(const char* folder);

@@ -15,7 +15,7 @@
 #include "match/ball.h"
 #include "match/commentator.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 #include "sound/sound_manager.h"
@@ -291,7 +291,7 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
                 for (CPlayer* player : m_Players)
                 {
                     if (player && player->GetController() == i && !player->IsComputerControlled())
-                        player->ProcessInput(dt, i);
+                        player->ProcessInput(dt, &pad);
                 }
             }
             gc_GameState.CheckSkipToGamePad(&pad);
@@ -430,6 +430,7 @@ void CTennisApp::RenderGame(int32_t camera)
     gc_Camera.Clear(3);
     gc_Camera.BeginUpdate(false);
     gc_Court.Render(0, m_ReplayPlaying);
+    m_Net.Render();
     gc_Court.SetCameraLights();
     if (m_ReplayPlaying && m_pReplayBall)
     {

@@ -18,7 +18,8 @@
 #include "overlay/onscreen.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
-#include "match/player.h"
+#include "player/player.h"
+#include "player/player_sequences.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
@@ -33,6 +34,7 @@ CTennisApp::~CTennisApp()
 {
     CPakFile::SetLoadListener(nullptr);
     CCharFile::SetLoadHooks(nullptr);
+    FreePlayerSequenceMaps();
     if (m_EngineUp)
     {
         Rt2dClose();

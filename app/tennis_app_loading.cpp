@@ -11,6 +11,7 @@
 #include "camera/camera.h"
 #include "frontend/menu_script_handler.h"
 #include "match/game_state.h"
+#include "player/player_sequences.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
@@ -250,6 +251,7 @@ void CTennisApp::ProcessLoadingQueue(bool oneStep)
         {
             Trace(1, TRACE_APP, "**** Sequence file qued '%s', '%s' (vb %d)\n", m_pCurrentSequence->m_Name,
                   m_pCurrentSequence->m_File, FramesSince(s_TextureStamp));
+            m_pCurrentSequence->LoadAnimation("", true);
             m_pCurrentSequence = nullptr;
             ++m_SequenceIndex;
         }
@@ -282,10 +284,33 @@ void CTennisApp::ProcessLoadingQueue(bool oneStep)
         }
         else
         {
-            // The move-set's animations stream in with the sequence loader;
-            // until then every sequence counts as handled.
-            m_SequenceIndex = static_cast<int32_t>(m_MoveSetFile->m_Sequences.size());
-            return;
+            // The move-set's animations of the player sequences, one at a
+            // time; the others are passed over.
+            const int32_t count = static_cast<int32_t>(m_MoveSetFile->m_Sequences.size());
+            while (m_SequenceIndex < count && !m_pCurrentSequence)
+            {
+                CSequenceData* sequence =
+                    m_MoveSetFile->m_Sequences[static_cast<size_t>(m_SequenceIndex)].get();
+                if (sequence->m_Animation)
+                {
+                    ++m_SequenceIndex;
+                }
+                else if (IsPlayerSequenceName(sequence->m_Name))
+                {
+                    m_pCurrentSequence = sequence;
+                }
+                else
+                {
+                    Trace(1, TRACE_APP, "Ignoring sequence %d (%s)\n", m_SequenceIndex, sequence->m_Name);
+                    ++m_SequenceIndex;
+                    return;
+                }
+            }
+            if (!m_pCurrentSequence)
+            {
+                BindSequencesToAnimations(m_MoveSetFile);
+                return;
+            }
         }
     } while (!oneStep);
 }
@@ -359,6 +384,7 @@ void DestroyTexDictionary(RwTexDictionary* dictionary)
         Trace(1, TRACE_APP, "Destroying texture %s (%p)\n", RwTextureGetName(texture),
               static_cast<void*>(texture));
         RwTexDictionaryRemoveTexture(texture);
+        RwTextureDestroy(texture);
         return texture;
     };
     RwTexDictionaryForAllTextures(dictionary, remove, nullptr);

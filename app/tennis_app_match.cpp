@@ -8,7 +8,9 @@
 #include "camera/camera.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
+#include "match/commentator.h"
 #include "match/game_state.h"
+#include "player/player.h"
 #include "platform/rt/rt.h"
 #include "sound/sound_manager.h"
 
@@ -72,6 +74,33 @@ int16_t CTennisApp::GetGamePlayerPad(int32_t i) const
 int16_t CTennisApp::GetGamePlayerSlot(int32_t i) const
 {
     return i >= 0 && i < APP_NUM_PLAYERS ? m_GamePlayerSlots[i] : int16_t{-1};
+}
+
+int32_t CTennisApp::CountHumanPlayers() const
+{
+    int32_t count = 0;
+    for (const int16_t pad : m_GamePlayerPads)
+        count += pad != -1 ? 1 : 0;
+    return count;
+}
+
+void CTennisApp::UpdatePlayersDetail(const RwV3d& position, float fov)
+{
+    constexpr float NEAR_DETAIL = 10.0f;
+    const bool always = m_CutSceneRunning || gc_GameState.GetMatchResult() != 0;
+    for (CPlayer* player : m_Players)
+    {
+        if (!player)
+            continue;
+        // Players stand in court space; the camera in the arena's.
+        const RwV3d& at = player->m_Position;
+        const RwV3d& centre = gc_Court.m_CourtCentre;
+        const float dx = at.x + centre.x - position.x;
+        const float dy = at.y + centre.y - position.y;
+        const float dz = at.z + centre.z - position.z;
+        const float near = (dx * dx + dy * dy + dz * dz) * fov * fov;
+        player->SelectRosterCharacter(always || near < NEAR_DETAIL ? 2 : 0);
+    }
 }
 
 void CTennisApp::LoadSharedGameAssets()
@@ -224,6 +253,7 @@ void CTennisApp::BeginReplay()
     m_ReplayRequested = false;
     m_ReplayPlaying = true;
     m_MatchStepSuspended = true;
+    m_Net.BuildMesh();
     m_ReplaySpeed = 0.5f;
 }
 
@@ -240,6 +270,8 @@ void CTennisApp::InitSplitScreen(float seconds)
     m_CutSceneRequested = false;
     m_CutSceneRunning = true;
     m_Cinematic.SetDuration(seconds);
+    gc_Commentator.CommentBetweenPoints();
+    m_Cinematic.SetFlags(gc_GameState.GetMatchResult() != 0 ? 0u : gc_Commentator.GetFlags());
     m_Cinematic.Start();
 }
 

@@ -12,6 +12,7 @@
 #include "app/main_loop.h"
 #include "app/movie_player.h"
 #include "app/platform_pc.h"
+#include "app/start_up_failure.h"
 #include "app/system_report.h"
 #include "app/tennis_app.h"
 #include "core/trace.h"
@@ -22,6 +23,8 @@
 #include "platform/os/os.h"
 #include "platform/rt/rt.h"
 #include "sound/pc_sound.h"
+#include "sound/pc_sound_channels.h"
+#include "sound/pc_sound_device.h"
 #include "sound/sound_manager.h"
 
 namespace
@@ -74,6 +77,22 @@ void AbandonStartUp(CRun& run)
     run.m_Window.reset();
 }
 
+// Why RwInitialise failed, when the player did not cancel: with the engine
+// up it was the archive (in a folder without the sound folder either, the
+// folder is the wrong one); else the engine did not start.
+std::string DescribeInitialiseFailure(const CTennisApp& app)
+{
+    if (!app.m_EngineUp)
+        return DescribeStartUpFailure(EStartUpFailure::EngineStart, "");
+    const std::string archive = os::AbsolutePath("DATAPC.PAK");
+    if (os::FileExists("DATAPC.PAK"))
+        return DescribeStartUpFailure(EStartUpFailure::ArchiveRefused, archive,
+                                      "it is damaged or not an archive of this game");
+    if (os::FolderExists("VOZA"))
+        return DescribeStartUpFailure(EStartUpFailure::NoArchive, archive);
+    return DescribeStartUpFailure(EStartUpFailure::NoDataFolder, os::AbsolutePath("."));
+}
+
 // After the main loop: the engine frees nothing from here on, then the
 // application, sound, input and the window go, and the log closes.
 void ShutDown(CRun& run)
@@ -102,6 +121,10 @@ void ShutDown(CRun& run)
 
 int WinMain(int argc, char** argv)
 {
+    std::string commandLine = JoinCommandLine(argc, argv);
+    // "-log" also asks for the debugger output on standard error.
+    if (CommandLineHasWord(commandLine, "-log"))
+        os::SetDebugOutputShown(true);
     InstallCrashHandler();
     rt::SetLogSink(PlatformLogToTrace);
     TraceOpenLogFile();
@@ -110,7 +133,6 @@ int WinMain(int argc, char** argv)
     rt::SeedRand(static_cast<uint32_t>(time(nullptr)));
 
     gc_TraceSettings.m_Level = -1;
-    std::string commandLine = JoinCommandLine(argc, argv);
     TraceSetLevelFromCommandLine(commandLine.c_str());
 
     CTennisApp* app = GetTennisApp();
@@ -128,9 +150,21 @@ int WinMain(int argc, char** argv)
     app->m_Platform = &gc_PlatformPC;
 
     CRun run;
+    // Tells the user why start-up ends, then takes down what it made.
+    auto fail = [&run](const std::string& sentence)
+    {
+        const int32_t status = ReportStartUpFailure(sentence, run.m_Window.get());
+        AbandonStartUp(run);
+        return status;
+    };
+    std::string display;
+    if (!os::FindDisplay(&display))
+        return fail(DescribeStartUpFailure(EStartUpFailure::NoDisplay, display));
+    if (!os::ProbeComponent(os::Component::Gl33))
+        return fail(DescribeStartUpFailure(EStartUpFailure::NoGl33, display));
     run.m_Window = os::Window::Create("Vantor Velloria (PC)", app->m_Width, app->m_Height);
     if (!run.m_Window)
-        return 0;
+        return fail(DescribeStartUpFailure(EStartUpFailure::NoWindow, display));
     gc_PlatformPC.m_Window = run.m_Window.get();
     run.m_Device = kit::CreateGlDevice();
     kit::SetDevice(run.m_Device.get());
@@ -141,8 +175,12 @@ int WinMain(int argc, char** argv)
     if (!app->RwInitialise(run.m_Window.get()))
     {
         Trace(-1, TRACE_GENERAL, "RwInitialise crashed and burned. D'oh.\n");
-        AbandonStartUp(run);
-        return 0;
+        if (chooser.WasCancelled())
+        {
+            AbandonStartUp(run);
+            return 0;
+        }
+        return fail(DescribeInitialiseFailure(*app));
     }
     gc_PlatformPC.SetDeviceChooser(nullptr);
 
@@ -168,6 +206,9 @@ int WinMain(int argc, char** argv)
 
     Trace(-1, TRACE_GENERAL, "gc_Sound.Initialize...\n");
     gc_Sound.Initialize();
+    const CPCSoundDevice* sound = GetSoundDevice();
+    if (!sound || !sound->GetDevice() || sound->GetDevice()->IsNull())
+        TraceWarning("Vantor Velloria: no sound device was found, so the game runs silent.\n");
     Trace(-1, TRACE_GENERAL, "psDisplaySplashScreen...\n");
     PlayIntroMovies(run.m_Window.get(), app->m_Width, app->m_Height);
     Trace(-1, TRACE_GENERAL, "PCPrecacheSoundFX...\n");
@@ -177,10 +218,12 @@ int WinMain(int argc, char** argv)
     if (!InitializeKeyboard())
     {
         Trace(0, TRACE_GENERAL, "Failed to initialize keyboard.\n");
+        const std::string sentence = DescribeStartUpFailure(EStartUpFailure::NoKeyboard, "");
+        const int32_t status = ReportStartUpFailure(sentence, run.m_Window.get());
         GetMainLoop().SetEngineReady(false);
         SOUND_Shutdown();
         AbandonStartUp(run);
-        return 0;
+        return status;
     }
     Trace(-1, TRACE_GENERAL, "InitializeJoystick...\n");
     InitializeJoystick();

@@ -10,7 +10,7 @@ CGameWindowEvents::CGameWindowEvents(std::unique_ptr<os::Window>& window, bool a
     }
 }
 
-bool CGameWindowEvents::TakeEvent(bool wait, CWindowEvent* event)
+bool CGameWindowEvents::TakeEvent(int32_t waitMilliseconds, CWindowEvent* event)
 {
     // A change made before this call (a close request during start-up) comes
     // out first, without waiting for another event.
@@ -18,7 +18,10 @@ bool CGameWindowEvents::TakeEvent(bool wait, CWindowEvent* event)
         NoteChanges();
     if (m_Pending.empty())
     {
-        if (!os::PumpEvent(wait))
+        const bool taken = waitMilliseconds < 0
+                               ? os::PumpEvent(true)
+                               : os::PumpEventWithin(static_cast<uint32_t>(waitMilliseconds));
+        if (!taken)
             return false;
         NoteChanges();
     }

@@ -19,7 +19,7 @@ public:
     // Takes one event of the window system; what it changed in the window
     // (focus, size, a close request) comes out as window events, one per
     // call, anything else as EWindowEvent::None.
-    bool TakeEvent(bool wait, CWindowEvent* event) override;
+    bool TakeEvent(int32_t waitMilliseconds, CWindowEvent* event) override;
     void DestroyWindow() override { m_Window.reset(); }
 
 private:

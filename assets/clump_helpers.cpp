@@ -159,6 +159,27 @@ void ClumpResetRotation(RpClump* clump)
     }
 }
 
+void FrameLookAlong(RwFrame* frame, const RwV3d& position, const RwV3d& direction)
+{
+    RwMatrix* matrix = RwFrameGetMatrix(frame);
+    const RwV3d up = {0.0f, 1.0f, 0.0f};
+    RwV3dNormalize(&matrix->at, &direction);
+    RwV3d right;
+    RwV3dCrossProduct(&right, &up, &matrix->at);
+    if (RwV3dNormalize(&matrix->right, &right) == 0.0f)
+    {
+        const RwV3d across = {1.0f, 0.0f, 0.0f};
+        RwV3dCrossProduct(&right, &across, &matrix->at);
+        RwV3dNormalize(&matrix->right, &right);
+    }
+    RwV3d trueUp;
+    RwV3dCrossProduct(&trueUp, &matrix->at, &matrix->right);
+    RwV3dNormalize(&matrix->up, &trueUp);
+    matrix->pos = position;
+    RwMatrixUpdate(matrix);
+    RwFrameUpdateObjects(frame);
+}
+
 void ClumpRotateX(RpClump* clump, float angle, uint8_t replace)
 {
     RotateAboutOwnAxis(clump, EAxis::Right, angle, replace);

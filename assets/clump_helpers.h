@@ -25,6 +25,10 @@ void ClumpSetMatrix(RpClump* clump, const float* matrix);
 const RwV3d* ClumpGetPosition(RpClump* clump);
 // The frame becomes a translation to its current position.
 void ClumpResetRotation(RpClump* clump);
+// The frame stands at `position` looking along `direction`: at = direction
+// made unit length, right = (0, 1, 0) x at (for a direction along world up
+// (1, 0, 0) x at), up = at x right, each unit length.
+void FrameLookAlong(RwFrame* frame, const RwV3d& position, const RwV3d& direction);
 // Rotates about the frame's own right (X), up (Y) or at (Z) axis through its
 // position; with replace the rotation replaces the frame's orientation.
 void ClumpRotateX(RpClump* clump, float angle, uint8_t replace);

@@ -116,6 +116,14 @@ RpClump* CClumps::FindClump(const char* name) const
     return nullptr;
 }
 
+bool CClumps::IsRegistered(const RpClump* clump) const
+{
+    for (int32_t slot = 0; clump && slot < CLUMPS_MAX_CLUMPS; ++slot)
+        if (m_Names[slot] && m_Clumps[slot] == clump)
+            return true;
+    return false;
+}
+
 RpAtomic* CClumps::GetFirstAtomic(RpClump* clump)
 {
     RpAtomic* first = nullptr;

@@ -38,6 +38,8 @@ public:
     RpClump* LoadClump(const char* name, int32_t animation, bool addToWorld, int32_t reg, bool forceCopy);
     // The model of the lowest slot named exactly `name` (case counts).
     RpClump* FindClump(const char* name) const;
+    // True when a slot holds the model.
+    bool IsRegistered(const RpClump* clump) const;
     // The first atomic of any clump; null for none.
     static RpAtomic* GetFirstAtomic(RpClump* clump);
     // Every slot holding the model takes the new name.

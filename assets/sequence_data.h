@@ -91,4 +91,9 @@ public:
     int32_t m_Facial = 0;
     RpSpline* m_Spline = nullptr;
     int32_t m_UseCount = 0; // run-time, not stored: channels the characters opened on it
+    // Run-time, not stored: set when the player sequences are bound to the
+    // file (the shot flags and the playback speeds the shot search may use).
+    uint32_t m_ShotFlags = 0;
+    float m_MinSpeed = 0.0f;
+    float m_MaxSpeed = 0.0f;
 };

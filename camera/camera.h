@@ -1,103 +1,298 @@
-// The cameras, as far as the application and the match rules reach them: up
-// to five render cameras (each a kit camera on a colour and a Z raster), the
-// current camera that drawing uses, frame begin and end, presenting, and the
-// current named view. The arena's camera script, the director, the free
-// camera and the screen effects are built with the cameras; until then a
-// view change only records the view's name, and nothing else is shown.
+// The camera manager: up to five render cameras of the kit (each with its own
+// frame) in numbered slots, the named views of the current arena's camera
+// script (CAMERA.INF) with the splines it loads, a stack of saved views, and
+// the screen settings the menus and the settings file share.
+//
+// Slots: 0 the game view (match, pause, replays, single-view cut-scenes),
+// 1 the front end, 2 and 3 the halves of a split cut-scene, 4 an inset camera.
+// Every per-slot operation acts on the current slot; a slot argument of -1
+// means the current slot. Operations on a slot without a camera do nothing.
+//
+// The camera script is read through the INF reader this class derives from
+// (camera_script.cpp); the views live in camera_views.cpp, the event
+// commands in camera_events.cpp. The screen effects, the split-scene
+// cameras and the depth-of-field steps are the screen effects' own.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "core/inf_file.h"
+#include "platform/kit/rw_math.h"
+#include "platform/kit/rw_types.h"
+#include "camera/camera_block.h"
+
+class CCameraEventCommand;
+class CCameraEventList;
 class CPSXPad;
+struct RpSpline;
 struct RwCamera;
+struct RwFrame;
 struct RwMatrix;
 struct RwRaster;
 
 inline constexpr int32_t CAMERA_MAX_CAMERAS = 5;
-inline constexpr int32_t CAMERA_VIEW_NAME_SIZE = 32;
+inline constexpr int32_t CAMERA_MAX_SPLINES = 32;
+inline constexpr int32_t CAMERA_SPLINE_NAME_SIZE = 16;
+inline constexpr int32_t CAMERA_STACK_SIZE = 12;
+inline constexpr int32_t CAMERA_SPLINE_FOLDER_SIZE = 128;
+// The control mode of a slot that follows script views; 0 to 3 are the
+// manual modes, which nothing sets.
+inline constexpr int32_t CAMERA_SCRIPT_CONTROL = 4;
+// The aspect ratios of the view window.
+inline constexpr float CAMERA_ASPECT_NORMAL = 4.0f / 3.0f;
+inline constexpr float CAMERA_ASPECT_WIDE = 16.0f / 9.0f;
+// Clear modes of the kit: colour, depth, both.
+inline constexpr int32_t CAMERA_CLEAR_COLOUR = 1;
+inline constexpr int32_t CAMERA_CLEAR_DEPTH = 2;
+inline constexpr int32_t CAMERA_CLEAR_BOTH = 3;
 
-class CCamera
+class CCamera : public CInfFile
 {
 public:
-    // A render camera numbered 0..4 on the given rasters (replacing one made
-    // before under that number). Logged and ignored when the kit refuses.
-    void Create(RwRaster* raster, RwRaster* zRaster, int32_t number);
-    // Releases render camera `number`.
-    void Destroy(int32_t number);
-    // Clip planes of the current kit camera, when it exists.
+    CCamera();
+    ~CCamera();
+
+    // Slots and frames.
+    // Makes the slot current and creates its camera and frame on the
+    // rasters (the depth raster may be null). A slot that has a camera
+    // already gives up only that camera and frame first. False, logged,
+    // when the slot is outside 0..4 or the camera or frame cannot be made;
+    // the slot is then empty and the caller keeps its rasters.
+    bool Create(RwRaster* colour, RwRaster* depth, int32_t slot);
+    // Destroys every loaded spline (views lose their spline pointers), then
+    // the slot's frame and camera (its rasters are only let go), and sets
+    // the slot's control mode back to script views.
+    void Destroy(int32_t slot);
+    // Makes the slot current; returns the previous current slot, or -1
+    // (nothing changed) for a slot outside 0..4 or without a camera.
+    int32_t Select(int32_t slot);
+    int32_t GetCurrentIndex() const { return m_Current; }
+    // The current slot's kit camera, null when the slot is empty.
+    RwCamera* GetCurrentCamera() const;
+    // Unless the current slot is in update: with clear, clears colour
+    // (black, or the court's backdrop while a match runs) and depth; then
+    // begins the kit camera's update. A second call before EndUpdate does
+    // nothing.
+    void BeginUpdate(bool clear);
+    // Ends the current slot's update when it is in one.
+    void EndUpdate();
+    // True while any slot is in update.
+    bool IsUpdating() const;
+    // Clears the current camera with a kit mode (1 colour, 2 depth, 3
+    // both); with colour while a match runs, the clear colour first becomes
+    // the court's backdrop.
+    void Clear(int32_t mode);
+    // The clear colour becomes (r, g, b, 255); colour and depth are cleared.
+    void ClearToColour(uint8_t r, uint8_t g, uint8_t b);
+    // Presents the current camera's raster in the game window. The frame
+    // passes 1, the loading-screen redraw 0; both present alike.
+    void ShowRaster(int32_t flag);
+
+    // The slot's field of view (the view window's half-width at distance 1
+    // before the scale) and view window (f s, f s / a). A value of 0 or
+    // less, or not a number, is refused: the window stays (logged once).
+    void SetFOV(float fov, int32_t slot);
+    float GetFOV(int32_t slot) const;
+    // Fits the slot's sub-rasters to the screen and sets its view window:
+    // in a full-screen mode (f s, f s / a); in a window from the raster's
+    // own proportions.
+    void UpdateViewWindow(int32_t slot);
+    // Both clip planes of the current camera.
     void SetClipPlanes(float nearClip, float farClip);
+    // The current view's planes when a view is current, else the camera's.
+    float GetNearClip() const;
+    float GetFarClip() const;
+    // The camera's plane and, when a view is current, the view's too.
+    void SetNearClip(float nearClip);
+    void SetFarClip(float farClip);
+    // The current camera's frame: its at-vector and position (arena space).
+    void GetAt(RwV3d* at) const;
+    void GetPosition(RwV3d* position) const;
+    // The kit's view matrix of the current camera; null without one.
+    RwMatrix* GetViewMatrix() const;
+    // -1 when the slot's camera looks towards negative z, else +1.
+    int32_t GetViewDirectionSign(int32_t slot) const;
+    // Places the slot's camera at position looking at target.
+    void LookAt(const RwV3d* position, const RwV3d* target, int32_t slot);
+    // Places the slot's camera at position looking along direction, up
+    // towards world up. A zero, vertical or not-finite aim keeps the
+    // previous placement (logged once).
+    void SetFrameLookAlong(const RwV3d* position, const RwV3d* direction, int32_t slot);
+    // Reflects the current camera in the ground plane and swaps back- and
+    // front-face culling; called twice it restores both. Ends and begins
+    // again an update in progress.
+    void ToggleMirror();
+
+    // Views.
+    // Reads an arena's camera script ("<arena folder>\CAMERA.INF"): the old
+    // views and splines go, the script's are made. False, with everything
+    // but the current views unchanged, when the file cannot be loaded. The
+    // caller's path is not changed.
+    bool LoadScript(const char* path);
+    // Carries out one command of the script being read, reading its own
+    // arguments from it.
+    void ExecuteCommand(int32_t id);
+    // A new view, holding the court centre, appended to the list.
+    CCameraBlock* AddView();
+    // The first view named exactly so; null (logged) when none.
+    CCameraBlock* FindView(const char* name) const;
+    // Switches the current slot to the named view: the old view's ONEXIT,
+    // a screen effect with `effect`, the new view's ONENTER, a reset and one
+    // step placing the camera. With remember, on slot 0, the view it leaves
+    // is saved for RestoreView unless one is saved already.
+    void ChangeView(const char* name, bool remember, bool effect, bool updateDetail);
+    // Back to the view saved by a remembering ChangeView; no event lists run.
+    void RestoreView();
+    // Unless the current view is a PLAYER view: the first PLAYER view of the
+    // list. Nothing without a current view or a PLAYER view.
+    void ReturnToGameView();
+    // Saves the current view in the ring of 12 (running its ONEXIT); a full
+    // entry refuses (logged).
+    void Push();
+    // Makes the view pushed last current again (ONENTER, reset, one step,
+    // the view's clip planes); with snap the next framing takes up its
+    // target at once.
+    void Pop(bool snap);
+    // The current view's MODE; -1 without one.
+    int32_t GetViewMode() const;
+    // While a match runs and slot 0 follows a script view: which 0 for
+    // DEFAULT1 or DEFAULT2, 1 for DEFAULT1, 2 for DEFAULT2.
+    bool IsDefaultView(int32_t which) const;
+    // The per-frame step of the current slot's view; dt in seconds.
+    void Process(float dt);
+    // True while slot 0 is in a manual mode (0 to 3); nothing sets one.
+    bool IsFreeMode() const;
+    // The camera button: in singles with one human player, the current view
+    // gives way to its NEXT view. Returns false.
+    bool ProcessFreeCamera(CPSXPad* pad);
+    // Deletes every view and the splines; no slot keeps a current view and
+    // the stack and the saved view are emptied.
+    void ClearViews();
+    // Reads a spline file into the next of 32 slots, named from the path
+    // ("ARENAS\COURT\TVCAM.SPL" is "\TVCAM"); the slot or -1 (logged).
+    int32_t LoadSpline(const char* path);
+    // Runs one event command.
+    void RunEventCommands(const CCameraEventCommand* command);
+    // Runs a whole list in order; null does nothing.
+    void RunEventList(const CCameraEventList* list);
+
+    // The current view of a slot; null when none.
+    CCameraBlock* GetCurrentView(int32_t slot) const;
+    // The name of the current slot's view; "" without one.
+    const char* GetViewName() const;
+    CCameraBlock* GetFirstView() const { return m_Views.get(); }
+    int32_t GetSplineCount() const { return m_SplineCount; }
+    RpSpline* GetSpline(int32_t index) const;
+    const char* GetSplineName(int32_t index) const;
+    const char* GetSplineFolder() const { return m_SplineFolder; }
+    // The slot a spline name gives (exact), -1 when none.
+    int32_t FindSpline(const char* name) const;
+    int32_t GetControlMode(int32_t slot) const;
+    int32_t GetStackIndex() const { return m_StackIndex; }
+    // Set while a new view must be taken up without smoothing.
+    bool IsSnap() const { return m_Snap != 0; }
+    void SetSnap(bool on) { m_Snap = on ? 1 : 0; }
+
+    // The clip volume of the current view, read by the court's drawing.
+    uint8_t HasClipBSP() const;
+    // The clip value, negated with flipped = 1 when the current camera's z
+    // is below the court centre's; 0 without a view.
+    float GetClipBSP(uint8_t* flipped) const;
+    uint8_t HasClipBSPFS() const;
+    void GetClipBSPFS(float* a, float* b, float* c, float* d) const;
+
+    // Screen settings (stored, saved and shown; they do not change the
+    // picture). With writeVariable the script variable of the same name is
+    // written too.
+    int16_t GetScreenX() const { return m_ScreenX; }
+    int16_t GetScreenY() const { return m_ScreenY; }
+    int16_t GetGamma() const { return m_Gamma; }
+    uint8_t IsWidescreen() const { return m_Widescreen; }
+    // The slot's aspect becomes 16:9 when on, else 4:3, and its view window
+    // follows.
+    void SetWidescreen(uint8_t on, int32_t slot, bool writeVariable);
+    void SetScreenPosition(int16_t x, int16_t y, bool writeVariable);
+    void SetGamma(int16_t value, bool writeVariable);
+
+    // Depth of field and the court-file queue: nothing on this platform.
+    void CreateDOF() {}
+    void SnapshotForDOFBlur() {}
+    void RenderDOFBlur(float /*x*/, float /*y*/) {}
+    void LoadQueuedScript(const char* /*path*/) {}
+
+    // The screen effects and the split-scene cameras, as far as the rest of
+    // the game calls them; they are built with the screen effects.
     bool CreateScreenEffect() { return false; }
     void DestroyScreenEffect() {}
     void CreateFrontAndBackBufferTextureRasters(RwRaster* /*raster*/, int32_t /*flag*/) {}
     void DestroyFrontBufferRaster() {}
-    void CreateDOF() {}
-
-    // Makes camera 0..4 current; returns the previous index, or -1 (nothing
-    // changed) for an index outside 0..4 or a camera that does not exist.
-    int32_t Select(int32_t index);
-    int32_t GetCurrentIndex() const { return m_Current; }
-    // The current kit camera, null when none.
-    RwCamera* GetCurrentCamera() const;
-    // The current kit camera's view matrix (visible points map to x / z and
-    // y / z in 0..1 across the picture); null without a camera.
-    RwMatrix* GetViewMatrix() const;
-    // Clears the current camera: 2 colour, 3 colour and Z.
-    void Clear(int32_t mode);
-    // Bracket drawing into the current camera; strictly paired.
-    void BeginUpdate(bool flag);
-    void EndUpdate();
-    // Presents the current camera's raster through the application.
-    void ShowRaster(int32_t flag);
-    // True between BeginUpdate and EndUpdate.
-    bool IsUpdating() const { return m_Updating; }
-
-    void Process(float /*seconds*/) {}
-    // Switches to a named view of the arena's camera script.
-    void ChangeView(const char* name, int32_t a, int32_t b, int32_t c);
-    const char* GetViewName() const { return m_ViewName; }
-    void ProcessFreeCamera(CPSXPad* /*pad*/) {}
-    void UpdateScreenEffect(float /*seconds*/) {}
-    void RenderScreenEffect() {}
     void Initialise2View() {}
     void Destroy2View() {}
-
-    // -1 when the current camera looks toward negative z, else +1.
-    int32_t GetViewDirectionSign(int32_t /*flag*/) const { return 1; }
-    // Mode of the current script view, -1 when none is current.
-    int32_t GetViewMode() const { return -1; }
-    // Back to the view saved before the last script view (the pause view).
-    void RestoreView();
-    void ReturnToGameView() {}
-    // The four screen settings that the menus and the settings file share.
-    // They are stored, saved and shown; the picture does not change with
-    // them. With writeVariable the matching script variable (WIDESCREEN,
-    // SCREENX and SCREENY, GAMMA) is written too. No range is enforced.
-    void SetWidescreen(bool on, int32_t camera, bool writeVariable);
-    void SetScreenPosition(int16_t x, int16_t y, bool writeVariable);
-    void SetGamma(int16_t value, bool writeVariable);
-    uint8_t IsWidescreen() const { return m_Widescreen; }
-    int16_t GetScreenX() const { return m_ScreenX; }
-    int16_t GetScreenY() const { return m_ScreenY; }
-    int16_t GetGamma() const { return m_Gamma; }
     // A full-screen transition of style 0..7 lasting `seconds`.
     void StartScreenEffect(bool /*capture*/, int32_t /*style*/, float /*seconds*/) {}
-    // The texture raster that shows the game camera's last frame (a view of
-    // slot 0's colour raster) when want is set, else null.
+    void UpdateScreenEffect(float /*seconds*/) {}
+    void RenderScreenEffect() {}
+    // The texture raster that shows the game camera's last frame when want
+    // is set, else null.
     RwRaster* GetFrontBufferRaster(bool want) const { return want ? m_FrontBufferRaster : nullptr; }
 
     RwRaster* m_FrontBufferRaster = nullptr;
-    uint8_t m_FreeCameraInput = 0;
+    uint8_t m_FreeCameraInput = 0; // the application's flag, copied at start-up
 
 private:
+    // -1 becomes the current slot; false for a slot outside 0..4.
+    bool ResolveSlot(int32_t* slot) const;
+    // Frees the slot's camera and frame only.
+    void FreeSlot(int32_t slot);
+    // Destroys the splines and clears the views' pointers to them.
+    void DestroySplines();
+    // The first view named so, without a log line.
+    CCameraBlock* LookUpView(const char* name) const;
+    // Forgets every current view, the stack and the saved view.
+    void ForgetViews();
+    void SetViewWindow(int32_t slot, float width, float height);
+    // The loader's view commands, with a view being read.
+    void ReadViewCommand(int32_t id);
+    void ReadPosition();
+    void ReadDestination();
+
+    uint8_t m_Mirrored = 0;
     RwCamera* m_Cameras[CAMERA_MAX_CAMERAS] = {};
+    RwFrame* m_Frames[CAMERA_MAX_CAMERAS] = {};
     int32_t m_Current = 0;
-    bool m_Updating = false;
-    char m_ViewName[CAMERA_VIEW_NAME_SIZE] = {};
-    char m_SavedViewName[CAMERA_VIEW_NAME_SIZE] = {};
-    int16_t m_ScreenX = 96; // pixels
+    float m_FOV[CAMERA_MAX_CAMERAS] = {0.4f, 0.4f, 0.4f, 0.4f, 0.4f};
+    float m_ViewWindowScale[CAMERA_MAX_CAMERAS] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t m_ControlMode[CAMERA_MAX_CAMERAS] = {4, 4, 4, 4, 4};
+    uint8_t m_InUpdate[CAMERA_MAX_CAMERAS] = {};
+    float m_Aspect[CAMERA_MAX_CAMERAS] = {CAMERA_ASPECT_NORMAL, CAMERA_ASPECT_NORMAL, CAMERA_ASPECT_NORMAL,
+                                          CAMERA_ASPECT_NORMAL, CAMERA_ASPECT_NORMAL};
+    uint8_t m_Snap = 0;
+    int32_t m_SplineCount = 0;
+    char m_SplineNames[CAMERA_MAX_SPLINES][CAMERA_SPLINE_NAME_SIZE] = {};
+    RpSpline* m_Splines[CAMERA_MAX_SPLINES] = {};
+    CCameraBlock* m_CurrentView[CAMERA_MAX_CAMERAS] = {};
+    std::unique_ptr<CCameraBlock> m_Views;
+    CCameraBlock* m_LastView = nullptr;
+    CCameraBlock* m_SavedView = nullptr;
+    int32_t m_SavedControlMode = CAMERA_SCRIPT_CONTROL;
+    char m_SplineFolder[CAMERA_SPLINE_FOLDER_SIZE] = {};
+    int32_t m_StackIndex = 0;
+    CCameraBlock* m_ViewStack[CAMERA_STACK_SIZE] = {};
+    int16_t m_ScreenX = 96;
     int16_t m_ScreenY = 145;
     int16_t m_Gamma = 128;
     uint8_t m_Widescreen = 0;
+    // The clear colour: black, or the court's backdrop while a match runs.
+    RwRGBA m_ClearColour = {0, 0, 0, 255};
+    // The loader's state: the view being read, and the view whose event
+    // list is being read (it may be an earlier one) with that list.
+    CCameraBlock* m_ReadingView = nullptr;
+    CCameraBlock* m_ReadingListView = nullptr;
+    ECameraEvent m_ReadingEvent = ECameraEvent::Process;
+    // A refused field of view or aim is logged once until a good one comes.
+    bool m_BadFOVLogged = false;
+    bool m_BadAimLogged = false;
 };
 
 extern CCamera gc_Camera;

@@ -5,6 +5,8 @@
 #include "core/trace.h"
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
+#include "character/char_shadow.h"
+#include "court/court.h"
 #include "match/replay.h"
 
 namespace
@@ -150,6 +152,17 @@ void CAnimChar::BuildCharacter()
     m_HasMaterialSlots = true;
     for (int32_t slot = 0; slot < ATTACH_NUM_FRAMES; ++slot)
         AttachFrameToBone(static_cast<EAttachFrame>(slot), ATTACH_FRAME_BONES[static_cast<size_t>(slot)]);
+    if (m_TextureShadowWanted && !m_TextureShadowMade)
+    {
+        const int32_t lights = gc_Court.GetNumLights();
+        const int32_t size = CCharShadow::RasterSizeFor(lights);
+        for (int32_t i = 0; i < lights; ++i)
+        {
+            if (RpLight* light = gc_Court.GetLight(i, nullptr))
+                InitTextureShadow(FirstAtomic(), light, size);
+        }
+        m_TextureShadowMade = true;
+    }
     SetupChannelHierarchies();
     Trace(10, TRACE_ANIMCHAR, "CAnimChar::BuildCharacter() Exiting\n");
 }

@@ -12,8 +12,8 @@
 //
 // Sources by topic: anim_char.cpp (model, sequences), anim_char_process.cpp
 // (the frame step and blending), anim_char_placement.cpp (position, turning,
-// bones, racket), anim_char_render.cpp (drawing, shadow hooks),
-// anim_char_replay.cpp (recording and playback).
+// bones, racket), anim_char_render.cpp (drawing), anim_char_shadow.cpp
+// (texture shadows), anim_char_replay.cpp (recording and playback).
 #pragma once
 
 #include <array>
@@ -28,6 +28,7 @@
 
 class CBall;
 class CCharFile;
+class CCharShadow;
 class CCharTexDictionary;
 class CReplay;
 class CSequenceData;
@@ -51,6 +52,8 @@ inline constexpr int32_t BONE_BALL_HAND = 1005;
 inline constexpr int32_t BONE_BODY = 1045;
 inline constexpr int32_t BONE_RACKET_HAND = 1058;
 inline constexpr int32_t BONE_RACKET_HEAD = 1061;
+// Texture shadows a character casts at most (one per court light).
+inline constexpr int32_t ANIMCHAR_MAX_SHADOWS = 10;
 // Vertices of the skeleton display's shared buffer (108000 bytes).
 inline constexpr int32_t ANIMCHAR_SKELETON_VERTICES = 3000;
 
@@ -239,11 +242,26 @@ public:
     // Debug: a line from every frame of the model to its parent.
     void DrawSkeleton();
 
-    // Texture shadows: the hooks the shadows hang on; they do nothing yet.
+    // Texture shadows. BuildCharacter makes one per court light when a
+    // texture shadow is wanted and none is made.
+    // The first call builds the copy the shadows render: a private world
+    // holding a clone of the first atomic of the file's "shadow" character
+    // (of `atomic` when the file has no such character; none, logged, when
+    // that character has no atomic) on its own clone of the character's
+    // frames and skeleton, with a copy of the held prop (kind Racket: the
+    // application's racket-shadow model, else its racket model). Every call
+    // then adds a shadow for the light while fewer than ANIMCHAR_MAX_SHADOWS
+    // exist. A copy that cannot be built leaves nothing behind.
     void InitTextureShadow(RpAtomic* atomic, RpLight* light, int32_t rasterSize);
+    // Destroys the shadows and the copy; none made afterwards.
     void ReleaseTextureShadow();
+    // Poses the copy like the given hierarchy (while a shadow is made) and
+    // places the copy's prop.
     void UpdateShadowPose(RpHAnimHierarchy* hierarchy);
+    // Renews every shadow's texture when the character moved or turned since
+    // the last renewal.
     void UpdateShadows();
+    // Lays every shadow on the ground; nothing without a model.
     void RenderShadow();
 
     // Replay.
@@ -286,12 +304,18 @@ public:
     std::unique_ptr<CReplay> m_pReplay;
     float m_ReplayClock = 0.0f;
     bool m_TextureShadowMade = false;
-    bool m_TextureShadowWanted = false;
-    RpClump* m_pHeldClump = nullptr; // a private clone
-    bool m_DebugPaths[2] = {};       // draw the root-motion path at the ground, at its own height
-    RpSpline* m_pSpline = nullptr;   // the spline path followed, not owned
-    float m_SplineSpeed = 0.0f;      // 1 forward, -1 backward
-    float m_SplineDuration = 0.0f;   // seconds
+    bool m_TextureShadowWanted = false;                  // set by the owner before the model is built
+    std::vector<std::unique_ptr<CCharShadow>> m_Shadows; // one per court light
+    RpWorld* m_pShadowWorld = nullptr;                   // where the copy stands, at (2, 0, 2)
+    RpAtomic* m_pShadowAtomic = nullptr;                 // the copy, on its own clone of the frames
+    RpHAnimHierarchy* m_pShadowHierarchy = nullptr;      // the copy's skeleton
+    RpClump* m_pShadowPropClump = nullptr;               // the copy's prop
+    RwFrame* m_pShadowPropFrames[2] = {};                // on the copy's racket hand and ball hand
+    RpClump* m_pHeldClump = nullptr;                     // a private clone
+    bool m_DebugPaths[2] = {};     // draw the root-motion path at the ground, at its own height
+    RpSpline* m_pSpline = nullptr; // the spline path followed, not owned
+    float m_SplineSpeed = 0.0f;    // 1 forward, -1 backward
+    float m_SplineDuration = 0.0f; // seconds
     float m_SplineElapsed = 0.0f;
     RwV3d m_SplineOffset = {};
     CAnimChannel m_Channels[ANIMCHAR_NUM_CHANNELS];
@@ -345,6 +369,15 @@ protected:
     CAnimChannel* CurrentChannel();
     const CAnimChannel* CurrentChannel() const;
     RpAtomic* FirstAtomic() const { return m_Atomics.empty() ? nullptr : m_Atomics[0]; }
+    // Hangs the frame on the hierarchy's bone; false without the bone.
+    static bool HangFrameOnBone(RpHAnimHierarchy* hierarchy, RwFrame* frame, int32_t boneId);
+    // A racket's frame on the hand: tilted about its x axis by `tilt`
+    // degrees and moved to the grip.
+    static void HangRacket(RwFrame* prop, RwFrame* hand, float tilt);
+    // A two-handed prop from the hand toward `toward` (world positions),
+    // scaled by `scale`; hands that coincide or lie one above the other
+    // leave its matrix alone.
+    static void AimTwoHanded(RwFrame* prop, const RwV3d& hand, const RwV3d& toward, const RwV3d& scale);
     // The attachment frame when it hangs on its bone, else null.
     RwFrame* AttachedFrame(EAttachFrame slot) const
     {
@@ -367,6 +400,12 @@ private:
     void RenderAtomic(RpAtomic* atomic);
     void RenderDebugPath(bool atOwnHeight);
     void ApplyReplayCommand(const CReplayPacket& packet);
+    // The shadow world with the copy; false (nothing left behind) when it
+    // cannot be built.
+    bool MakeShadowCopy(RpAtomic* atomic);
+    // The copy's prop; none when there is nothing to copy.
+    void MakeShadowProp();
+    void DestroyShadowCopy();
 
     int32_t m_QueueId = 0; // this character's entry in the load queue
 };

@@ -190,17 +190,24 @@ bool CAnimChar::AttachFrameToBone(EAttachFrame slot, int32_t boneId)
             return false;
         RwFrameUpdateObjects(m_pAttachFrames[slot]);
     }
-    const RwInt32 node = m_pSkinHierarchy ? RpHAnimIDGetIndex(m_pSkinHierarchy, boneId) : -1;
-    if (node < 0)
+    if (!HangFrameOnBone(m_pSkinHierarchy, m_pAttachFrames[slot], boneId))
     {
         Trace(5, TRACE_ANIMCHAR, "No bone %d to hang frame %d on\n", boneId, static_cast<int32_t>(slot));
         if (RwFrameGetParent(m_pAttachFrames[slot]))
             RwFrameRemoveChild(m_pAttachFrames[slot]);
         return false;
     }
-    RpHAnimHierarchyAttachFrameIndex(m_pSkinHierarchy, node);
-    if (RwFrame* bone = m_pSkinHierarchy->pNodeInfo[node].pFrame)
-        RwFrameAddChild(bone, m_pAttachFrames[slot]);
+    return true;
+}
+
+bool CAnimChar::HangFrameOnBone(RpHAnimHierarchy* hierarchy, RwFrame* frame, int32_t boneId)
+{
+    const RwInt32 node = hierarchy && frame ? RpHAnimIDGetIndex(hierarchy, boneId) : -1;
+    if (node < 0)
+        return false;
+    RpHAnimHierarchyAttachFrameIndex(hierarchy, node);
+    if (RwFrame* bone = hierarchy->pNodeInfo[node].pFrame)
+        RwFrameAddChild(bone, frame);
     return true;
 }
 
@@ -264,11 +271,7 @@ void CAnimChar::PlaceHeldClump()
     }
     if (m_HeldPropKind == EHeldProp::Racket)
     {
-        const RwV3d x = {1.0f, 0.0f, 0.0f};
-        RwFrameRotate(frame, &x, m_PropTilt, rwCOMBINEREPLACE);
-        RwFrameTranslate(frame, &RACKET_GRIP, rwCOMBINEPOSTCONCAT);
-        if (RwFrame* hand = m_pAttachFrames[ATTACH_RACKET_HAND]; hand && RwFrameGetParent(frame) != hand)
-            RwFrameAddChild(hand, frame);
+        HangRacket(frame, m_pAttachFrames[ATTACH_RACKET_HAND], m_PropTilt);
         return;
     }
     RwV3d hand;
@@ -278,26 +281,38 @@ void CAnimChar::PlaceHeldClump()
     GetBoneFramePos(&ball, m_pAttachFrames[ATTACH_BALL_HAND]);
     GetBoneFramePos(&second, m_pAttachFrames[ATTACH_SECOND_HAND]);
     const RwV3d middle = {(ball.x + second.x) * 0.5f, (ball.y + second.y) * 0.5f, (ball.z + second.z) * 0.5f};
+    AimTwoHanded(frame, hand, middle, m_Scale);
+}
+
+void CAnimChar::HangRacket(RwFrame* prop, RwFrame* hand, float tilt)
+{
+    const RwV3d x = {1.0f, 0.0f, 0.0f};
+    RwFrameRotate(prop, &x, tilt, rwCOMBINEREPLACE);
+    RwFrameTranslate(prop, &RACKET_GRIP, rwCOMBINEPOSTCONCAT);
+    if (hand && RwFrameGetParent(prop) != hand)
+        RwFrameAddChild(hand, prop);
+}
+
+void CAnimChar::AimTwoHanded(RwFrame* prop, const RwV3d& hand, const RwV3d& toward, const RwV3d& scale)
+{
     RwV3d at;
-    RwV3dSub(&at, &middle, &hand);
+    RwV3dSub(&at, &toward, &hand);
     RwV3d right;
     const RwV3d yAxis = {0.0f, 1.0f, 0.0f};
     RwV3dCrossProduct(&right, &yAxis, &at);
-    // Hands that coincide, or lie one above the other, give no axes: the
-    // prop keeps its matrix.
     if (RwV3dNormalize(&at, &at) == 0.0f || RwV3dNormalize(&right, &right) == 0.0f)
         return;
     RwV3d up;
     RwV3dCrossProduct(&up, &at, &right);
     RwV3dNormalize(&up, &up);
-    RwMatrix* matrix = RwFrameGetMatrix(frame);
+    RwMatrix* matrix = RwFrameGetMatrix(prop);
     matrix->right = right;
     matrix->up = up;
     matrix->at = at;
     matrix->pos = hand;
     RwMatrixUpdate(matrix);
-    RwFrameUpdateObjects(frame);
-    RwFrameScale(frame, &m_Scale, rwCOMBINEPRECONCAT);
+    RwFrameUpdateObjects(prop);
+    RwFrameScale(prop, &scale, rwCOMBINEPRECONCAT);
 }
 
 void CAnimChar::GetScreenPosition(RwV3d* out, float dx, float dy, float dz) const

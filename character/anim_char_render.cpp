@@ -1,6 +1,6 @@
 // Drawing: culling against the current camera, the model with its texture
 // set's textures put on its materials, the held prop, the debug paths and
-// skeleton; and the hooks of the texture shadows.
+// skeleton.
 #include "character/anim_char.h"
 
 #include <cmath>
@@ -256,19 +256,3 @@ void CAnimChar::DrawSkeleton()
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(1));
     RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(1));
 }
-
-void CAnimChar::InitTextureShadow(RpAtomic* /*atomic*/, RpLight* /*light*/, int32_t /*rasterSize*/) {}
-
-void CAnimChar::ReleaseTextureShadow()
-{
-    m_TextureShadowMade = false;
-}
-
-void CAnimChar::UpdateShadowPose(RpHAnimHierarchy* /*hierarchy*/) {}
-
-void CAnimChar::UpdateShadows()
-{
-    m_ShadowDirty = false;
-}
-
-void CAnimChar::RenderShadow() {}

@@ -34,25 +34,51 @@ void WriteToFiles(const char* text)
     }
 }
 
+// A formatted line as every output takes it: UTF-8, "\n" line ends.
+class CLine
+{
+public:
+    __attribute__((format(printf, 2, 0))) CLine(const char* format, va_list args)
+    {
+        char raw[TRACE_LINE_SIZE];
+        rt::FormatBoundedV(raw, sizeof raw, format, args);
+        rt::LogTextToUtf8(raw, m_Text, sizeof m_Text);
+    }
+    const char* Text() const { return m_Text; }
+
+private:
+    char m_Text[3 * TRACE_LINE_SIZE];
+};
+
 void DebugVPrintf(const char* format, va_list args)
 {
-    char text[TRACE_LINE_SIZE];
-    rt::FormatBoundedV(text, sizeof text, format, args);
-    os::OutputDebugString(text);
+    const CLine line(format, args);
+    os::OutputDebugString(line.Text());
 }
+
+char s_LogFileName[64] = {};
 } // namespace
 
 void Trace(int32_t level, uint32_t mask, const char* format, ...)
 {
     if (level > gc_TraceSettings.m_Level || (mask & gc_TraceSettings.m_Mask) == 0)
         return;
-    char text[TRACE_LINE_SIZE];
     va_list args;
     va_start(args, format);
-    rt::FormatBoundedV(text, sizeof text, format, args);
+    const CLine line(format, args);
     va_end(args);
-    os::OutputDebugString(text);
-    WriteToFiles(text);
+    os::OutputDebugString(line.Text());
+    WriteToFiles(line.Text());
+}
+
+void TraceWarning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const CLine line(format, args);
+    va_end(args);
+    WriteToFiles(line.Text());
+    os::OutputWarning(line.Text());
 }
 
 void DebugPrintf(const char* format, ...)
@@ -82,13 +108,12 @@ void MemoryDebugPrintf(const char* format, ...)
 void TraceOpenLogFile()
 {
     const std::string computer = os::GetComputerName();
-    char name[64];
-    rt::FormatBounded(name, sizeof name, "vantor_pc_%s.log", computer.c_str());
     {
         std::lock_guard<os::RecursiveMutex> lock(s_FileLock);
+        rt::FormatBounded(s_LogFileName, sizeof s_LogFileName, "vantor_pc_%s.log", computer.c_str());
         if (gc_TraceSettings.m_LogFile)
             fclose(gc_TraceSettings.m_LogFile);
-        gc_TraceSettings.m_LogFile = os::OpenFile(name, "w");
+        gc_TraceSettings.m_LogFile = os::OpenFile(s_LogFileName, "w");
     }
     Trace(-1, TRACE_GENERAL, "Vantor Velloria (PC) - opened log file.\n");
     Trace(-1, TRACE_GENERAL, "TENNIS_PC_VERSION: %s    TENNIS_BUILD_DATE: %s\n", "1.0.000", "May 27 2002 12:23:51");
@@ -101,6 +126,11 @@ void TraceOpenLogFile()
         if (asctime_r(&local, when))
             Trace(-1, TRACE_GENERAL, "The current local date and time are: %s", when);
     }
+}
+
+const char* TraceGetLogFileName()
+{
+    return s_LogFileName;
 }
 
 void TraceCloseLogFile(bool crashed)

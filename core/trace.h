@@ -1,7 +1,10 @@
 // The game's one logger. A line prints when its level is at most the trace
 // level and its channel mask shares a bit with the trace mask; it goes to the
 // debugger output, to the run's log file (flushed at once) and, with "-log",
-// to a second file once the engine is up.
+// to a second file once the engine is up. Every output gets the line in
+// UTF-8 with "\n" line ends: the game's Windows-1252 texts are converted on
+// the way out (rt::LogTextToUtf8). The debugger output reaches standard
+// error only when asked for (os::OutputDebugString).
 //
 // Levels: -1 always, 0 diagnostics, 1 and 5 detail, 10 method entry and exit.
 // Channels: 0x1 animated characters, 0x2 ball, 0x4 cameras, 0x8 character
@@ -36,6 +39,9 @@ struct CTraceSettings
 extern constinit CTraceSettings gc_TraceSettings;
 
 void Trace(int32_t level, uint32_t mask, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// A warning or an error for the person at the terminal: written to the log
+// files like a line of level -1 and to standard error, always.
+void TraceWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Debugger output only; each call formats into a buffer of its own.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PlayerDebugPrintf(int player, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -45,6 +51,9 @@ void MemoryDebugPrintf(const char* format, ...) __attribute__((format(printf, 1,
 // each run) and writes its opening lines. A file that cannot be opened is no
 // error: lines then reach the debugger output only.
 void TraceOpenLogFile();
+// The log file's name ("vantor_pc_<computer name>.log", in the current
+// folder); empty before TraceOpenLogFile.
+const char* TraceGetLogFileName();
 // Writes the last line ("vantor_pc.log - 0 issue(s), 0 dilemma(s)\n", or the
 // crash line when `crashed`), then flushes and closes the log file.
 void TraceCloseLogFile(bool crashed);

@@ -1,99 +1,385 @@
-// The arena and its court, as far as the match code reaches it: the
-// officials' moves between points, the ball boys and the crowd. The arena
-// itself (world, models, lights, officials, scoreboards) is built with the
-// court; until then a court has no officials and no ball boys.
+// The arena of a match (gc_Court): loaded from the court's folder in the main
+// archive and its script COURT.INF, it owns the arena world, the court models
+// and their texture dictionary, the lights, the officials and the props, and
+// serves the match code, the cameras and the application while the match
+// runs. Sources: court.cpp (loading and teardown), court_script.cpp (the
+// script), court_officials.cpp (the officials), court_render.cpp (the render
+// list and the world's sector clipping).
+//
+// Court space: metres, y up, the net in the plane z = 0; positions of the
+// script are relative to the court centre (the arena world's origin).
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 
+#include "core/inf_file.h"
+#include "court/court_records.h"
 #include "platform/kit/kit.h"
 
 class CBall;
+class CBallBoy;
+class CCharFile;
+class CFlagCloth;
+class CLineJudge;
 class CPlayer;
 class CPSXPad;
+class CScoreboard;
+class CScoreboardDisplay;
+class CUmpire;
 
-// An upright cylinder of the arena that the ball can hit.
-struct CCourtObstacle
-{
-    float m_Radius;
-    float m_X;
-    float m_Bottom;
-    float m_Z;
-    float m_Top;
-    int32_t m_Inside; // non-zero for an obstacle inside the playing area
-};
+inline constexpr uint32_t TRACE_COURT = 0x80u;
 
-inline constexpr int32_t MAX_COURT_OBSTACLES = 16;
+// Light modes: which set of lights is in the world.
+inline constexpr int32_t COURT_LIGHTS_COURT = 0;
+inline constexpr int32_t COURT_LIGHTS_NONE = 1;
+inline constexpr int32_t COURT_LIGHTS_CAMERA = 2;
 
-// Court surface kinds.
-inline constexpr int32_t SURFACE_CLAY = 1;
-inline constexpr int32_t SURFACE_GRASS = 2;
-inline constexpr int32_t SURFACE_CONCRETE = 4;
-inline constexpr int32_t SURFACE_CARPET = 8;
-
-class CCourt
+class CCourt : public CInfFile
 {
 public:
-    // Releases the camera lights (at shutdown); there are none yet.
-    void DestroyCameraLights() {}
-    void Destroy() {}
-    void DestroyOfficials() {}
-    // Attach the arena's world to a camera and detach it.
-    void SetCamera(RwCamera* /*camera*/) {}
-    void RemoveCamera() {}
-    // Draws the arena, the officials, the players and the court objects.
-    void Render(int32_t /*flag*/, bool /*replaying*/) {}
-    void SetCameraLights() {}
+    CCourt();
+    // Logs "CCourt destructor!"; the arena must have been destroyed.
+    ~CCourt();
+
+    // Loading and teardown.
+    // Opens "Umpire.chr", "LinesMen.chr" and "BallBoy.chr" (sequences, no
+    // characters) once for the run; a file that does not open is logged and
+    // its officials are left out of every court.
+    void LoadOfficials();
+    // Deletes the three officials' files (at shutdown, after Destroy).
+    void DestroyOfficials();
+    // Builds the arena of the named court, singles or doubles, destroying a
+    // loaded one first. False when COURT.INF cannot be read (the court
+    // dictionary then exists and is current), when the folder name does not
+    // fit or the dictionary cannot be made.
+    bool Load(const char* name, uint8_t singles);
+    // Reads "<folder>COURT.INF" and carries out its commands in order.
+    bool ReadINF(const char* folder, uint8_t singles);
+    // The arena world of the file, with its sectors numbered and the court's
+    // sector clipping installed; null (logged) when it cannot be read.
+    RpWorld* LoadBSP(const char* path);
+    // Takes the arena down; safe when nothing is loaded.
+    void Destroy();
+    // Destroys any arena and gives every setting its constructed value (for
+    // tests, which share the one court).
+    void Reset();
+    // A replay recording of 65536 bytes for each official.
+    void CreateOfficialReplayBuffers();
+    // The camera the world is drawn through: a different one replaces the
+    // previous camera in the world.
+    void SetCamera(RwCamera* camera);
+    void RemoveCamera();
+    // The view the match starts in (CAMERA.INF's STARTCAMERA); null is
+    // ignored, a name of 32 characters or more is refused (logged).
+    void SetStartCamera(const char* name);
+    // Keeps the texture's present raster (and a reference on it) so that
+    // Destroy can give it back; see m_ReplacedTextures.
+    void RecordReplacementTexture(RwTexture* texture);
+    // The application's court-file queue, which nothing fills: no effect.
+    void LoadQueuedINF(const char* /*path*/) {}
+    void LoadQueuedFile1(const char* /*path*/) {}
+    void LoadQueuedFile2(const char* /*path*/) {}
+    void LoadQueuedFile4(const char* /*path*/) {}
+
+    // The script: one command (a keyword id of court_keywords.h, or
+    // INF_END_OF_FILE) with its arguments read from the script.
+    void HandleINFCommand(int32_t id, uint8_t singles);
+
+    // Lights declared by the script (DIRECT and SPOT; the ambient light is
+    // not counted). GetLight copies the name (COURT_LIGHT_NAME_SIZE bytes)
+    // when given a buffer; null for an index outside 0..count-1.
+    int32_t GetNumLights() const { return m_NumLights; }
+    RpLight* GetLight(int32_t index, char* name) const;
+    // Null when the arena has none.
+    RpLight* GetAmbientLight() const { return m_AmbientLight; }
+    // How far the cloud shade covers the court at z (0 none .. 1 full); 0
+    // while the clouds stand still. Dimming the lights by it (apply) comes
+    // with the court's shading.
+    float GetShadeFactor(float z, uint8_t apply) const;
+    // Light modes and the camera lights are built with the court's shading;
+    // until then the declared lights stay in the world.
     void AddCourtLights() {}
+    void RemoveCourtLights() {}
+    void SetCameraLights() {}
+    void DestroyCameraLights() {}
+    // The ball's colour (red, green, blue 0..1, alpha 1).
+    RwRGBAReal GetBallColour() const { return {m_BallColour[0], m_BallColour[1], m_BallColour[2], 1.0f}; }
+
+    // Drawing: the render list once per drawn frame. leaveMarksOut is set
+    // while a replay plays. Nothing without a world.
+    void Render(int32_t first, uint8_t leaveMarksOut);
+    void RenderListEntry(const CourtRenderEntry& entry);
+    // The world's sector drawing: the kept callback for the sectors the
+    // current view's clip volume lets through.
+    static RpWorldSector* RenderWorldSector(RpWorldSector* sector);
+    // Whether a SNAPSHOTFORDOFBLUR entry takes its snapshot: only through
+    // camera slot 0, and in a doubles match outside replays and cut-scenes
+    // only on odd frames.
+    static bool DofSnapshotDue(int32_t cameraSlot, bool singles, bool replayOrCutScene, uint32_t frame);
     void RenderLensFlares() {}
-    int32_t GetNumLights() const { return 0; }
-    // The court's per-frame steps.
-    void UpdateOfficials(float /*seconds*/, CBall* /*ball*/, CPlayer* const* /*players*/) {}
-    void UpdateOfficialShadows() {}
+
+    // The officials, driven by the application, the rules and the cameras.
+    void UpdateOfficials(float seconds, CBall* ball, CPlayer* const* players);
+    void UpdateOfficialShadows();
+    // The judge of the bounce's quarter signals; the out call and its
+    // caption come in any case.
+    void CallBallOut(const RwV3d& point);
+    void ResetLineJudges();
+    void LineJudgesPointOver();
+    void LineJudgesGetReady();
+    void PlaceLineJudges();
+    void PlaceBallBoys();
+    void ResetUmpire();
+    // Hands the ball to the nearest ball boy of its half at the net (|z| <
+    // 8) or behind the baseline; false without ball, ball boys or a choice.
+    bool SendBallBoyForBall(CBall* ball);
+    // That ball boy for a ball at `at`; null when there is none.
+    CBallBoy* NearestBallBoy(const RwV3d& at) const;
+    // True when every ball boy is idle (state 0 or 3); true with none.
+    bool BallBoysReady() const;
+    // 0 the normal characters, 2 the cut-scene ones (umpire, line judges).
+    void SetOfficialsAnimSet(int32_t set);
+    void SetBallBoysFlag(uint8_t hidden);
+    void SetPlayersVisible(uint8_t on) { m_PlayersVisible = on; }
+    // End 0: judges 0 and 1, any other end: judges 2 and 3. The next
+    // RENDERSHADOWS entry shows every official again.
+    void ShowLineJudges(int32_t end);
+    void HideLineJudges(int32_t end);
+    void ShowBallBoy(int32_t n); // n outside 0..5: nothing
+    void HideBallBoy(int32_t n);
+    // The model registered as "<name>.DFF", when it is a court model, is
+    // drawn (Show) or not; returns the registered model, null when none has
+    // the name.
+    RpClump* ShowModel(const char* name);
+    RpClump* HideModel(const char* name);
+    // The registered model of that exact name; null when none.
+    RpClump* FindModel(const char* name);
+    // A debugging hook that is never switched on.
+    void AdjustFiddleOffset(CPSXPad* /*pad*/) {}
+
+    const RwV3d& GetCourtCentre() const { return m_CourtCentre; }
+    RpWorld* GetWorld() const { return m_World; }
+    CUmpire* GetUmpire() const { return m_Umpire.get(); }
+    CLineJudge* GetLineJudge(int32_t i) const;
+    CBallBoy* GetBallBoy(int32_t i) const;
+
+    // Marks, crowd, scoreboards and the serve-speed board come with the
+    // court's props; until then these do nothing.
     void UpdateDust() {}
     void UpdateScuffMarks() {}
     void UpdateBallSplats() {}
     void FadeGroundMarker() {}
     void UpdateCrowd() {}
     void UpdateScoreboard() {}
-    void AdjustFiddleOffset(CPSXPad* /*pad*/) {}
-    void ResetLineJudges() {}
-    void LineJudgesGetReady() {}
-    void LineJudgesPointOver() {}
-    void PlaceLineJudges() {}
-    void PlaceBallBoys() {}
-    void ResetUmpire() {}
-    // True when every ball boy is idle or there are none.
-    bool BallBoysReady() const { return true; }
-    // Sends a ball boy to fetch the ball; false without ball boys or ball.
-    bool SendBallBoyForBall(CBall* /*ball*/) { return false; }
-    // The crowd models cheer for that many frames; CalmCrowd shortens a
-    // running cheer.
+    void StartScoreboardAnim() {}
     void StartCrowdCheer(int32_t frames) { m_CrowdCheerFrames = frames; }
     void CalmCrowd() { m_CrowdCheerFrames = 0; }
-    void StartScoreboardAnim() {}
-
-    // Marks and signs of the ball's flight; nothing is shown yet.
-    void CallBallOut(const RwV3d& /*point*/) {}
     void SetGroundMarker(float /*x*/, float /*z*/, bool /*in*/) {}
     void ShowServeSpeed(int32_t /*speed*/) {}
     void AddDust(float /*x*/, float /*y*/, float /*z*/, float /*size*/) {}
     void AddBallSplat(float /*x*/, float /*z*/) {}
     void AddScuffMark(const RwV3d& /*point*/, int32_t /*kind*/) {}
 
-    // The arena position of the court's origin; zero until a court loads.
-    const RwV3d& GetCourtCentre() const { return m_CourtCentre; }
+    // The arena and its script's settings.
+    char m_ArenaFolder[COURT_FOLDER_SIZE] = {}; // "ARENAS\<name>\" or "ARENAS\<name>.DBL\"
+    RwV3d m_CourtCentre = {0.0f, 0.0f, 0.0f};
+    int32_t m_SectorCounter = 0;
+    uint8_t m_UmpireWanted = 0;
+    float m_ChairOffset = 2.8f;
+    float m_ChairXOffset = -7.8f;
+    float m_ChairYOffset = 0.1f;
+    uint8_t m_Singles = 1;
 
-    RwV3d m_CourtCentre = {};
-    int32_t m_CrowdCheerFrames = 0;
-    int32_t m_NumCourtsLoaded = 0;            // raised by every court load
-    uint8_t m_MenuReady = 0;                  // cleared when the court is left
-    float m_BallScale = 1.0f;                 // size factor of a launched ball
-    int32_t m_SurfaceKind = SURFACE_CONCRETE; // how the ball bounces
-    float m_ArenaWidth = 36.0f;               // the ball rebounds from walls at x = +-width / 2
-    float m_ArenaLength = 60.0f;              // and z = +-length / 2
-    CCourtObstacle m_Obstacles[MAX_COURT_OBSTACLES] = {};
-    int32_t m_NumObstacles = 0;
+    // The officials.
+    std::unique_ptr<CCharFile> m_BallBoyFile;
+    std::unique_ptr<CCharFile> m_LineJudgeFile;
+    std::unique_ptr<CCharFile> m_UmpireFile;
+    std::unique_ptr<CBallBoy> m_BallBoys[COURT_MAX_BALL_BOYS];
+    uint8_t m_BallBoyVisible[COURT_MAX_BALL_BOYS] = {};
+    std::unique_ptr<CLineJudge> m_LineJudges[COURT_MAX_LINE_JUDGES];
+    uint8_t m_LineJudgeVisible[COURT_MAX_LINE_JUDGES] = {};
+    std::unique_ptr<CUmpire> m_Umpire;
+    float m_LineJudgeOffset = 0.0f; // ADJUSTLINEJUDGE: moves the judges along z
+
+    float m_BallColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float m_BallScale = 1.0f; // size factor of a launched ball
+    float m_FloorWear = 0.0f;
+    float m_FloorWearApplied = 0.0f;
+    float m_ReplayCameraHeight = 20.0f;
+    float m_ArenaWidth = 21.973f; // the ball rebounds from walls at x = +-width / 2
+    float m_ArenaLength = 42.34f; // and z = +-length / 2
+    RwIm3DVertex m_Scratch[COURT_SCRATCH_VERTICES] = {};
+    uint16_t m_ScratchIndices[COURT_SCRATCH_INDICES] = {};
+    uint8_t m_Metric = 0;
+    char m_BspDirectory[COURT_DIRECTORY_SIZE] = {};
+    char m_DffDirectory[COURT_DIRECTORY_SIZE] = {};
+    char m_SplineDirectory[COURT_DIRECTORY_SIZE] = {};
+    char m_TexDirectory[COURT_DIRECTORY_SIZE] = {};
+    int32_t m_NumModels = 0;
+    RpClump* m_Models[COURT_MAX_MODELS] = {}; // registered in gc_Clumps, which destroys them
+    uint8_t m_ModelRenderFlags[COURT_MAX_MODELS] = {};
+    int32_t m_NumRenderEntries = 0;
+    CourtRenderEntry m_RenderList[COURT_MAX_RENDER_ENTRIES] = {};
+    RwTexDictionary* m_TexDictionary = nullptr;
+    // Made by the scoreboard and flag code; none yet.
+    CScoreboard* m_Scoreboard = nullptr;
+    CScoreboardDisplay* m_Boards = nullptr;
+    RwRGBA m_Backdrop = {0, 0, 0, 255}; // the game camera's clear colour during a match
+    RpWorld* m_World = nullptr;
+    RwCamera* m_WorldCamera = nullptr;
+    CFlagCloth* m_Flags = nullptr;
+    int32_t m_NumFlags = 0;
+    RwTexture* m_ScoreboardTextures[2] = {}; // "SC_LEFTT", "SC_RIGHTT"
+
+    // Lights. Names hold at most 15 characters.
+    RpLight* m_AmbientLight = nullptr;
+    float m_AmbientColour[4] = {};
+    int32_t m_NumLights = 0;
+    char m_LightNames[COURT_MAX_LIGHTS][COURT_LIGHT_NAME_SIZE] = {};
+    RpLight* m_Lights[COURT_MAX_LIGHTS] = {};
+    float m_LightColours[COURT_MAX_LIGHTS][4] = {};
+    RpLight* m_CameraDirectLight = nullptr;
+    RpLight* m_CameraAmbientLight = nullptr;
+    float m_LastShade = 0.0f;
+    int32_t m_LightMode = COURT_LIGHTS_COURT;
+
+    int32_t m_SurfaceKind = SURFACE_NONE; // how the ball bounces
+    char m_StartCamera[COURT_START_CAMERA_SIZE] = {};
+    uint8_t m_ScuffMarksOn = 0;
+    int32_t m_NumLineJudges = 0; // 0..4
+    int32_t m_NumBallBoys = 0;   // 0..6
+    char m_LineJudgeModel[COURT_JUDGE_MODEL_SIZE] = {};
+    char m_LineJudgeModel2[COURT_JUDGE_MODEL_SIZE] = {};
+    char m_LineJudgeModelHigh[COURT_JUDGE_MODEL_SIZE] = {};
+    char m_LineJudgeModel2High[COURT_JUDGE_MODEL_SIZE] = {};
+    char m_BallBoyModel[COURT_BALL_BOY_MODEL_SIZE] = "bb";
+    uint8_t m_ScoreboardOn = 0;
+    uint8_t m_ServeSpeedOn = 0;
+    uint8_t m_PlayersVisible = 1;
+    RpClump* m_MarkerModels[COURT_NUM_MARKER_MODELS] = {}; // nothing loads them
+    RwTexture* m_SpeedDigits[COURT_NUM_SPEED_DIGITS] = {};
+    RwTexture* m_ScuffTexture = nullptr;
+
+    // Surface marks.
+    ScuffMark m_ScuffMarks[COURT_MAX_SCUFF_MARKS] = {};
+    DustPuff m_DustPuffs[COURT_MAX_DUST_PUFFS] = {};
+    RwTexture* m_DustTextures[COURT_MAX_DUST_TEXTURES] = {};
+    int32_t m_NumDustTextures = 0;
+    BallSplat m_BallSplats[COURT_MAX_BALL_SPLATS] = {};
+
+    // Props.
+    LensFlare m_LensFlares[COURT_MAX_LENS_FLARES] = {};
+    int32_t m_NumLensFlares = 0;
+    LightGlow m_LightGlows[COURT_MAX_LIGHT_GLOWS] = {};
+    int32_t m_NumLightGlows = 0;
+    RwTexture* m_FlareTexture = nullptr;
+    RwTexture* m_BallSplatTexture = nullptr;
+    RwTexture* m_CameraFlashTexture = nullptr;
+    int32_t m_NumDoors = 0;
+    CourtDoor m_Doors[COURT_MAX_DOORS] = {};
+
+    // Textures whose rasters a match may swap, with their rasters at load;
+    // each recorded raster holds a reference until Destroy gives it back.
+    RwTexture* m_ReplacedTextures[COURT_MAX_REPLACED_TEXTURES] = {};
+    RwRaster* m_ReplacedRasters[COURT_MAX_REPLACED_TEXTURES] = {};
+
+    // The crowd.
+    int32_t m_CrowdCheerFrames = 0; // cheer countdown
+    int32_t m_CrowdHalfMark = 0;
+    int32_t m_CrowdState = 0; // 2 cheering, 0 quiet
+    RwTexture* m_CrowdTextures[COURT_MAX_CROWD_TEXTURES] = {};
+    int32_t m_NumCrowdTextures = 0;
+    CrowdGroup m_CrowdGroups[COURT_MAX_CROWD_GROUPS] = {};
+    int32_t m_NumCrowdGroups = 0;
+
+    int16_t m_CameraFlashes[COURT_MAX_CAMERA_FLASHES][3] = {}; // centimetres
+    int16_t m_NumCameraFlashes = 0;
+    float m_ShadeNearEdge = 5.0f;
+    float m_ShadeBand = 18.0f;
+    float m_ShadeFarEdge = 5.0f;
+    float m_CloudPosition = 21.5f;
+    float m_CloudSpeed = 0.025f;
+    // Read by the sound code: below 2 the indoor samples and rates.
+    int32_t m_ArenaSize = 2;
+    int32_t m_NumCollisionCylinders = 0;
+    CollisionCylinder m_CollisionCylinders[COURT_MAX_CYLINDERS] = {};
+    uint8_t m_GroundMarkerWhite = 0;
+    float m_GroundMarkerX = 0.0f;
+    float m_GroundMarkerZ = 0.0f;
+    float m_GroundMarkerAlpha = 0.0f;
+    RpClump* m_LinesModel = nullptr; // "LINES.DFF", turned to face the camera's end
+
+    int32_t m_NumCourtsLoaded = 0; // raised by every court load
+    uint8_t m_MenuReady = 0;       // cleared when the court is left
+
+    // The current frame's sector clipping, fetched at the RENDERBSP entry,
+    // and the parity that alternates the officials' shadow updates.
+    uint8_t m_ClipPlaneOn = 0;
+    float m_ClipZ = 0.0f;
+    uint8_t m_ClipMirrored = 0;
+    uint8_t m_ClipBoxOn = 0;
+    float m_ClipBox[4] = {};
+    int32_t m_ShadowParity = 0;
+
+private:
+    // Sets the defaults every load starts from.
+    void SetLoadDefaults();
+    // Load steps: the court's textures, the umpire, the line judges and the
+    // ball boys.
+    void LoadCourtTextures();
+    void CreateUmpire();
+    void CreateLineJudges();
+    void CreateBallBoys();
+    void DestroyOfficialsOfCourt();
+    void DestroyLights();
+    // Makes the court dictionary current; false (logged) without one.
+    bool UseCourtDictionary() const;
+    // RwTextureRead into the court dictionary, which owns what it reads: a
+    // texture the dictionary held already gives back the reference the read
+    // added.
+    static RwTexture* ReadCourtTexture(const char* name, const char* mask);
+
+    // Script commands (court_script.cpp).
+    void ReadDirectory(char* field, const char* prefix, uint8_t singles);
+    void ReadModel(uint8_t singles);
+    void ReadClonedModel();
+    void ReadCylinder();
+    void ReadAmbientLight();
+    // A new light of the kit's type with a frame of its own for the next
+    // slot of the light table; null (logged) when the table is full, the
+    // name does not fit or the kit refuses.
+    RpLight* NewNamedLight(RwInt32 type, const char* kind, const char* name);
+    // The light takes its declared colour and the next slot with its name.
+    void StoreLight(RpLight* light, const char* name, const float colour[4]);
+    void ReadDirectLight();
+    void ReadSpotLight();
+    void ReadDustTexture();
+    void ReadCrowdTexture();
+    void ReadCameraFlash();
+    // False (logged) when the name with "high" does not fit its field.
+    bool ReadJudgeModel(char* model, char* high, const char* keyword);
+    // Appends render entries: every one of them or, when they do not all
+    // fit, none (logged).
+    void AddRenderEntries(std::initializer_list<CourtRenderEntry> entries);
+    // The court model of a script word ("<word>.DFF"); -1 when none.
+    int32_t FindCourtModel(const char* word) const;
+    // An integer argument: the next value truncated toward zero.
+    int32_t GetInteger();
+
+    RpClump* SetModelRenderFlag(const char* name, uint8_t flag);
+
+    // The officials' part of the render list (court_officials.cpp).
+    void RenderOfficialShadows();
+    void RenderOfficials();
+
+    static RpWorldSector* NumberWorldSector(RpWorldSector* sector, void* court);
+
+    // The court whose clipping the sector callback applies, and the world's
+    // own sector callback it wraps.
+    static CCourt* s_SectorCourt;
+    static RpWorldSectorCallBackRender s_WorldSectorRender;
 };
 
 extern CCourt gc_Court;

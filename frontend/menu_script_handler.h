@@ -131,6 +131,9 @@ public:
     // with list its textures are listed to the log.
     void UseTexDictionary(int32_t slot, bool list);
     void DestroyTexDictionary(int32_t slot);
+    // Empties the slot without destroying its dictionary, which goes back to
+    // whoever made it.
+    void ReleaseTexDictionary(int32_t slot);
     RwTexDictionary* GetTexDictionary(int32_t slot) const;
     // The current slot's dictionary, else the engine's current one.
     RwTexDictionary* GetCurrentTexDictionary() const;

@@ -324,6 +324,14 @@ void CMenuScriptHandler::DestroyTexDictionary(int32_t slot)
     }
 }
 
+void CMenuScriptHandler::ReleaseTexDictionary(int32_t slot)
+{
+    if (IsSlot(slot))
+    {
+        m_TexDictionaries[slot] = nullptr;
+    }
+}
+
 RwTexDictionary* CMenuScriptHandler::GetTexDictionary(int32_t slot) const
 {
     return IsSlot(slot) ? m_TexDictionaries[slot] : nullptr;

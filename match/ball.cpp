@@ -8,12 +8,14 @@
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
 #include "core/trace.h"
+#include "character/ball_boy.h"
+#include "character/line_judge.h"
 #include "court/court.h"
 #include "match/game_state.h"
 #include "match/net.h"
-#include "match/player.h"
 #include "match/replay.h"
 #include "match/team.h"
+#include "player/player.h"
 #include "sound/sound_manager.h"
 
 namespace
@@ -29,6 +31,11 @@ constexpr float NET_STRAP_HALF_WIDTH = 0.022f;
 constexpr int32_t SAMPLE_BOUNCE = 93;
 // Table steps before its end at which the ball takes over its own physics.
 constexpr int32_t TABLE_TAKEOVER_STEPS = 10;
+// The officials behind the baselines: a ball this far out (|z|, metres) and
+// below their heads can hit one within OFFICIAL_RADIUS, measured flat.
+constexpr float OFFICIALS_DEPTH = 17.0f;
+constexpr float OFFICIALS_HEIGHT = 1.95f;
+constexpr float OFFICIAL_RADIUS = 0.35f;
 
 CFlightTable s_FlightTable;
 
@@ -122,6 +129,14 @@ CBall::CBall(bool record, bool replayBall)
     Trace(10, TRACE_BALL, "CBall::CBall() Entered\n");
     Reset();
     ClearFlightTable();
+    for (int32_t corner = 0; corner < BALL_SHADOW_QUADS * 4; ++corner)
+    {
+        RwIm3DVertex& vertex = m_ShadowQuads[corner];
+        RwIm3DVertexSetNormal(&vertex, 0.0f, 1.0f, 0.0f);
+        RwIm3DVertexSetRGBA(&vertex, 255, 255, 255, corner < 4 ? 148 : 114);
+        RwIm3DVertexSetU(&vertex, (corner & 2) ? 1.0f : 0.0f);
+        RwIm3DVertexSetV(&vertex, (corner & 1) ? 1.0f : 0.0f);
+    }
     if (record)
     {
         m_Recording = true;
@@ -193,11 +208,6 @@ void CBall::AddTeam(CTeam* team)
             return;
         }
     }
-}
-
-void CBall::SetCourtCentre(float x, float y, float z)
-{
-    m_CourtCentre = {x, y, z};
 }
 
 void CBall::RemoveFromPlay()
@@ -313,7 +323,10 @@ void CBall::Process(float dt)
     m_TimeSinceLaunch += dt;
     RefreshSpinCache(m_SpinAngle);
     if (!m_Flying)
+    {
+        UpdateModel();
         return;
+    }
 
     CTennisApp* app = GetTennisApp();
     const int32_t bouncesBefore = m_BounceCount;
@@ -442,6 +455,8 @@ void CBall::Process(float dt)
 
     if (!m_ReplayBall && m_InPlay && m_BounceCount == 1 && m_LineCall == LINE_CALL_IN && m_NetTouchedByShot)
         gc_GameState.Let();
+
+    UpdateModel();
 }
 
 void CBall::ProcessElapsedTime(float dt, bool simulate)
@@ -694,15 +709,31 @@ int32_t CBall::TestCollisions(const RwV3d& position, RwV3d* velocity)
         }
     }
 
-    const bool outside = std::fabs(position.z) > 13.98f || std::fabs(position.x) > 7.0325f;
-    for (int32_t k = gc_Court.m_NumObstacles - 1; k >= 0; --k)
+    if (std::fabs(position.z) >= OFFICIALS_DEPTH && position.y < OFFICIALS_HEIGHT)
     {
-        if (k >= MAX_COURT_OBSTACLES)
+        const auto hits = [&position](const CAnimChar* official)
+        { return official && HorizontalDistance(position, *official->GetPosition()) <= OFFICIAL_RADIUS; };
+        int32_t result = 0;
+        for (int32_t i = 0; result == 0 && i < gc_Court.m_NumLineJudges; ++i)
+            result = hits(gc_Court.GetLineJudge(i)) ? 3 : 0;
+        for (int32_t i = 0; result == 0 && i < gc_Court.m_NumBallBoys; ++i)
+            result = hits(gc_Court.GetBallBoy(i)) ? 5 : 0;
+        if (result != 0)
+        {
+            ScaleBy(velocity, -0.25f, 0.33f, -0.25f);
+            return result;
+        }
+    }
+
+    const bool outside = std::fabs(position.z) > 13.98f || std::fabs(position.x) > 7.0325f;
+    for (int32_t k = gc_Court.m_NumCollisionCylinders - 1; k >= 0; --k)
+    {
+        if (k >= COURT_MAX_CYLINDERS)
             continue;
-        const CCourtObstacle& o = gc_Court.m_Obstacles[k];
-        if ((o.m_Inside != 0) == outside)
+        const CollisionCylinder& o = gc_Court.m_CollisionCylinders[k];
+        if ((o.m_InCourt != 0.0f) == outside)
             continue;
-        if (position.y > o.m_Bottom && position.y < o.m_Top &&
+        if (position.y > o.m_Y && position.y < o.m_Top &&
             std::hypot(position.x - o.m_X, position.z - o.m_Z) <= o.m_Radius)
         {
             ScaleBy(velocity, -0.25f, 0.33f, -0.25f);

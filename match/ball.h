@@ -15,7 +15,10 @@
 
 #include "platform/kit/kit.h"
 
+#include "match/placed_model.h"
+
 class CNet;
+class CPSXPad;
 class CReplay;
 class CTeam;
 struct CReplayPacket;
@@ -52,6 +55,12 @@ struct CFlightStep
 };
 
 inline constexpr int32_t MAX_FLIGHT_STEPS = 500;
+// Model slots of a ball; the ball is drawn from slot 2.
+inline constexpr int32_t BALL_MODEL_SLOTS = 4;
+inline constexpr int32_t BALL_MODEL_SLOT = 2;
+// The blob under the ball and one shadow for each of the first four lights.
+inline constexpr int32_t BALL_SHADOW_QUADS = 5;
+inline constexpr int32_t BALL_SHADOW_LIGHTS = BALL_SHADOW_QUADS - 1;
 // Seconds of play that one step of the table stands for.
 inline constexpr float FLIGHT_STEP_TIME = 1.0f / 60.0f;
 
@@ -83,7 +92,16 @@ struct CBallWorkState
     RwV3d m_RotationAxis;
 };
 
-class CBall
+// One model of a ball: the clump, its first atomic and that atomic's frame.
+struct CBallModel
+{
+    RpClump* m_pClump;
+    RpAtomic* m_pAtomic;
+    RwFrame* m_pFrame;
+};
+
+// The ball's position, direction and court centre live in its placed model.
+class CBall : public CPlacedModel
 {
 public:
     // record: the ball keeps a replay record of 4096 bytes. replayBall marks
@@ -104,7 +122,28 @@ public:
     // A third team is ignored.
     void AddTeam(CTeam* team);
     void SetNet(CNet* net) { m_pNet = net; }
-    void SetCourtCentre(float x, float y, float z);
+
+    // Loads each named model as a new copy in the model registry (a null or
+    // empty name, or one that fails to load, leaves its slot empty), keeps
+    // the shadow texture, and places the model of slot 2.
+    void SetModels(const char* name0, const char* name1, const char* name2, const char* name3,
+                   RwTexture* shadowTexture);
+    // "ballm.dff" in slot 2 with the source ball's shadow texture.
+    void LoadDefaultModels(const CBall* source);
+    // The clump of slot 0..3, null outside.
+    RpClump* GetClump(int32_t slot) const;
+    RwTexture* GetShadowTexture() const { return m_pShadowTexture; }
+    // Writes the position, squash, spin and heading into the model's frame.
+    void UpdateModel();
+    // The ball on the current camera's picture: x and y in 640 x 448
+    // virtual-screen units and the view depth (x and y unscaled when the
+    // depth is not positive); zeros without a camera.
+    RwV3d GetScreenPosition() const;
+    // A debug control: the pad's arrows and shoulder buttons move the ball,
+    // and the ground point below it is judged and marked.
+    void ProcessDebugInput(CPSXPad* pad);
+    // Prints the replay record's packets to the log.
+    void ReportReplay() const;
 
     // Placing and aiming; each records its replay packet first.
     void SetPosition(float x, float y, float z);
@@ -127,11 +166,18 @@ public:
     // One frame: follows the predicted table, or its own physics near the
     // table's end, after a collision and for throws.
     void Process(float dt);
-    // Drawing: the model (detail 0..2), its shadow and its trail; they come
-    // with the ball's drawing.
-    void Render(int32_t /*detail*/) {}
-    void RenderShadow() {}
-    void RenderTrail() {}
+    // Drawing into the camera in update: the model of a slot 0..3 when it is
+    // in view; the shadows (a blob under the ball unless a replay is shown,
+    // and one for each of the first four court lights); the trail of the
+    // ball's predicted flight behind it.
+    void Render(int32_t slot);
+    void RenderShadow();
+    void RenderTrail();
+    // Shared by all balls: the shadows' half size (0.1 until a ball is
+    // drawn; 0.06043 for a model, 1.0 when the slot drawn has none) and the
+    // slot drawn last (-1 for none).
+    static float GetShadowSize();
+    static int32_t GetLastDrawnSlot();
     // One physics step of dt seconds: live (simulate false) on the ball's own
     // state, or a prediction step on the working state.
     void ProcessElapsedTime(float dt, bool simulate);
@@ -165,12 +211,9 @@ public:
     static CFlightTable& GetFlightTable();
     static void ClearFlightTable();
 
-    RwV3d m_CourtCentre = {};
-    RwV3d m_Position = {};
-    RwV3d m_Direction = {0.0f, 0.0f, 1.0f}; // horizontal unit vector
-    float m_TargetPoint[2] = {};            // x, z the hitter aimed at
-    float m_Scale = 0.9f;                   // the radius is scale x 0.05
-    bool m_NetTouchedByShot = false;        // a serve touched the net before bouncing
+    float m_TargetPoint[2] = {};     // x, z the hitter aimed at
+    float m_Scale = 0.9f;            // the radius is scale x 0.05
+    bool m_NetTouchedByShot = false; // a serve touched the net before bouncing
     bool m_Simulating = false;
     bool m_Recording = false;
     bool m_ReplayBall = false;
@@ -194,6 +237,8 @@ public:
     float m_Spin = 0.0f;
     float m_RotationAngle = 0.0f;
     RwV3d m_RotationAxis = {1.0f, 0.0f, 0.0f};
+    RwTexture* m_pShadowTexture = nullptr;
+    CBallModel m_Models[BALL_MODEL_SLOTS] = {};
     CNet* m_pNet = nullptr;
     bool m_NetTouchedInFlight = false;
     float m_Restitution = 0.83f;
@@ -204,6 +249,9 @@ public:
     float m_SpinSin = 0.0f;
     float m_CachedSpinAngle = 0.0f;
     CTeam* m_pTeams[2] = {};
+    // Four corners each (u, v (0, 0), (0, 1), (1, 0), (1, 1)): the blob, then
+    // one per light.
+    RwIm3DVertex m_ShadowQuads[BALL_SHADOW_QUADS * 4] = {};
     int32_t m_LaunchKind = 0;
 
 private:

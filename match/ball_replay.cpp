@@ -35,9 +35,14 @@ void CBall::SetPosition(float x, float y, float z)
         m_pReplay->AddPacket(&packet.m_Header);
     }
     m_Flying = false;
-    m_Position = {x, y, z};
+    CPlacedModel::SetPosition(x, y, z);
     if (!m_InPlay)
         m_Scale = 0.8f;
+    if (m_pFrame)
+    {
+        RwMatrixUpdate(RwFrameGetMatrix(m_pFrame));
+        RwFrameUpdateObjects(m_pFrame);
+    }
 }
 
 void CBall::SetBallDirectionVector(float x, float z)

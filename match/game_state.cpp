@@ -13,9 +13,9 @@
 #include "court/court.h"
 #include "match/ball.h"
 #include "match/commentator.h"
-#include "match/player.h"
 #include "match/team.h"
 #include "match/tournament.h"
+#include "player/player.h"
 #include "sound/sound_manager.h"
 
 namespace
@@ -1060,7 +1060,8 @@ void CGameState::AnnounceTeamName(int32_t team, float delay)
         const CPlayer* p = t->GetPlayer(i);
         if (!p)
             break;
-        const int32_t id = p->m_AnnouncerId;
+        const CPlayerProfile* record = p->GetRosterRecord();
+        const int32_t id = record ? record->m_AnnouncerId : -1;
         const bool computer = p->IsComputerControlled();
         DebugPrintf(computer ? "STN: Computer ID = %d\n" : "STN: Player ID = %d\n", id);
         if (id < 0 || id >= PLAYER_ANNOUNCER_IDS)

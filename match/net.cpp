@@ -15,6 +15,23 @@ float s_Width = SINGLES_WIDTH;
 CNet::CNet()
 {
     s_Width = SINGLES_WIDTH;
+    static constexpr RwImVertexIndex SHADOW_INDICES[NET_SHADOW_INDICES] = {0, 1, 4, 0, 4, 3,
+                                                                           1, 2, 5, 1, 5, 4};
+    for (int32_t i = 0; i < NET_SHADOW_INDICES; ++i)
+        m_ShadowIndices[i] = SHADOW_INDICES[i];
+    // The far row lies under the top band's shadow, the darkest row of the
+    // shadow image; the row at the net's foot fades out.
+    for (int32_t i = 0; i < NET_SHADOW_VERTICES; ++i)
+    {
+        RwIm3DVertexSetU(&m_ShadowVertices[i], static_cast<float>(i % 3) * 0.5f);
+        RwIm3DVertexSetV(&m_ShadowVertices[i], i < 3 ? 0.5f : 1.0f);
+    }
+    BuildMesh();
+}
+
+float CNet::GetWidth()
+{
+    return s_Width;
 }
 
 void CNet::SetDoubles(bool doubles)
@@ -23,6 +40,12 @@ void CNet::SetDoubles(bool doubles)
         return;
     m_Singles = !doubles;
     s_Width = m_Singles ? SINGLES_WIDTH : DOUBLES_WIDTH;
+    BuildMesh();
+}
+
+void CNet::SetPosition(float x, float y, float z)
+{
+    m_Position = {x, y + 0.001f, z};
 }
 
 float CNet::GetPostHalfWidth(bool outer) const
@@ -97,16 +120,5 @@ void CNet::BallContact(RwV3d* p, RwV3d* v, int32_t kind, bool live, int32_t side
     default:
         m_Wobbling = false;
         break;
-    }
-}
-
-void CNet::Update(float dt)
-{
-    if (m_WobbleTime > 0.0f && m_Wobbling)
-        m_WobbleTime -= dt;
-    if (m_WobbleTime <= 0.0f)
-    {
-        m_WobbleTime = 0.0f;
-        m_Wobbling = false;
     }
 }

@@ -6,7 +6,7 @@
 #include "core/trace.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 
 namespace
 {

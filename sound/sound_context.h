@@ -37,6 +37,8 @@ public:
 
 // The context in use: the game's unless a test has installed another.
 CSoundContext& GetSoundContext();
+// The game's own context, installed or not.
+CSoundContext& GetGameSoundContext();
 // Installs a context (null restores the game's); the caller keeps it alive
 // while installed.
 void SetSoundContext(CSoundContext* context);

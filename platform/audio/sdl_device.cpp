@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/os/os.h"
 #include "platform/rt/rt.h"
 
 namespace audio
@@ -32,6 +33,7 @@ public:
     // False (with a log line) when SDL has no output to give.
     bool Open()
     {
+        os::RouteLibraryMessages();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
             rt::PlatformLog("audio: SDL audio unavailable: %s\n", SDL_GetError());

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/input/axis_map.h"
+#include "platform/input/key_latch.h"
 
 namespace input
 {
@@ -35,6 +36,7 @@ public:
         if (!m_System.m_KeyboardAcquired)
             return Result::NotAcquired;
         std::memcpy(keys, m_System.m_Keys, sizeof keys);
+        m_System.m_Latch->Apply(keys);
         return Result::Ok;
     }
 
@@ -156,8 +158,15 @@ private:
     detail::AxisMap m_Maps[kAxisCount];
 };
 
-FakeSystem::FakeSystem() = default;
+FakeSystem::FakeSystem() : m_Latch(std::make_unique<detail::KeyLatch>()) {}
 FakeSystem::~FakeSystem() = default;
+
+void FakeSystem::SetKey(uint8_t code, bool down)
+{
+    m_Keys[code] = down ? kDown : 0;
+    if (down && m_Foreground)
+        m_Latch->Press(code);
+}
 
 std::unique_ptr<Keyboard> FakeSystem::CreateKeyboard()
 {
@@ -189,6 +198,7 @@ void FakeSystem::SetForeground(bool active)
 {
     if (!active && m_Foreground)
     {
+        m_Latch->Clear();
         if (m_KeyboardAcquired)
             m_KeyboardLost = true;
         m_KeyboardAcquired = false;

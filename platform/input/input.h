@@ -13,6 +13,10 @@
 
 namespace input
 {
+namespace detail
+{
+class KeyLatch;
+}
 
 inline constexpr int kKeyCount = 256;
 inline constexpr int kJoystickButtonCount = 32;
@@ -240,8 +244,9 @@ public:
     // inactive.
     virtual Result Acquire() = 0;
     virtual void Unacquire() = 0;
-    // Fills the 256 key bytes (kDown for keys down); NotAcquired before an
-    // acquire, InputLost after the window lost the focus.
+    // Fills the 256 key bytes (kDown for keys down now or pressed since the
+    // last read); NotAcquired before an acquire, InputLost after the window
+    // lost the focus.
     virtual Result Read(uint8_t (&keys)[kKeyCount]) = 0;
 };
 
@@ -294,8 +299,10 @@ public:
 // The SDL back end. It starts SDL's event, joystick and haptic subsystems
 // (and stops them when destroyed), reads the keyboard state SDL keeps for
 // the focused window (pumping SDL's events, which stay queued for the window
-// owner), and re-opens a joystick that was unplugged and plugged back in
-// (matched by its GUID) when acquired. Null when SDL's events cannot start.
+// owner) together with every key that went down since the last read (a key
+// tapped between two reads reads as down once), and re-opens a joystick that
+// was unplugged and plugged back in (matched by its GUID) when acquired. Null
+// when SDL's events cannot start.
 std::unique_ptr<System> CreateSdlSystem();
 
 // The fake back end for tests. Tests set keys, attach, unplug and feed
@@ -338,7 +345,9 @@ public:
     std::unique_ptr<Joystick> CreateJoystick(int index) override;
     void SetForeground(bool active) override;
 
-    void SetKey(uint8_t code, bool down) { m_Keys[code] = down ? kDown : 0; }
+    // A key that goes down reads as down at the next keyboard read even when
+    // it is up again by then (while the window is active).
+    void SetKey(uint8_t code, bool down);
     void ReleaseAllKeys();
     void SetFailKeyboard(bool fail) { m_FailKeyboard = fail; }
     bool IsForeground() const { return m_Foreground; }
@@ -357,6 +366,7 @@ private:
     class FakeJoystick;
 
     uint8_t m_Keys[kKeyCount] = {};
+    std::unique_ptr<detail::KeyLatch> m_Latch;
     bool m_Foreground = true;
     bool m_FailKeyboard = false;
     bool m_KeyboardAcquired = false;

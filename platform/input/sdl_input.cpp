@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/input/axis_map.h"
+#include "platform/input/key_latch.h"
 #include "platform/rt/rt.h"
 
 namespace input
@@ -24,7 +25,13 @@ struct Focus
 class SdlKeyboard final : public Keyboard
 {
 public:
-    explicit SdlKeyboard(std::shared_ptr<Focus> focus) : m_Focus(std::move(focus)) {}
+    explicit SdlKeyboard(std::shared_ptr<Focus> focus) : m_Focus(std::move(focus))
+    {
+        SDL_AddEventWatch(NoteKeyDown, this);
+    }
+    ~SdlKeyboard() override { SDL_DelEventWatch(NoteKeyDown, this); }
+    SdlKeyboard(const SdlKeyboard&) = delete;
+    SdlKeyboard& operator=(const SdlKeyboard&) = delete;
 
     Result Acquire() override
     {
@@ -44,6 +51,7 @@ public:
         if (m_Epoch != m_Focus->epoch)
         {
             m_Acquired = false;
+            m_Latch.Clear();
             return Result::InputLost;
         }
         SDL_PumpEvents();
@@ -57,11 +65,26 @@ public:
             if (const uint8_t code = KeyCodeFromSdlScancode(scancode))
                 keys[code] = kDown;
         }
+        m_Latch.Apply(keys);
         return Result::Ok;
     }
 
 private:
+    // SDL calls this for every event as it enters the queue, whoever takes
+    // it out later.
+    static int NoteKeyDown(void* user, SDL_Event* event)
+    {
+        auto* keyboard = static_cast<SdlKeyboard*>(user);
+        if (event->type == SDL_KEYDOWN && keyboard->m_Focus->foreground)
+        {
+            if (const uint8_t code = KeyCodeFromSdlScancode(event->key.keysym.scancode))
+                keyboard->m_Latch.Press(code);
+        }
+        return 1;
+    }
+
     std::shared_ptr<Focus> m_Focus;
+    detail::KeyLatch m_Latch;
     bool m_Acquired = false;
     uint32_t m_Epoch = 0;
 };

@@ -30,8 +30,9 @@ struct RasterStore
     uint8_t* palette = nullptr; // RGBA entries (P8: 256, P4: 16)
     int compression = 0;        // 0, or DXT number 1..5
     bool alpha = false;
-    uint32_t writtenLevels = 0; // bit per level written since creation
-    int textureUsers = 0;       // textures holding the raster
+    uint32_t writtenLevels = 0;         // bit per level written since creation
+    int textureUsers = 0;               // textures holding the raster
+    bool creatorReferenceTaken = false; // the first texture took over the creator's reference
     int lockedLevel = -1;
     int lockMode = 0;
     int paletteLockMode = 0;
@@ -40,7 +41,7 @@ struct RasterStore
     unsigned deviceTexture = 0;
     unsigned deviceDepth = 0;
     unsigned deviceFramebuffer = 0;
-    unsigned attachedDepth = 0; // the depth buffer attached to deviceFramebuffer
+    unsigned attachedDepth = 0;    // the depth buffer attached to deviceFramebuffer
     unsigned deviceGeneration = 0; // the device start that made the objects above
     int deviceWidth = 0;
     int deviceHeight = 0;

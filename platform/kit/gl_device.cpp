@@ -98,17 +98,20 @@ struct FinishLocations
 };
 
 // GL state that the device sets often, so that unchanged values are not set
-// again.
+// again. NO_VALUE matches no GL value (GL_ZERO is 0), so the first setting
+// always reaches GL.
+constexpr GLenum NO_VALUE = ~GLenum{0};
+
 struct StateShadow
 {
     int depthTest = -1;
-    GLenum depthFunc = 0;
+    GLenum depthFunc = NO_VALUE;
     int depthMask = -1;
     int blend = -1;
-    GLenum srcBlend = 0;
-    GLenum destBlend = 0;
+    GLenum srcBlend = NO_VALUE;
+    GLenum destBlend = NO_VALUE;
     int cull = -1;
-    GLenum cullFace = 0;
+    GLenum cullFace = NO_VALUE;
 
     void Forget() { *this = StateShadow(); }
 };
@@ -500,7 +503,12 @@ bool GlDevice::Start()
         return false;
     }
     SDL_GL_MakeCurrent(Sdl(), m_Context);
-    SDL_GL_SetSwapInterval(0);
+    // Presenting waits for the display's refresh where the driver offers it;
+    // adaptive first, so a late frame shows at once instead of a refresh
+    // later. The main loop's cadence and steps stay its own either way.
+    const char* sync = "adaptive";
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        sync = SDL_GL_SetSwapInterval(1) == 0 ? "on" : "off";
     if (epoxy_gl_version() < 33)
     {
         rt::PlatformLog("GL device: OpenGL %d.%d is too old\n", epoxy_gl_version() / 10,
@@ -511,8 +519,9 @@ bool GlDevice::Start()
     }
     m_S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     ++g_Generation;
-    rt::PlatformLog("GL device: %s, %s, S3TC %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_S3tc ? "yes" : "no");
+    rt::PlatformLog("GL device: %s, %s, S3TC %s, vsync %s\n",
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                    reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_S3tc ? "yes" : "no", sync);
     g_Active = this;
     if (!MakePrograms())
     {

@@ -28,8 +28,10 @@ RwLinkList g_Dictionaries = {{&g_Dictionaries.link, &g_Dictionaries.link}};
 bool g_Mipmapping = false;
 bool g_AutoMipmapping = false;
 
-// A texture's hold on its raster: the first texture takes over the creator's
-// reference, each further one adds a reference.
+// A texture's hold on its raster: the first texture ever to hold it takes
+// over the creator's reference, each further one adds a reference (also one
+// that comes after every earlier texture has let go: the reference the
+// raster lives on then belongs to someone else).
 void HoldRaster(RwRaster* raster)
 {
     if (raster == nullptr)
@@ -37,9 +39,10 @@ void HoldRaster(RwRaster* raster)
         return;
     }
     kit::RasterStore* store = raster->store;
-    if (store != nullptr && raster->parent == raster && store->textureUsers == 0)
+    if (store != nullptr && raster->parent == raster && !store->creatorReferenceTaken)
     {
-        store->textureUsers = 1;
+        store->creatorReferenceTaken = true;
+        ++store->textureUsers;
         return;
     }
     if (store != nullptr)

@@ -104,6 +104,24 @@ bool FileExists(const char* gamePath)
     return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string AbsolutePath(const char* gamePath)
+{
+    std::string path = ResolvePath(gamePath);
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder))
+        return path;
+    while (path.compare(0, 2, "./") == 0)
+        path.erase(0, 2);
+    std::string absolute = folder;
+    if (path.empty() || path == ".")
+        return absolute;
+    if (absolute.back() != '/')
+        absolute += '/';
+    return absolute + path;
+}
+
 bool FolderExists(const char* gamePath)
 {
     struct stat st;

@@ -24,6 +24,10 @@ namespace os
 // kept as given, so a file about to be created gets the name it was given.
 std::string ResolvePath(const char* gamePath);
 
+// The resolved path made absolute against the current folder, for
+// messages to the user ("" and "." give the current folder itself).
+std::string AbsolutePath(const char* gamePath);
+
 // fopen on the resolved path; null on failure.
 FILE* OpenFile(const char* gamePath, const char* mode);
 bool FileExists(const char* gamePath);
@@ -77,6 +81,11 @@ public:
     virtual uint64_t Frequency() = 0; // counts per second
     virtual uint32_t Milliseconds() = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
+    // Blocks until Counter() reaches `counter`; returns at once when it has.
+    // The main loop sleeps the last fraction of a millisecond before a frame
+    // is due with it. By default in Sleeps of whole milliseconds, so a clock
+    // whose Sleep does not move its counter must give its own.
+    virtual void WaitUntil(uint64_t counter);
 };
 
 // The process's clock: the system one unless a test has installed another.
@@ -93,6 +102,12 @@ public:
     uint64_t Frequency() override { return 1000000; }
     uint32_t Milliseconds() override { return static_cast<uint32_t>(m_Micros / 1000); }
     void Sleep(uint32_t milliseconds) override { m_Micros += uint64_t{milliseconds} * 1000; }
+    // Time jumps to the counter when it lies ahead.
+    void WaitUntil(uint64_t counter) override
+    {
+        if (counter > m_Micros)
+            m_Micros = counter;
+    }
     void Advance(double seconds) { m_Micros += static_cast<uint64_t>(seconds * 1e6 + 0.5); }
 
 private:
@@ -136,8 +151,21 @@ private:
 
 // ---- System facts -------------------------------------------------------------
 
-// Writes a text to the debugger output (here: standard error).
+// Writes a text to the debugger output: standard error while the debugger
+// output is shown, else nowhere. It is shown when the environment variable
+// VANTOR_DEBUG_OUTPUT is set to anything but "" or "0", until
+// SetDebugOutputShown says otherwise.
 void OutputDebugString(const char* text);
+void SetDebugOutputShown(bool shown);
+bool IsDebugOutputShown();
+// Writes a warning or an error meant for the person at the terminal to
+// standard error, always.
+void OutputWarning(const char* text);
+// Routes what the ALSA and Wayland client libraries (under SDL's audio and
+// video) print to standard error to the platform log instead. Called before
+// SDL's audio or video starts; a library that is not installed is passed
+// over. Only the first call does anything.
+void RouteLibraryMessages();
 
 // The computer's name for file names: at most 15 characters, every character
 // outside [A-Za-z0-9._-] replaced by '_'; "UNKNOWN" when it cannot be read.
@@ -186,7 +214,7 @@ public:
 
 private:
     Window() = default;
-    friend bool PumpEvent(bool wait);
+    friend bool PumpEventWait(int32_t timeout);
     void* m_Handle = nullptr;
     uint32_t m_Id = 0;
     bool m_Active = false;
@@ -202,6 +230,8 @@ void ShowCursor(bool show);
 // focus and close events to their window and hands the event to every hook.
 // False when no event was pending (or the wait failed).
 bool PumpEvent(bool wait);
+// The same, waiting at most `milliseconds` for an event to arrive.
+bool PumpEventWithin(uint32_t milliseconds);
 // Hooks see every event the pump takes, as a pointer to the SDL_Event.
 using EventHook = void (*)(const void* sdlEvent, void* user);
 void AddEventHook(EventHook hook, void* user);
@@ -279,6 +309,13 @@ enum class Component
     Haptic,      // SDL's haptic (rumble) subsystem starts
 };
 bool ProbeComponent(Component component);
+
+// Whether SDL's video shows windows to someone. False when video cannot
+// start, or when SDL fell back by itself to a driver that shows nothing
+// (offscreen, dummy); a driver the user named in SDL_VIDEODRIVER counts as
+// wanted. `lookedAt` gets where a display was looked for, in words for the
+// user: "DISPLAY is not set, WAYLAND_DISPLAY is not set".
+bool FindDisplay(std::string* lookedAt);
 
 // A display as SDL reports it.
 struct DisplayInfo

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 namespace os
 {
@@ -41,6 +43,7 @@ bool HoldVideo()
 {
     static const bool s_Up = []
     {
+        RouteLibraryMessages();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         SDL_GL_LoadLibrary(nullptr);
@@ -53,21 +56,31 @@ bool HoldVideo()
 class ProbeWindow
 {
 public:
+    // The context attributes the probe sets are put back afterwards: the
+    // game's window may have set them for its own context.
     explicit ProbeWindow(bool withGl)
     {
+        constexpr SDL_GLattr kAttributes[] = {SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_MAJOR_VERSION,
+                                              SDL_GL_CONTEXT_MINOR_VERSION};
+        constexpr int kProbeValues[] = {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
+        int saved[std::size(kAttributes)] = {};
         if (withGl)
         {
-            SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+            for (size_t i = 0; i < std::size(kAttributes); ++i)
+            {
+                SDL_GL_GetAttribute(kAttributes[i], &saved[i]);
+                SDL_GL_SetAttribute(kAttributes[i], kProbeValues[i]);
+            }
         }
         m_Window = SDL_CreateWindow("probe", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                     SDL_WINDOW_HIDDEN | (withGl ? SDL_WINDOW_OPENGL : 0));
         if (m_Window && withGl)
             m_Context = SDL_GL_CreateContext(m_Window);
         if (withGl)
-            SDL_GL_ResetAttributes();
+        {
+            for (size_t i = 0; i < std::size(kAttributes); ++i)
+                SDL_GL_SetAttribute(kAttributes[i], saved[i]);
+        }
     }
     ~ProbeWindow()
     {
@@ -144,9 +157,11 @@ bool ProbeComponent(Component component)
         return window.HasContext() && IsGl33OrNewer(window.GlString(kGlVersion));
     }
     case Component::Audio:
+        RouteLibraryMessages();
         return Subsystem(SDL_INIT_AUDIO).IsUp();
     case Component::AudioOutput:
     {
+        RouteLibraryMessages();
         Subsystem audio(SDL_INIT_AUDIO);
         return audio.IsUp() && SDL_GetNumAudioDevices(0) > 0;
     }
@@ -156,6 +171,26 @@ bool ProbeComponent(Component component)
         return Subsystem(SDL_INIT_HAPTIC).IsUp();
     }
     return false;
+}
+
+bool FindDisplay(std::string* lookedAt)
+{
+    lookedAt->clear();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+    {
+        const char* value = getenv(variable);
+        if (!lookedAt->empty())
+            *lookedAt += ", ";
+        *lookedAt += variable;
+        *lookedAt += value && *value ? std::string(" is \"") + value + "\"" : std::string(" is not set");
+    }
+    if (!HoldVideo())
+        return false;
+    const char* named = getenv("SDL_VIDEODRIVER");
+    if (named && *named)
+        return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
 }
 
 bool GetGraphicsInfo(GraphicsInfo* info)

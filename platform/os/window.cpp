@@ -40,6 +40,7 @@ SDL_Window* Sdl(void* handle)
 
 std::unique_ptr<Window> Window::Create(const char* title, int width, int height)
 {
+    RouteLibraryMessages();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         rt::PlatformLog("Window: cannot start SDL video: %s\n", SDL_GetError());
@@ -147,14 +148,18 @@ void ShowCursor(bool show)
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool PumpEvent(bool wait)
+// timeout: milliseconds to wait for an event, -1 for ever, 0 not at all.
+bool PumpEventWait(int32_t timeout)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
         return false;
     }
     SDL_Event event;
-    if ((wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) == 0)
+    const int got = timeout < 0    ? SDL_WaitEvent(&event)
+                    : timeout == 0 ? SDL_PollEvent(&event)
+                                   : SDL_WaitEventTimeout(&event, timeout);
+    if (got == 0)
     {
         return false;
     }
@@ -196,6 +201,16 @@ bool PumpEvent(bool wait)
         h.hook(&event, h.user);
     }
     return true;
+}
+
+bool PumpEvent(bool wait)
+{
+    return PumpEventWait(wait ? -1 : 0);
+}
+
+bool PumpEventWithin(uint32_t milliseconds)
+{
+    return PumpEventWait(static_cast<int32_t>(std::min<uint32_t>(milliseconds, INT32_MAX)));
 }
 
 void AddEventHook(EventHook hook, void* user)

@@ -51,6 +51,15 @@ size_t FormatBounded(char* dest, size_t size, const char* format, ...) __attribu
 size_t FormatBoundedV(char* dest, size_t size, const char* format, __builtin_va_list args)
     __attribute__((format(printf, 3, 0)));
 
+// A text as a log writes it: UTF-8 with "\n" line ends. A text that is
+// valid UTF-8 stays as it is; in any other, each byte from 0x80 up is read as
+// Windows-1252 (the game's own texts), and the five bytes Windows-1252 leaves
+// undefined become U+FFFD. Carriage returns are dropped. What does not fit
+// is cut at a whole character; the destination is always terminated (when
+// size > 0). Returns the length written. Three bytes of room per byte of
+// text always suffice.
+size_t LogTextToUtf8(const char* text, char* dest, size_t size);
+
 // Numbers. The parsers accept optional leading blanks and a sign and fail
 // (returning false, leaving *out alone) on no digits, trailing junk or
 // overflow.

@@ -22,8 +22,10 @@
 #include "tests/controls/input_fixture.h"
 #include "tests/core/log_capture.h"
 #include "match/game_state.h"
+#include "player/player.h"
 #include "platform/kit/kit.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/support/kit_session.h"
 
 namespace
 {
@@ -63,6 +65,44 @@ size_t Count(const std::string& text, const std::string& line)
     return n;
 }
 } // namespace
+
+// The kit on the null device with the game's two cameras in gc_Camera, on
+// rasters of their own, and the views a match switches between.
+class CTestCameras
+{
+public:
+    CTestCameras()
+    {
+        testsupport::StartKit(&m_Device);
+        m_Colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
+        m_Depth = RwRasterCreate(640, 448, 0, rwRASTERTYPEZBUFFER);
+        gc_Camera.Create(m_Colour, m_Depth, 0);
+        gc_Camera.Create(m_Colour, m_Depth, 1);
+        for (const char* name : {"GAME", "PAUSECAM"})
+        {
+            CCameraBlock* view = gc_Camera.AddView();
+            view->SetName(name);
+            view->SetPositionMode(CAMSRC_FIXED);
+            view->SetTargetMode(CAMSRC_FIXED);
+            view->SetPosition(0.0f, 5.0f, 20.0f);
+            view->SetFOV(0.4f, 0.4f, 1.0f, true);
+        }
+    }
+    ~CTestCameras()
+    {
+        gc_Camera.ClearViews();
+        gc_Camera.Destroy(1);
+        gc_Camera.Destroy(0);
+        RwRasterDestroy(m_Colour);
+        RwRasterDestroy(m_Depth);
+        testsupport::StopKit();
+    }
+
+private:
+    kit::NullDevice m_Device;
+    RwRaster* m_Colour = nullptr;
+    RwRaster* m_Depth = nullptr;
+};
 
 class AppObjectTest : public CFakeInputFixture
 {
@@ -257,6 +297,7 @@ TEST_F(AppObjectTest, ModeChangesPendingTogetherRunInTheirOrder)
 
 TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
 {
+    CTestCameras cameras;
     EnterMatch();
     Frame(0.5f);
     EXPECT_FLOAT_EQ(m_App->GetGameTime(), 0.5f);
@@ -277,7 +318,6 @@ TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
     m_App->QuitCourt();
     EXPECT_FALSE(m_App->IsPaused());
     EXPECT_FALSE(gc_GameState.IsMenuUp());
-    EXPECT_STREQ(gc_Camera.GetViewName(), "");
     Frame(0.25f);
     EXPECT_FLOAT_EQ(m_App->GetGameTime(), paused + 0.25f);
 }
@@ -370,6 +410,7 @@ TEST_F(AppObjectTest, DifficultyProgressCountsAtLeastOneRoundAndSet)
 
 TEST_F(AppObjectTest, TheLoadingScreenCountsBytesAndRedrawsEvery20480)
 {
+    CTestCameras cameras;
     CTempFolder folder;
     pak::PakBuilder builder;
     builder.AddFile("BIG.BIN", PatternBytes(1 << 20, 1));
@@ -646,4 +687,40 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
     GetMainLoop() = CMainLoop{};
     kit::SetDevice(nullptr);
     EXPECT_EQ(chdir(previous), 0);
+}
+
+TEST_F(AppObjectTest, HumanPlayersAreTheGamePlayersWithAPad)
+{
+    m_App->SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
+    EXPECT_EQ(m_App->CountHumanPlayers(), 0);
+    m_App->SetGamePlayers(0, 0, -1, 3, -1, -1, -1, -1);
+    EXPECT_EQ(m_App->CountHumanPlayers(), 1);
+    m_App->SetGamePlayers(0, 0, 1, 1, -1, 2, -1, 3);
+    EXPECT_EQ(m_App->CountHumanPlayers(), 2);
+}
+
+TEST_F(AppObjectTest, PlayersNearTheCameraOrInACutSceneGetTheHighDetail)
+{
+    CPlayer near(nullptr, 0, nullptr, nullptr);
+    CPlayer far(nullptr, 1, nullptr, nullptr);
+    near.m_Position = {0.0f, 0.0f, 10.0f};
+    far.m_Position = {0.0f, 0.0f, -10.0f};
+    m_App->m_Players[0] = &near;
+    m_App->m_Players[1] = &far;
+    gc_Court.m_CourtCentre = {0.0f, 0.0f, 2.0f};
+    // Squared distance times fov squared: 36 x 0.25 = 9 (below 10) and
+    // 484 x 0.25 = 121.
+    m_App->UpdatePlayersDetail({0.0f, 0.0f, 18.0f}, 0.5f);
+    EXPECT_EQ(near.m_RosterDetail, 2);
+    EXPECT_EQ(far.m_RosterDetail, 0);
+    m_App->m_CutSceneRunning = true;
+    m_App->UpdatePlayersDetail({0.0f, 0.0f, 18.0f}, 0.5f);
+    EXPECT_EQ(far.m_RosterDetail, 2);
+    m_App->m_CutSceneRunning = false;
+    m_App->m_Players[0] = nullptr;
+    m_App->m_Players[1] = nullptr;
+    gc_Court.m_CourtCentre = {};
+
+    EXPECT_EQ(m_App->SetNumCineCameras(2), 0);
+    EXPECT_EQ(m_App->SetNumCineCameras(3), 2);
 }

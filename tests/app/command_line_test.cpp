@@ -65,3 +65,15 @@ TEST(AppCommandLineTest, KeepsThirtyOneWordsAndLogsTheRestOnce)
     EXPECT_EQ(Split(exact).size(), 32u);
     EXPECT_EQ(quiet.Text().find("ignored"), std::string::npos);
 }
+
+TEST(AppCommandLineTest, FindsAWordAnywhereInTheLine)
+{
+    EXPECT_TRUE(CommandLineHasWord("-log run.txt", "-log"));
+    EXPECT_TRUE(CommandLineHasWord("traceverbositylevel=1,-LOG", "-log"));
+    EXPECT_FALSE(CommandLineHasWord("-logfile run.txt", "-log"));
+    EXPECT_FALSE(CommandLineHasWord("", "-log"));
+    std::string longLine;
+    for (int i = 1; i <= 40; ++i)
+        longLine += "w ";
+    EXPECT_TRUE(CommandLineHasWord(longLine + "-log", "-log")); // past the 31st word too
+}

@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/start_up_failure.h"
 #include "frontend/menu_script_handler.h"
 #include "platform/os/os.h"
 #include "tests/platform/movie/movie_fixture.h"
@@ -25,6 +28,7 @@ struct CRunResult
 {
     int m_Status = -1;
     std::string m_Log;
+    std::string m_Stderr; // what the program wrote to standard error
 };
 
 enum class EQuit
@@ -33,39 +37,90 @@ enum class EQuit
     GameMode, // GAMEMODE is 9 when a frame starts
 };
 
-// Runs the whole program in a child process in a fresh folder holding a
-// small "DATAPC.PAK" (or none) and, when asked, the two intro movies, with
-// the player's key for the display chooser queued before it starts. The
-// child's status is the program's, or 2 when it ran no frame; it is killed
-// if it runs for 30 s.
-CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey, EQuit quit, bool withMovies = false)
+enum class EFolder
+{
+    Data,           // a small "DATAPC.PAK"
+    Empty,          // nothing: not the game's data folder
+    SoundOnly,      // the sound folder "VOZA" but no archive
+    DamagedArchive, // a "DATAPC.PAK" that is no archive
+};
+
+struct CRun
+{
+    EFolder m_Folder = EFolder::Data;
+    SDL_Scancode m_ChooserKey = SDL_SCANCODE_RETURN;
+    EQuit m_Quit = EQuit::GameMode;
+    bool m_NoDisplay = false;   // no display variables, no video driver named
+    bool m_DebugOutput = false; // the debugger output on standard error
+    bool m_WithMovies = false;  // the two intro movies in "VOZA"
+};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the whole program in a child process in a fresh folder made as the
+// run asks (with the two intro movies when asked), with the player's keys
+// queued before it starts: one for the display chooser and, in a folder the
+// game cannot start in, a space for the failure screen. The child's status
+// is the program's, or 2 when it ran no frame; it is killed if it runs for
+// 30 s.
+CRunResult RunProgram(const CRun& run)
 {
     char folder[] = "/tmp/vantor_run_XXXXXX";
     CRunResult result;
     if (!mkdtemp(folder))
         return result;
+    const std::string errors = std::string(folder) + "/stderr.txt";
     const pid_t child = fork();
     if (child == 0)
     {
         if (chdir(folder) != 0)
             _exit(3);
-        if (withArchive)
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || dup2(err, 2) < 0)
+            _exit(6);
+        if (run.m_Folder == EFolder::Data)
         {
             pak::PakBuilder builder;
             builder.AddFile("readme.txt", std::string_view("sample"));
             if (!builder.Write("DATAPC.PAK"))
                 _exit(4);
         }
-        if (withMovies && (mkdir("VOZA", 0755) != 0 || !movietest::WriteTestMovie("VOZA/zorb-352.mpg") ||
-                           !movietest::WriteTestMovie("VOZA/vantor-352.mpg")))
+        if (run.m_Folder == EFolder::SoundOnly && mkdir("VOZA", 0755) != 0)
+            _exit(4);
+        if (run.m_Folder == EFolder::DamagedArchive)
+        {
+            std::ofstream("DATAPC.PAK") << "PK02 and then nothing that holds together";
+        }
+        if (run.m_NoDisplay)
+        {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        if (run.m_WithMovies &&
+            (mkdir("VOZA", 0755) != 0 || !movietest::WriteTestMovie("VOZA/zorb-352.mpg") ||
+             !movietest::WriteTestMovie("VOZA/vantor-352.mpg")))
             _exit(6);
+        os::SetDebugOutputShown(run.m_DebugOutput);
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
             _exit(5);
-        SDL_Event key = {};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.scancode = chooserKey;
-        SDL_PushEvent(&key);
-        if (quit == EQuit::Window)
+        std::vector<SDL_Scancode> keys = {run.m_ChooserKey};
+        if (run.m_Folder != EFolder::Data)
+            keys.push_back(SDL_SCANCODE_SPACE);
+        for (SDL_Scancode scancode : keys)
+        {
+            SDL_Event key = {};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.scancode = scancode;
+            SDL_PushEvent(&key);
+        }
+        if (run.m_Quit == EQuit::Window)
         {
             SDL_Event request = {};
             request.type = SDL_QUIT;
@@ -84,11 +139,8 @@ CRunResult RunProgram(bool withArchive, SDL_Scancode chooserKey, EQuit quit, boo
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         result.m_Status = WEXITSTATUS(status);
-    const std::string log = std::string(folder) + "/vantor_pc_" + os::GetComputerName() + ".log";
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.m_Log = text.str();
+    result.m_Log = ReadText(std::string(folder) + "/vantor_pc_" + os::GetComputerName() + ".log");
+    result.m_Stderr = ReadText(errors);
     std::string remove = std::string("rm -rf ") + folder;
     if (system(remove.c_str()) != 0)
         result.m_Status = -2;
@@ -116,7 +168,7 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
 
 TEST(AppWinMainGlTest, StartsRunsFramesUntilGameMode9AndShutsDownInOrder)
 {
-    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::GameMode);
+    const CRunResult r = RunProgram({});
     EXPECT_EQ(r.m_Status, 0);
     ExpectInOrder(r.m_Log,
                   {"Vantor Velloria (PC) - opened log file.\n", "DirectX version ID: ",
@@ -132,14 +184,14 @@ TEST(AppWinMainGlTest, StartsRunsFramesUntilGameMode9AndShutsDownInOrder)
 
 TEST(AppWinMainGlTest, AWindowCloseEndsTheLoop)
 {
-    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::Window);
+    const CRunResult r = RunProgram({.m_Quit = EQuit::Window});
     EXPECT_EQ(r.m_Status, 2); // closed before the first frame was due
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 
 TEST(AppWinMainGlTest, ACloseDuringTheFirstMovieSkipsTheSecondAndShutsDownInOrder)
 {
-    const CRunResult r = RunProgram(true, SDL_SCANCODE_RETURN, EQuit::Window, true);
+    const CRunResult r = RunProgram({.m_Quit = EQuit::Window, .m_WithMovies = true});
     EXPECT_EQ(r.m_Status, 2); // the main loop took the close before any frame
     ExpectInOrder(r.m_Log,
                   {"psDisplaySplashScreen...\n", "VIDEO PLAYER: Failed to play movie ./voza/zorb-352.mpg.\n",
@@ -150,16 +202,60 @@ TEST(AppWinMainGlTest, ACloseDuringTheFirstMovieSkipsTheSecondAndShutsDownInOrde
     EXPECT_TRUE(EndsWith(r.m_Log, "vantor_pc.log - 0 issue(s), 0 dilemma(s)\n")) << r.m_Log;
 }
 
-TEST(AppWinMainGlTest, CancelOrAMissingArchiveEndsStartUp)
+TEST(AppWinMainGlTest, CancelInTheChooserEndsStartUpQuietly)
 {
-    const CRunResult cancelled = RunProgram(true, SDL_SCANCODE_ESCAPE, EQuit::Window);
+    const CRunResult cancelled = RunProgram({.m_ChooserKey = SDL_SCANCODE_ESCAPE, .m_Quit = EQuit::Window});
     EXPECT_EQ(cancelled.m_Status, 2); // WinMain gave 0 and no frame ran
     EXPECT_NE(cancelled.m_Log.find("User clicked cancel!\nSelectDevice failed!\n"), std::string::npos);
     EXPECT_NE(cancelled.m_Log.find("RwInitialise crashed and burned. D'oh.\n"), std::string::npos);
     EXPECT_EQ(cancelled.m_Log.find("RenderWare is now initialised."), std::string::npos);
+    EXPECT_EQ(cancelled.m_Log.find("cannot start"), std::string::npos);
+}
 
-    const CRunResult noArchive = RunProgram(false, SDL_SCANCODE_RETURN, EQuit::Window);
-    EXPECT_EQ(noArchive.m_Status, 2);
-    EXPECT_NE(noArchive.m_Log.find("Couldn't open PAK file!! argh!!\nBailing out...\n"), std::string::npos);
-    EXPECT_NE(noArchive.m_Log.find("RwInitialise crashed and burned. D'oh.\n"), std::string::npos);
+TEST(AppWinMainGlTest, AFailedStartUpEndsWithStatusOneAndASentence)
+{
+    const struct
+    {
+        CRun run;
+        const char* sentence; // the folder's path follows it where it is named
+    } cases[] = {
+        {{.m_NoDisplay = true},
+         "Vantor Velloria cannot start: no display was found (DISPLAY is not set, "
+         "WAYLAND_DISPLAY is not set); start it on a desktop, or name a video driver in "
+         "SDL_VIDEODRIVER.\n"},
+        {{.m_Folder = EFolder::Empty}, "Vantor Velloria cannot start: /tmp/vantor_run_"},
+        {{.m_Folder = EFolder::SoundOnly}, "Vantor Velloria cannot start: its archive /tmp/vantor_run_"},
+        {{.m_Folder = EFolder::DamagedArchive}, "Vantor Velloria cannot start: its archive /tmp/vantor_run_"},
+    };
+    for (const auto& c : cases)
+    {
+        const CRunResult r = RunProgram(c.run);
+        EXPECT_EQ(r.m_Status, START_UP_FAILED) << c.sentence;
+        // One sentence on standard error, also in the log.
+        EXPECT_EQ(r.m_Stderr.rfind(c.sentence, 0), 0u) << r.m_Stderr;
+        EXPECT_EQ(std::count(r.m_Stderr.begin(), r.m_Stderr.end(), '\n'), 1) << r.m_Stderr;
+        EXPECT_NE(r.m_Log.find(r.m_Stderr), std::string::npos) << r.m_Log;
+    }
+    EXPECT_NE(
+        RunProgram({.m_Folder = EFolder::Empty})
+            .m_Stderr.find(" is not its data folder, as it holds no \"DATAPC.PAK\"; start the game in its "
+                           "data folder (./play uses build/data).\n"),
+        std::string::npos);
+    EXPECT_NE(RunProgram({.m_Folder = EFolder::SoundOnly}).m_Stderr.find("/DATAPC.PAK is missing.\n"),
+              std::string::npos);
+    const CRunResult damaged = RunProgram({.m_Folder = EFolder::DamagedArchive});
+    EXPECT_NE(damaged.m_Stderr.find("/DATAPC.PAK cannot be read ("), std::string::npos) << damaged.m_Stderr;
+    EXPECT_NE(damaged.m_Log.find("Couldn't open PAK file!! argh!!\nBailing out...\n"), std::string::npos);
+}
+
+TEST(AppWinMainGlTest, TheTerminalHearsNothingOfANormalRun)
+{
+    const CRunResult quiet = RunProgram({});
+    EXPECT_EQ(quiet.m_Status, 0);
+    EXPECT_EQ(quiet.m_Stderr, "");
+    EXPECT_NE(quiet.m_Log.find("DestroyWindow...\n"), std::string::npos);
+
+    // Asked for, the debugger output is there.
+    const CRunResult shown = RunProgram({.m_DebugOutput = true});
+    EXPECT_NE(shown.m_Stderr.find("Going for RwInitialise...\n"), std::string::npos);
 }

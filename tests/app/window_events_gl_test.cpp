@@ -20,7 +20,7 @@ std::vector<EWindowEvent> Drain(CGameWindowEvents& events)
 {
     std::vector<EWindowEvent> taken;
     CWindowEvent event;
-    while (events.TakeEvent(false, &event))
+    while (events.TakeEvent(0, &event))
     {
         if (event.m_Type != EWindowEvent::None)
             taken.push_back(event.m_Type);
@@ -64,6 +64,6 @@ TEST(AppWindowEventsGlTest, ACloseRequestedEarlierComesOutWithoutAnotherEvent)
     ASSERT_TRUE(window->IsCloseRequested());
     CGameWindowEvents events(window, true);
     CWindowEvent event;
-    ASSERT_TRUE(events.TakeEvent(false, &event));
+    ASSERT_TRUE(events.TakeEvent(0, &event));
     EXPECT_EQ(event.m_Type, EWindowEvent::Close);
 }

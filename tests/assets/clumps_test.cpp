@@ -204,6 +204,13 @@ TEST_F(AssetsClumpsTest, HelpersPlaceTurnAndScaleTheFrame)
     EXPECT_NEAR(Position(clump).z, 6, 1e-5f);
     EXPECT_NEAR(m->up.y, 1, 1e-5f);
 
+    // Looking straight down the right axis comes from x.
+    RwFrame* frame = RpClumpGetFrame(clump);
+    FrameLookAlong(frame, {0, 2, 0}, {0, -3, 0});
+    EXPECT_NEAR(m->at.y, -1, 1e-5f);
+    EXPECT_NEAR(m->right.z, -1, 1e-5f); // (1, 0, 0) x (0, -1, 0)
+    EXPECT_NEAR(m->up.x, 1, 1e-5f);
+
     float words[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 0};
     ClumpSetMatrix(clump, words);
     EXPECT_NEAR(Position(clump).x, 7, 1e-5f);

@@ -10,9 +10,11 @@
 #include "app/tennis_app.h"
 #include "assets/anim_stream.h"
 #include "assets/char_tex_dictionary.h"
+#include "assets/clump_helpers.h"
 #include "assets/clump_stream.h"
 #include "assets/spline_stream.h"
 #include "camera/camera.h"
+#include "court/court.h"
 #include "match/game_state.h"
 #include "match/replay.h"
 #include "tools/chars/char_file_writer.h"
@@ -464,6 +466,50 @@ bool AddFigureRecords(CCharFile* file)
     return parsed;
 }
 
+bool AddOfficialRecords(CCharFile* file, const std::vector<COfficialSequence>& sequences,
+                        const char* shadowModel)
+{
+    std::string text = "CLUMP FIGURE FIGURE.DFF\n"
+                       "CHARACTER FIGURE FIGURE\n"
+                       "CHARACTER SECOND FIGURE\n";
+    if (shadowModel)
+        text += std::string("CLUMP SHADOW ") + shadowModel + "\nCHARACTER shadow SHADOW\n";
+    // Placeholder names without blanks, for the description's words.
+    for (size_t i = 0; i < sequences.size(); ++i)
+    {
+        const int32_t s = sequences[i].m_Figure;
+        char line[256];
+        rt::FormatBounded(line, sizeof line, "SEQUENCE S%zu %s.ANM %.2f %s\n", i, SEQUENCE_FILES[s].m_Name,
+                          static_cast<double>(FIGURE_SEQUENCE_DURATIONS[s]), SEQUENCE_FILES[s].m_Description);
+        text += line;
+    }
+    const size_t first = file->m_Sequences.size();
+    std::string error;
+    const bool parsed = chars::ParseCharDescription(text, file, &error);
+    EXPECT_TRUE(parsed) << error;
+    for (size_t i = 0; parsed && i < sequences.size(); ++i)
+    {
+        CSequenceData& record = *file->m_Sequences[first + i];
+        rt::CopyBounded(record.m_Name, sizeof record.m_Name, sequences[i].m_Name);
+    }
+    return parsed;
+}
+
+RpLight* AddCourtLight(RwInt32 type, RwRGBAReal colour, RwV3d direction)
+{
+    RpLight* light = RpLightCreate(type);
+    RwFrame* frame = RwFrameCreate();
+    RpLightSetColor(light, &colour);
+    if (type >= rpLIGHTPOINT)
+        FrameLookAlong(frame, direction, {-direction.x, -direction.y, -direction.z});
+    else
+        FrameLookAlong(frame, {0.0f, 0.0f, 0.0f}, direction);
+    RpLightSetFrame(light, frame);
+    EXPECT_LT(gc_Court.m_NumLights, COURT_MAX_LIGHTS);
+    gc_Court.m_Lights[gc_Court.m_NumLights++] = light;
+    return light;
+}
+
 std::string WriteCharFile(const CCharFile& file, const std::filesystem::path& folder, const char* name)
 {
     const std::string path = (folder / name).string();
@@ -558,6 +604,7 @@ void CFigureTest::SetUp()
 
 void CFigureTest::TearDown()
 {
+    gc_Court.Reset();
     m_File.Destroy();
     DeleteTennisApp();
     gc_GameState.SetInMatch(false);
@@ -579,8 +626,13 @@ void CFigureTest::UseFigure(CAnimChar* character, int32_t index, int32_t sequenc
 
 bool CFigureTest::OpenFigure(CCharFile* file, bool loadCharacters) const
 {
+    return OpenCharFile(m_CharPath, file, loadCharacters);
+}
+
+bool CFigureTest::OpenCharFile(const std::string& path, CCharFile* file, bool loadCharacters) const
+{
     RwTexDictionarySetCurrent(m_ModelTextures);
-    return file->Open(m_CharPath.c_str(), true, loadCharacters, true, nullptr);
+    return file->Open(path.c_str(), true, loadCharacters, true, nullptr);
 }
 
 } // namespace chartest

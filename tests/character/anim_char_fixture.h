@@ -23,6 +23,11 @@
 // file into m_File, every character loaded and held by one reference (as
 // the game's loader holds its registered characters). Extend it by adding records to a CCharFile made by
 // AddFigureRecords before writing it (see WriteCharFile).
+//
+// The officials' tests write files of their own with AddOfficialRecords: the
+// figure with its sequences renamed to an official's names. The shadow tests
+// light the court with AddCourtLight; the fixture empties the court when the
+// test ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -107,6 +112,23 @@ void WritePatchworkModel(const std::filesystem::path& folder, const char* file, 
 // The records of the figure's character file: its clump record, characters
 // and sequences. True unless the description failed to parse.
 bool AddFigureRecords(CCharFile* file);
+// One sequence of an official's character file: its name and the figure
+// sequence whose animation and settings it takes.
+struct COfficialSequence
+{
+    const char* m_Name;
+    EFigureSequence m_Figure;
+};
+// The records of an official's character file: the figure's clump record,
+// the characters FIGURE and SECOND, with a shadowModel (a model file in
+// <folder>/CHARS, null: none) the character "shadow" wearing it, and the
+// given sequences in order. True unless the description failed to parse.
+bool AddOfficialRecords(CCharFile* file, const std::vector<COfficialSequence>& sequences,
+                        const char* shadowModel);
+// A light added to the court's light table (gc_Court): a directional light
+// shining along `direction`, or a point or spot light (types 0x80 to 0x82)
+// standing at `direction` and aimed at the origin.
+RpLight* AddCourtLight(RwInt32 type, RwRGBAReal colour, RwV3d direction);
 // Writes the records as <folder>/<name>; returns its path ("" on failure).
 std::string WriteCharFile(const CCharFile& file, const std::filesystem::path& folder, const char* name);
 // A racket along +z from its grip: a handle and a yellow head, 0.68 m long.
@@ -188,6 +210,8 @@ protected:
     // Opens the figure's character file into `file`, loading every
     // character when asked (sequences always).
     bool OpenFigure(CCharFile* file, bool loadCharacters) const;
+    // The same for another character file written with the figure's assets.
+    bool OpenCharFile(const std::string& path, CCharFile* file, bool loadCharacters) const;
     // Gives the character the figure's file and character `index`, and
     // starts `sequence` playing forward from 0 (none for -1).
     void UseFigure(CAnimChar* character, int32_t index, int32_t sequence);

@@ -1,27 +1,35 @@
 // The frame step of a court's worth of characters: 13 (four players, the
 // umpire, line judges and ball boys) each blending four channels, on the
-// shared test figure and the null device. Run by hand.
+// shared test figure and the null device; and the renewal of one
+// character's shadow textures on the GL device. Run by hand.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "platform/kit/kit.h"
+#include "platform/kit/rw_gl_device.h"
 
 #include "assets/stream_plugins.h"
 #include "character/anim_char.h"
+#include "character/char_shadow.h"
+#include "court/court.h"
 #include "tests/character/anim_char_fixture.h"
 
 namespace
 {
 constexpr int32_t NUM_CHARACTERS = 13;
 
-// The kit on the null device with the game's plug-ins, and the figure's
-// files in a temporary folder, opened.
+// The kit on the device (null: the null device) with the game's plug-ins,
+// and the figure's files in a temporary folder, opened.
 class CFigureWorld
 {
 public:
-    CFigureWorld()
+    explicit CFigureWorld(kit::Device* device = nullptr)
     {
+        kit::SetDevice(device);
         RwEngineInit(nullptr, 0, 0);
         RpWorldPluginAttach();
         RpSkinPluginAttach();
@@ -51,6 +59,7 @@ public:
         RwEngineStop();
         RwEngineClose();
         RwEngineTerminate();
+        kit::SetDevice(nullptr);
     }
     CFigureWorld(const CFigureWorld&) = delete;
     CFigureWorld& operator=(const CFigureWorld&) = delete;
@@ -96,4 +105,55 @@ void BM_ProcessCourtOfCharacters(benchmark::State& state)
         character.Destroy();
 }
 BENCHMARK(BM_ProcessCourtOfCharacters);
+
+// CCharShadow::Update on the GL device for one waving character lit by 1 or
+// 4 court lights (128 or 64 pixels): every iteration renews each shadow's
+// texture, then reads one pixel of each back, which waits for the drawing.
+void BM_ShadowUpdate(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<kit::Device> device = kit::CreateGlDevice();
+    CFigureWorld world(device.get());
+    if (!world.m_Ready || !device)
+    {
+        state.SkipWithError("no GL device or figure");
+        return;
+    }
+    const int32_t lights = static_cast<int32_t>(state.range(0));
+    for (int32_t i = 0; i < lights; ++i)
+        chartest::AddCourtLight(rpLIGHTDIRECTIONAL, {1.0f, 1.0f, 1.0f, 1.0f},
+                                {0.5f * static_cast<float>(i % 2), -0.7071f, 0.7071f});
+    CAnimChar character;
+    character.m_TextureShadowWanted = true;
+    character.m_pCharFile = &world.m_File;
+    character.SetCharacter(chartest::FIGURE_CHAR_FIRST);
+    character.SetAnim(chartest::SEQ_WAVE, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    character.Play(EAnimPlayMode::Forward);
+    character.Process(0.5f);
+    std::vector<RwRaster*> pixels;
+    for (const std::unique_ptr<CCharShadow>& shadow : character.m_Shadows)
+    {
+        RwRaster* pixel = RwRasterCreate(1, 1, 0, rwRASTERTYPECAMERATEXTURE | rwRASTERDONTALLOCATE);
+        RwRect corner = {0, 0, 1, 1};
+        RwRasterSubRaster(pixel, shadow->m_Raster, &corner);
+        pixels.push_back(pixel);
+    }
+    for (auto _ : state)
+    {
+        character.m_ShadowDirty = true;
+        character.UpdateShadows();
+        for (RwRaster* pixel : pixels)
+        {
+            benchmark::DoNotOptimize(RwRasterLock(pixel, 0, rwRASTERLOCKREAD));
+            RwRasterUnlock(pixel);
+        }
+    }
+    state.counters["shadows"] = static_cast<double>(character.m_Shadows.size());
+    state.counters["pixels"] = character.m_Shadows.empty() ? 0.0 : character.m_Shadows[0]->m_RasterSize;
+    for (RwRaster* pixel : pixels)
+        RwRasterDestroy(pixel);
+    character.Destroy();
+    gc_Court.Reset();
+}
+BENCHMARK(BM_ShadowUpdate)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -57,6 +57,20 @@ TEST_F(CInputDevicesTest, FrontEndKeysGivePadBitsOnTheirFirstPoll)
     EXPECT_EQ(GetFrontEndPadBits(), 0x30u);
 }
 
+TEST_F(CInputDevicesTest, AKeyPressedAndReleasedWithinOneFrameIsDownForThatFrame)
+{
+    Poll({});
+    m_System.SetKey(input::kKeyReturn, true);
+    m_System.SetKey(input::kKeyReturn, false);
+    PollInput();
+    EXPECT_TRUE(IsKeyDown(input::kKeyReturn));
+    EXPECT_TRUE(IsKeyJustPressed(input::kKeyReturn));
+    EXPECT_EQ(GetFrontEndPadBits(), 0x10u);
+    PollInput();
+    EXPECT_FALSE(IsKeyDown(input::kKeyReturn));
+    EXPECT_EQ(GetFrontEndPadBits(), 0u);
+}
+
 TEST_F(CInputDevicesTest, FocusLossClearsTheKeyboardAndTheQueriesReportNothing)
 {
     Poll({input::kKeyReturn});

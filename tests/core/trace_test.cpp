@@ -108,6 +108,36 @@ TEST_F(AppTraceTest, LongLinesAreCutAt1023Characters)
     EXPECT_EQ(Logged(), std::string(TRACE_LINE_SIZE - 1, 'a'));
 }
 
+TEST_F(AppTraceTest, EveryOutputGetsUtf8WithNewlineEnds)
+{
+    testing::internal::CaptureStderr();
+    Trace(-1, 0x1, "%s\r\n", "Espa\xF1ol");
+    DebugPrintf("Fran\xE7"
+                "ais\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Espa\xC3\xB1ol\nFran\xC3\xA7"
+                                                      "ais\n");
+    EXPECT_EQ(Logged(), "Espa\xC3\xB1ol\n");
+}
+
+TEST_F(AppTraceTest, DebuggerOutputReachesStandardErrorOnlyWhenAsked)
+{
+    const bool shown = os::IsDebugOutputShown();
+    os::SetDebugOutputShown(false);
+    testing::internal::CaptureStderr();
+    Trace(-1, 0x1, "for the log\n");
+    DebugPrintf("for the debugger\n");
+    TraceWarning("for the user\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "for the user\n");
+    EXPECT_EQ(Logged(), "for the log\nfor the user\n");
+
+    os::SetDebugOutputShown(true);
+    testing::internal::CaptureStderr();
+    Trace(-1, 0x1, "for the log\n");
+    TraceWarning("for the user\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "for the log\nfor the user\n");
+    os::SetDebugOutputShown(shown);
+}
+
 TEST_F(AppTraceTest, SecondFileOnlyWhileTheEngineIsUp)
 {
     char path[] = "/tmp/vantor_second_XXXXXX";

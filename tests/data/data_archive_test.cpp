@@ -8,8 +8,11 @@
 #include "core/inf_file.h"
 #include "assets/player_profile.h"
 #include "assets/chunk_stream.h"
+#include "assets/clump_stream.h"
+#include "assets/clumps.h"
 #include "assets/texture_stream.h"
 #include "frontend/menu_script_handler.h"
+#include "player/player_sequences.h"
 #include "tests/assets/asset_test_support.h"
 #include "tests/data/data_fixture.h"
 
@@ -31,7 +34,11 @@ TEST(DataArchiveFilesTest, TheMainArchiveHoldsEveryFileTheStartUpReads)
         // The overlay's images and masks.
         "FRONTEND\\POWS.PNG", "FRONTEND\\IGHUD1.PNG", "FRONTEND\\IGHUD1M.PNG", "FRONTEND\\IGHUD2.PNG",
         "FRONTEND\\IGHUD2M.PNG", "FRONTEND\\FOOTPRIN.PNG", "FRONTEND\\CAPTIONS.PNG", "FRONTEND\\STAR.PNG",
-        "FRONTEND\\STARM.PNG", "FRONTEND\\NETSHAD.PNG", "FRONTEND\\NETSHADM.PNG"};
+        "FRONTEND\\STARM.PNG", "FRONTEND\\NETSHAD.PNG", "FRONTEND\\NETSHADM.PNG",
+        // The match's net and ball pictures and models.
+        "TEXTURES\\NETNEW1.PNG", "TEXTURES\\NETNEW1O.PNG", "TEXTURES\\NETNEW5.PNG", "TEXTURES\\NETNEW5O.PNG",
+        "TEXTURES\\NET_MIDNEW1A.PNG", "TEXTURES\\NETTOP.PNG", "TEXTURES\\NETTOP2.PNG", "TEXTURES\\SHAD.BMP",
+        "TEXTURES\\SHADMASK.BMP", "MODELS\\BALLM.DFF", "MODELS\\NETPOSTS.DFF"};
     for (const char* path : kNeeded)
         EXPECT_TRUE(HasEntry(entries, path)) << path;
 }
@@ -41,17 +48,22 @@ TEST(DataArchiveFilesTest, TheMainArchiveHoldsEveryFileTheStartUpReads)
 class DataTextureDictionaryTest : public assets_test::AssetEngineTest
 {
 protected:
-    RwTexDictionary* ReadDictionary(const char* path)
+    // The archive file's bytes into m_Bytes.
+    bool ReadEntry(const char* path)
     {
-        uint32_t size = 0;
         const int32_t handle = gc_PakFile.OpenFile(path, "rb");
         if (handle == 0)
-            return nullptr;
-        size = gc_PakFile.GetSize(handle);
+            return false;
+        const uint32_t size = gc_PakFile.GetSize(handle);
         m_Bytes.assign(size, 0);
         const bool read = gc_PakFile.Read(m_Bytes.data(), size, handle) == size;
         gc_PakFile.CloseFile(handle);
-        if (!read)
+        return read;
+    }
+
+    RwTexDictionary* ReadDictionary(const char* path)
+    {
+        if (!ReadEntry(path))
             return nullptr;
         assets_test::ReadStream in(m_Bytes);
         if (!RwStreamFindChunk(in, rwID_TEXDICTIONARY, nullptr, nullptr))
@@ -127,6 +139,47 @@ TEST_F(DataTextureDictionaryTest, EveryTextureIsInItsStoredFormat)
             EXPECT_TRUE(varied);
         }
         RwTexDictionaryDestroy(dict);
+    }
+}
+
+TEST_F(DataTextureDictionaryTest, TheBallAndTheNetPostAreModelsOfTheirSizes)
+{
+    struct Model
+    {
+        const char* m_Path;
+        RwV3d m_Min; // the box of the vertices
+        RwV3d m_Max;
+    };
+    const Model models[] = {
+        {"MODELS\\BALLM.DFF", {-0.05f, -0.05f, -0.05f}, {0.05f, 0.05f, 0.05f}},
+        {"MODELS\\NETPOSTS.DFF", {-0.075f, 0.0f, -0.075f}, {0.075f, 1.067f, 0.075f}},
+    };
+    for (const Model& model : models)
+    {
+        SCOPED_TRACE(model.m_Path);
+        ASSERT_TRUE(ReadEntry(model.m_Path));
+        assets_test::ReadStream in(m_Bytes);
+        ASSERT_TRUE(RwStreamFindChunk(in, rwID_CLUMP, nullptr, nullptr));
+        RpClump* clump = RpClumpStreamRead(in);
+        ASSERT_NE(clump, nullptr);
+        ASSERT_EQ(RpClumpGetNumAtomics(clump), 1);
+        const RpGeometry* geometry = RpAtomicGetGeometry(CClumps::GetFirstAtomic(clump));
+        const RwV3d* vertices = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(geometry, 0));
+        RwV3d low = vertices[0];
+        RwV3d high = vertices[0];
+        for (RwInt32 i = 1; i < RpGeometryGetNumVertices(geometry); ++i)
+        {
+            low = {std::min(low.x, vertices[i].x), std::min(low.y, vertices[i].y),
+                   std::min(low.z, vertices[i].z)};
+            high = {std::max(high.x, vertices[i].x), std::max(high.y, vertices[i].y),
+                    std::max(high.z, vertices[i].z)};
+        }
+        EXPECT_NEAR(low.x, model.m_Min.x, 1e-5f);
+        EXPECT_NEAR(low.y, model.m_Min.y, 1e-5f);
+        EXPECT_NEAR(high.y, model.m_Max.y, 1e-5f);
+        EXPECT_NEAR(high.z, model.m_Max.z, 1e-5f);
+        EXPECT_TRUE(RpGeometryGetFlags(geometry) & rpGEOMETRYPRELIT);
+        RpClumpDestroy(clump);
     }
 }
 
@@ -272,6 +325,49 @@ TEST_F(DataArchiveTest, TheGamesRosterReaderReadsThePlayersAndTheirCountries)
     }
     gc_Frontend.Free();
     delete[] roster;
+}
+
+// The player sequences' scripts use every keyword of their file, and the
+// game's loader finds every name they give.
+TEST_F(DataArchiveTest, ThePlayerScriptsLoadWithEveryKeywordAndNoUnknownName)
+{
+    const struct
+    {
+        const char* m_Path;
+        int32_t m_FirstKeyword;
+        int32_t m_LastKeyword;
+    } scripts[] = {{"CHARS\\PLSEQ.INF", KEYWORD_SEQUENCE, KEYWORD_MAXSPEED},
+                   {"CHARS\\SHOTS.INF", KEYWORD_SHOT_SEQUENCE, KEYWORD_MAXIMUM_HORIZONTAL_ANGLE}};
+    for (const auto& script : scripts)
+    {
+        CInfFile inf;
+        ASSERT_TRUE(inf.Load(script.m_Path)) << script.m_Path;
+        bool seen[PLAYER_NUM_KEYWORDS] = {};
+        char word[INF_TOKEN_SIZE];
+        for (int32_t id = inf.GetCommand(GetPlayerSequenceKeywords()); id != INF_END_OF_FILE;
+             id = inf.GetCommand(GetPlayerSequenceKeywords()))
+        {
+            ASSERT_GE(id, script.m_FirstKeyword) << script.m_Path;
+            ASSERT_LE(id, script.m_LastKeyword) << script.m_Path;
+            seen[id] = true;
+            const bool quoted = inf.GetToken(word);
+            EXPECT_TRUE(quoted || (id != KEYWORD_SEQUENCE && id != KEYWORD_SHOT_SEQUENCE)) << word;
+        }
+        for (int32_t id = script.m_FirstKeyword; id <= script.m_LastKeyword; ++id)
+            EXPECT_TRUE(seen[id]) << script.m_Path << " keyword " << id;
+    }
+
+    testing::internal::CaptureStderr();
+    LoadPlayerSequenceData();
+    const std::string echo = testing::internal::GetCapturedStderr();
+    const std::string log = m_Trace.Take();
+    EXPECT_EQ(log.find("Unknown"), std::string::npos) << log;
+    EXPECT_EQ(log.find("UNKNOWN"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Refused"), std::string::npos) << log;
+    EXPECT_EQ(echo.find("Unknown"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("Shot sequence seqSMASH"), std::string::npos) << echo;
+    std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
+    std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
 }
 
 } // namespace

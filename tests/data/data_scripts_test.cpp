@@ -7,7 +7,7 @@
 #include "app/platform_pc.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/assets/asset_test_support.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/data_engine_fixture.h"
 
 namespace
 {
@@ -29,22 +29,13 @@ void LoadStartUpScripts()
 // The front end on the sample data with the kit running and reading through
 // the archive, as in the game, so the scripts' dictionaries and pictures
 // load for real.
-class DataMenuScriptTest : public assets_test::AssetEngineTest
+class DataMenuScriptTest : public DataEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        AssetEngineTest::SetUp();
-        ASSERT_TRUE(gc_PakFile.Open((DataDir() / "DATAPC.PAK").string().c_str()))
-            << "no sample data in " << DataDir();
-        ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
-    }
     void TearDown() override
     {
         ResetFrontend();
-        gc_PlatformPC.RemoveFileSystem();
-        gc_PakFile.Close();
-        AssetEngineTest::TearDown();
+        DataEngineTest::TearDown();
     }
 
     // Empties the front end, its dictionaries included.

@@ -157,6 +157,13 @@ TEST_F(FrontendBackdropTest, ASlotOwnsItsDictionary)
     EXPECT_NE(gc_Frontend.GetTexDictionary(3), nullptr);
     RwTextureDestroy(texture);
 
+    // A released slot gives its dictionary back to its maker.
+    RwTexDictionary* court = RwTexDictionaryCreate();
+    gc_Frontend.SetTexDictionary(3, court);
+    gc_Frontend.ReleaseTexDictionary(3);
+    EXPECT_EQ(gc_Frontend.GetTexDictionary(3), nullptr);
+    RwTexDictionaryDestroy(court);
+
     gc_Frontend.LoadTexDictionary(5, false);
     gc_Frontend.Free(); // every slot, not only slot 0
     for (int32_t slot = 0; slot < MENU_TEX_SLOTS; ++slot)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/rt/rt.h"
@@ -9,11 +10,13 @@
 #include "core/allocator.h"
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
+#include "character/ball_boy.h"
+#include "character/line_judge.h"
 #include "court/court.h"
 #include "match/ball.h"
 #include "match/game_state.h"
 #include "match/net.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "match/team.h"
 #include "match/replay.h"
 
@@ -31,7 +34,7 @@ protected:
         CReplay::EnableRecording();
         rt::SeedRand(7);
         DeleteTennisApp(); // the next GetTennisApp makes a fresh one
-        gc_Court = CCourt{};
+        gc_Court.Reset();
         gc_GameState.SetGameMode(2);
         gc_GameState.SetGameSpeed(1, false);
         gc_GameState.SetDifficultyLevel(1, false);
@@ -287,7 +290,7 @@ TEST_F(MatchBallTest, PredictionStopsAtTheTableSize)
     EXPECT_LT(ball.m_Position.y, 100.0f - 50.0f) << "the ball goes on falling on its own physics";
     EXPECT_TRUE(std::isfinite(ball.m_Position.y));
     // A simulated launch predicts only to the first bounce.
-    gc_Court = CCourt{};
+    gc_Court.Reset();
     ball.SimulatedLaunch(10.0f, 25.0f, 0.0f, 0.0f, 0);
     const CFlightTable& table = CBall::GetFlightTable();
     EXPECT_LT(table.m_StepCount, MAX_FLIGHT_STEPS);
@@ -679,7 +682,7 @@ TEST_F(MatchBallTest, APlayerHitBeforeTheBounceEndsThePoint)
     {
         gc_GameState.NewMatch(c.m_Singles);
         CTeam teams[2];
-        CPlayer player(c.m_Slot);
+        CPlayer player(nullptr, c.m_Slot, nullptr, nullptr);
         CPSXPad pad; // a human player's pad rumbles at the hit
         player.m_pPad = &pad;
         const int32_t team = c.m_Singles ? c.m_Slot : c.m_Slot / 2;
@@ -707,4 +710,61 @@ TEST_F(MatchBallTest, APlayerHitBeforeTheBounceEndsThePoint)
         EXPECT_GT(ball.m_Velocity.z, 0.0f) << c.m_Name << ": the ball comes back";
     }
     gc_GameState.NewMatch(true);
+}
+
+TEST_F(MatchBallTest, OfficialsBehindTheBaselinesStopTheBall)
+{
+    gc_Court.m_LineJudges[0] = std::make_unique<CLineJudge>();
+    gc_Court.m_LineJudges[0]->SetPosition(4.15f, 0.0f, 17.0f);
+    gc_Court.m_BallBoys[0] = std::make_unique<CBallBoy>();
+    gc_Court.m_BallBoys[0]->SetPosition(-6.5f, 0.0f, -18.8f);
+    gc_Court.m_NumLineJudges = 1;
+    gc_Court.m_NumBallBoys = 1;
+    const struct
+    {
+        RwV3d m_Ball;
+        int32_t m_Result;
+    } cases[] = {
+        {{4.4f, 1.0f, 17.2f}, 3},  {{4.15f, 1.9f, 17.3f}, 3},  {{4.15f, 1.95f, 17.0f}, 0},
+        {{4.55f, 1.0f, 17.0f}, 0}, {{-6.5f, 0.5f, -18.5f}, 5}, {{-6.5f, 0.5f, -18.4f}, 0},
+    };
+    CBall ball(false, false);
+    for (const auto& c : cases)
+    {
+        RwV3d velocity = {4.0f, 3.0f, -8.0f};
+        EXPECT_EQ(ball.TestCollisions(c.m_Ball, &velocity), c.m_Result) << c.m_Ball.x << " " << c.m_Ball.z;
+        EXPECT_FLOAT_EQ(velocity.z, c.m_Result != 0 ? 2.0f : -8.0f);
+        EXPECT_FLOAT_EQ(velocity.y, c.m_Result != 0 ? 0.99f : 3.0f);
+    }
+    // Closer than 17 m to the net an official does not count.
+    gc_Court.m_LineJudges[0]->SetPosition(4.15f, 0.0f, 16.9f);
+    RwV3d velocity = {4.0f, 3.0f, -8.0f};
+    EXPECT_EQ(ball.TestCollisions({4.15f, 1.0f, 16.9f}, &velocity), 0);
+    gc_Court.Reset();
+}
+
+TEST_F(MatchBallTest, TheArenasCylindersStopTheBallOnTheirSideOfTheCourt)
+{
+    // One cylinder inside the playing area, one outside it.
+    gc_Court.m_CollisionCylinders[0] = {0.5f, 2.0f, 2.0f, 0.0f, 3.0f, 2.0f, 1.0f};
+    gc_Court.m_CollisionCylinders[1] = {0.5f, 2.0f, 8.0f, 0.0f, 0.0f, 2.0f, 0.0f};
+    gc_Court.m_NumCollisionCylinders = 2;
+    const struct
+    {
+        RwV3d m_Ball;
+        int32_t m_Result;
+    } cases[] = {
+        {{2.2f, 1.0f, 3.0f}, 3}, {{2.2f, 2.5f, 3.0f}, 0}, {{2.6f, 1.0f, 3.0f}, 0},
+        {{8.2f, 1.0f, 0.0f}, 3}, {{7.0f, 1.0f, 0.2f}, 0},
+    };
+    CBall ball(false, false);
+    for (const auto& c : cases)
+    {
+        RwV3d velocity = {4.0f, 3.0f, -8.0f};
+        EXPECT_EQ(ball.TestCollisions(c.m_Ball, &velocity), c.m_Result) << c.m_Ball.x << " " << c.m_Ball.y;
+        if (c.m_Result == 3)
+        {
+            EXPECT_FLOAT_EQ(velocity.z, 2.0f) << "thrown back";
+        }
+    }
 }

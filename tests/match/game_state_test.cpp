@@ -9,11 +9,12 @@
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
 #include "court/court.h"
+#include "assets/player_profile.h"
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "match/player.h"
 #include "match/team.h"
+#include "player/player.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
 #include "tests/core/pak_fixture.h"
@@ -79,7 +80,7 @@ protected:
         const int32_t count = singles ? 2 : 4;
         for (int32_t i = 0; i < count; ++i)
         {
-            m_Players.push_back(std::make_unique<CPlayer>(i));
+            m_Players.push_back(std::make_unique<CPlayer>(nullptr, i, nullptr, nullptr));
             m_Players.back()->m_DefaultNumber = static_cast<int16_t>(i + 1);
             gc_GameState.SetTeamPlayer(singles ? i : i / 2, m_Players.back().get());
         }
@@ -633,7 +634,7 @@ TEST_F(MatchGameStateTest, TeamsAndPlayersAreLookedUpBySlot)
     EXPECT_EQ(gc_GameState.GetPlayerTeam(m_Players[2].get()), 1);
     EXPECT_EQ(gc_GameState.GetPartnerOf(m_Players[2].get()), m_Players[3].get());
     EXPECT_EQ(m_Players[1]->m_pOpponent, m_Players[3].get());
-    CPlayer stranger(3);
+    CPlayer stranger(nullptr, 3, nullptr, nullptr);
     EXPECT_EQ(gc_GameState.GetPlayerIndex(&stranger), -1);
     EXPECT_FALSE(gc_GameState.IsPlayerReady(&stranger));
 }
@@ -834,6 +835,14 @@ protected:
         return ids;
     }
 
+    // Gives player `index` a roster record with announcer id `id`.
+    void SetAnnouncer(int32_t index, int16_t id)
+    {
+        static CPlayerProfile s_Records[4];
+        s_Records[index].m_AnnouncerId = id;
+        m_Players[static_cast<size_t>(index)]->SetRosterRecord(&s_Records[index], false);
+    }
+
     soundtest::FakeSoundContext m_Context;
     CCapturedTrace m_Trace;
 };
@@ -850,8 +859,8 @@ bool Has(const std::vector<int32_t>& ids, int32_t id)
 TEST_F(MatchUmpireCallsTest, NamesFollowTheAnnouncerIdAndTheControl)
 {
     StartMatch(2);
-    m_Players[0]->m_AnnouncerId = 5;
-    m_Players[1]->m_AnnouncerId = 9;
+    SetAnnouncer(0, 5);
+    SetAnnouncer(1, 9);
     m_Players[1]->SetComputerControlled(true);
     for (int32_t i = 0; i < 3; ++i)
         WinPoint(0);
@@ -871,8 +880,8 @@ TEST_F(MatchUmpireCallsTest, NamesFollowTheAnnouncerIdAndTheControl)
 TEST_F(MatchUmpireCallsTest, DoublesNamesBothPlayersAndSkipsAPlayerWithoutAnId)
 {
     StartMatch(2, false);
-    m_Players[0]->m_AnnouncerId = 0;
-    m_Players[1]->m_AnnouncerId = 31;
+    SetAnnouncer(0, 0);
+    SetAnnouncer(1, 31);
     m_Players[1]->SetComputerControlled(true);
     WinGame(0);
     std::vector<int32_t> ids = Calls();
@@ -882,8 +891,8 @@ TEST_F(MatchUmpireCallsTest, DoublesNamesBothPlayersAndSkipsAPlayerWithoutAnId)
     for (int32_t id : ids)
         EXPECT_TRUE(id < 77 || id >= SOUND_NAME_CALL_FIRST) << id;
 
-    m_Players[2]->m_AnnouncerId = -1;
-    m_Players[3]->m_AnnouncerId = 7;
+    SetAnnouncer(2, -1);
+    SetAnnouncer(3, 7);
     WinGame(1);
     ids = Calls();
     EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST + 14));

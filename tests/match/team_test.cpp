@@ -5,7 +5,7 @@
 #include "app/tennis_app.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "match/player.h"
+#include "player/player.h"
 #include "match/team.h"
 
 namespace
@@ -49,8 +49,8 @@ TEST_F(MatchTeamTest, ComputerSidesLeaveABallGoingOut)
     {
         gc_GameState.NewMatch(!c.m_Doubles);
         CTeam team;
-        CPlayer first(2);
-        CPlayer second(3);
+        CPlayer first(nullptr, 2, nullptr, nullptr);
+        CPlayer second(nullptr, 3, nullptr, nullptr);
         first.SetComputerControlled(c.m_Computer);
         second.SetComputerControlled(c.m_Computer);
         team.AddPlayer(&first);
@@ -77,7 +77,7 @@ TEST_F(MatchTeamTest, ComputerSidesLeaveABallGoingOut)
 TEST_F(MatchTeamTest, ServerReceiverAndPartner)
 {
     CTeam singles;
-    CPlayer alone(0);
+    CPlayer alone(nullptr, 0, nullptr, nullptr);
     singles.AddPlayer(&alone);
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -89,9 +89,9 @@ TEST_F(MatchTeamTest, ServerReceiverAndPartner)
     EXPECT_EQ(singles.GetPartner(&alone), nullptr);
 
     CTeam doubles;
-    CPlayer a(0);
-    CPlayer b(1);
-    CPlayer third(2);
+    CPlayer a(nullptr, 0, nullptr, nullptr);
+    CPlayer b(nullptr, 1, nullptr, nullptr);
+    CPlayer third(nullptr, 2, nullptr, nullptr);
     doubles.AddPlayer(&a);
     doubles.AddPlayer(&b);
     doubles.AddPlayer(&third);
@@ -121,8 +121,8 @@ TEST_F(MatchTeamTest, ServerReceiverAndPartner)
 TEST_F(MatchTeamTest, DoublesReceiversKeepTheirSides)
 {
     CTeam team;
-    CPlayer a(2);
-    CPlayer b(3);
+    CPlayer a(nullptr, 2, nullptr, nullptr);
+    CPlayer b(nullptr, 3, nullptr, nullptr);
     team.AddPlayer(&a);
     team.AddPlayer(&b);
     team.GetReadyToReceive(0);
@@ -141,8 +141,8 @@ TEST_F(MatchTeamTest, NamesFitTwoFullRosterNames)
     const std::string longB(31, 'B');
     CTeam team;
     EXPECT_STREQ(team.GetDisplayName(), "");
-    CPlayer a(0);
-    CPlayer b(1);
+    CPlayer a(nullptr, 0, nullptr, nullptr);
+    CPlayer b(nullptr, 1, nullptr, nullptr);
     a.SetName((longA + "overflow").c_str());
     b.SetName(longB.c_str());
     a.SetShortName("Ann");

@@ -12,6 +12,7 @@
 #include "platform/kit/kit.h"
 #include "overlay/onscreen.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/support/kit_session.h"
 #include "tools/fontbake/font_baker.h"
 
 inline void* OnscreenState(intptr_t value)
@@ -23,23 +24,8 @@ class COnscreenFixture : public ::testing::Test
 {
 protected:
     // Starts the engine on the device (null: the null device).
-    static void StartKit(kit::Device* device)
-    {
-        ASSERT_TRUE(kit::SetDevice(device));
-        ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000));
-        RwEngineOpenParams params = {nullptr};
-        ASSERT_TRUE(RwEngineOpen(&params));
-        ASSERT_TRUE(RwEngineStart());
-        RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr);
-    }
-
-    static void StopKit()
-    {
-        RwEngineStop();
-        RwEngineClose();
-        RwEngineTerminate();
-        kit::SetDevice(nullptr);
-    }
+    static void StartKit(kit::Device* device) { testsupport::StartKit(device); }
+    static void StopKit() { testsupport::StopKit(); }
 
     void SetUp() override
     {

@@ -47,16 +47,7 @@ public:
     // An opaque PNG of the picture; false when it cannot be written.
     bool WritePng(const std::string& path) const
     {
-        datamake::Canvas shot(m_Width, m_Height);
-        for (int y = 0; y < m_Height; ++y)
-            for (int x = 0; x < m_Width; ++x)
-            {
-                const CPixel p = At(x, y);
-                shot.Set(
-                    x, y,
-                    {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
-            }
-        return shot.WritePng(path);
+        return datamake::Canvas::FromBgra(m_Pixels.data(), m_Width, m_Height, m_Stride).WritePng(path);
     }
 
     int Width() const { return m_Width; }

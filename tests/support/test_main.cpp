@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/os/os.h"
+
 // Allocations the GL driver stack makes once per process (Mesa, EGL, LLVM)
 // and frees only when the driver unloads; they are not the program's leaks.
 extern "C" const char* __lsan_default_suppressions()
@@ -21,6 +23,8 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    // Tests read the debugger output from standard error.
+    os::SetDebugOutputShown(true);
     setenv("VANTOR_DATA_DIR", VANTOR_TEST_DATA_DIR, 0);
     setenv("VANTOR_BUILD_DIR", VANTOR_TEST_BUILD_DIR, 0);
     if (VANTOR_TEST_GL)

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tools/datamake/canvas.h"
+#include "tools/datamake/painters.h"
 #include "tools/datamake/texture_dictionary.h"
 #include "tools/sfxsynth/synth.h"
 
@@ -86,6 +92,77 @@ TEST(ToolsDataMakeTest, PictureTablesRejectMalformedLines)
     }
     specs.clear();
     EXPECT_FALSE(datamake::ParsePictureTable("logo 64 32 argb\n", true, &specs, &error)); // no recipe
+}
+
+TEST(ToolsDataMakeTest, BmpFilesStoreBottomUpPaddedRows)
+{
+    datamake::Canvas canvas(3, 2);
+    canvas.Set(0, 0, {10, 20, 30, 255});
+    canvas.Set(2, 1, {40, 50, 60, 0});
+    const std::string path = ::testing::TempDir() + "vantor_datamake_" + std::to_string(getpid()) + ".bmp";
+    ASSERT_TRUE(canvas.WriteBmp(path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    // Rows of 3 x 3 bytes padded to 12; header 54 bytes.
+    ASSERT_EQ(bytes.size(), 54u + 2 * 12);
+    const auto u32 = [&bytes](size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+               static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(u32(2), bytes.size());
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(18), 3u);
+    EXPECT_EQ(u32(22), 2u);
+    EXPECT_EQ(bytes[28], 24);
+    // The bottom row first, blue-green-red: (2, 1) is the first row's third.
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 60, bytes.begin() + 63),
+              (std::vector<uint8_t>{60, 50, 40}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 66, bytes.begin() + 69),
+              (std::vector<uint8_t>{30, 20, 10}));
+}
+
+TEST(ToolsDataMakeTest, NetMeshLevelsGoFromCordsToAVeil)
+{
+    datamake::PictureSpec spec;
+    spec.m_Name = "netnew";
+    spec.m_Recipe = "netmesh";
+    datamake::Canvas picture(1, 1);
+    std::string error;
+    spec.m_Width = spec.m_Height = 16;
+    for (const char* level : {"0", "6"})
+    {
+        spec.m_Words = {level};
+        EXPECT_FALSE(datamake::Paint(spec, "", &picture, &error)) << level;
+    }
+    // At the sample data's sizes (64 x 64 halved at each level) near levels
+    // are cords with holes between them; far levels an even veil, thinner at
+    // the farthest.
+    int previousVeil = 256;
+    for (int level = 1; level <= 5; ++level)
+    {
+        spec.m_Width = spec.m_Height = 64 >> (level - 1);
+        spec.m_Words = {std::to_string(level)};
+        ASSERT_TRUE(datamake::Paint(spec, "", &picture, &error)) << error;
+        int lowest = 255, highest = 0;
+        for (const datamake::Rgba& p : picture.Pixels())
+        {
+            lowest = std::min<int>(lowest, p.a);
+            highest = std::max<int>(highest, p.a);
+        }
+        if (level <= 3)
+        {
+            EXPECT_EQ(lowest, 0) << level;
+            EXPECT_GT(highest, 200) << level;
+        }
+        else
+        {
+            EXPECT_EQ(lowest, highest) << level;
+            EXPECT_LT(highest, previousVeil) << level;
+            previousVeil = highest;
+        }
+    }
 }
 
 TEST(ToolsSfxSynthTest, RecipesMakeTheSameWaveEveryTime)

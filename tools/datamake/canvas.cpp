@@ -65,6 +65,18 @@ Canvas::Canvas(int width, int height, Rgba fill)
 {
 }
 
+Canvas Canvas::FromBgra(const uint8_t* pixels, int width, int height, int stride)
+{
+    Canvas picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+            picture.Set(x, y, {p[2], p[1], p[0], 255});
+        }
+    return picture;
+}
+
 Rgba Canvas::Get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
@@ -318,6 +330,57 @@ bool Canvas::WritePng(const std::filesystem::path& path) const
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return fclose(file) == 0;
+}
+
+bool Canvas::WriteBmp(const std::filesystem::path& path) const
+{
+    // Rows are padded to four bytes and stored from the bottom up.
+    const uint32_t rowBytes = (static_cast<uint32_t>(m_Width) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(m_Height);
+    std::vector<uint8_t> out;
+    auto put16 = [&out](uint32_t v)
+    {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto put32 = [&put16](uint32_t v)
+    {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    out.push_back('B');
+    out.push_back('M');
+    put32(14 + 40 + pixelBytes);
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(static_cast<uint32_t>(m_Width));
+    put32(static_cast<uint32_t>(m_Height));
+    put16(1);
+    put16(24);
+    put32(0); // no compression
+    put32(pixelBytes);
+    put32(2835); // 72 dots per inch
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int y = m_Height - 1; y >= 0; --y)
+    {
+        const size_t start = out.size();
+        for (int x = 0; x < m_Width; ++x)
+        {
+            const Rgba p = m_Pixels[static_cast<size_t>(y) * m_Width + x];
+            out.push_back(p.b);
+            out.push_back(p.g);
+            out.push_back(p.r);
+        }
+        out.resize(start + rowBytes, 0);
+    }
+    FILE* file = fopen(path.string().c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
+    return (fclose(file) == 0) && written;
 }
 
 } // namespace datamake

@@ -1,5 +1,6 @@
 // An RGBA picture the data tools paint the sample data's images on, with the
-// few shapes they need, text drawn with a DejaVu face, and PNG output.
+// few shapes they need, text drawn with a DejaVu face, and PNG and BMP
+// output.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ class Canvas
 {
 public:
     Canvas(int width, int height, Rgba fill = {0, 0, 0, 0});
+    // An opaque picture of rows of B, G, R, A bytes, `stride` bytes a row (a
+    // camera raster's read-back).
+    static Canvas FromBgra(const uint8_t* pixels, int width, int height, int stride);
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
@@ -54,6 +58,9 @@ public:
 
     // 8-bit RGBA PNG; false when the file cannot be written.
     bool WritePng(const std::filesystem::path& path) const;
+    // 24-bit BMP (the alpha is left out); false when the file cannot be
+    // written.
+    bool WriteBmp(const std::filesystem::path& path) const;
 
 private:
     int m_Width;

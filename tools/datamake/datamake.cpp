@@ -1,16 +1,20 @@
 // datamake: paints the sample data's pictures.
 //   datamake images <table> <font folder> <output folder>
-//       one PNG per line of the table ("<name> <width> <height> <recipe>
-//       [<words>]"), named <name>.png
+//       one picture per line of the table ("<name> <width> <height> <recipe>
+//       [<words>]"): a PNG named <name>.png, or a BMP named <name> when the
+//       name ends in ".bmp"
 //   datamake txd <table> <font folder> <output file>
 //       one texture dictionary of the table's pictures ("<name> <width>
 //       <height> <format> <recipe> [<words>]")
+//   datamake models <output folder>
+//       the match models "ballm.dff" and "NETPOSTS.DFF"
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "tools/datamake/painters.h"
 #include "tools/datamake/texture_dictionary.h"
+#include "tools/arena/match_models.h"
 
 namespace
 {
@@ -50,8 +54,10 @@ int Images(const char* table, const std::string& fontDir, const std::filesystem:
             fprintf(stderr, "datamake: %s\n", error.c_str());
             return 1;
         }
-        const std::filesystem::path path = folder / (spec.m_Name + ".png");
-        if (!picture.WritePng(path))
+        const bool bmp =
+            spec.m_Name.size() > 4 && spec.m_Name.compare(spec.m_Name.size() - 4, 4, ".bmp") == 0;
+        const std::filesystem::path path = folder / (bmp ? spec.m_Name : spec.m_Name + ".png");
+        if (!(bmp ? picture.WriteBmp(path) : picture.WritePng(path)))
         {
             fprintf(stderr, "datamake: cannot write %s\n", path.string().c_str());
             return 1;
@@ -83,6 +89,26 @@ int Dictionary(const char* table, const std::string& fontDir, const std::filesys
     return 0;
 }
 
+int Models(const std::filesystem::path& folder)
+{
+    std::string error;
+    if (!datamake::StartKit(&error))
+    {
+        fprintf(stderr, "datamake: %s\n", error.c_str());
+        return 1;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    const bool written = arena::WriteMatchModels(folder, &error);
+    datamake::StopKit();
+    if (!written)
+    {
+        fprintf(stderr, "datamake: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +117,10 @@ int main(int argc, char** argv)
         return Images(argv[2], argv[3], argv[4]);
     if (argc == 5 && std::string(argv[1]) == "txd")
         return Dictionary(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::string(argv[1]) == "models")
+        return Models(argv[2]);
     fprintf(stderr, "usage: datamake images <table> <font folder> <output folder>\n"
-                    "       datamake txd <table> <font folder> <output file>\n");
+                    "       datamake txd <table> <font folder> <output file>\n"
+                    "       datamake models <output folder>\n");
     return 2;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <cstdlib>
 #include <sstream>
 
 namespace datamake
@@ -258,6 +259,72 @@ void NetShadow(Canvas& c)
     }
 }
 
+// One tile of the net's mesh at a level of detail 1 (near) .. 5 (far): dark
+// cords on nothing, fewer and relatively thicker at each level; the two
+// farthest levels are an even veil. The tile repeats, so its edge lines are
+// halves of one cord.
+bool NetMesh(Canvas& c, const PictureSpec& spec, std::string* error)
+{
+    const int level = spec.m_Words.empty() ? 0 : std::atoi(spec.m_Words.back().c_str());
+    if (level < 1 || level > 5)
+    {
+        *error = spec.m_Name + ": netmesh needs a level 1..5";
+        return false;
+    }
+    constexpr Rgba kCord{28, 32, 30, 235};
+    if (level >= 4)
+    {
+        const Rgba veil{kCord.r, kCord.g, kCord.b, static_cast<uint8_t>(level == 4 ? 120 : 90)};
+        c.VerticalGradient(veil, veil);
+        return true;
+    }
+    const int across = level == 3 ? 3 : 6;
+    const int down = level == 3 ? 2 : 4;
+    const double w = c.Width(), h = c.Height();
+    const double width = level == 1 ? 1.6 : 1.4;
+    for (int i = 0; i <= across; ++i)
+        c.Line(w * i / across, -1.0, w * i / across, h + 1.0, width, kCord);
+    for (int j = 0; j <= down; ++j)
+        c.Line(-1.0, h * j / down, w + 1.0, h * j / down, width, kCord);
+    return true;
+}
+
+// The white band over the net's top cord, with a stitched grey hem at its
+// lower edge (v = 1).
+void NetBand(Canvas& c)
+{
+    c.VerticalGradient({250, 250, 246, 255}, {236, 236, 232, 255});
+    const double w = c.Width(), h = c.Height();
+    c.Line(-1.0, h - 1.0, w + 1.0, h - 1.0, std::max(1.0, h / 8.0), {150, 152, 150, 255});
+    for (double x = 1.0; x < w; x += 4.0)
+        c.Line(x, h * 0.7, x + 2.0, h * 0.7, 0.8, {200, 200, 196, 255});
+}
+
+// The centre strap: white webbing with grey edges.
+void NetStrap(Canvas& c)
+{
+    c.VerticalGradient({246, 246, 242, 255}, {232, 232, 228, 255});
+    const double w = c.Width(), h = c.Height();
+    for (double x : {0.5, w - 0.5})
+        c.Line(x, -1.0, x, h + 1.0, 1.0, {140, 142, 140, 255});
+}
+
+// The ball's shadow: black, a soft disc in its alpha.
+void BallShadow(Canvas& c)
+{
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+    for (int y = 0; y < c.Height(); ++y)
+    {
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            const double r = std::hypot((x + 0.5 - cx) / cx, (y + 0.5 - cy) / cy);
+            const double t = std::clamp((r - 0.3) / 0.7, 0.0, 1.0);
+            const double a = (1.0 - t) * (1.0 - t);
+            c.Set(x, y, {0, 0, 0, static_cast<uint8_t>(std::lround(255.0 * a))});
+        }
+    }
+}
+
 bool PaintRecipe(const std::string& recipe, const PictureSpec& spec, const std::string& fontDir, Canvas& c,
                  std::string* error)
 {
@@ -283,6 +350,14 @@ bool PaintRecipe(const std::string& recipe, const PictureSpec& spec, const std::
         StarPicture(c);
     else if (recipe == "netshad")
         NetShadow(c);
+    else if (recipe == "netmesh")
+        return NetMesh(c, spec, error);
+    else if (recipe == "netband")
+        NetBand(c);
+    else if (recipe == "netstrap")
+        NetStrap(c);
+    else if (recipe == "ballshadow")
+        BallShadow(c);
     else
     {
         *error = spec.m_Name + ": unknown recipe " + recipe;

@@ -1,6 +1,6 @@
 #include "platform/input/input.h"
 
-#include <SDL2/SDL_scancode.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +147,64 @@ TEST_F(InputFakeSystemTest, FocusLossMakesEveryDeviceLoseItsInput)
     system.SetForeground(true);
     EXPECT_EQ(keyboard->Acquire(), input::Result::Ok);
     EXPECT_EQ(keyboard->Read(keys), input::Result::Ok);
+}
+
+TEST_F(InputFakeSystemTest, AKeyTappedBetweenTwoReadsReadsAsDownOnce)
+{
+    auto keyboard = system.CreateKeyboard();
+    ASSERT_TRUE(keyboard);
+    ASSERT_EQ(keyboard->Acquire(), input::Result::Ok);
+    uint8_t keys[input::kKeyCount];
+    system.SetKey(input::kKeyReturn, true);
+    system.SetKey(input::kKeyReturn, false);
+    ASSERT_EQ(keyboard->Read(keys), input::Result::Ok);
+    EXPECT_EQ(keys[input::kKeyReturn], input::kDown);
+    ASSERT_EQ(keyboard->Read(keys), input::Result::Ok);
+    EXPECT_EQ(keys[input::kKeyReturn], 0);
+
+    // A tap the window loses the focus after is forgotten.
+    system.SetKey(input::kKeyReturn, true);
+    system.SetKey(input::kKeyReturn, false);
+    system.SetForeground(false);
+    system.SetForeground(true);
+    ASSERT_EQ(keyboard->Acquire(), input::Result::Ok);
+    ASSERT_EQ(keyboard->Read(keys), input::Result::Ok);
+    EXPECT_EQ(keys[input::kKeyReturn], 0);
+}
+
+TEST(InputSdlSystemTest, AKeyTappedBetweenTwoReadsReadsAsDownOnce)
+{
+    auto system = input::CreateSdlSystem();
+    ASSERT_TRUE(system);
+    auto keyboard = system->CreateKeyboard();
+    ASSERT_TRUE(keyboard);
+    ASSERT_EQ(keyboard->Acquire(), input::Result::Ok);
+    auto tap = [](SDL_Scancode scancode)
+    {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        {
+            SDL_Event e = {};
+            e.type = type;
+            e.key.keysym.scancode = scancode;
+            SDL_PushEvent(&e);
+        }
+    };
+    uint8_t keys[input::kKeyCount];
+    tap(SDL_SCANCODE_A);
+    ASSERT_EQ(keyboard->Read(keys), input::Result::Ok);
+    EXPECT_EQ(keys[input::kKeyA], input::kDown);
+    ASSERT_EQ(keyboard->Read(keys), input::Result::Ok);
+    EXPECT_EQ(keys[input::kKeyA], 0);
+
+    // Without the focus nothing is latched.
+    system->SetForeground(false);
+    tap(SDL_SCANCODE_A);
+    system->SetForeground(true);
+    EXPECT_EQ(keyboard->Read(keys), input::Result::InputLost);
+    ASSERT_EQ(keyboard->Acquire(), input::Result::Ok);
+    ASSERT_EQ(keyboard->Read(keys), input::Result::Ok);
+    EXPECT_EQ(keys[input::kKeyA], 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 TEST(InputSdlSystemTest, StartsWithoutAWindowAndReadsNoKeys)

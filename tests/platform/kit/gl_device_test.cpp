@@ -682,4 +682,50 @@ TEST(KitGlWindowTest, RastersOutliveDeviceStartsAndGetTheirStorageWhenUsed)
     kit::SetDevice(nullptr);
 }
 
+// The device remembers the blend factors it set; a device that has set none
+// yet must still set zero factors (GL's own default is one and zero).
+TEST(KitGlWindowTest, ZeroBlendFactorsApplyFromTheFirstDraw)
+{
+    auto device = kit::CreateGlDevice();
+    ASSERT_TRUE(kit::SetDevice(device.get()));
+    ASSERT_TRUE(RwEngineInit(nullptr, rwENGINEINITNOFREELISTS, 0x600000));
+    ASSERT_TRUE(RwEngineOpen(nullptr));
+    ASSERT_TRUE(RwEngineStart());
+    RwRaster* colour = RwRasterCreate(8, 8, 0, rwRASTERTYPECAMERA);
+    RwCamera* camera = RwCameraCreate();
+    RwCameraSetFrame(camera, RwFrameCreate());
+    RwCameraSetRaster(camera, colour);
+    RwRGBA white = {255, 255, 255, 255};
+    RwCameraClear(camera, &white, rwCAMERACLEARIMAGE);
+    ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, State(1));
+    RwRenderStateSet(rwRENDERSTATESRCBLEND, State(rwBLENDZERO));
+    RwRenderStateSet(rwRENDERSTATEDESTBLEND, State(rwBLENDZERO));
+    RwIm2DVertex v[4] = {{0, 0, 0, 1, 0xFFFF0000, 0, 0},
+                         {8, 0, 0, 1, 0xFFFF0000, 0, 0},
+                         {8, 8, 0, 1, 0xFFFF0000, 0, 0},
+                         {0, 8, 0, 1, 0xFFFF0000, 0, 0}};
+    EXPECT_TRUE(RwIm2DRenderPrimitive(rwPRIMTYPETRIFAN, v, 4));
+    RwCameraEndUpdate(camera);
+    const RwUInt8* pixels = RwRasterLock(colour, 0, rwRASTERLOCKREAD);
+    ASSERT_NE(pixels, nullptr);
+    const RwUInt8* middle = pixels + 4 * RwRasterGetStride(colour) + 4 * 4;
+    EXPECT_EQ(middle[0], 0); // B
+    EXPECT_EQ(middle[1], 0); // G
+    EXPECT_EQ(middle[2], 0); // R
+    RwRasterUnlock(colour);
+
+    RwRenderStateSet(rwRENDERSTATESRCBLEND, State(rwBLENDSRCALPHA));
+    RwRenderStateSet(rwRENDERSTATEDESTBLEND, State(rwBLENDINVSRCALPHA));
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, State(0));
+    RwFrame* frame = RwCameraGetFrame(camera);
+    RwCameraDestroy(camera);
+    RwFrameDestroy(frame);
+    RwRasterDestroy(colour);
+    RwEngineStop();
+    RwEngineClose();
+    RwEngineTerminate();
+    kit::SetDevice(nullptr);
+}
+
 } // namespace

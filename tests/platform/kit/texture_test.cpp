@@ -238,6 +238,30 @@ TEST_F(KitTextureTest, NamesAreCutAt31AndDictionariesIterateSafely)
     RwTexDictionaryDestroy(dict);
 }
 
+TEST_F(KitTextureTest, ARasterSwappedOutAndBackLivesOnItsHoldersReferences)
+{
+    // The texture takes over the creator's reference once; a holder that
+    // keeps a reference through a swap and gives it back afterwards leaves
+    // the raster with the texture alone.
+    RwRaster* face = RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    RwRaster* digit = RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(digit, nullptr);
+    RwTexture* board = RwTextureCreate(face);
+    RwTexture* number = RwTextureCreate(digit);
+    RwRasterAddRef(face);
+    RwTextureSetRaster(board, digit);
+    EXPECT_EQ(RwRasterGetWidth(face), 4) << "the holder's reference keeps the swapped-out raster";
+    RwTextureSetRaster(board, face);
+    RwRasterDestroy(face);
+    EXPECT_EQ(RwTextureGetRaster(board), face);
+    EXPECT_EQ(RwRasterGetWidth(face), 4);
+    // Each raster goes with its last texture (ASan sees a leak or a double
+    // release otherwise).
+    RwTextureDestroy(board);
+    RwTextureDestroy(number);
+}
+
 TEST_F(KitTextureTest, RasterLocksCheckTheirLevelAndKeepTheFormatWord)
 {
     RwRaster* raster =

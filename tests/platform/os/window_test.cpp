@@ -90,3 +90,47 @@ TEST(OsWindowTest, PumpRoutesFocusAndCloseAndFeedsHooks)
     }
     EXPECT_EQ(seen, 1);
 }
+
+TEST(OsWindowTest, ATimedPumpWaitsAtMostItsTimeForAnEvent)
+{
+    auto window = os::Window::Create("t", 64, 64);
+    ASSERT_NE(window, nullptr);
+    while (os::PumpEvent(false))
+    {
+    }
+    os::Clock& clock = os::GetClock();
+    const uint64_t before = clock.Counter();
+    EXPECT_FALSE(os::PumpEventWithin(20));
+    const double waited = double(clock.Counter() - before) / double(clock.Frequency());
+    EXPECT_GE(waited, 0.015);
+    EXPECT_LT(waited, 1.0);
+
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    EXPECT_TRUE(os::PumpEventWithin(1000));
+}
+
+TEST(OsWindowTest, ADriverTheUserNamedIsADisplayAndAProbeKeepsTheWindowsContext)
+{
+    // The tests name their driver (offscreen, or x11 under Xvfb).
+    std::string lookedAt;
+    EXPECT_TRUE(os::FindDisplay(&lookedAt));
+    EXPECT_NE(lookedAt.find("DISPLAY is "), std::string::npos);
+    EXPECT_NE(lookedAt.find(", WAYLAND_DISPLAY is "), std::string::npos);
+
+    // The window asks for a 3.3 core context; probing in between leaves
+    // that as it was.
+    auto window = os::Window::Create("t", 64, 64);
+    ASSERT_NE(window, nullptr);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    EXPECT_TRUE(os::ProbeComponent(os::Component::Gl33));
+    int profile = 0, major = 0, minor = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_CORE);
+    EXPECT_EQ(major, 3);
+    EXPECT_EQ(minor, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+}

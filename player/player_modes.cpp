@@ -1,32 +1,7 @@
-#include "match/player.h"
-
-#include "platform/rt/rt.h"
-
-CPlayer::CPlayer(int32_t index) : m_PlayerIndex(index) {}
-
-void CPlayer::SetName(const char* name)
-{
-    rt::CopyBounded(m_Name, sizeof(m_Name), name ? name : "");
-}
-
-void CPlayer::SetShortName(const char* name)
-{
-    rt::CopyBounded(m_ShortName, sizeof(m_ShortName), name ? name : "");
-}
-
-void CPlayer::SetState(int32_t state)
-{
-    m_State = (state == stateSIDERUN) ? stateSTARTRUN : state;
-}
-
-void CPlayer::SetCourtEnd(int32_t end)
-{
-    if (end == m_CourtEnd)
-        return;
-    m_CourtEnd = end;
-    SetState(stateWAITING);
-    m_Mode = modeCHANGEENDS;
-}
+// The serve, receive and rally modes of a point. For now they only move the
+// player between the modes; the walks to the serving and receiving spots,
+// the serve itself and the ball in the server's hand come with the points.
+#include "player/player.h"
 
 void CPlayer::GetReadyToServe(int32_t side)
 {
@@ -53,10 +28,14 @@ void CPlayer::Serve()
     m_Mode = modeSERVING;
 }
 
+void CPlayer::BeginServe() {}
+
 void CPlayer::EnterRally()
 {
     m_Mode = modeRALLY;
 }
+
+void CPlayer::DeclareReady(bool /*automatic*/) {}
 
 void CPlayer::BallHasBeenLaunched()
 {
@@ -78,8 +57,7 @@ void CPlayer::ReturnToIdle()
     SkipToGame();
 }
 
-void CPlayer::Process(float /*dt*/) {}
-
-void CPlayer::AIPlanForIncomingBall() {}
-
-void CPlayer::KeepClear() {}
+bool CPlayer::GetBallPos(RwV3d* position, RwV3d* velocity, bool force)
+{
+    return CAnimChar::GetBallPos(position, velocity, force);
+}

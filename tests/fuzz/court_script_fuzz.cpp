@@ -1,0 +1,76 @@
+// libFuzzer target: any bytes as a court script, read by the court's load
+// of an arena in a main archive that also holds the test arena (so a BSP
+// line can find a world and the lights and models a script names can be
+// made). The first byte chooses singles or doubles. Every load must refuse
+// what it cannot use without reading or writing out of bounds, leaking or
+// hanging, and every arena must come down again.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/kit/kit.h"
+
+#include "app/platform_pc.h"
+#include "app/tennis_app.h"
+#include "core/pak_file.h"
+#include "court/court.h"
+#include "tools/arena/arena_writer.h"
+#include "tools/pak/pak_builder.h"
+
+namespace
+{
+
+void Quiet(RwDebugType, const RwChar*) {}
+
+std::string MakeScratch(const char* pattern)
+{
+    std::string path = std::string("/tmp/") + pattern;
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        abort();
+    close(fd);
+    return path;
+}
+
+// The kit as the game starts it, and the test arena in an archive builder.
+const pak::PakBuilder& Start()
+{
+    static pak::PakBuilder base;
+    RwDebugSetHandler(Quiet);
+    CTennisApp* app = GetTennisApp();
+    if (!app || !RwEngineInit(nullptr, 0, 0) || !app->PluginAttach() || !RwEngineOpen(nullptr) ||
+        !RwEngineStart())
+        abort();
+    RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr);
+    char folder[] = "/tmp/vantor_court_fuzz_XXXXXX";
+    std::string error;
+    if (!mkdtemp(folder) || !arena::WriteTestArena(folder, &error) || !base.AddFolder(folder))
+        abort();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return base;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const pak::PakBuilder& s_Base = Start();
+    static const std::string s_Archive = MakeScratch("vantor_court_fuzz_XXXXXX");
+    if (size == 0)
+        return 0;
+    pak::PakBuilder builder = s_Base;
+    if (!builder.AddFile("ARENAS\\F\\COURT.INF", std::vector<uint8_t>(data + 1, data + size)) ||
+        !builder.AddFile("ARENAS\\F.DBL\\COURT.INF", std::vector<uint8_t>(data + 1, data + size)) ||
+        !builder.Write(s_Archive) || !gc_PakFile.Open(s_Archive.c_str()) ||
+        !gc_PlatformPC.InstallFileSystem())
+        abort();
+    gc_Court.Load("F", (data[0] & 1) ? 1 : 0);
+    gc_Court.Destroy();
+    gc_PlatformPC.RemoveFileSystem();
+    gc_PakFile.Close();
+    return 0;
+}

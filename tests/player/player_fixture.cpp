@@ -1,0 +1,254 @@
+#include "tests/player/player_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rt/rt.h"
+
+#include "assets/char_file.h"
+#include "match/game_state.h"
+#include "player/player_sequences.h"
+
+namespace playertest
+{
+
+using chartest::FIGURE_BONES;
+using chartest::FIGURE_NUM_BONES;
+using chartest::FigureBoneIndex;
+
+// clang-format off
+const std::array<CPlayerRecord, PLAYER_NUM_RECORDS> PLAYER_RECORDS = {{
+    {.m_Name = "375 - sway", .m_Duration = 0.5f},
+    {.m_Name = "wait 02", .m_Duration = 0.5f},
+    {.m_Name = "341 - waiting", .m_Duration = 0.5f},
+    {.m_Name = "sway", .m_Duration = 0.5f},
+    {.m_Name = "375b - sway arm out right", .m_Duration = 0.5f},
+    {.m_Name = "289 - ready", .m_Duration = 2.5f},
+    {.m_Name = "289 - ready 2", .m_Duration = 1.5f},
+    {.m_Name = "420 - wait for partner serve", .m_Duration = 0.5f},
+    {.m_Name = "420l - wait for partner serve", .m_Duration = 0.5f},
+    {.m_Name = "421 - duck move", .m_Duration = 0.5f},
+    {.m_Name = "311 - start run forward", .m_Duration = 0.6f, .m_Events = {0.0f, 0.0f, 0.4f, 0.5f}},
+    {.m_Name = "510 - come out of run left", .m_Duration = 0.4f},
+    {.m_Name = "511 -  come out of run right", .m_Duration = 0.4f},
+    {.m_Name = "come out of run into a puff", .m_Duration = 0.5f},
+    {.m_Name = "runleft", .m_Duration = 0.8f, .m_Loops = true, .m_Moving = true, .m_Stride = 1.2f},
+    {.m_Name = "runright", .m_Duration = 0.8f, .m_Loops = true, .m_Moving = true, .m_Stride = 1.2f},
+    {.m_Name = "280 - fast running left", .m_Duration = 0.6f, .m_Kind = 3, .m_Events = {0.1f, 0.5f}},
+    {.m_Name = "280 - fast running rotate", .m_Duration = 0.6f, .m_Kind = 3, .m_Events = {0.1f, 0.5f}},
+    {.m_Name = "282 - 180 off right foot", .m_Duration = 0.8f, .m_Kind = 3,
+     .m_Events = {0.1f, 0.7f, 0.3f, 0.45f}},
+    {.m_Name = "282 - 180 off left foot", .m_Duration = 0.8f, .m_Kind = 3,
+     .m_Events = {0.1f, 0.7f, 0.3f, 0.45f}},
+    {.m_Name = "346 - sidesteps left", .m_Duration = 0.6f, .m_Loops = true, .m_Moving = true, .m_Stride = 0.6f},
+    {.m_Name = "345 - sidesteps right", .m_Duration = 0.6f, .m_Loops = true, .m_Moving = true, .m_Stride = 0.6f},
+    {.m_Name = "301 - Bounce", .m_Duration = 0.8f, .m_Window = {0.1f, 0.4f}},
+    {.m_Name = "303 - bounce also with racket", .m_Duration = 0.8f},
+    {.m_Name = "268 - serve bounce 2", .m_Duration = 1.2f, .m_Kind = 2, .m_Contact = 0.6f},
+    {.m_Name = "302 - serve", .m_Duration = 1.2f, .m_Kind = 2, .m_Contact = 0.6f},
+    {.m_Name = "316 - forehand mid", .m_Duration = 1.2f, .m_Kind = 2, .m_Events = {0.2f, 0.0f, 0.0f, 0.8f},
+     .m_Contact = 0.5f, .m_StartTime = 0.1f, .m_EndTime = 1.1f},
+    {.m_Name = "321 - double backhand low", .m_Duration = 1.0f, .m_Kind = 2,
+     .m_Events = {0.2f, 0.0f, 0.0f, 0.7f}, .m_Contact = 0.5f},
+    {.m_Name = "253 - body shot low", .m_Duration = 0.8f, .m_Kind = 2, .m_Contact = 0.4f},
+    {.m_Name = "205 - top fore low run", .m_Duration = 1.0f, .m_Kind = 2, .m_Contact = 0.6f},
+    {.m_Name = "344 - forehand dive", .m_Duration = 1.0f, .m_Kind = 2, .m_Events = {0.0f, 0.0f, 0.0f, 0.6f},
+     .m_Contact = 0.5f},
+    {.m_Name = "410 - look right ball past", .m_Duration = 1.0f},
+    {.m_Name = "412 - look left ball past 2", .m_Duration = 1.0f},
+    {.m_Name = "triumph 2", .m_Duration = 1.0f},
+    {.m_Name = "260 - triumph", .m_Duration = 1.0f},
+    {.m_Name = "sway jump 4ward", .m_Duration = 3.5f},
+    {.m_Name = "wait", .m_Duration = 1.0f},
+    {.m_Name = "aaargh1", .m_Duration = 0.5f, .m_Facial = true},
+    {.m_Name = "aaargh2", .m_Duration = 0.5f, .m_Facial = true},
+}};
+// clang-format on
+
+namespace
+{
+constexpr RwV3d Z_AXIS = {0.0f, 0.0f, 1.0f};
+constexpr int32_t RACKET_ARM = 1051;
+constexpr float RACKET_POINT = 0.46f;
+// The serves tilt the racket to this at contact (the contact record's c12).
+constexpr float SERVE_TILT = 30.0f;
+
+// A bone's rotation in a record's pose: the racket arm swung at a stroke's
+// contact, everything else at rest.
+RtQuat PoseRotation(int32_t bone, bool swung)
+{
+    RtQuat q = {{0.0f, 0.0f, 0.0f}, 1.0f};
+    if (swung && bone == RACKET_ARM)
+        RtQuatRotate(&q, &Z_AXIS, STROKE_SWING, rwCOMBINEREPLACE);
+    return q;
+}
+
+// Three keys on the bones first..first + count - 1: at 0, at `middle`
+// (swung for a stroke) and at the end.
+RpHAnimAnimation* MakeRecordAnimation(float duration, float middle, bool stroke, int32_t first, int32_t count)
+{
+    constexpr int32_t ROUNDS = 3;
+    RpHAnimAnimation* animation =
+        RpHAnimAnimationCreate(rpHANIMSTDKEYFRAMETYPEID, ROUNDS * count, 0, duration);
+    if (!animation)
+        return nullptr;
+    auto* keys = static_cast<RpHAnimStdKeyFrame*>(animation->pFrames);
+    const float times[ROUNDS] = {0.0f, middle, duration};
+    for (int32_t r = 0; r < ROUNDS; ++r)
+    {
+        for (int32_t n = 0; n < count; ++n)
+        {
+            const chartest::CFigureBone& bone = FIGURE_BONES[static_cast<size_t>(first + n)];
+            RpHAnimStdKeyFrame& key = keys[r * count + n];
+            key.prevFrame = r == 0 ? -1 : (r - 1) * count + n;
+            key.time = times[r];
+            key.q = PoseRotation(bone.m_Id, stroke && r == 1);
+            key.t = bone.m_Offset;
+        }
+    }
+    return animation;
+}
+
+std::unique_ptr<CSequenceData> MakeRecord(const CPlayerRecord& description)
+{
+    auto record = std::make_unique<CSequenceData>();
+    rt::CopyBounded(record->m_Name, sizeof record->m_Name, description.m_Name);
+    record->m_Duration = description.m_Duration;
+    record->m_StartTime = description.m_StartTime;
+    record->m_EndTime = description.m_EndTime != 0.0f ? description.m_EndTime : description.m_Duration;
+    record->m_Kind = description.m_Kind;
+    record->m_Loops = description.m_Loops ? 1 : 0;
+    record->m_Moving = description.m_Moving ? 1 : 0;
+    record->m_Stride = description.m_Stride;
+    if (description.m_Moving)
+        record->m_Motion[2] = description.m_Stride;
+    std::copy(std::begin(description.m_Events), std::end(description.m_Events), record->m_EventTimes);
+    record->m_Facial = description.m_Facial ? 1 : 0;
+    if (description.m_Window[1] > description.m_Window[0])
+    {
+        record->m_BallWindowFlag = 1;
+        record->m_BallWindows[0] = {.m_Enabled = 1,
+                                    .m_StartTime = description.m_Window[0],
+                                    .m_EndTime = description.m_Window[1],
+                                    .m_Velocity = {BOUNCE_RELEASE.x, BOUNCE_RELEASE.y, BOUNCE_RELEASE.z}};
+    }
+    const bool stroke = description.m_Kind == 2;
+    float middle = description.m_Duration / 2.0f;
+    if (stroke)
+    {
+        middle = description.m_StartTime + description.m_Contact;
+        const RwV3d racket = StrokeRacketPoint();
+        record->m_Contact.m_Time = description.m_Contact;
+        record->m_Contact.m_C12 = SERVE_TILT;
+        record->m_Contact.m_Position[0] = racket.x;
+        record->m_Contact.m_Position[1] = racket.y;
+        record->m_Contact.m_Position[2] = racket.z;
+    }
+    record->m_Animation =
+        description.m_Facial
+            ? MakeRecordAnimation(description.m_Duration, middle, false, FigureBoneIndex(1001), 3)
+            : MakeRecordAnimation(description.m_Duration, middle, stroke, 0, FIGURE_NUM_BONES);
+    return record;
+}
+} // namespace
+
+RwV3d StrokeRacketPoint()
+{
+    RtQuat world[FIGURE_NUM_BONES];
+    RwV3d joint[FIGURE_NUM_BONES];
+    for (int32_t i = 0; i < FIGURE_NUM_BONES; ++i)
+    {
+        const chartest::CFigureBone& bone = FIGURE_BONES[static_cast<size_t>(i)];
+        const RtQuat local = PoseRotation(bone.m_Id, true);
+        if (bone.m_Parent < 0)
+        {
+            world[i] = local;
+            joint[i] = bone.m_Offset;
+            continue;
+        }
+        RtQuatMultiply(&world[i], &world[bone.m_Parent], &local);
+        RwV3d offset;
+        RtQuatTransformVectors(&offset, &bone.m_Offset, 1, &world[bone.m_Parent]);
+        RwV3dAdd(&joint[i], &joint[bone.m_Parent], &offset);
+    }
+    const RwV3d& hand = joint[FigureBoneIndex(1058)];
+    RwV3d toward;
+    RwV3dSub(&toward, &joint[FigureBoneIndex(1061)], &hand);
+    RwV3dNormalize(&toward, &toward);
+    RwV3d point = hand;
+    RwV3dIncrementScaled(&point, &toward, RACKET_POINT);
+    return point;
+}
+
+void ResetSequenceTables()
+{
+    std::ranges::copy(GetSequenceDefinitionTable(), GetPlayerSequenceDefinitions().begin());
+    std::ranges::copy(GetShotParameterTable(), GetPlayerShotParameters().begin());
+}
+
+void CPlayerFigureTest::SetUp()
+{
+    CFigureTest::SetUp();
+    FreePlayerSequenceMaps();
+    ResetSequenceTables();
+    rt::SeedRand(1);
+    gc_GameState.SetDifficultyLevel(2, false);
+    gc_GameState.SetGameSpeed(1, false);
+    CSequenceData& run = *m_File.m_Sequences[chartest::SEQ_RUN];
+    run.m_EventTimes[2] = RUN_EVENT_2;
+    run.m_EventTimes[3] = RUN_EVENT_3;
+    for (const CPlayerRecord& description : PLAYER_RECORDS)
+        m_File.m_Sequences.push_back(MakeRecord(description));
+}
+
+void CPlayerFigureTest::TearDown()
+{
+    FreePlayerSequenceMaps();
+    ResetSequenceTables();
+    gc_GameState.ClearTeams();
+    gc_GameState.SetGameMode(2);
+    gc_GameState.NewMatch(true);
+    gc_GameState.SetDifficultyLevel(0, false);
+    CFigureTest::TearDown();
+}
+
+void CPlayerFigureTest::Bind()
+{
+    BindSequencesToAnimations(&m_File);
+}
+
+std::unique_ptr<CPlayer> CPlayerFigureTest::MakePlayer(int32_t index)
+{
+    Bind();
+    auto player = std::make_unique<CPlayer>(&m_File, index, nullptr, nullptr);
+    player->SetCharacter(chartest::FIGURE_CHAR_FIRST);
+    return player;
+}
+
+int32_t CPlayerFigureTest::RecordIndex(const char* name) const
+{
+    return m_File.FindSequence(name);
+}
+
+CSequenceData* CPlayerFigureTest::Record(int32_t sequence) const
+{
+    const int32_t index = GetPlayerSequenceIndex(sequence);
+    return index < 0 ? nullptr : m_File.m_Sequences[static_cast<size_t>(index)].get();
+}
+
+void CPlayerFigureTest::Step(CPlayer& player, float dt, int32_t steps)
+{
+    for (int32_t i = 0; i < steps; ++i)
+        player.CAnimChar::Process(dt);
+}
+
+void CPlayerFigureTest::MakeDoublesTeam(CPlayer* first, CPlayer* second)
+{
+    gc_GameState.ClearTeams();
+    gc_GameState.SetGameMode(2);
+    gc_GameState.SetTeamPlayer(0, first);
+    gc_GameState.SetTeamPlayer(0, second);
+    gc_GameState.NewMatch(false);
+}
+
+} // namespace playertest
