@@ -8,6 +8,7 @@
 
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
+#include "camera/camera.h"
 #include "court/court.h"
 #include "assets/player_profile.h"
 #include "frontend/menu_script_handler.h"
@@ -19,6 +20,7 @@
 #include "sound/sound_manager.h"
 #include "tests/core/pak_fixture.h"
 #include "tests/sound/sound_test_support.h"
+#include "tests/support/kit_session.h"
 
 namespace
 {
@@ -757,6 +759,97 @@ TEST_F(MatchGameStateTest, TheWideCameraFramesThePlayersAndTheBall)
     EXPECT_FLOAT_EQ(b, 0.3048f);
     gc_GameState.GetPerfectCameraPosition(7, &x, &y, &z, &a, &b);
     EXPECT_FLOAT_EQ(b, 0.254f);
+}
+
+TEST_F(MatchGameStateTest, ThePracticeAndSplitCamerasFollowTheirSubject)
+{
+    struct Answer
+    {
+        float x, y, z, a, b;
+    };
+    const auto ask = [](int32_t kind)
+    {
+        // Seeds that a kind writing nothing leaves.
+        Answer r = {-99.0f, -99.0f, -99.0f, -99.0f, -99.0f};
+        gc_GameState.GetPerfectCameraPosition(kind, &r.x, &r.y, &r.z, &r.a, &r.b);
+        return r;
+    };
+    const auto expect = [](const Answer& got, const Answer& wanted, int32_t kind)
+    {
+        EXPECT_NEAR(got.x, wanted.x, 1e-5f) << kind;
+        EXPECT_NEAR(got.y, wanted.y, 1e-5f) << kind;
+        EXPECT_NEAR(got.z, wanted.z, 1e-5f) << kind;
+        EXPECT_NEAR(got.a, wanted.a, 1e-5f) << kind;
+        EXPECT_NEAR(got.b, wanted.b, 1e-5f) << kind;
+    };
+    // Doubles: team 0 (end 0) at x 1 and 3, team 1 (end 1) at -3 and -1;
+    // the box of players and ball spans x -3..3, so the lateral shift is 0
+    // and only the subject counts.
+    StartMatch(2, false);
+    m_Players[0]->m_Position = {1.0f, 0.0f, 12.0f};
+    m_Players[1]->m_Position = {3.0f, 0.0f, 10.0f};
+    m_Players[2]->m_Position = {-3.0f, 0.0f, -11.0f};
+    m_Players[3]->m_Position = {-1.0f, 0.0f, -7.0f};
+    MatchBall().m_Position = {0.0f, 1.0f, 2.0f};
+    expect(ask(12), ask(5), 12);
+    expect(ask(13), {1.0f, 3.115f, 12.0f + 5.482f, 0.0f, 0.3048f}, 13);
+    // GetPlayer(1) in doubles is team 0's second player.
+    expect(ask(14), {3.0f, 3.115f, 10.0f + 5.482f, 0.0f, 0.3048f}, 14);
+    expect(ask(15), {2.0f, 3.115f, 11.0f + 5.482f, 0.0f, 0.3048f}, 15);
+    expect(ask(16), {-2.0f, 3.115f, -9.0f - 5.482f, 0.0f, 0.3048f}, 16);
+
+    // Without a subject nothing is written.
+    gc_GameState.ClearTeams();
+    for (const int32_t kind : {13, 14, 15, 16, 17})
+        expect(ask(kind), {-99.0f, -99.0f, -99.0f, -99.0f, -99.0f}, kind);
+}
+
+// The players against the edges of the picture of the game camera at
+// (0, 2, +-30) looking along z, view window 0.5 x 0.375: a point (X, Y, Z)
+// at depth d shows at x = 320 +- 640 X / d, y = 224 - 597.33 (Y - 2) / d.
+TEST_F(MatchGameStateTest, ThePlayersScreenMarginIsTheirClosestApproachToTheFrame)
+{
+    EXPECT_EQ(gc_GameState.GetPlayersScreenMargin(-1), 0.0f) << "no camera";
+    testsupport::StartKit(nullptr);
+    RwRaster* colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
+    RwRaster* depth = RwRasterCreate(640, 448, 0, rwRASTERTYPEZBUFFER);
+    ASSERT_TRUE(gc_Camera.Create(colour, depth, 0));
+    gc_Camera.SetFOV(0.5f, 0);
+    EXPECT_EQ(gc_GameState.GetPlayersScreenMargin(-1), 0.0f) << "no players";
+    StartMatch(2);
+
+    struct Case
+    {
+        float cameraZ;
+        RwV3d p0, p1;
+        float margin;
+    } cases[] = {
+        // From z = 30: player 0 near, its feet 149.27 above the frame's
+        // bottom edge; player 1 far, its head 210.49 below the top, its
+        // outer side 265 from the left.
+        {30.0f, {3, 0, 10}, {-2, 0, -10}, 433.0f - (224.0f + 597.333f * 2.0f / 20.0f)},
+        // Player 0 close to the right edge: 625 - (320 + 640 * 8.5 / 20).
+        {30.0f, {8, 0, 10}, {-2, 0, -10}, 33.0f},
+        // And beyond it.
+        {30.0f, {10, 0, 10}, {-2, 0, -10}, -31.0f},
+        // From z = -30 the picture is mirrored: +x on the left.
+        {-30.0f, {3, 0, 10}, {-2, 0, -10}, 433.0f - (224.0f + 597.333f * 2.0f / 20.0f)},
+        {-30.0f, {-10, 0, 10}, {-10, 0, -10}, -31.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const RwV3d eye = {0.0f, 2.0f, c.cameraZ};
+        const RwV3d target = {0.0f, 2.0f, 0.0f};
+        gc_Camera.LookAt(&eye, &target, 0);
+        m_Players[0]->m_Position = c.p0;
+        m_Players[1]->m_Position = c.p1;
+        EXPECT_NEAR(gc_GameState.GetPlayersScreenMargin(c.cameraZ > 0 ? -1 : 1), c.margin, 0.05f)
+            << c.cameraZ << " " << c.p0.x;
+    }
+    gc_Camera.Destroy(0);
+    RwRasterDestroy(colour);
+    RwRasterDestroy(depth);
+    testsupport::StopKit();
 }
 
 TEST_F(MatchGameStateTest, SetAndMatchPointsAreCaptioned)
