@@ -9,6 +9,7 @@
 
 #include "assets/player_profile.h"
 #include "core/pak_file.h"
+#include "match/commentary_table.h"
 #include "sound/pc_sound.h"
 #include "sound/pc_wave_reader.h"
 #include "sound/sound_manager.h"
@@ -167,6 +168,19 @@ TEST_F(DataSoundTest, EveryRecordingIsAWaveLoudEnoughAndOfASensibleLength)
                 }
             }
         }
+    }
+}
+
+// Every line of the commentator's speech table in every language.
+TEST_F(DataSoundTest, EveryCommentaryLineIsRecordedInEveryLanguage)
+{
+    for (const char* language : kLanguages)
+    {
+        SCOPED_TRACE(language);
+        CPakFile speech;
+        ASSERT_TRUE(speech.Open(("VOZA/AUDIO_" + std::string(language) + ".PAK").c_str()));
+        for (int32_t line = 0; line < COMMENTARY_LINES; ++line)
+            CheckRecording(speech, std::string("comm\\") + GetCommentaryLineName(line) + ".wav", 0.5, 6.0);
     }
 }
 

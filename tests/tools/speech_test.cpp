@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "match/commentary_table.h"
 #include "tools/speech/speaker.h"
 #include "tools/speech/speech_build.h"
 #include "tools/speech/speech_sources.h"
@@ -198,6 +200,40 @@ TEST(ToolsSpeechTest, ALanguageIsVoicedIntoBothRoomsOrStopsNamingTheCall)
     std::filesystem::remove_all(folder);
 }
 
+// Every commentary line is voiced once, a name standing twice included; a
+// line without its text, or a text without its line, stops it.
+TEST(ToolsSpeechTest, CommentaryLinesAreVoicedOnceEach)
+{
+    speech::CSampleMap none;
+    speech::CLanguageSources sources;
+    std::string error;
+    ASSERT_TRUE(speech::ParseVoices("commentary en+m2 178 48 85\n", &sources.m_Voices, &error));
+    sources.m_CommentaryLines = {"KOB58A", "KOB65A", "KOB65A", "ahwell"};
+    ASSERT_TRUE(
+        speech::ParseTexts("KOB58A Ace!\nKOB65A Incredible stamina from both of them.\nahwell Ah, well.\n",
+                           &sources.m_Commentary, &error));
+    const std::filesystem::path folder = Scratch("commentary");
+    ASSERT_TRUE(speech::VoiceLanguage(none, sources, folder, &error)) << error;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "comm"))
+    {
+        ++files;
+        // At least half a second each, the short "Ace!" padded.
+        EXPECT_GE(std::filesystem::file_size(entry.path()), 44u + 22050u) << entry.path();
+    }
+    EXPECT_EQ(files, 3u);
+    std::filesystem::remove_all(folder);
+
+    sources.m_CommentaryLines.push_back("crackin");
+    EXPECT_FALSE(speech::VoiceLanguage(none, sources, folder, &error));
+    EXPECT_EQ(error, "commentary line 4 (comm\\crackin.wav): commentary.txt has no text for crackin");
+    sources.m_CommentaryLines.pop_back();
+    sources.m_Commentary["goodstuf"] = "Good stuff!";
+    EXPECT_FALSE(speech::VoiceLanguage(none, sources, folder, &error));
+    EXPECT_EQ(error, "commentary.txt: the commentator has no line goodstuf (\"Good stuff!\")");
+    std::filesystem::remove_all(folder);
+}
+
 // The program run twice writes the same bytes, and names the language of
 // a call it cannot voice.
 TEST(ToolsSpeechTest, TheProgramWritesTheSameBytesEveryRun)
@@ -206,8 +242,19 @@ TEST(ToolsSpeechTest, TheProgramWritesTheSameBytesEveryRun)
     std::filesystem::create_directories(sources / "texts");
     std::ofstream(sources / "samples.txt") << kMap;
     std::ofstream(sources / "PLAYERS.INF") << kRoster;
-    std::ofstream(sources / "texts" / "voices.txt") << "umpire en+m3 150 40 30\nline en+m7 170 62 70\n";
+    std::ofstream(sources / "texts" / "voices.txt")
+        << "umpire en+m3 150 40 30\nline en+m7 170 62 70\ncommentary en+m2 178 48 85\n";
     std::ofstream(sources / "texts" / "calls.txt") << "out_a Out!\ndeuce Deuce.\n";
+    {
+        // A name the table holds twice has one text.
+        std::ofstream commentary(sources / "texts" / "commentary.txt");
+        std::set<std::string> written;
+        for (int32_t line = 0; line < COMMENTARY_LINES; ++line)
+        {
+            if (written.insert(GetCommentaryLineName(line)).second)
+                commentary << GetCommentaryLineName(line) << (line % 2 ? " Good shot!\n" : " Well played.\n");
+        }
+    }
     const std::string tool = VANTOR_SPEECH_TOOL;
     std::string outputs[2];
     for (int run = 0; run < 2; ++run)
@@ -217,7 +264,8 @@ TEST(ToolsSpeechTest, TheProgramWritesTheSameBytesEveryRun)
                                     (sources / "PLAYERS.INF").string() + " " + (sources / "texts").string() +
                                     " ENGLISH " + out.string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        for (const char* file : {"out_line/out_a.wav", "in_ump/deuce.wav", "out_name/nm03c.wav"})
+        for (const char* file :
+             {"out_line/out_a.wav", "in_ump/deuce.wav", "out_name/nm03c.wav", "comm/KOB58A.wav"})
             outputs[run] += ReadAll(out / file);
     }
     EXPECT_FALSE(outputs[0].empty());

@@ -5,13 +5,16 @@
 //   the folder's calls.txt, the umpire's name calls from the roster, in the
 //   folder's voices (voices.txt), each as an outdoor wave ("out_line\",
 //   "out_ump\", "out_name\") and an indoor one with the room's sound
-//   ("in_line\", ...) under the output folder. A text that cannot be voiced
-//   stops it with a message naming the call and the language.
+//   ("in_line\", ...) under the output folder; and every line of the
+//   commentator's speech table from commentary.txt ("comm\"). A text that
+//   cannot be voiced stops it with a message naming the call and the
+//   language.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "match/commentary_table.h"
 #include "tools/speech/speech_build.h"
 
 namespace
@@ -75,10 +78,10 @@ int main(int argc, char** argv)
     speech::CLanguageSources sources;
     sources.m_Language = argv[5];
     const std::filesystem::path texts = argv[4];
-    std::string roster, voices, calls;
+    std::string roster, voices, calls, commentary;
     for (const auto& [path, text] :
          {std::pair{std::filesystem::path(argv[3]), &roster}, std::pair{texts / "voices.txt", &voices},
-          std::pair{texts / "calls.txt", &calls}})
+          std::pair{texts / "calls.txt", &calls}, std::pair{texts / "commentary.txt", &commentary}})
     {
         if (!ReadText(path, text))
         {
@@ -102,6 +105,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "speech: %s: %s\n", (texts / "calls.txt").string().c_str(), error.c_str());
         return 1;
     }
+    if (!speech::ParseTexts(commentary, &sources.m_Commentary, &error))
+    {
+        fprintf(stderr, "speech: %s: %s\n", (texts / "commentary.txt").string().c_str(), error.c_str());
+        return 1;
+    }
+    for (int32_t line = 0; line < COMMENTARY_LINES; ++line)
+        sources.m_CommentaryLines.push_back(GetCommentaryLineName(line));
     if (!speech::VoiceLanguage(map, sources, argv[6], &error))
     {
         fprintf(stderr, "speech: %s: %s\n", sources.m_Language.c_str(), error.c_str());

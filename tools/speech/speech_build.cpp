@@ -33,6 +33,48 @@ std::string Stem(const std::string& file)
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
+bool VoiceCommentary(const CLanguageSources& sources, CSpeaker* speaker, const std::filesystem::path& folder,
+                     std::string* error)
+{
+    auto voice = sources.m_Voices.find("commentary");
+    if (voice == sources.m_Voices.end() && !sources.m_CommentaryLines.empty())
+    {
+        *error = "voices.txt has no voice commentary";
+        return false;
+    }
+    std::set<std::string> made;
+    for (size_t line = 0; line < sources.m_CommentaryLines.size(); ++line)
+    {
+        const std::string& name = sources.m_CommentaryLines[line];
+        if (!made.insert(name).second)
+            continue;
+        const std::string where = "commentary line " + std::to_string(line) + " (comm\\" + name + ".wav)";
+        auto text = sources.m_Commentary.find(name);
+        if (text == sources.m_Commentary.end())
+        {
+            *error = where + ": commentary.txt has no text for " + name;
+            return false;
+        }
+        sfxsynth::Sound sound;
+        if (!speaker->Say(text->second, voice->second, kLongestLine, kShortestLine, &sound.m_Samples, error))
+        {
+            *error = where + " \"" + text->second + "\": " + *error;
+            return false;
+        }
+        if (!WriteWave(folder / "comm" / (name + ".wav"), sound, error))
+            return false;
+    }
+    for (const auto& [name, text] : sources.m_Commentary)
+    {
+        if (made.count(name) == 0)
+        {
+            *error = "commentary.txt: the commentator has no line " + name + " (\"" + text + "\")";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 const char* SpokenFolder(int bank)
@@ -154,7 +196,7 @@ bool VoiceLanguage(const CSampleMap& map, const CLanguageSources& sources,
             return false;
         }
     }
-    return true;
+    return VoiceCommentary(sources, &speaker, folder, error);
 }
 
 } // namespace speech

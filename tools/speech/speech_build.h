@@ -1,6 +1,6 @@
 // Voicing one language: every spoken sample of the sample list (line
 // judges, umpire, the umpire's name calls) written as an outdoor wave and
-// an indoor wave in a hall's room.
+// an indoor wave in a hall's room, and every line of the commentator.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +23,9 @@ inline constexpr double kRoomMix = 0.3;
 inline constexpr double kRoomSeconds = 0.8;
 // The shortest call written (seconds); shorter speech is padded.
 inline constexpr double kShortestCall = 0.2;
+// A commentary line lasts this long at least and at most (seconds).
+inline constexpr double kShortestLine = 0.5;
+inline constexpr double kLongestLine = 5.8;
 
 struct CLanguageSources
 {
@@ -30,6 +33,10 @@ struct CLanguageSources
     std::map<std::string, CVoice> m_Voices;
     std::map<std::string, std::string> m_Calls; // file stem -> text
     std::vector<CRosterName> m_Roster;
+    // The commentator's lines: the recording names in line order (a name
+    // may stand more than once), and the text of each name.
+    std::vector<std::string> m_CommentaryLines;
+    std::map<std::string, std::string> m_Commentary;
 };
 
 // The text a spoken sample says: calls.txt's text of its file's stem, or
@@ -43,9 +50,11 @@ bool SampleText(const CSample& sample, const CLanguageSources& sources, std::str
 // of the list's ids, no two share one. False with a reason.
 bool CheckAnnouncers(const CSampleMap& map, const std::vector<CRosterName>& roster, std::string* error);
 
-// Voices every spoken sample of `map` into `folder`. Every text of
-// calls.txt must be used. False with a reason naming the sample; the
-// folder may then hold part of the set.
+// Voices every spoken sample of `map` into `folder`, and every commentary
+// line into its "comm\" (one recording for a name that stands twice).
+// Every text of calls.txt and of the commentary must be used. False with a
+// reason naming the sample or line; the folder may then hold part of the
+// set.
 bool VoiceLanguage(const CSampleMap& map, const CLanguageSources& sources,
                    const std::filesystem::path& folder, std::string* error);
 
