@@ -622,9 +622,9 @@ TEST_F(MatchGameStateTest, CrowdCheersComeFromTheirBandAndNeverPlayNothing)
 
     StartMatch(2);
     gc_GameState.CrowdCheer(4);
-    EXPECT_EQ(gc_Court.m_CrowdCheerFrames, 1200);
+    EXPECT_EQ(gc_Court.m_CrowdCountdown, 1200);
     gc_GameState.CrowdCheer(0);
-    EXPECT_GT(gc_Court.m_CrowdCheerFrames, 60 * 4);
+    EXPECT_GT(gc_Court.m_CrowdCountdown, 60 * 4);
 }
 
 TEST_F(MatchGameStateTest, TeamsAndPlayersAreLookedUpBySlot)
