@@ -295,6 +295,9 @@ public:
     int32_t m_MotionBlurTarget = 0;
     int32_t m_FadeAlpha = 0; // 0..255
     CPlayer* m_Players[APP_NUM_PLAYERS] = {};
+    // The human players' number markers, "pind_1.dff" to "pind_4.dff"; null
+    // until the match's shared assets load them.
+    RpClump* m_IndicatorModels[APP_NUM_PLAYERS] = {};
     int16_t m_GamePlayerPads[APP_NUM_PLAYERS] = {-1, -1, -1, -1};  // -1 computer
     int16_t m_GamePlayerSlots[APP_NUM_PLAYERS] = {-1, -1, -1, -1}; // court slot 0..3
     CBall* m_pBall = nullptr;
@@ -379,5 +382,9 @@ bool WriteTexDictionary(const char* fileName, RwTexDictionary* dictionary);
 // reference on it (a texture nothing else holds goes), then destroys the
 // dictionary; null is ignored.
 void DestroyTexDictionary(RwTexDictionary* dictionary);
+// RwTextureRead into the current dictionary, which owns what it reads: a
+// texture the dictionary held already gives back the reference the read
+// added, so DestroyTexDictionary frees it.
+RwTexture* ReadDictionaryTexture(const char* name, const char* mask);
 // The kit's image path becomes folder + "\".
 bool SetImagePath(const char* folder);

@@ -189,7 +189,7 @@ void CTennisApp::Initialize()
     gc_Camera.m_FreeCameraInput = m_FreeCameraInput;
     Trace(0, TRACE_APP, "Main Camera Created\n");
     RwCamera* camera = gc_Camera.GetCurrentCamera();
-    gc_Camera.CreateFrontAndBackBufferTextureRasters(camera ? RwCameraGetRaster(camera) : nullptr, 0);
+    gc_Camera.CreateFrontAndBackBufferTextureRasters(camera ? RwCameraGetRaster(camera) : nullptr);
     if (!CreateMotionBlurQuad(camera))
         Trace(0, TRACE_APP, "Error creating motion-blur raster.\n");
 

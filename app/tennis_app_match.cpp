@@ -320,6 +320,6 @@ void CTennisApp::ReplayFrameUpdate(float seconds)
 
 void CTennisApp::CutSceneFrameUpdate(float seconds)
 {
+    // The scene's step advances the score messages too.
     m_Cinematic.Process(seconds);
-    UpdateScoreMessages(seconds);
 }

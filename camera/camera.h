@@ -10,8 +10,9 @@
 //
 // The camera script is read through the INF reader this class derives from
 // (camera_script.cpp); the views live in camera_views.cpp, the event
-// commands in camera_events.cpp. The screen effects, the split-scene
-// cameras and the depth-of-field steps are the screen effects' own.
+// commands in camera_events.cpp, the television director in
+// camera_director.cpp, the screen effects and the split-scene cameras in
+// camera_effects.cpp.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct RwCamera;
 struct RwFrame;
 struct RwMatrix;
 struct RwRaster;
+struct RwTexture;
 
 inline constexpr int32_t CAMERA_MAX_CAMERAS = 5;
 inline constexpr int32_t CAMERA_MAX_SPLINES = 32;
@@ -46,6 +48,25 @@ inline constexpr float CAMERA_ASPECT_WIDE = 16.0f / 9.0f;
 inline constexpr int32_t CAMERA_CLEAR_COLOUR = 1;
 inline constexpr int32_t CAMERA_CLEAR_DEPTH = 2;
 inline constexpr int32_t CAMERA_CLEAR_BOTH = 3;
+
+// The television director's smoothing, one set for every view and slot.
+struct CDirectorState
+{
+    float m_XVelocity = 0.0f;     // metres a frame
+    float m_XAcceleration = 0.0f; // metres a frame, a frame
+    float m_HeldFOV = 0.0f;
+    float m_FOVVelocity = 0.0f; // a frame
+};
+
+// The screen effect laid over the picture after a cut.
+struct CScreenEffect
+{
+    bool m_Running = false;
+    float m_Duration = 0.0f; // seconds
+    int32_t m_Style = 0;     // 1 to 7
+    int32_t m_Alpha = 0;     // 0..255, style 1
+    float m_Progress = 0.0f; // 1 down to 0, styles 2 to 7
+};
 
 class CCamera : public CInfFile
 {
@@ -106,6 +127,12 @@ public:
     // The camera's plane and, when a view is current, the view's too.
     void SetNearClip(float nearClip);
     void SetFarClip(float farClip);
+    // The frame of a slot's camera (0..4); null for an empty slot or one
+    // outside 0..4.
+    RwFrame* GetFrame(int32_t slot) const
+    {
+        return slot >= 0 && slot < CAMERA_MAX_CAMERAS ? m_Frames[slot] : nullptr;
+    }
     // The current camera's frame: its at-vector and position (arena space).
     void GetAt(RwV3d* at) const;
     void GetPosition(RwV3d* position) const;
@@ -221,21 +248,51 @@ public:
     void RenderDOFBlur(float /*x*/, float /*y*/) {}
     void LoadQueuedScript(const char* /*path*/) {}
 
-    // The screen effects and the split-scene cameras, as far as the rest of
-    // the game calls them; they are built with the screen effects.
-    bool CreateScreenEffect() { return false; }
-    void DestroyScreenEffect() {}
-    void CreateFrontAndBackBufferTextureRasters(RwRaster* /*raster*/, int32_t /*flag*/) {}
-    void DestroyFrontBufferRaster() {}
-    void Initialise2View() {}
-    void Destroy2View() {}
-    // A full-screen transition of style 0..7 lasting `seconds`.
-    void StartScreenEffect(bool /*capture*/, int32_t /*style*/, float /*seconds*/) {}
-    void UpdateScreenEffect(float /*seconds*/) {}
-    void RenderScreenEffect() {}
-    // The texture raster that shows the game camera's last frame when want
-    // is set, else null.
+    // The television director's default framings (camera_director.cpp),
+    // placing the current slot's camera: kind 0 DEFAULT1, 1 DEFAULT2, 3
+    // DEFAULTPRAC, 4 to 7 DEFAULTSPLIT1 to 4; other kinds do nothing.
+    // (px, py, pz) is the view's position, an offset (metres); (dx, dy, dz)
+    // its destination; fov its FOV from (kinds 0, 1, 4 to 7) or current FOV
+    // (kind 3). A kind the rules leave unanswered keeps the camera's place.
+    void DirectDefault(int32_t kind, float px, float py, float pz, float dx, float dy, float dz, float fov);
+    const CDirectorState& GetDirectorState() const { return m_Director; }
+
+    // Screen effects and the extra rasters (camera_effects.cpp).
+    // The texture raster that shows the game camera's picture: a sub-raster
+    // covering the whole given camera raster, sharing its pixels. Logged
+    // failures leave none.
+    void CreateFrontAndBackBufferTextureRasters(RwRaster* cameraRaster);
+    // The front-buffer texture raster when want is set, else null.
     RwRaster* GetFrontBufferRaster(bool want) const { return want ? m_FrontBufferRaster : nullptr; }
+    void DestroyFrontBufferRaster();
+    // Slots 2 and 3 (the halves of a split cut-scene: side by side in
+    // singles, one above the other in doubles) and 4 (an inset) as
+    // rectangles of slot 0's colour and depth rasters; slots 2 to 4 that
+    // exist are freed first. Slot 4 is current afterwards.
+    void Initialise2View();
+    // Frees slots 2 to 4 with their rasters (the splines stay).
+    void Destroy2View();
+    // The effect's own 512 x 512 camera, raster and texture; false (what
+    // was made freed) when one cannot be made.
+    bool CreateScreenEffect();
+    void DestroyScreenEffect();
+    // Copies the current slot's picture into the effect and lays it over
+    // the next frames for `duration` + 0.25 seconds: style 1 fades it in 16
+    // frames, 2 to 7 fly it away from the camera. Style 0 only redraws the
+    // effect raster. Nothing without capture, for a style outside 0..7 or
+    // without the effect's objects or the front-buffer raster.
+    void StartScreenEffect(bool capture, int32_t style, float duration);
+    // The effect's countdown (style 1 by frames, the others by dt seconds).
+    void UpdateScreenEffect(float dt);
+    // Draws the running effect into the camera in update: styles 2 to 7
+    // through slot 0, which becomes current; nothing while another slot is
+    // in update.
+    void RenderScreenEffect();
+    const CScreenEffect& GetScreenEffect() const { return m_Effect; }
+    // A slot's aspect (width / height of its view window) and view-window
+    // scale.
+    float GetAspect(int32_t slot) const;
+    float GetViewWindowScale(int32_t slot) const;
 
     RwRaster* m_FrontBufferRaster = nullptr;
     uint8_t m_FreeCameraInput = 0; // the application's flag, copied at start-up
@@ -245,6 +302,8 @@ private:
     bool ResolveSlot(int32_t* slot) const;
     // Frees the slot's camera and frame only.
     void FreeSlot(int32_t slot);
+    // Frees a split or inset slot with its rasters.
+    void FreeSplitSlot(int32_t slot);
     // Destroys the splines and clears the views' pointers to them.
     void DestroySplines();
     // The first view named so, without a log line.
@@ -290,6 +349,14 @@ private:
     CCameraBlock* m_ReadingView = nullptr;
     CCameraBlock* m_ReadingListView = nullptr;
     ECameraEvent m_ReadingEvent = ECameraEvent::Process;
+    CDirectorState m_Director;
+    // The screen effect's objects: a 512 x 512 camera-texture raster, a
+    // camera with its own frame drawing into it, and a texture on it.
+    RwRaster* m_EffectRaster = nullptr;
+    RwCamera* m_EffectCamera = nullptr;
+    RwFrame* m_EffectFrame = nullptr;
+    RwTexture* m_EffectTexture = nullptr;
+    CScreenEffect m_Effect;
     // A refused field of view or aim is logged once until a good one comes.
     bool m_BadFOVLogged = false;
     bool m_BadAimLogged = false;

@@ -216,7 +216,7 @@ void CCameraBlock::Direct(CCamera* cameras, float dt)
     RwV3d p = {};
     if (!FindPosition(cameras, dt, &p))
         return;
-    FindLookAt(cameras, dt);
+    FindLookAt(cameras, dt, p);
 
     // The view works in court space; the camera stands in the arena's. A
     // direction (DESTVECTOR) is not moved with the court.
@@ -295,32 +295,7 @@ bool CCameraBlock::FindPosition(CCamera* cameras, float dt, RwV3d* p)
     }
 }
 
-bool CCameraBlock::DirectDefault(CCamera* cameras, RwV3d* p)
-{
-    switch (m_PositionSource)
-    {
-    case CAMSRC_DEFAULTSPLIT1:
-    case CAMSRC_DEFAULTSPLIT2:
-    case CAMSRC_DEFAULTSPLIT3:
-    case CAMSRC_DEFAULTSPLIT4:
-    {
-        // The split framings place the camera; the view then aims it.
-        RwV3d position;
-        cameras->GetPosition(&position);
-        *p = Sub(position, m_CourtCentre);
-        return true;
-    }
-    case CAMSRC_CINEMATICWINNER:
-        *p = {};
-        return true;
-    default:
-        // DEFAULT1, DEFAULT2, DEFAULT3 and DEFAULTPRAC place and aim the
-        // camera themselves.
-        return false;
-    }
-}
-
-void CCameraBlock::FindLookAt(CCamera* cameras, float dt)
+void CCameraBlock::FindLookAt(CCamera* cameras, float dt, const RwV3d& p)
 {
     CCameraServices& services = GetCameraServices();
     const int32_t slot = cameras->GetCurrentIndex();
@@ -365,8 +340,8 @@ void CCameraBlock::FindLookAt(CCamera* cameras, float dt)
         break;
     case CAMSRC_TEAM1:
     case CAMSRC_TEAM2:
-        // The follow framing of the slot's view player comes with the
-        // television director; until then the look-at point stays.
+        // The follow framing keeps the slot's view player.
+        FollowViewPlayer(cameras, p);
         return;
     case CAMSRC_WINNINGTEAM:
         TeamMidpoint(services.GetWinningTeam(), &m_LookAt);

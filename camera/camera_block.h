@@ -143,14 +143,25 @@ private:
     // the step ends here: a framing placed the camera itself, or a spline's
     // end switched the view.
     bool FindPosition(CCamera* cameras, float dt, RwV3d* p);
-    // The look-at point from the target source. When a spline's end
-    // switches the view, this view still places the camera once.
-    void FindLookAt(CCamera* cameras, float dt);
+    // The look-at point from the target source; p is where the camera
+    // stands (court space). When a spline's end switches the view, this
+    // view still places the camera once.
+    void FindLookAt(CCamera* cameras, float dt, const RwV3d& p);
     // One frame of the FOV, position and destination transitions.
     void StepTransitions();
-    // The television director's framings (sources DEFAULT1 to DEFAULTSPLIT4
-    // and CINEMATICWINNER). False when the framing placed and aimed the
-    // camera itself and the step ends. Until the director is built the
-    // framings leave the camera where it stands.
+    // The television director's framings (camera_director.cpp): sources
+    // DEFAULT1 to DEFAULTSPLIT4 and CINEMATICWINNER. False when the framing
+    // placed and aimed the camera itself and the step ends; otherwise p is
+    // where the camera stands (court space).
     bool DirectDefault(CCamera* cameras, RwV3d* p);
+    // DEFAULT3: the view's fixed placement, the field of view widened or
+    // narrowed until the players fit the picture.
+    void FrameThePlayers(CCamera* cameras);
+    // CINEMATICWINNER: four metres in front of the first player of the
+    // side the target source names and 4.5 m up; the camera stays without
+    // one.
+    void PlaceBeforeTheWinner(CCamera* cameras, RwV3d* p);
+    // TEAM1 and TEAM2 as look-at sources: the follow point chases the
+    // slot's view player, and the clip planes follow its distance from p.
+    void FollowViewPlayer(CCamera* cameras, const RwV3d& p);
 };

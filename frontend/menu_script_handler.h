@@ -222,6 +222,9 @@ public:
     bool m_TrophyFlag = false;
     CMenuRunBudget m_RunBudget;  // of the event block running now
     int32_t m_DeclaredCells = 0; // cells of every variable declared so far
+    // A cut-scene handed a player the trophy: menu player models made while
+    // it is set hold the trophy instead of a racket.
+    bool m_TrophyFlag = false;
 
 private:
     enum class ScriptKind

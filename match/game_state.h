@@ -181,6 +181,8 @@ public:
     int32_t GetDeuceCount() const { return m_DeuceCount; }
     void RaiseDeuceCount() { ++m_DeuceCount; }
     int32_t GetMatchResult() const { return m_MatchResult; }
+    // The end-of-match cut-scene sets the result back to 0.
+    void ClearMatchResult() { m_MatchResult = 0; }
     float GetBallOutOfPlay() const { return m_BallOutOfPlay; }
     bool IsPointRunning() const { return m_PointRunning; }
     bool IsSecondServe() const { return m_SecondServe; }
@@ -227,7 +229,18 @@ public:
     // the ball: kind 5 the wide view (position, tilt a, field of view b),
     // kind 6 the view behind team 0 (position and b), kind 7 only b. Other
     // kinds change nothing.
+    // Kind 12 (practice) is kind 5; kinds 13 and 14 are kind 6's rule for
+    // players 0 and 1, 15 and 16 for team 0's and team 1's centre (dolly
+    // 0); a missing subject changes nothing.
     void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* a, float* b) const;
+    // For the camera looking along z with the sign `side` (-1 or +1): the
+    // smallest margin in pixels between the players and the edges of the
+    // 640 x 448 picture inset by 15 pixels (x 15..625, y 15..433), negative
+    // when a player is outside it. Each player gives a horizontal margin
+    // from a point 0.5 m to its outer side and a vertical one from its feet
+    // (near the camera) or a point 1.9 m up (far from it). 0 without players
+    // or camera.
+    float GetPlayersScreenMargin(int32_t side) const;
     void SetArcadeWinnerVariables();
     // ARCADEROUND: the arcade match number 1..5.
     static int32_t GetArcadeRound();

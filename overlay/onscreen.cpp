@@ -241,31 +241,7 @@ void COnscreen::SetImage(int32_t slot)
 {
     if (slot == -1)
     {
-        // The coordinates come from the real size of the texture that holds
-        // the copy (the kit keeps camera pictures in power-of-two textures,
-        // picture at the top left), so windows wider than 1024 pixels work.
-        // Without a copy: a texture 1024 texels wide and as high as the
-        // screen.
-        RwRaster* copy = gc_Camera.GetFrontBufferRaster(true);
-        float copyWidth = 1024.0f;
-        float copyHeight = m_ScreenHeight;
-        if (copy)
-        {
-            SetRaster(copy);
-            const RwRaster* picture = RwRasterGetParent(copy);
-            copyWidth = static_cast<float>(PowerOfTwoAtLeast(RwRasterGetWidth(picture)));
-            copyHeight = static_cast<float>(PowerOfTwoAtLeast(RwRasterGetHeight(picture)));
-        }
-        // Half a texel inside on the left; the right and bottom edges at the
-        // screen's size in the copy.
-        const float halfTexel = 0.5f / copyWidth;
-        const float left = halfTexel;
-        const float right = (m_ScreenWidth + 0.5f) / copyWidth - halfTexel;
-        const float bottom = std::min(m_ScreenHeight / copyHeight, 1.0f);
-        m_Corner[TOP_LEFT]->u = m_Corner[BOTTOM_LEFT]->u = left;
-        m_Corner[TOP_RIGHT]->u = m_Corner[BOTTOM_RIGHT]->u = right;
-        m_Corner[TOP_LEFT]->v = m_Corner[TOP_RIGHT]->v = 0.0f;
-        m_Corner[BOTTOM_RIGHT]->v = m_Corner[BOTTOM_LEFT]->v = bottom;
+        SetFrontBufferImage(gc_Camera.GetFrontBufferRaster(true));
         return;
     }
     if (slot < 0 || slot >= kNumImages || m_Images[slot].m_Name[0] == '\0' || !m_Images[slot].m_Texture)
@@ -283,6 +259,33 @@ void COnscreen::SetImage(int32_t slot)
     {
         RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
     }
+}
+
+void COnscreen::SetFrontBufferImage(RwRaster* copy)
+{
+    // The coordinates come from the real size of the texture that holds
+    // the copy (the kit keeps camera pictures in power-of-two textures,
+    // picture at the top left), so windows wider than 1024 pixels work.
+    // Without a copy: a texture 1024 texels wide and as high as the screen.
+    float copyWidth = 1024.0f;
+    float copyHeight = m_ScreenHeight;
+    if (copy)
+    {
+        SetRaster(copy);
+        const RwRaster* picture = RwRasterGetParent(copy);
+        copyWidth = static_cast<float>(PowerOfTwoAtLeast(RwRasterGetWidth(picture)));
+        copyHeight = static_cast<float>(PowerOfTwoAtLeast(RwRasterGetHeight(picture)));
+    }
+    // Half a texel inside on the left; the right and bottom edges at the
+    // screen's size in the copy.
+    const float halfTexel = 0.5f / copyWidth;
+    const float left = halfTexel;
+    const float right = (m_ScreenWidth + 0.5f) / copyWidth - halfTexel;
+    const float bottom = std::min(m_ScreenHeight / copyHeight, 1.0f);
+    m_Corner[TOP_LEFT]->u = m_Corner[BOTTOM_LEFT]->u = left;
+    m_Corner[TOP_RIGHT]->u = m_Corner[BOTTOM_RIGHT]->u = right;
+    m_Corner[TOP_LEFT]->v = m_Corner[TOP_RIGHT]->v = 0.0f;
+    m_Corner[BOTTOM_RIGHT]->v = m_Corner[BOTTOM_LEFT]->v = bottom;
 }
 
 RwRaster* COnscreen::GetImageRaster(int32_t slot) const

@@ -119,6 +119,10 @@ public:
     // open quad's texture coordinates spanning the screen in it. Others:
     // nothing.
     void SetImage(int32_t slot);
+    // A copy of the last frame (a texture raster sharing a camera picture;
+    // null: none) becomes current, with the open quad's texture coordinates
+    // spanning the screen in it; what SetImage(-1) does with the camera's.
+    void SetFrontBufferImage(RwRaster* copy);
     // The raster of a filled slot 0..19, else null.
     RwRaster* GetImageRaster(int32_t slot) const;
     // Reads a texture (mask may be null) into the first free slot; the slot,

@@ -364,6 +364,9 @@ private:
     void SetBlend(bool on, GLenum src, GLenum dest);
     void SetCull(RwInt32 mode);
     void ApplySampler(RasterStore* store, const draw::RenderStates& states);
+    // Copies the render target's whole storage (bound for reading) into
+    // m_TargetCopy; returns it.
+    RasterStore* CopyRenderTarget(const RasterStore* target);
     void UpdateMaxLevel(RasterStore* store);
     bool Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVertexIndex* indices, int numIndices);
     template <typename Degenerate>
@@ -389,6 +392,7 @@ private:
     std::vector<RwImVertexIndex> m_Kept; // triangle-list indices without degenerate triangles
     StateShadow m_Shadow;
     RwCamera* m_Camera = nullptr;
+    RasterStore m_TargetCopy; // a copy of the render target's picture for draws that sample it
 };
 
 void GlDevice::FillModes()
@@ -580,6 +584,8 @@ void GlDevice::Stop()
     glDeleteBuffers(1, &m_VertexBuffer);
     glDeleteBuffers(1, &m_IndexBuffer);
     m_Vao2D = m_Vao3D = m_VertexBuffer = m_IndexBuffer = 0;
+    glDeleteTextures(1, &m_TargetCopy.deviceTexture);
+    m_TargetCopy = RasterStore();
     m_Finish.clear();
     m_Camera = nullptr;
     SDL_GL_DeleteContext(m_Context);
@@ -1065,8 +1071,17 @@ bool GlDevice::ApplyRenderStates()
         }
         if (store->deviceTexture != 0)
         {
-            glBindTexture(GL_TEXTURE_2D, store->deviceTexture);
-            ApplySampler(store, states);
+            // GL leaves a draw that samples the picture it draws into
+            // undefined (the overlay shows the last frame in the camera that
+            // drew it): such a draw samples a copy made now.
+            RasterStore* sampled = store;
+            if (m_Camera != nullptr && m_Camera->frameBuffer != nullptr &&
+                m_Camera->frameBuffer->parent == owner)
+            {
+                sampled = CopyRenderTarget(store);
+            }
+            glBindTexture(GL_TEXTURE_2D, sampled->deviceTexture);
+            ApplySampler(sampled, states);
             textured = true;
             textureAlpha = store->alpha;
         }
@@ -1078,6 +1093,29 @@ bool GlDevice::ApplyRenderStates()
     const bool blend = states.vertexAlpha || textureAlpha;
     SetBlend(blend, GlBlend(states.srcBlend, true), GlBlend(states.destBlend, false));
     return textured;
+}
+
+RasterStore* GlDevice::CopyRenderTarget(const RasterStore* target)
+{
+    RasterStore& copy = m_TargetCopy;
+    if (copy.deviceTexture == 0 || copy.deviceWidth != target->deviceWidth ||
+        copy.deviceHeight != target->deviceHeight)
+    {
+        if (copy.deviceTexture == 0)
+        {
+            glGenTextures(1, &copy.deviceTexture);
+        }
+        glBindTexture(GL_TEXTURE_2D, copy.deviceTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target->deviceWidth, target->deviceHeight, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        copy.deviceWidth = target->deviceWidth;
+        copy.deviceHeight = target->deviceHeight;
+        copy.samplerFilter = copy.samplerAddressU = copy.samplerAddressV = -1;
+    }
+    glBindTexture(GL_TEXTURE_2D, copy.deviceTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, target->deviceWidth, target->deviceHeight);
+    return &copy;
 }
 
 void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)

@@ -15,32 +15,6 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 class CameraBlockTest : public CCameraTest
 {
-protected:
-    // One processed frame of the current slot.
-    void Step(float dt = FRAME) { m_Camera->Process(dt); }
-
-    // Where the current camera looks, as a point `distance` ahead.
-    RwV3d Ahead(float distance)
-    {
-        const RwV3d p = Position();
-        const RwV3d a = At();
-        return {p.x + a.x * distance, p.y + a.y * distance, p.z + a.z * distance};
-    }
-
-    // The camera looks at the point: its at-vector is the unit direction
-    // towards it.
-    void ExpectLooksAt(const RwV3d& point, const char* what)
-    {
-        const RwV3d p = Position();
-        RwV3d d = {point.x - p.x, point.y - p.y, point.z - p.z};
-        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        ASSERT_GT(length, 0.0f) << what;
-        d = {d.x / length, d.y / length, d.z / length};
-        const RwV3d a = At();
-        EXPECT_NEAR(a.x, d.x, 1e-4f) << what;
-        EXPECT_NEAR(a.y, d.y, 1e-4f) << what;
-        EXPECT_NEAR(a.z, d.z, 1e-4f) << what;
-    }
 };
 
 TEST_F(CameraBlockTest, AFixedViewStandsAndLooksFromTheCourtCentre)
@@ -320,8 +294,7 @@ TEST_F(CameraBlockTest, LookAtSourcesThatGiveNoPointKeepTheLastOne)
 {
     m_Services.m_CourtCentre = {3.0f, 0.0f, 0.0f};
     ASSERT_TRUE(
-        LoadText("CAMERA NAME A FIXEDOBJECT POSITION 0 6 20 DESTPOSITION ACTIVEPLAYER FOV 0.3 0.3 1 END\n"
-                 "CAMERA NAME T FIXEDOBJECT POSITION 0 6 20 DESTPOSITION TEAM1 FOV 0.3 0.3 1 END\n"));
+        LoadText("CAMERA NAME A FIXEDOBJECT POSITION 0 6 20 DESTPOSITION ACTIVEPLAYER FOV 0.3 0.3 1 END\n"));
     CCameraBlock* a = View("A");
     a->m_LookAt = {0.0f, 1.0f, 0.0f};
     m_Camera->ChangeView("A", false, false, false);
@@ -329,13 +302,6 @@ TEST_F(CameraBlockTest, LookAtSourcesThatGiveNoPointKeepTheLastOne)
         Step();
     ExpectLooksAt({3, 1, 0}, "kept");
     EXPECT_V3D_NEAR(a->m_LookAt, (RwV3d{0, 1, 0}), 0.0f);
-
-    // The follow framing keeps the slot's view player.
-    m_Services.m_ViewPlayers[0] = m_Services.m_Players[2];
-    View("T")->m_LookAt = {0.0f, 1.0f, 0.0f};
-    m_Camera->ChangeView("T", false, false, false);
-    EXPECT_EQ(m_Services.m_ViewPlayers[0], m_Services.m_Players[2]);
-    ExpectLooksAt({3, 1, 0}, "follow");
 }
 
 TEST_F(CameraBlockTest, ADirectionIsNotMovedWithTheCourt)
@@ -346,33 +312,6 @@ TEST_F(CameraBlockTest, ADirectionIsNotMovedWithTheCourt)
     EXPECT_V3D_NEAR(Position(), (RwV3d{5, 4, 19}), 1e-6f);
     const float length = std::sqrt(1.09f);
     EXPECT_V3D_NEAR(At(), (RwV3d{0, -0.3f / length, -1.0f / length}), 1e-5f);
-}
-
-TEST_F(CameraBlockTest, TheDirectorsFramingsLeaveTheCameraWhereItStands)
-{
-    ASSERT_TRUE(LoadText("CAMERA NAME START FIXED POSITION 2 5 18 DESTPOSITION 0 0 0 FOV 0.3 0.3 1 END\n"
-                         "CAMERA NAME TV DEFAULT1 POSITION 0 0 0 END\n"
-                         "CAMERA NAME SPLIT DEFAULTSPLIT1 POSITION 0 0 0 FOV 0.35 0.35 1 END\n"
-                         "CAMERA NAME WIN CINEMATICWINNER FOV 0.3 0.3 1 END\n"));
-    m_Camera->ChangeView("START", false, false, false);
-    m_Camera->ChangeView("TV", false, false, false);
-    Step();
-    EXPECT_V3D_NEAR(Position(), (RwV3d{2, 5, 18}), 1e-6f);
-    ExpectLooksAt({0, 0, 0}, "TV");
-    EXPECT_FLOAT_EQ(m_Camera->GetFOV(0), 0.3f);
-
-    // A split framing stays put and looks at its player.
-    m_Camera->ChangeView("SPLIT", false, false, false);
-    EXPECT_V3D_NEAR(Position(), (RwV3d{2, 5, 18}), 1e-5f);
-    const RwV3d b = m_Services.m_Bones[0];
-    ExpectLooksAt({b.x, 1.4f, b.z}, "split");
-    EXPECT_FLOAT_EQ(m_Camera->GetFOV(0), 0.35f);
-
-    // The winner's framing stands at the court centre until the director
-    // places it.
-    View("WIN")->m_LookAt = {0.0f, 1.0f, 5.0f};
-    m_Camera->ChangeView("WIN", false, false, false);
-    EXPECT_V3D_NEAR(Position(), (RwV3d{0, 0, 0}), 1e-6f);
 }
 
 TEST_F(CameraBlockTest, EnteringResetsTheViewButNotItsTransitionFlags)

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +29,9 @@
 #include "tools/pak/pak_builder.h"
 
 // The match as the cameras see it: a doubles line-up (players 0 and 1 of
-// team 0 at end 0, z > 0; 2 and 3 of team 1), a ball, an umpire, the court
-// centre, and a record of every request.
+// team 0 at end 0, z > 0; 2 and 3 of team 1; in singles players 0 and 2
+// play), a ball, an umpire, the court centre, the rules' answers, and a
+// record of every request.
 class CFakeCameraServices : public CCameraServices
 {
 public:
@@ -48,12 +53,58 @@ public:
     }
     CPlayer* GetPlayer(int32_t index) override
     {
-        return index >= 0 && index < 4 ? m_Players[index] : nullptr;
+        if (index < 0 || index > 3)
+            return nullptr;
+        if (m_Singles)
+            return index < 2 ? m_Players[index * 2] : nullptr;
+        return m_Players[index];
     }
     CPlayer* GetTeamPlayer(int32_t team, int32_t index) override
     {
+        if (m_Singles && index > 0)
+            return nullptr;
         return team >= 0 && team < 2 && index >= 0 && index < 2 ? m_Players[team * 2 + index] : nullptr;
     }
+    void GetPerfectCameraPosition(int32_t kind, float* x, float* y, float* z, float* dolly,
+                                  float* fov) override
+    {
+        m_PerfectKinds.push_back(kind);
+        const auto found = m_Perfect.find(kind);
+        if (found == m_Perfect.end())
+            return;
+        *x = found->second[0];
+        *y = found->second[1];
+        *z = found->second[2];
+        *dolly = found->second[3];
+        *fov = found->second[4];
+    }
+    float GetPlayersScreenMargin(int32_t side) override
+    {
+        m_MarginSide = side;
+        return m_MarginOf ? m_MarginOf(side) : m_Margin;
+    }
+    int32_t GetMatchResult() override { return m_MatchResult; }
+    void ClearMatchResult() override
+    {
+        m_MatchResult = 0;
+        Record("ClearMatchResult");
+    }
+    int32_t GetGameMode() override { return m_GameMode; }
+    int32_t GetArcadeRound() override { return m_ArcadeRound; }
+    bool HaveEndsChanged() override { return m_EndsChanged; }
+    bool IsTieBreakGame() override { return m_TieBreak; }
+    int32_t GetLastPointPlayer() override { return m_LastPointPlayer; }
+    bool GetLastPointWon() override { return m_LastPointWon; }
+    int32_t GetPlayerIndex(CPlayer* player) override
+    {
+        for (int32_t slot = 0; slot < 4; ++slot)
+        {
+            if (player && GetPlayer(slot) == player)
+                return slot;
+        }
+        return -1;
+    }
+    void CrowdCheer(int32_t status) override { Record("CrowdCheer " + std::to_string(status)); }
     int32_t GetWinningTeam() override { return m_WinningTeam; }
     void SkipToGame() override { Record("SkipToGame"); }
     void SetMenuUp(bool up) override { Record("SetMenuUp " + std::to_string(up)); }
@@ -70,6 +121,95 @@ public:
         return false;
     }
     const char* GetPlayerName(CPlayer* player) override { return player->GetName(); }
+    bool GetPlayerPosition(CPlayer* player, RwV3d* position) override
+    {
+        const int32_t i = Index(player);
+        if (i < 0)
+            return false;
+        *position = m_Positions[i];
+        return true;
+    }
+    float GetPlayerHeading(CPlayer* player) override
+    {
+        const int32_t i = Index(player);
+        return i < 0 ? 0.0f : m_Headings[i];
+    }
+    bool GetPlayerRootFrame(CPlayer* player, RwV3d* position, RwV3d* at) override
+    {
+        const int32_t i = Index(player);
+        if (i < 0)
+            return false;
+        const float h = m_Headings[i] * 3.14159265f / 180.0f;
+        *position = m_Positions[i];
+        *at = {std::sin(h), 0.0f, std::cos(h)};
+        return true;
+    }
+    void SetPlayerPosition(CPlayer* player, const RwV3d& position) override
+    {
+        const int32_t i = Index(player);
+        if (i >= 0)
+            m_Positions[i] = position;
+        Record("SetPlayerPosition " + std::to_string(i));
+    }
+    void SetPlayerDirection(CPlayer* player, float degrees) override
+    {
+        const int32_t i = Index(player);
+        if (i >= 0)
+            m_Directions[i] = degrees;
+    }
+    void SetPlayerRotation(CPlayer* player, float current, float target) override
+    {
+        const int32_t i = Index(player);
+        if (i < 0)
+            return;
+        m_Headings[i] = current;
+        m_TargetHeadings[i] = target;
+    }
+    void SetPlayerMovingToTarget(CPlayer* player, bool moving) override
+    {
+        const int32_t i = Index(player);
+        if (i >= 0)
+            m_Moving[i] = moving;
+        Record("SetPlayerMovingToTarget " + std::to_string(i) + " " + std::to_string(moving));
+    }
+    float ChooseReactionSequence(CPlayer* player, uint32_t reaction, int32_t arg) override
+    {
+        const int32_t i = Index(player);
+        char text[64];
+        snprintf(text, sizeof text, "Reaction %d 0x%x %d", i, reaction, arg);
+        Record(text);
+        return i < 0 ? 1.0f : m_ReactionSpeeds[i];
+    }
+    void SelectRosterCharacter(CPlayer* player, int32_t detail) override
+    {
+        const int32_t i = Index(player);
+        if (i >= 0)
+            m_Details[i] = detail;
+    }
+    void SetPlayerHeldClump(CPlayer* player, RpClump* clump) override
+    {
+        const int32_t i = Index(player);
+        if (i >= 0)
+            m_HeldClumps[i] = clump;
+    }
+    bool IsComputerControlled(CPlayer* player) override
+    {
+        const int32_t i = Index(player);
+        return i >= 0 && m_Computer[i];
+    }
+    CPlayer* GetPartner(CPlayer* player) override
+    {
+        const int32_t i = Index(player);
+        return m_Singles || i < 0 ? nullptr : m_Players[i ^ 1];
+    }
+    int32_t GetPlayerTeam(CPlayer* player) override { return Index(player) / 2; }
+    int32_t GetPlayerCourtEnd(CPlayer* player) override
+    {
+        const int32_t i = Index(player);
+        return i < 0 ? 0 : m_Ends[i / 2];
+    }
+    int32_t GetPlayerNumber(CPlayer* player) override { return Index(player) + 1; }
+    float GetPlayerMood(int32_t slot) override { return slot >= 0 && slot < 4 ? m_Moods[slot] : 0.0f; }
     bool IsSingles() override { return m_Singles; }
     bool IsReplayPlaying() override { return m_ReplayPlaying; }
     bool GetReplayBallPosition(RwV3d* position) override
@@ -81,6 +221,15 @@ public:
     {
         if (slot >= 0 && slot < 4)
             m_ViewPlayers[slot] = player;
+    }
+    CPlayer* GetViewPlayer(int32_t slot) override
+    {
+        return slot >= 0 && slot < 4 ? m_ViewPlayers[slot] : nullptr;
+    }
+    void GetScreenSize(int32_t* width, int32_t* height) override
+    {
+        *width = m_ScreenWidth;
+        *height = m_ScreenHeight;
     }
     void UpdatePlayersDetail(const RwV3d& position, float fov) override
     {
@@ -95,6 +244,19 @@ public:
     void SetScoreHud(bool on) override { Record("SetScoreHud " + std::to_string(on)); }
     void SetShowMarker(bool on) override { Record("SetShowMarker " + std::to_string(on)); }
     void ShowCameraRaster(RwCamera* /*camera*/) override { Record("ShowCameraRaster"); }
+    void RenderGame(int32_t slot) override
+    {
+        Record("RenderGame " + std::to_string(slot));
+        if (m_RenderGame)
+            m_RenderGame(slot);
+    }
+    void UpdateScoreMessages(float dt) override { m_ScoreMessageTime += dt; }
+    void UpdateCutSceneWorld(float dt) override { m_WorldTime += dt; }
+    void SetBlurAmount(int32_t amount) override { Record("SetBlurAmount " + std::to_string(amount)); }
+    void RequestEndCutScene() override { Record("RequestEndCutScene"); }
+    int32_t GetMatchOverCode() override { return m_MatchOverCode; }
+    bool IsQuitCourtRequested() override { return m_QuitCourt; }
+    void ClearFramesToSkip() override { Record("ClearFramesToSkip"); }
     RwV3d GetCourtCentre() override { return m_CourtCentre; }
     RwRGBA GetBackdropColour() override { return m_Backdrop; }
     bool GetUmpirePosition(RwV3d* position) override
@@ -115,17 +277,58 @@ public:
     void HideBallBoy(int32_t index) override { Record("HideBallBoy " + std::to_string(index)); }
     void ShowModel(const char* name) override { Record(std::string("ShowModel ") + name); }
     void HideModel(const char* name) override { Record(std::string("HideModel ") + name); }
+    bool PlaceLineJudge(int32_t index, const RwV3d& position, float heading) override
+    {
+        if (index < 0 || index >= m_LineJudges)
+            return false;
+        char text[96];
+        snprintf(text, sizeof text, "PlaceLineJudge %d %g %g %g %g", index, position.x, position.y,
+                 position.z, heading);
+        Record(text);
+        return true;
+    }
+    void QueueLineJudgeRelax(int32_t index, float delay) override
+    {
+        char text[64];
+        snprintf(text, sizeof text, "QueueLineJudgeRelax %d %g", index, delay);
+        Record(text);
+    }
+    void ResetLineJudges() override { Record("ResetLineJudges"); }
+    void SetBallBoysFlag(uint8_t hidden) override { Record("SetBallBoysFlag " + std::to_string(hidden)); }
+    bool HasDisplayBoards() override { return m_DisplayBoards; }
+    RwV3d GetPlayerChairOffsets() override { return m_ChairOffsets; }
     void GotoMenu(const char* page) override { Record(std::string("GotoMenu ") + page); }
     void EndMenu(int32_t code) override { Record("EndMenu " + std::to_string(code)); }
     void SetVariableInt(const char* name, int32_t value) override
     {
         Record(std::string("SetVariableInt ") + name + " " + std::to_string(value));
     }
+    void SetTrophyFlag(bool on) override
+    {
+        m_TrophyFlag = on;
+        Record("SetTrophyFlag " + std::to_string(on));
+    }
     bool IsCameraButtonPressed(CPSXPad* /*pad*/) override { return m_CameraButton; }
+    // The scripted draws first, then m_Rand.
     int32_t Rand() override
     {
         Record("Rand");
-        return m_Rand;
+        if (m_Draws.empty())
+            return m_Rand;
+        const int32_t draw = m_Draws.front();
+        m_Draws.pop_front();
+        return draw;
+    }
+
+    // The index 0..3 of one of the four players; -1 for others.
+    int32_t Index(const CPlayer* player) const
+    {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            if (player && player == m_Players[i])
+                return i;
+        }
+        return -1;
     }
 
     // Every request so far, in order; emptied.
@@ -159,13 +362,58 @@ public:
     CPlayer* m_ViewPlayers[4] = {};
     RwV3d m_DetailPosition = {};
     float m_DetailFOV = 0.0f;
-    bool m_Singles = true;
+    bool m_Singles = false;
     int32_t m_Humans = 1;
     int32_t m_NumCineCameras = 0;
     std::string m_StartCamera;
     std::map<std::string, RpClump*> m_Models;
     bool m_CameraButton = false;
     int32_t m_Rand = 0;
+    std::deque<int32_t> m_Draws;
+
+    // The rules' answers: the perfect camera by kind (x, y, z, dolly, fov;
+    // a kind not in the table writes nothing) and the kinds asked, the
+    // players' screen margin and the side it was asked for.
+    std::map<int32_t, std::array<float, 5>> m_Perfect;
+    std::vector<int32_t> m_PerfectKinds;
+    float m_Margin = 10.0f;
+    std::function<float(int32_t)> m_MarginOf; // answers instead of m_Margin when set
+    int32_t m_MarginSide = 0;
+    int32_t m_MatchResult = 0;
+    int32_t m_GameMode = 2;
+    int32_t m_ArcadeRound = 1;
+    bool m_EndsChanged = false;
+    bool m_TieBreak = false;
+    int32_t m_LastPointPlayer = 0;
+    bool m_LastPointWon = true;
+    // The players' places (court space), headings, moods and what the
+    // scenes asked of them, by index 0..3.
+    RwV3d m_Positions[4] = {
+        {0.5f, 0.0f, 9.0f}, {-2.5f, 0.0f, 7.0f}, {-1.0f, 0.0f, -10.0f}, {3.0f, 0.0f, -8.0f}};
+    float m_Headings[4] = {180.0f, 180.0f, 0.0f, 0.0f};
+    float m_TargetHeadings[4] = {};
+    float m_Directions[4] = {};
+    bool m_Moving[4] = {true, true, true, true};
+    float m_ReactionSpeeds[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t m_Details[4] = {};
+    RpClump* m_HeldClumps[4] = {};
+    bool m_Computer[4] = {};
+    int32_t m_Ends[2] = {0, 1}; // of team 0 and team 1
+    float m_Moods[4] = {};
+    // The application.
+    int32_t m_ScreenWidth = 640;
+    int32_t m_ScreenHeight = 448;
+    int32_t m_MatchOverCode = 0;
+    bool m_QuitCourt = false;
+    float m_ScoreMessageTime = 0.0f;
+    float m_WorldTime = 0.0f;
+    // Draws the match through a slot (the picture tests' scene).
+    std::function<void(int32_t)> m_RenderGame;
+    // The court and the front end.
+    int32_t m_LineJudges = 4;
+    bool m_DisplayBoards = false;
+    RwV3d m_ChairOffsets = {-7.8f, 0.1f, 2.8f};
+    bool m_TrophyFlag = false;
     // Called with every request as it is made (tests look at the camera
     // then).
     std::function<void(const std::string&)> m_Snooper;
@@ -210,6 +458,10 @@ protected:
     {
         if (m_Camera)
         {
+            m_Camera->DestroyScreenEffect();
+            m_Camera->DestroyFrontBufferRaster();
+            if (m_TwoView)
+                m_Camera->Destroy2View();
             m_Camera->ClearViews();
             for (int32_t slot = 0; slot < CAMERA_MAX_CAMERAS; ++slot)
                 m_Camera->Destroy(slot);
@@ -240,6 +492,14 @@ protected:
         ASSERT_TRUE(m_Camera->Create(m_Colour, m_Depth, 1));
         ASSERT_TRUE(m_Camera->Create(m_Colour, m_Depth, 0));
         m_Camera->SetClipPlanes(0.75f, 200.0f);
+    }
+
+    // The split and inset cameras on the game camera's rasters, freed with
+    // the cameras.
+    void Make2View()
+    {
+        m_Camera->Initialise2View();
+        m_TwoView = true;
     }
 
     // Opens a main archive of the files (archive path, bytes) with the kit
@@ -287,8 +547,27 @@ protected:
         return at;
     }
 
+    // One processed frame of the current slot.
+    void Step(float dt = 1.0f / 60.0f) { m_Camera->Process(dt); }
+
+    // The camera looks at the point: its at-vector is the unit direction
+    // towards it.
+    void ExpectLooksAt(const RwV3d& point, const char* what)
+    {
+        const RwV3d p = Position();
+        RwV3d d = {point.x - p.x, point.y - p.y, point.z - p.z};
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        ASSERT_GT(length, 0.0f) << what;
+        d = {d.x / length, d.y / length, d.z / length};
+        const RwV3d a = At();
+        EXPECT_NEAR(a.x, d.x, 1e-4f) << what;
+        EXPECT_NEAR(a.y, d.y, 1e-4f) << what;
+        EXPECT_NEAR(a.z, d.z, 1e-4f) << what;
+    }
+
     bool m_OwnKit = false;
     bool m_FileSystem = false;
+    bool m_TwoView = false;
     CFakeCameraServices m_Services;
     std::unique_ptr<CCamera> m_Camera;
     RwRaster* m_Colour = nullptr;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,45 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 class CameraGlTest : public CCameraScene
 {
+protected:
+    // The players' closest approach (pixels) to the picture's frame inset by
+    // 15 pixels, from their feet and a point 1.9 m up; negative outside.
+    float ScreenMargin()
+    {
+        const RwMatrix* view = m_Camera->GetViewMatrix();
+        float margin = 1e9f;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            for (const float height : {0.0f, 1.9f})
+            {
+                const RwV3d point = {m_Services.m_Bones[i].x, height, m_Services.m_Bones[i].z};
+                RwV3d s;
+                RwV3dTransformPoint(&s, &point, view);
+                const float x = s.x / s.z * WIDTH;
+                const float y = s.y / s.z * HEIGHT;
+                margin = std::min({margin, x - 15.0f, 625.0f - x, y - 15.0f, 433.0f - y});
+            }
+        }
+        return margin;
+    }
 };
 
-// The views whose framing is the television director's: until it places
-// the camera they look wherever the camera last looked.
-bool IsDirectorsFraming(const CCameraBlock* view)
+// The views the television director frames: their pictures come from the
+// director's own test, over the rules' answers.
+bool IsDirectorsView(const CCameraBlock* view)
 {
     const int32_t s = view->m_PositionSource;
-    return (s >= CAMSRC_DEFAULT1 && s <= CAMSRC_DEFAULTPRAC) || s == CAMSRC_CINEMATICWINNER;
+    const int32_t t = view->m_TargetSource;
+    return (s >= CAMSRC_DEFAULT1 && s <= CAMSRC_DEFAULTSPLIT4) || s == CAMSRC_CINEMATICWINNER ||
+           t == CAMSRC_TEAM1 || t == CAMSRC_TEAM2;
+}
+
+// The framings that aim the camera at points of their own, not at the
+// view's look-at point.
+bool AimsAtItsOwnPoint(const CCameraBlock* view)
+{
+    const int32_t s = view->m_PositionSource;
+    return s >= CAMSRC_DEFAULT1 && s <= CAMSRC_DEFAULTPRAC;
 }
 
 TEST_F(CameraGlTest, EveryViewKindAimsAtItsLookAtPoint)
@@ -43,13 +75,78 @@ TEST_F(CameraGlTest, EveryViewKindAimsAtItsLookAtPoint)
         m_Camera->ChangeView(name.c_str(), false, false, false);
         std::string file = "camera_" + name;
         std::replace(file.begin(), file.end(), ' ', '_');
-        Render(file);
-        if (IsDirectorsFraming(view) || view->m_DestinationIsDirection)
+        Render(IsDirectorsView(view) ? "" : file);
+        if (AimsAtItsOwnPoint(view) || view->m_DestinationIsDirection)
             continue;
         ExpectMarkerCentred(name);
         ++checked;
     }
     EXPECT_GE(checked, 35);
+}
+
+// The director's framings over the rules' answers for the scene's players
+// (team 0 at end 0) and ball, after two seconds of smoothing.
+TEST_F(CameraGlTest, TheDirectorsFramingsShowThePlayers)
+{
+    // The arena's centre is the court's origin, as in the sample arenas.
+    m_Services.m_CourtCentre = {};
+    ASSERT_TRUE(m_Camera->LoadScript("ARENAS\\CAMTEST\\CAMERA.INF"));
+    m_Services.m_MatchRunning = true;
+    const std::array<float, 5> high = {0.25f, 12.6177f, 36.717f, 0.667f, 0.19377f};
+    m_Services.m_Perfect = {{5, high},
+                            {12, high},
+                            {6, {-0.95f, 3.115f, 13.482f, 0.0f, 0.3048f}},
+                            {13, {0.55f, 3.115f, 14.482f, 0.0f, 0.3048f}},
+                            {14, {-2.45f, 3.115f, 12.482f, 0.0f, 0.3048f}},
+                            {15, {-0.95f, 3.115f, 13.482f, 0.0f, 0.3048f}},
+                            {16, {1.05f, 3.115f, -14.482f, 0.0f, 0.3048f}}};
+    m_Services.m_MarginOf = [this](int32_t) { return ScreenMargin(); };
+    CPlayer* const* players = m_Services.m_Players;
+    struct Case
+    {
+        const char* view;
+        CPlayer* viewPlayer; // of slot 0
+        bool centred;        // the look-at marker in the middle of the picture
+        int minRed, minBlue; // the players' pixels of each team at least
+    } cases[] = {
+        {"TVCAM", nullptr, false, 40, 40},
+        // Behind team 0, looking at team 1.
+        {"LOWCAM", nullptr, false, 0, 40},
+        {"HIGHCAM", nullptr, false, 40, 40},
+        {"PRACCAM", nullptr, false, 40, 40},
+        {"SPLIT1", nullptr, true, 40, 0},
+        {"SPLIT2", nullptr, true, 40, 0},
+        {"SPLIT3", players[0], true, 40, 0},
+        {"SPLIT4", players[2], true, 0, 40},
+        {"WINNERCAM", players[0], true, 40, 0},
+        {"PLAYER2_TO_TEAM1", players[0], true, 40, 0},
+        {"PLAYER3_TO_TEAM2", players[3], true, 0, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.view);
+        m_Camera->ChangeView("FIXEDCAM", false, false, false);
+        m_Services.m_ViewPlayers[0] = c.viewPlayer;
+        m_Camera->ChangeView(c.view, false, false, false);
+        for (int frame = 0; frame < 120; ++frame)
+            m_Camera->Process(FRAME);
+        Render(std::string("camera_") + c.view);
+        if (c.centred)
+            ExpectMarkerCentred(c.view);
+        int red = 0;
+        int blue = 0;
+        CountPlayers(&red, &blue);
+        EXPECT_GE(red, c.minRed);
+        EXPECT_GE(blue, c.minBlue);
+        if (std::string(c.view) == "HIGHCAM")
+        {
+            // The players fit, not by much, unless a limit was reached.
+            const float fov = m_Camera->GetFOV(0);
+            const float margin = ScreenMargin();
+            EXPECT_TRUE((margin >= 0.0f && margin <= 26.0f) || fov == 0.254f || fov == 0.394f)
+                << margin << " " << fov;
+        }
+    }
 }
 
 TEST_F(CameraGlTest, TheFixedViewStandsOffTheCourtCentre)

@@ -58,11 +58,25 @@ protected:
     // picture back and saves it as <name>.png beside the test program.
     void Render(const std::string& name)
     {
-        m_Camera->Select(0);
-        m_Camera->BeginUpdate(true);
+        RenderGame(0, false);
+        ReadPicture();
+        if (!name.empty())
+            SavePicture(name);
+    }
+
+    // The match drawn through a slot as the application does: the slot's
+    // rectangle cleared, the scene and the marker, with the screen effect
+    // when asked, inside the slot's update.
+    void RenderGame(int32_t slot, bool effect)
+    {
+        m_Camera->Select(slot);
+        // As the court does: the current view's clip planes first.
+        m_Camera->SetClipPlanes(m_Camera->GetNearClip(), m_Camera->GetFarClip());
+        m_Camera->Clear(CAMERA_CLEAR_BOTH);
+        m_Camera->BeginUpdate(false);
         SetDrawStates(true);
         DrawScene();
-        const CCameraBlock* view = m_Camera->GetCurrentView(0);
+        const CCameraBlock* view = m_Camera->GetCurrentView(slot);
         if (view && !view->m_DestinationIsDirection)
         {
             // Drawn over everything: the look-at point may lie inside a box.
@@ -71,10 +85,26 @@ protected:
             const RwV3d at = {view->m_LookAt.x + c.x, view->m_LookAt.y + c.y, view->m_LookAt.z + c.z};
             Box(at, {0.3f, 0.3f, 0.3f}, {255, 0, 255}, false);
         }
+        if (effect)
+            m_Camera->RenderScreenEffect();
         m_Camera->EndUpdate();
-        ReadPicture();
-        if (!name.empty())
-            SavePicture(name);
+    }
+
+    // Counts of the players' colours in the picture (team 0 red, team 1
+    // blue) within the rectangle.
+    void CountPlayers(int* red, int* blue, int x0 = 0, int y0 = 0, int x1 = WIDTH, int y1 = HEIGHT) const
+    {
+        *red = 0;
+        *blue = 0;
+        for (int y = y0; y < y1; ++y)
+        {
+            for (int x = x0; x < x1; ++x)
+            {
+                const testsupport::CPixel p = At(x, y);
+                *red += p.r > 100 && p.r > 2 * p.g + 20 && p.r > 2 * p.b + 20 ? 1 : 0;
+                *blue += p.b > 100 && p.b > 2 * p.r + 20 && p.g < p.b - 40 && p.r < 70 ? 1 : 0;
+            }
+        }
     }
 
     void ReadPicture() { ASSERT_TRUE(m_Picture.Read(m_ColourParent)); }
@@ -83,15 +113,16 @@ protected:
 
     testsupport::CPixel At(int x, int y) const { return m_Picture.At(x, y); }
 
-    // The centre of the marker's pixels; false when none shows.
-    bool MarkerCentre(float* x, float* y) const
+    // The centre of the marker's pixels (within the rectangle); false when
+    // none shows.
+    bool MarkerCentre(float* x, float* y, int x0 = 0, int y0 = 0, int x1 = WIDTH, int y1 = HEIGHT) const
     {
         double sx = 0.0;
         double sy = 0.0;
         int count = 0;
-        for (int py = 0; py < HEIGHT; ++py)
+        for (int py = y0; py < y1; ++py)
         {
-            for (int px = 0; px < WIDTH; ++px)
+            for (int px = x0; px < x1; ++px)
             {
                 const testsupport::CPixel p = At(px, py);
                 if (p.r > 200 && p.g < 60 && p.b > 200)
@@ -119,7 +150,6 @@ protected:
         EXPECT_NEAR(y, HEIGHT / 2.0f, 3.0f) << what;
     }
 
-private:
     static void SetDrawStates(bool depth)
     {
         RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);

@@ -8,12 +8,19 @@
 
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
+#include "camera/camera.h"
 #include "court/court.h"
+#include "assets/player_profile.h"
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "player/player.h"
 #include "match/team.h"
+#include "player/player.h"
+#include "sound/pc_sound.h"
+#include "sound/sound_manager.h"
+#include "tests/core/pak_fixture.h"
+#include "tests/sound/sound_test_support.h"
+#include "tests/support/kit_session.h"
 
 namespace
 {
@@ -615,9 +622,9 @@ TEST_F(MatchGameStateTest, CrowdCheersComeFromTheirBandAndNeverPlayNothing)
 
     StartMatch(2);
     gc_GameState.CrowdCheer(4);
-    EXPECT_EQ(gc_Court.m_CrowdCheerFrames, 1200);
+    EXPECT_EQ(gc_Court.m_CrowdCountdown, 1200);
     gc_GameState.CrowdCheer(0);
-    EXPECT_GT(gc_Court.m_CrowdCheerFrames, 60 * 4);
+    EXPECT_GT(gc_Court.m_CrowdCountdown, 60 * 4);
 }
 
 TEST_F(MatchGameStateTest, TeamsAndPlayersAreLookedUpBySlot)
@@ -754,6 +761,97 @@ TEST_F(MatchGameStateTest, TheWideCameraFramesThePlayersAndTheBall)
     EXPECT_FLOAT_EQ(b, 0.254f);
 }
 
+TEST_F(MatchGameStateTest, ThePracticeAndSplitCamerasFollowTheirSubject)
+{
+    struct Answer
+    {
+        float x, y, z, a, b;
+    };
+    const auto ask = [](int32_t kind)
+    {
+        // Seeds that a kind writing nothing leaves.
+        Answer r = {-99.0f, -99.0f, -99.0f, -99.0f, -99.0f};
+        gc_GameState.GetPerfectCameraPosition(kind, &r.x, &r.y, &r.z, &r.a, &r.b);
+        return r;
+    };
+    const auto expect = [](const Answer& got, const Answer& wanted, int32_t kind)
+    {
+        EXPECT_NEAR(got.x, wanted.x, 1e-5f) << kind;
+        EXPECT_NEAR(got.y, wanted.y, 1e-5f) << kind;
+        EXPECT_NEAR(got.z, wanted.z, 1e-5f) << kind;
+        EXPECT_NEAR(got.a, wanted.a, 1e-5f) << kind;
+        EXPECT_NEAR(got.b, wanted.b, 1e-5f) << kind;
+    };
+    // Doubles: team 0 (end 0) at x 1 and 3, team 1 (end 1) at -3 and -1;
+    // the box of players and ball spans x -3..3, so the lateral shift is 0
+    // and only the subject counts.
+    StartMatch(2, false);
+    m_Players[0]->m_Position = {1.0f, 0.0f, 12.0f};
+    m_Players[1]->m_Position = {3.0f, 0.0f, 10.0f};
+    m_Players[2]->m_Position = {-3.0f, 0.0f, -11.0f};
+    m_Players[3]->m_Position = {-1.0f, 0.0f, -7.0f};
+    MatchBall().m_Position = {0.0f, 1.0f, 2.0f};
+    expect(ask(12), ask(5), 12);
+    expect(ask(13), {1.0f, 3.115f, 12.0f + 5.482f, 0.0f, 0.3048f}, 13);
+    // GetPlayer(1) in doubles is team 0's second player.
+    expect(ask(14), {3.0f, 3.115f, 10.0f + 5.482f, 0.0f, 0.3048f}, 14);
+    expect(ask(15), {2.0f, 3.115f, 11.0f + 5.482f, 0.0f, 0.3048f}, 15);
+    expect(ask(16), {-2.0f, 3.115f, -9.0f - 5.482f, 0.0f, 0.3048f}, 16);
+
+    // Without a subject nothing is written.
+    gc_GameState.ClearTeams();
+    for (const int32_t kind : {13, 14, 15, 16, 17})
+        expect(ask(kind), {-99.0f, -99.0f, -99.0f, -99.0f, -99.0f}, kind);
+}
+
+// The players against the edges of the picture of the game camera at
+// (0, 2, +-30) looking along z, view window 0.5 x 0.375: a point (X, Y, Z)
+// at depth d shows at x = 320 +- 640 X / d, y = 224 - 597.33 (Y - 2) / d.
+TEST_F(MatchGameStateTest, ThePlayersScreenMarginIsTheirClosestApproachToTheFrame)
+{
+    EXPECT_EQ(gc_GameState.GetPlayersScreenMargin(-1), 0.0f) << "no camera";
+    testsupport::StartKit(nullptr);
+    RwRaster* colour = RwRasterCreate(640, 448, 0, rwRASTERTYPECAMERA);
+    RwRaster* depth = RwRasterCreate(640, 448, 0, rwRASTERTYPEZBUFFER);
+    ASSERT_TRUE(gc_Camera.Create(colour, depth, 0));
+    gc_Camera.SetFOV(0.5f, 0);
+    EXPECT_EQ(gc_GameState.GetPlayersScreenMargin(-1), 0.0f) << "no players";
+    StartMatch(2);
+
+    struct Case
+    {
+        float cameraZ;
+        RwV3d p0, p1;
+        float margin;
+    } cases[] = {
+        // From z = 30: player 0 near, its feet 149.27 above the frame's
+        // bottom edge; player 1 far, its head 210.49 below the top, its
+        // outer side 265 from the left.
+        {30.0f, {3, 0, 10}, {-2, 0, -10}, 433.0f - (224.0f + 597.333f * 2.0f / 20.0f)},
+        // Player 0 close to the right edge: 625 - (320 + 640 * 8.5 / 20).
+        {30.0f, {8, 0, 10}, {-2, 0, -10}, 33.0f},
+        // And beyond it.
+        {30.0f, {10, 0, 10}, {-2, 0, -10}, -31.0f},
+        // From z = -30 the picture is mirrored: +x on the left.
+        {-30.0f, {3, 0, 10}, {-2, 0, -10}, 433.0f - (224.0f + 597.333f * 2.0f / 20.0f)},
+        {-30.0f, {-10, 0, 10}, {-10, 0, -10}, -31.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const RwV3d eye = {0.0f, 2.0f, c.cameraZ};
+        const RwV3d target = {0.0f, 2.0f, 0.0f};
+        gc_Camera.LookAt(&eye, &target, 0);
+        m_Players[0]->m_Position = c.p0;
+        m_Players[1]->m_Position = c.p1;
+        EXPECT_NEAR(gc_GameState.GetPlayersScreenMargin(c.cameraZ > 0 ? -1 : 1), c.margin, 0.05f)
+            << c.cameraZ << " " << c.p0.x;
+    }
+    gc_Camera.Destroy(0);
+    RwRasterDestroy(colour);
+    RwRasterDestroy(depth);
+    testsupport::StopKit();
+}
+
 TEST_F(MatchGameStateTest, SetAndMatchPointsAreCaptioned)
 {
     // Best of three sets of two games, no tie-breaks; team 0 wins every point.
@@ -787,4 +885,125 @@ TEST_F(MatchGameStateTest, SetAndMatchPointsAreCaptioned)
         EXPECT_EQ(Messages().back(), m) << "point " << n;
     }
     EXPECT_EQ(GetTennisApp()->GetMatchOverCode(), 2);
+}
+
+namespace
+{
+
+// The umpire's calls as the sound back end is asked for them: with no
+// sample list every sample fails, and its log line names the sample id.
+class MatchUmpireCallsTest : public MatchGameStateTest
+{
+protected:
+    void SetUp() override
+    {
+        MatchGameStateTest::SetUp();
+        for (const char* name :
+             {"AUDIOMODE", "SFXVOLUME", "MUSICVOLUME", "SPEECHVOLUME", "CROWDVOLUME", "COMMENTARYVOLUME"})
+            m_Context.variables[name] = 255;
+        m_Context.variables["AUDIOMODE"] = 1;
+        gc_Sound.Initialize();
+    }
+    void TearDown() override
+    {
+        SOUND_Shutdown();
+        MatchGameStateTest::TearDown();
+    }
+
+    // The sample ids played since the last call, in the order they played
+    // (the ambient crowd's loops, 104 and 105, left out).
+    std::vector<int32_t> Calls()
+    {
+        for (int32_t step = 0; step < 60; ++step)
+            gc_Sound.Update(0.05f);
+        std::vector<int32_t> ids;
+        const std::string log = m_Trace.Take();
+        const std::string mark = "Failed to create and play sound: out_sfx\\#";
+        for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+        {
+            const int32_t id = std::atoi(log.c_str() + at + mark.size());
+            if (id != 104 && id != 105)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+
+    // Gives player `index` a roster record with announcer id `id`.
+    void SetAnnouncer(int32_t index, int16_t id)
+    {
+        static CPlayerProfile s_Records[4];
+        s_Records[index].m_AnnouncerId = id;
+        m_Players[static_cast<size_t>(index)]->SetRosterRecord(&s_Records[index], false);
+    }
+
+    soundtest::FakeSoundContext m_Context;
+    CCapturedTrace m_Trace;
+};
+
+bool Has(const std::vector<int32_t>& ids, int32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+// A game's winner is named in the form of who plays the player: the
+// human's call of its announcer id, or the computer's just after it.
+TEST_F(MatchUmpireCallsTest, NamesFollowTheAnnouncerIdAndTheControl)
+{
+    StartMatch(2);
+    SetAnnouncer(0, 5);
+    SetAnnouncer(1, 9);
+    m_Players[1]->SetComputerControlled(true);
+    for (int32_t i = 0; i < 3; ++i)
+        WinPoint(0);
+    Calls();
+    WinPoint(0);
+    std::vector<int32_t> ids = Calls();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_GE(ids[0], 73);
+    EXPECT_LE(ids[0], 75);
+    EXPECT_EQ(ids[1], SOUND_NAME_CALL_FIRST + 10);
+    WinGame(1);
+    ids = Calls();
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST + 19));
+    EXPECT_FALSE(Has(ids, SOUND_NAME_CALL_FIRST + 18));
+}
+
+TEST_F(MatchUmpireCallsTest, DoublesNamesBothPlayersAndSkipsAPlayerWithoutAnId)
+{
+    StartMatch(2, false);
+    SetAnnouncer(0, 0);
+    SetAnnouncer(1, 31);
+    m_Players[1]->SetComputerControlled(true);
+    WinGame(0);
+    std::vector<int32_t> ids = Calls();
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST));
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST + 63));
+    // No name call stands on a call of the score.
+    for (int32_t id : ids)
+        EXPECT_TRUE(id < 77 || id >= SOUND_NAME_CALL_FIRST) << id;
+
+    SetAnnouncer(2, -1);
+    SetAnnouncer(3, 7);
+    WinGame(1);
+    ids = Calls();
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST + 14));
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](int32_t id) { return id >= SOUND_NAME_CALL_FIRST; }),
+              1);
+}
+
+// The let is called with its own samples, after the "set" of "Game and
+// set" (68), then the serve to replay.
+TEST_F(MatchUmpireCallsTest, LetCallsTheLetAndTheServeToReplay)
+{
+    StartMatch(2);
+    ServePoint();
+    MatchBall().m_InPlay = true;
+    Calls();
+    gc_GameState.Let();
+    const std::vector<int32_t> ids = Calls();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_TRUE(ids[0] == 69 || ids[0] == 70) << ids[0];
+    EXPECT_TRUE(ids[1] == 62 || ids[1] == 63) << ids[1];
 }
