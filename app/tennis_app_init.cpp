@@ -41,16 +41,17 @@ CTennisApp::~CTennisApp()
     if (m_EngineUp)
     {
         Rt2dClose();
-        // The menus' models and the racket go back through the registry
-        // before it forgets its models.
-        gc_Frontend.Free();
-        if (m_MoveSetFile == m_OwnedMoveSet.get())
-            m_MoveSetFile = nullptr;
-        m_OwnedMoveSet.reset();
+        // The racket and the menus' models go back through the registry
+        // before it forgets its models, and before the dictionaries that
+        // hold their textures.
         gc_Clumps.DestroyClump(m_pRacketModel);
         gc_Clumps.DestroyClump(m_pRacketShadowModel);
         m_pRacketModel = nullptr;
         m_pRacketShadowModel = nullptr;
+        gc_Frontend.Free();
+        if (m_MoveSetFile == m_OwnedMoveSet.get())
+            m_MoveSetFile = nullptr;
+        m_OwnedMoveSet.reset();
         gc_Clumps.Clear();
         gc_Camera.DestroyScreenEffect();
         gc_Camera.DestroyFrontBufferRaster();

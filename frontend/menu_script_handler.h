@@ -216,14 +216,12 @@ public:
     const char* GetStringDefine(const char* name) const;
     CMenuStringDefine* AddStringDefine(const char* name);
 
-    float m_SwitchValue = 0.0f; // set by every SWITCH that runs, compared by CASE
-    // Set while a player holds the trophy: the menu player models made then
-    // hold the trophy instead of a racket.
-    bool m_TrophyFlag = false;
+    float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
     CMenuRunBudget m_RunBudget;  // of the event block running now
     int32_t m_DeclaredCells = 0; // cells of every variable declared so far
-    // A cut-scene handed a player the trophy: menu player models made while
-    // it is set hold the trophy instead of a racket.
+    // Set while a player holds the trophy (a cut-scene handed it over, or the
+    // tour's winner display shows): menu player models made while it is set
+    // hold the trophy instead of a racket.
     bool m_TrophyFlag = false;
 
 private:

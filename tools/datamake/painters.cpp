@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace datamake
@@ -123,23 +124,125 @@ Rgba Darker(Rgba colour, double factor)
             static_cast<uint8_t>(std::lround(colour.b * factor)), colour.a};
 }
 
-// The portrait of roster entry `entry` in the square cell at (x0, y0) of
-// side s: head and shoulders on a blue ground. Skin, hair, its style and
-// the shirt follow from the entry number alone.
-void Portrait(Canvas& c, int entry, double x0, double y0, double s)
+// How a roster player looks, as the people's looks table gives it.
+struct Look
 {
-    constexpr Rgba kSkins[6] = {{241, 204, 172, 255}, {224, 178, 140, 255}, {198, 148, 106, 255},
-                                {160, 112, 76, 255},  {118, 80, 54, 255},   {232, 190, 160, 255}};
-    constexpr Rgba kHair[6] = {{40, 28, 20, 255}, {92, 60, 32, 255},  {200, 160, 80, 255},
-                               {20, 20, 24, 255}, {150, 70, 30, 255}, {170, 170, 170, 255}};
-    constexpr Rgba kShirts[8] = {{230, 230, 236, 255}, {40, 90, 190, 255},  {200, 40, 50, 255},
-                                 {30, 140, 80, 255},   {250, 200, 40, 255}, {120, 60, 160, 255},
-                                 {30, 30, 40, 255},    {240, 120, 40, 255}};
-    const Rgba skin = kSkins[(entry * 5 + 1) % 6];
-    const Rgba hair = kHair[(entry * 7 + 3) % 6];
-    const Rgba shirt = kShirts[(entry * 3) % 8];
-    const int style = (entry / 2 + entry) % 4; // 0 short, 1 long, 2 bun, 3 ponytail
-    // Ground.
+    bool m_Female = false;
+    std::string m_Style = "short"; // short, long, ponytail, bun
+    Rgba m_Skin{224, 178, 140, 255};
+    Rgba m_Hair{60, 40, 30, 255};
+    Rgba m_Eyes{70, 90, 120, 255};
+    Rgba m_Shirt{240, 240, 240, 255};
+    Rgba m_Trim{30, 60, 140, 255};
+    bool m_Band = false;
+    Rgba m_BandColour{};
+    bool m_Beard = false;
+};
+
+bool ParseColour(const std::string& text, Rgba* colour)
+{
+    if (text.size() != 6)
+        return false;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 16);
+    if (end != text.c_str() + 6)
+        return false;
+    *colour = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+               static_cast<uint8_t>(value), 255};
+    return true;
+}
+
+bool ReadText(const std::string& path, std::string* text, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream all;
+    all << in.rdbuf();
+    *text = all.str();
+    return true;
+}
+
+// The looks of the roster's entries in roster order: each entry's TEXDICT
+// names its line of the looks table.
+bool ReadRosterLooks(const std::string& rosterPath, const std::string& looksPath, std::vector<Look>* looks,
+                     std::string* error)
+{
+    std::string roster;
+    std::string table;
+    if (!ReadText(rosterPath, &roster, error) || !ReadText(looksPath, &table, error))
+        return false;
+    std::vector<std::string> names;
+    std::istringstream rosterWords(roster);
+    std::string word;
+    while (rosterWords >> word)
+    {
+        if (word != "TEXDICT")
+            continue;
+        std::string name;
+        rosterWords >> name;
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        names.push_back(name);
+    }
+    std::istringstream lines(table);
+    std::string line;
+    std::vector<std::pair<std::string, Look>> byName;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string name;
+        std::string gender;
+        Look look;
+        if (!(words >> name >> gender >> look.m_Style) || name.rfind("//", 0) == 0)
+            continue;
+        look.m_Female = gender == "female";
+        std::string pair;
+        while (words >> pair)
+        {
+            const size_t equals = pair.find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = pair.substr(0, equals);
+            const std::string value = pair.substr(equals + 1);
+            if (key == "skin")
+                ParseColour(value, &look.m_Skin);
+            else if (key == "hair")
+                ParseColour(value, &look.m_Hair);
+            else if (key == "eyes")
+                ParseColour(value, &look.m_Eyes);
+            else if (key == "shirt")
+                ParseColour(value, &look.m_Shirt);
+            else if (key == "trim")
+                ParseColour(value, &look.m_Trim);
+            else if (key == "band")
+                look.m_Band = ParseColour(value, &look.m_BandColour);
+            else if (key == "beard")
+                look.m_Beard = value == "1";
+        }
+        byName.emplace_back(name, look);
+    }
+    for (const std::string& name : names)
+    {
+        const auto found =
+            std::find_if(byName.begin(), byName.end(), [&](const auto& row) { return row.first == name; });
+        if (found == byName.end())
+        {
+            *error = "no look for the roster's " + name + " in " + looksPath;
+            return false;
+        }
+        looks->push_back(found->second);
+    }
+    return true;
+}
+
+// A portrait in the square cell at (x0, y0) of side s: head and shoulders
+// on a blue ground, in the player's skin, hair and style, shirt and trim.
+void Portrait(Canvas& c, const Look& look, double x0, double y0, double s)
+{
     for (int y = 0; y < static_cast<int>(s); ++y)
     {
         const double t = y / s;
@@ -151,30 +254,37 @@ void Portrait(Canvas& c, int entry, double x0, double y0, double s)
     }
     const double cx = x0 + s * 0.5;
     const double headY = y0 + s * 0.42;
-    const double rx = s * 0.2;
+    const double rx = s * (look.m_Female ? 0.19 : 0.2);
     const double ry = s * 0.25;
+    const Rgba& skin = look.m_Skin;
+    const Rgba& hair = look.m_Hair;
     // Hair behind the head for the long styles.
-    if (style == 1)
+    if (look.m_Style == "long")
         c.RoundedRect(cx - rx * 1.2, headY - ry * 0.6, rx * 2.4, ry * 1.9, rx * 0.8, hair);
-    if (style == 3)
+    if (look.m_Style == "ponytail")
         Ellipse(c, cx + rx * 1.05, headY + ry * 0.35, rx * 0.35, ry * 0.6, hair);
-    // Shoulders and neck.
-    c.RoundedRect(x0 + s * 0.08, y0 + s * 0.8, s * 0.84, s * 0.4, s * 0.18, shirt);
+    // Shoulders in the shirt with its collar trim, and the neck.
+    c.RoundedRect(x0 + s * 0.08, y0 + s * 0.8, s * 0.84, s * 0.4, s * 0.18, look.m_Shirt);
+    c.Polygon({cx - s * 0.14, y0 + s * 0.8, cx + s * 0.14, y0 + s * 0.8, cx, y0 + s * 0.94}, look.m_Trim);
     c.RoundedRect(cx - s * 0.08, headY + ry * 0.6, s * 0.16, s * 0.2, s * 0.04, Darker(skin, 0.88));
     c.Polygon({cx - s * 0.1, y0 + s * 0.8, cx + s * 0.1, y0 + s * 0.8, cx, y0 + s * 0.9}, Darker(skin, 0.88));
-    // Ears, head.
+    // Ears, head, a beard.
     Ellipse(c, cx - rx, headY + ry * 0.05, rx * 0.16, ry * 0.2, Darker(skin, 0.92));
     Ellipse(c, cx + rx, headY + ry * 0.05, rx * 0.16, ry * 0.2, Darker(skin, 0.92));
     Ellipse(c, cx, headY, rx, ry, skin);
-    // Hair over the top of the head.
-    EllipseCap(c, cx, headY - ry * 0.05, rx * 1.08, ry * 1.05, style == 0 ? 0.15 : 0.05, hair);
-    if (style == 2)
+    if (look.m_Beard)
+        EllipseCap(c, cx, headY + ry * 0.42, rx * 0.82, -ry * 0.6, 0.0, Darker(hair, 0.9));
+    // Hair over the top of the head; a bun on top; a headband.
+    EllipseCap(c, cx, headY - ry * 0.05, rx * 1.08, ry * 1.05, look.m_Style == "short" ? 0.15 : 0.05, hair);
+    if (look.m_Style == "bun")
         Ellipse(c, cx, headY - ry * 1.05, rx * 0.45, ry * 0.32, hair);
+    if (look.m_Band)
+        c.RoundedRect(cx - rx * 1.02, headY - ry * 0.62, rx * 2.04, ry * 0.2, ry * 0.05, look.m_BandColour);
     // Eyes, brows, nose, mouth.
     const double eyeY = headY + ry * 0.05;
     const double eye = std::max(0.8, s * 0.028);
-    c.Disc(cx - rx * 0.42, eyeY, eye, {30, 30, 40, 255});
-    c.Disc(cx + rx * 0.42, eyeY, eye, {30, 30, 40, 255});
+    c.Disc(cx - rx * 0.42, eyeY, eye, Darker(look.m_Eyes, 0.6));
+    c.Disc(cx + rx * 0.42, eyeY, eye, Darker(look.m_Eyes, 0.6));
     const double line = std::max(0.8, s / 40.0);
     c.Line(cx - rx * 0.62, eyeY - ry * 0.2, cx - rx * 0.22, eyeY - ry * 0.24, line, Darker(hair, 0.8));
     c.Line(cx + rx * 0.22, eyeY - ry * 0.24, cx + rx * 0.62, eyeY - ry * 0.2, line, Darker(hair, 0.8));
@@ -183,12 +293,13 @@ void Portrait(Canvas& c, int entry, double x0, double y0, double s)
 }
 
 // A sheet of portraits: cells of `cell` pixels, left to right and top to
-// bottom, for the roster entries from `first` on.
+// bottom, for the roster entries from `first` on, in the looks of the
+// people's table (words: first entry, cell size, roster, looks table).
 bool Faces(Canvas& c, const PictureSpec& spec, std::string* error)
 {
-    if (spec.m_Words.size() != 2)
+    if (spec.m_Words.size() != 4)
     {
-        *error = spec.m_Name + ": faces needs <first entry> <cell size>";
+        *error = spec.m_Name + ": faces needs <first entry> <cell size> <roster> <looks>";
         return false;
     }
     const int first = std::atoi(spec.m_Words[0].c_str());
@@ -198,9 +309,19 @@ bool Faces(Canvas& c, const PictureSpec& spec, std::string* error)
         *error = spec.m_Name + ": faces' cells must tile the picture";
         return false;
     }
+    std::vector<Look> looks;
+    if (!ReadRosterLooks(spec.m_Words[2], spec.m_Words[3], &looks, error))
+        return false;
     const int columns = c.Width() / cell;
-    for (int i = 0; i < columns * (c.Height() / cell); ++i)
-        Portrait(c, first + i, (i % columns) * cell, (i / columns) * cell, cell);
+    const int cells = columns * (c.Height() / cell);
+    if (first < 0 || first + cells > static_cast<int>(looks.size()))
+    {
+        *error = spec.m_Name + ": the roster has no entries " + std::to_string(first) + " to " +
+                 std::to_string(first + cells - 1);
+        return false;
+    }
+    for (int i = 0; i < cells; ++i)
+        Portrait(c, looks[static_cast<size_t>(first + i)], (i % columns) * cell, (i / columns) * cell, cell);
     return true;
 }
 
