@@ -561,8 +561,9 @@ TEST_F(DataSetUpGlTest, TheArcadeCupIsALitModel)
 TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
 {
     BootToMainMenu();
-    // The score display's images, in their slots.
-    for (const char* image : {"pows", "ighud1", "ighud2", "footprin", "captions"})
+    // The score display's images in their first slots: the serve marker is
+    // in slot 1.
+    for (const char* image : {"pows", "ighud1"})
         gc_2DRender.LoadImage(image, nullptr);
     CPlayerProfile records[2];
     rt::CopyBounded(records[0].m_Name, sizeof records[0].m_Name, "Dario Quelle");
