@@ -110,22 +110,6 @@ int32_t CMenuPlayer::ProcessCommand(int32_t code, const char* text, int32_t* pos
     case CMD_IMAGE:
         m_PlayerId = rt::TruncateToInt(ReadNumber(text, position));
         return 1;
-    case CMD_POSITION3D:
-    case CMD_ROTATION3D:
-    {
-        const float x = ReadNumber(text, position);
-        const float y = ReadNumber(text, position);
-        const float z = ReadNumber(text, position);
-        if (code == CMD_POSITION3D)
-        {
-            SetPosition(x, y, z);
-        }
-        else
-        {
-            SetRotation3D(x, y, z);
-        }
-        return 1;
-    }
     default:
         return CMenuObject::ProcessCommand(code, text, position);
     }

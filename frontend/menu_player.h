@@ -41,8 +41,8 @@ public:
     void SetRotation3D(float x, float y, float z) override;
     // 0 allows the character to be made; 1 destroys it and forbids it.
     void Call(int32_t n) override;
-    // IMAGE n (the roster entry), POSITION3D and ROTATION3D; the rest goes
-    // to the base.
+    // IMAGE n (the roster entry); the rest goes to the base, whose
+    // POSITION3D and ROTATION3D reach the overrides above.
     int32_t ProcessCommand(int32_t code, const char* text, int32_t* position) override;
 
     // A new entry goes to a made character at once while the object is

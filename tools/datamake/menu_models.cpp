@@ -10,6 +10,7 @@
 #include "platform/kit/rp_spline.h"
 
 #include "assets/spline_stream.h"
+#include "tools/datamake/kit_clump.h"
 #include "tools/chunkdump/chunk_files.h"
 
 namespace datamake
@@ -222,26 +223,9 @@ RpClump* BuildLitModel(const std::vector<MeshPart>& parts, std::string* error)
         *error = "the kit cannot make the model's materials";
         return nullptr;
     }
-    RpClump* clump = RpClumpCreate();
-    RpAtomic* atomic = RpAtomicCreate();
-    RwFrame* frame = RwFrameCreate();
-    if (!clump || !atomic || !frame)
-    {
-        if (clump)
-            RpClumpDestroy(clump);
-        if (atomic)
-            RpAtomicDestroy(atomic);
-        if (frame)
-            RwFrameDestroy(frame);
-        RpGeometryDestroy(geometry);
+    RpClump* clump = datamake::ClumpOfGeometry(geometry);
+    if (!clump)
         *error = "the kit cannot make a model";
-        return nullptr;
-    }
-    RpClumpSetFrame(clump, frame);
-    RpAtomicSetFrame(atomic, frame);
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpClumpAddAtomic(clump, atomic);
     return clump;
 }
 
