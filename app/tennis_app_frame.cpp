@@ -198,6 +198,16 @@ void CTennisApp::DrawFade()
 bool CTennisApp::ProcessModeChanges()
 {
     Trace(10, TRACE_APP, "CTennisApp::ProcessModeChanges() Entered\n");
+    // Game mode 5 runs neither a replay nor a cut-scene step: a request would
+    // stop the match for good. At the match's end the fade leaves the court.
+    if ((m_ReplayRequested || m_CutSceneRequested) && gc_GameState.GetGameMode() == 5)
+    {
+        Trace(0, TRACE_APP, "Game mode 5 has no replays or cut-scenes: request dropped\n");
+        m_ReplayRequested = false;
+        m_CutSceneRequested = false;
+        if (m_MatchOverCode != 0)
+            StartFadeOut();
+    }
     if (m_ReplayRequested)
         BeginReplay();
     if (m_ExitReplayRequested)

@@ -397,6 +397,12 @@ void CCourt::DestroyLights()
     }
 }
 
+void CCourt::ClearMarks()
+{
+    for (BallSplat& splat : m_BallSplats)
+        splat.m_Active = 0;
+}
+
 void CCourt::Reset()
 {
     Destroy();

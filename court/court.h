@@ -18,6 +18,7 @@
 #include "court/court_records.h"
 #include "platform/kit/kit.h"
 
+class CAnimChar;
 class CBall;
 class CBallBoy;
 class CCharFile;
@@ -67,6 +68,9 @@ public:
     void Reset();
     // A replay recording of 65536 bytes for each official.
     void CreateOfficialReplayBuffers();
+    // The court's officials in the order of their recordings (ball boys,
+    // line judges, the umpire), at most `capacity`; the count written.
+    int32_t GetOfficials(CAnimChar** out, int32_t capacity) const;
     // The camera the world is drawn through: a different one replaces the
     // previous camera in the world.
     void SetCamera(RwCamera* camera);
@@ -180,6 +184,8 @@ public:
     void ShowServeSpeed(int32_t /*speed*/) {}
     void AddDust(float /*x*/, float /*y*/, float /*z*/, float /*size*/) {}
     void AddBallSplat(float /*x*/, float /*z*/) {}
+    // Removes the ball marks.
+    void ClearMarks();
     void AddScuffMark(const RwV3d& /*point*/, int32_t /*kind*/) {}
 
     // The arena and its script's settings.

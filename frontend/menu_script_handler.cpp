@@ -8,6 +8,7 @@
 #include "app/tennis_app.h"
 #include "core/trace.h"
 #include "frontend/menu_keywords.h"
+#include "frontend/menu_services.h"
 #include "frontend/menu_trace.h"
 
 namespace
@@ -364,8 +365,7 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         }
         return 1;
     case CMD_INITIALIZEGAME:
-        // The application prepares the game for the chosen language here.
-        ReadNumber(text, position);
+        GetMenuServices().InitializeGame(rt::TruncateToInt(ReadNumber(text, position)));
         return 1;
     case CMD_ENABLEBACKDROP:
     case CMD_ENABLEBACKDROPANIM:

@@ -1,6 +1,7 @@
 #include "frontend/menu_services.h"
 
 #include "app/game_saves.h"
+#include "app/tennis_app.h"
 #include "camera/camera.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"
@@ -62,6 +63,12 @@ void CMenuServices::PlayMusic()
 void CMenuServices::StopMusic()
 {
     gc_Sound.StopMusic();
+}
+
+void CMenuServices::InitializeGame(int32_t flag)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->InitializeGame(flag);
 }
 
 void CMenuServices::SkipToGame()

@@ -24,6 +24,8 @@ public:
     virtual void StopMusic();
 
     // Game and display.
+    // The application readies the game for the chosen language (INITIALIZEGAME).
+    virtual void InitializeGame(int32_t flag);
     virtual void SkipToGame();
     virtual void SetWidescreen(bool on);
     virtual void SetScreenPosition(int32_t x, int32_t y);

@@ -127,6 +127,7 @@ protected:
     {
         DeleteTennisApp();
         GetMainLoop() = CMainLoop{};
+        gc_Court.Reset();
         gc_Frontend.Free();
         ResetGameState();
         CFakeInputFixture::TearDown();
@@ -363,13 +364,14 @@ TEST_F(AppObjectTest, TheClockStepsByTheFrameWithinItsLimits)
     {
         if (c.m_CutScene)
             m_App->InitSplitScreen(100.0f);
-        if (c.m_Replay)
-            m_App->BeginReplay();
+        // (A replay without a match ball does not start: the flag stands for
+        // one.)
+        m_App->m_ReplayPlaying = c.m_Replay;
         const float before = m_App->GetGameTime();
         Frame(c.m_Step);
         EXPECT_FLOAT_EQ(m_App->GetGameTime() - before, c.m_Advance) << c.m_Name;
         m_App->EndSplitScreen();
-        m_App->ExitReplay();
+        m_App->m_ReplayPlaying = false;
     }
 }
 
