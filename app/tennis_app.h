@@ -260,6 +260,10 @@ public:
                          float hold);
     // Empties the ring and both serve speeds (a match starts or is destroyed).
     void ClearScoreMessages();
+    // A message's text, cut to 51 characters: a point score "%d - %d", or
+    // the language's text for the code with the team's name or the count
+    // the code quotes.
+    void ComposeScoreMessage(const CScoreMessage& message, char (&text)[APP_MESSAGE_TEXT_SIZE]) const;
     // One step of every message per call, whatever the frame time: the delay
     // -0.02, a fade-in of +0.1 a call, a hold of +0.02 a call, a fade-out of
     // -0.1 a call.
@@ -341,7 +345,7 @@ public:
     float m_CinematicShotTime = 0.0f;
     CPlayer* m_ReplayPlayers[APP_NUM_PLAYERS] = {};
     CAnimChar* m_ReplayOfficials[APP_MAX_REPLAY_OFFICIALS] = {};
-    float m_ReplaySpeed = 0.25f; // replay seconds per real second
+    float m_ReplaySpeed = 0.25f;      // replay seconds per real second
     int32_t m_ReplayCaptionFrame = 0; // 0..9
     float m_ReplayCaptionTimer = 0.0f;
     // Slow motion near the line: set while the replay ball comes down on a
@@ -448,6 +452,8 @@ private:
     // "CINEMATIC1" round the player of the last point for the first part of a
     // cinematic replay; false (logged) without the view or the player.
     bool SetUpCinematicReplay();
+    // IsPlayerInScreenRect through the current camera.
+    bool IsPlayerInRect(bool both, float x0, float y0, float x1, float y1) const;
     // One message ring drawn by the singles or the doubles rules.
     void RenderScoreMessages(bool doubles);
     void RenderScorePanel(bool doubles);

@@ -238,9 +238,12 @@ void WithCount(char* out, size_t size, const char* text, int32_t count)
         rt::CopyBounded(out, size, text);
 }
 
-void ComposeMessage(const CScoreMessage& message, const CMessageStyle& style, const CScoreCounts& counts,
-                    char (&text)[APP_MESSAGE_TEXT_SIZE])
+} // namespace
+
+void CTennisApp::ComposeScoreMessage(const CScoreMessage& message, char (&text)[APP_MESSAGE_TEXT_SIZE]) const
 {
+    const CMessageStyle& style = StyleOf(message.m_Code);
+    const CScoreCounts& counts = m_ScoreCounts;
     const char* define = style.m_Define ? GetStringDefine(style.m_Define) : "";
     const char* team = gc_GameState.GetTeamShortName(message.m_Team);
     switch (style.m_Text)
@@ -268,6 +271,9 @@ void ComposeMessage(const CScoreMessage& message, const CMessageStyle& style, co
         break;
     }
 }
+
+namespace
+{
 
 // The panel's and the map's fade: down while a player stands over it, up
 // otherwise.
@@ -422,6 +428,17 @@ void CTennisApp::RenderHud(bool shown)
 
 bool CTennisApp::IsPlayerInScreenRect(bool both, float x0, float y0, float x1, float y1) const
 {
+    // The display lies over the match picture, while the front end's camera
+    // is current: the players are projected through the match camera.
+    const int32_t previous = gc_Camera.Select(0);
+    const bool inside = IsPlayerInRect(both, x0, y0, x1, y1);
+    if (previous >= 0)
+        gc_Camera.Select(previous);
+    return inside;
+}
+
+bool CTennisApp::IsPlayerInRect(bool both, float x0, float y0, float x1, float y1) const
+{
     const int32_t probes = both ? 4 : 2;
     for (const float height : PROBE_HEIGHTS)
     {
@@ -548,7 +565,7 @@ void CTennisApp::RenderScoreMessages(bool doubles)
         const float a = message.m_Alpha;
         const CMessageStyle& style = StyleOf(message.m_Code);
         char text[APP_MESSAGE_TEXT_SIZE];
-        ComposeMessage(message, style, m_ScoreCounts, text);
+        ComposeScoreMessage(message, text);
 
         float width = static_cast<float>(style.m_Width);
         float height = MESSAGE_HEIGHT;
@@ -557,7 +574,8 @@ void CTennisApp::RenderScoreMessages(bool doubles)
             width = std::max(TextWidth(FONT_TEN_POINT, text) + TEXT_BOX_MARGIN, TEXT_BOX_MIN);
             height = TEXT_BOX_HEIGHT;
             if (doubles)
-                width = std::max(width, static_cast<float>(rt::TruncateToInt(TEXT_BOX_MIN * gc_2DRender.m_ScaleX)));
+                width = std::max(width,
+                                 static_cast<float>(rt::TruncateToInt(TEXT_BOX_MIN * gc_2DRender.m_ScaleX)));
         }
         const float x = static_cast<float>(320 - rt::TruncateToInt(width) / 2);
         const float y = message.m_Y;
@@ -565,7 +583,8 @@ void CTennisApp::RenderScoreMessages(bool doubles)
         DrawBox(x, y, width, height, Alpha(192.0f * a));
         DrawRect(x, y, width, 1.0f, MESSAGE_LINE, Alpha(255.0f * a));
 
-        const float offset = message.m_Code == SCORE_GAME_OVER ? 20.0f : (y < MESSAGE_LOW_LINE ? 11.0f : 7.0f);
+        const float offset =
+            message.m_Code == SCORE_GAME_OVER ? 20.0f : (y < MESSAGE_LOW_LINE ? 11.0f : 7.0f);
         Print(style.m_Font, 320.0f - TextWidth(style.m_Font, text) / 2.0f, y + offset, text, WHITE,
               Alpha(255.0f * a));
 
@@ -585,7 +604,8 @@ void CTennisApp::RenderCourtMap()
 {
     if (m_CutSceneRunning)
         return;
-    StepFade(&m_CourtMapFade, IsPlayerInScreenRect(!gc_GameState.IsSingles(), 550.0f, 136.0f, 640.0f, 316.0f));
+    StepFade(&m_CourtMapFade,
+             IsPlayerInScreenRect(!gc_GameState.IsSingles(), 550.0f, 136.0f, 640.0f, 316.0f));
     const float f = m_CourtMapFade;
     const uint8_t full = Alpha(255.0f * f);
 

@@ -45,7 +45,8 @@ constexpr int32_t PLAYER_TEXTURE_HEIGHT = 4;
 constexpr int32_t PLAYER_TEXTURE_DEPTH = 16;
 
 constexpr const char* POWER_BAR_MODELS[APP_NUM_POWER_BAR_MODELS] = {
-    "powercyl.dff", "powercy2.dff", "power1p.dff", "power2p.dff", "power3p.dff", "power4p.dff", "powercom.dff"};
+    "powercyl.dff", "powercy2.dff", "power1p.dff", "power2p.dff",
+    "power3p.dff",  "power4p.dff",  "powercom.dff"};
 constexpr const char* INDICATOR_MODELS[APP_NUM_INDICATOR_MODELS] = {"pind_1.dff", "pind_2.dff", "pind_3.dff",
                                                                     "pind_4.dff"};
 
@@ -56,8 +57,8 @@ struct COverlayImage
     const char* m_Mask;
 };
 constexpr COverlayImage OVERLAY_IMAGES[] = {
-    {"pows", nullptr},         {"ighud1", "ighud1m"}, {"ighud2", "ighud2m"}, {"footprin", "footprin"},
-    {"captions", nullptr},     {"star", "starm"},     {"netshad", "netshadm"},
+    {"pows", nullptr},     {"ighud1", "ighud1m"}, {"ighud2", "ighud2m"},   {"footprin", "footprin"},
+    {"captions", nullptr}, {"star", "starm"},     {"netshad", "netshadm"},
 };
 
 // The debug displays' character sets: foreground and background.
@@ -570,7 +571,8 @@ void CTennisApp::DestroyGame()
     {
         for (const std::unique_ptr<CCharacterData>& character : m_MoveSetFile->m_Characters)
         {
-            Trace(2, TRACE_APP, "Player char %s has refcount of %d\n", character->m_Name, character->m_RefCount);
+            Trace(2, TRACE_APP, "Player char %s has refcount of %d\n", character->m_Name,
+                  character->m_RefCount);
             if (character->IsLoaded())
                 character->Release();
         }

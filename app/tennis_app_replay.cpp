@@ -29,8 +29,8 @@ constexpr float REPLAY_SPEED = 0.5f;
 constexpr float REPLAY_SEEK_STEP = 0.0001f;
 // A cinematic replay's first part slows down by this much.
 constexpr float CINEMATIC_SLOW_DOWN = 1.5f;
-constexpr float CINEMATIC_CONTACT_LEAD = 0.15f;  // the first part ends this long after the contact
-constexpr float CINEMATIC_SECOND_PART = 0.3f;    // the second part starts this long before it
+constexpr float CINEMATIC_CONTACT_LEAD = 0.15f;   // the first part ends this long after the contact
+constexpr float CINEMATIC_SECOND_PART = 0.3f;     // the second part starts this long before it
 constexpr float CINEMATIC_CAMERA_DISTANCE = 5.0f; // metres from the player
 constexpr float CINEMATIC_NEAR_CLIP = 0.25f;
 constexpr float CINEMATIC_FAR_CLIP = 100.0f;
@@ -197,7 +197,8 @@ bool CTennisApp::SetUpCinematicReplay()
     CPlayer* player = gc_GameState.GetPlayer(slot);
     if (!view || !player)
     {
-        Trace(0, TRACE_APP, "No cinematic replay (view %s, player of slot %d %s) - the replay camera instead\n",
+        Trace(0, TRACE_APP,
+              "No cinematic replay (view %s, player of slot %d %s) - the replay camera instead\n",
               view ? "found" : "missing", slot, player ? "found" : "missing");
         return false;
     }
@@ -240,7 +241,8 @@ void CTennisApp::SetUpReplayCamera()
         view->SetPositionMode(CAMSRC_FIXED);
         view->SetTargetMode(CAMSRC_BALL);
     }
-    view->SetPosition(Sign(m_pBall->m_Position.x) * gc_Court.m_ArenaWidth / 2.0f, gc_Court.m_ReplayCameraHeight,
+    view->SetPosition(Sign(m_pBall->m_Position.x) * gc_Court.m_ArenaWidth / 2.0f,
+                      gc_Court.m_ReplayCameraHeight,
                       Sign(m_pBall->m_Position.z) * gc_Court.m_ArenaLength / 2.0f);
     view->SetTargetMode(CAMSRC_BALL);
 }
@@ -283,8 +285,9 @@ void CTennisApp::ReplayFrameUpdate(float dt)
         }
     }
 
-    if (m_pReplayBall && (std::fabs(m_pReplayBall->m_Position.x) > gc_Court.m_ArenaWidth / 2.0f - REPLAY_WALL_MARGIN ||
-                          std::fabs(m_pReplayBall->m_Position.z) > gc_Court.m_ArenaLength / 2.0f - REPLAY_WALL_MARGIN))
+    if (m_pReplayBall &&
+        (std::fabs(m_pReplayBall->m_Position.x) > gc_Court.m_ArenaWidth / 2.0f - REPLAY_WALL_MARGIN ||
+         std::fabs(m_pReplayBall->m_Position.z) > gc_Court.m_ArenaLength / 2.0f - REPLAY_WALL_MARGIN))
         m_ExitReplayRequested = true;
 
     const float before = m_ReplayClock;

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/device_dialog.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
-#include "app/platform.h"
-#include "app/platform_pc.h"
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
@@ -25,6 +22,7 @@
 #include "player/player.h"
 #include "platform/kit/kit.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/support/boot_platform.h"
 #include "tests/support/kit_session.h"
 
 namespace
@@ -584,41 +582,6 @@ TEST_F(AppObjectTest, EnterOnThePageSelectsItsCurrentObject)
     EXPECT_TRUE(gc_Frontend.IsMenuFinished(1));
 }
 
-namespace
-{
-// A platform on the null device whose device choice takes the default mode.
-class CStartUpChooser : public CDeviceChooser
-{
-public:
-    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
-    void ShowMessage(const char*, const char*) override {}
-};
-
-class CStartUpPlatform : public CPlatform
-{
-public:
-    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
-    uint32_t GetTimeMs() override { return 0; }
-    bool ShowCameraRaster(RwCamera*) override
-    {
-        ++m_Presented;
-        return true;
-    }
-    bool SelectDevice(RwSkel& app) override
-    {
-        m_PlatformPC.SetDeviceChooser(&m_Chooser);
-        return m_PlatformPC.SelectDevice(app);
-    }
-    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
-    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
-    bool OnInitialised() override { return true; }
-
-    int m_Presented = 0;
-    CStartUpChooser m_Chooser;
-    CPlatformPC m_PlatformPC;
-};
-} // namespace
-
 TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
 {
     CTempFolder folder;
@@ -637,7 +600,7 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
 
     kit::NullDevice device;
     kit::SetDevice(&device);
-    CStartUpPlatform platform;
+    testsupport::CBootPlatform platform;
     DeleteTennisApp();
     CTennisApp* app = GetTennisApp();
     ASSERT_NE(app, nullptr);

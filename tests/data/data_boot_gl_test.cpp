@@ -16,13 +16,10 @@
 #include <vector>
 
 #include "app/credits.h"
-#include "app/device_dialog.h"
 #include "app/game_saves.h"
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
-#include "app/platform.h"
-#include "app/platform_pc.h"
 #include "app/tennis_app.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_variable.h"
@@ -32,6 +29,7 @@
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/boot_platform.h"
 #include "tools/datamake/canvas.h"
 
 namespace
@@ -42,34 +40,6 @@ constexpr uint8_t KEY_ESCAPE = 0x01;
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_UP = 0xC8;
 constexpr uint8_t KEY_RIGHT = 0xCD;
-
-// The display choice takes the default mode; frames are not shown anywhere
-// (the pictures are read from the camera raster).
-class CBootChooser : public CDeviceChooser
-{
-public:
-    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
-    void ShowMessage(const char*, const char*) override {}
-};
-
-class CBootPlatform : public CPlatform
-{
-public:
-    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
-    uint32_t GetTimeMs() override { return 0; }
-    bool ShowCameraRaster(RwCamera*) override { return true; }
-    bool SelectDevice(RwSkel& app) override
-    {
-        m_PlatformPC.SetDeviceChooser(&m_Chooser);
-        return m_PlatformPC.SelectDevice(app);
-    }
-    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
-    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
-    bool OnInitialised() override { return true; }
-
-    CBootChooser m_Chooser;
-    CPlatformPC m_PlatformPC;
-};
 
 class DataBootGlTest : public ::testing::Test
 {
@@ -191,7 +161,7 @@ protected:
     char m_Previous[4096] = {};
     input::FakeSystem m_Input;
     std::unique_ptr<kit::Device> m_Device;
-    CBootPlatform m_Platform;
+    testsupport::CBootPlatform m_Platform;
     CTennisApp* m_App = nullptr;
     std::unique_ptr<datamake::Canvas> m_Shot;
     int m_Width = 0;

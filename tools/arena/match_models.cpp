@@ -89,8 +89,8 @@ std::vector<Quad> RingQuads(float radius, float height, int segments, RwRGBA col
     {
         const double middle = 2.0 * std::numbers::pi * (segment + 0.5) / segments;
         const double shade = 0.75 + 0.25 * std::cos(middle);
-        const RwRGBA lit = {Shade(colour.red * shade), Shade(colour.green * shade), Shade(colour.blue * shade),
-                            colour.alpha};
+        const RwRGBA lit = {Shade(colour.red * shade), Shade(colour.green * shade),
+                            Shade(colour.blue * shade), colour.alpha};
         const RwV3d a = at(segment, 0.0f);
         const RwV3d b = at(segment + 1, 0.0f);
         const RwV3d c = at(segment + 1, height);
@@ -118,14 +118,16 @@ bool WriteMatchModels(const std::filesystem::path& folder, std::string* error)
         RwRGBA m_Colour;
     };
     constexpr CPlate PLATES[] = {
-        {"power1p.dff", {255, 0, 0, 255}},    {"power2p.dff", {255, 255, 0, 255}},
-        {"power3p.dff", {32, 192, 32, 255}},  {"power4p.dff", {0, 32, 192, 255}},
+        {"power1p.dff", {255, 0, 0, 255}},      {"power2p.dff", {255, 255, 0, 255}},
+        {"power3p.dff", {32, 192, 32, 255}},    {"power4p.dff", {0, 32, 192, 255}},
         {"powercom.dff", {160, 160, 160, 255}},
     };
     if (!WriteModel(folder / "ballm.dff", BallQuads(), error) ||
         !WriteModel(folder / "NETPOSTS.DFF", NetPostQuads(), error) ||
-        !WriteModel(folder / "powercyl.dff", RingQuads(0.4f, 0.1f, RING_SEGMENTS, {255, 196, 48, 255}), error) ||
-        !WriteModel(folder / "powercy2.dff", RingQuads(0.45f, 0.05f, RING_SEGMENTS, {255, 255, 255, 255}), error))
+        !WriteModel(folder / "powercyl.dff", RingQuads(0.4f, 0.1f, RING_SEGMENTS, {255, 196, 48, 255}),
+                    error) ||
+        !WriteModel(folder / "powercy2.dff", RingQuads(0.45f, 0.05f, RING_SEGMENTS, {255, 255, 255, 255}),
+                    error))
         return false;
     for (const CPlate& plate : PLATES)
     {
