@@ -37,14 +37,13 @@ CTennisApp::~CTennisApp()
     CPakFile::SetLoadListener(nullptr);
     CCharFile::SetLoadHooks(nullptr);
     FreePlayerSequenceMaps();
-    // What a match and the shared assets made; the rules forget them first.
+    // A match still running is torn down as leaving the court does (its
+    // court models go back to the model registry before it is cleared); then
+    // what the shared assets made, which the rules forget first.
+    if (m_Players[0])
+        DestroyGame();
     gc_GameState.ClearTeams();
     gc_GameState.ClearBalls();
-    for (CPlayer*& player : m_Players)
-    {
-        delete player;
-        player = nullptr;
-    }
     for (CBall** ball : {&m_pReplayBall, &m_pBall})
     {
         if (!*ball)

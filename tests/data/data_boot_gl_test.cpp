@@ -82,19 +82,7 @@ protected:
     // The application and everything it started, gone, and the overlay as a
     // new process has it (its fonts name textures of the front end's
     // dictionaries, which went with the application).
-    void EndApp()
-    {
-        SOUND_Shutdown();
-        DeleteTennisApp();
-        if (gc_2DRender.m_Brush)
-            Rt2dBrushDestroy(gc_2DRender.m_Brush);
-        gc_2DRender.~COnscreen();
-        new (&gc_2DRender) COnscreen();
-        gc_PakFile.Close();
-        gc_Frontend.Free();
-        gc_Frontend.GotoMenu("", 0, true);
-        GetMainLoop() = CMainLoop{};
-    }
+    void EndApp() { testsupport::EndBootedGame(); }
 
     // One frame as the main loop runs it: input polled, then the frame.
     bool Frame(std::initializer_list<uint8_t> keys = {})

@@ -5,10 +5,18 @@
 
 #include <cstdint>
 
+#include <new>
+
 #include "app/device_chooser.h"
 #include "app/device_dialog.h"
+#include "app/main_loop.h"
 #include "app/platform.h"
 #include "app/platform_pc.h"
+#include "app/tennis_app.h"
+#include "core/pak_file.h"
+#include "frontend/menu_script_handler.h"
+#include "overlay/onscreen.h"
+#include "sound/pc_sound.h"
 
 namespace testsupport
 {
@@ -43,5 +51,22 @@ public:
     CBootChooser m_Chooser;
     CPlatformPC m_PlatformPC;
 };
+
+// The application and everything its start made, gone, and the overlay as a
+// new process has it (its fonts name textures of the front end's
+// dictionaries, which went with the application).
+inline void EndBootedGame()
+{
+    SOUND_Shutdown();
+    DeleteTennisApp();
+    if (gc_2DRender.m_Brush)
+        Rt2dBrushDestroy(gc_2DRender.m_Brush);
+    gc_2DRender.~COnscreen();
+    new (&gc_2DRender) COnscreen();
+    gc_PakFile.Close();
+    gc_Frontend.Free();
+    gc_Frontend.GotoMenu("", 0, true);
+    GetMainLoop() = CMainLoop{};
+}
 
 } // namespace testsupport
