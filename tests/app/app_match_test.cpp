@@ -30,9 +30,8 @@
 #include "player/player.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
-#include "tests/controls/input_fixture.h"
+#include "tests/app/app_boot_fixture.h"
 #include "tests/core/pak_fixture.h"
-#include "tests/support/boot_platform.h"
 
 namespace
 {
@@ -53,40 +52,9 @@ bool InOrder(const std::string& text, const std::vector<std::string>& lines)
     return true;
 }
 
-class AppMatchTest : public CFakeInputFixture
+class AppMatchTest : public CBootedGameTest
 {
 protected:
-    void SetUp() override
-    {
-        CFakeInputFixture::SetUp();
-        ASSERT_NE(getcwd(m_Previous, sizeof m_Previous), nullptr);
-        const char* data = std::getenv("VANTOR_DATA_DIR");
-        ASSERT_NE(data, nullptr);
-        ASSERT_EQ(chdir(data), 0);
-        kit::SetDevice(&m_Device);
-        DeleteTennisApp();
-        m_App = GetTennisApp();
-        ASSERT_NE(m_App, nullptr);
-        m_App->m_Platform = &m_Platform;
-        ASSERT_TRUE(m_App->RwInitialise(nullptr));
-        InitPads();
-        // The pages the court is left for and the score display's texts.
-        gc_Frontend.LoadScript("mainpc");
-        gc_Frontend.LoadDefines("estrings");
-        rt::SeedRand(43);
-    }
-
-    void TearDown() override
-    {
-        testsupport::EndBootedGame();
-        gc_GameState.SetInMatch(false);
-        gc_GameState.SetMenuUp(true);
-        gc_GameState.SetCinematicReplay(false);
-        kit::SetDevice(nullptr);
-        EXPECT_EQ(chdir(m_Previous), 0);
-        CFakeInputFixture::TearDown();
-    }
-
     // A match on the court in the game mode with the line-up; roster
     // entries 3, 20, 7 and 11 for the game players.
     void Start(const char* court, int32_t mode, std::initializer_list<int16_t> lineUp)
@@ -134,10 +102,6 @@ protected:
             gc_GameState.TeamWonPoint(team);
     }
 
-    char m_Previous[4096] = {};
-    kit::NullDevice m_Device;
-    testsupport::CBootPlatform m_Platform;
-    CTennisApp* m_App = nullptr;
 };
 } // namespace
 
