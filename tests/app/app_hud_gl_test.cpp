@@ -46,7 +46,8 @@ protected:
         m_App->StartGame();
         for (int32_t point : {0, 0, 0, 0, 0, 0, 1})
             gc_GameState.TeamWonPoint(point);
-        const RwV3d places[4] = {{1.5f, 0.0f, 11.0f}, {-1.0f, 0.0f, -11.0f}, {-2.5f, 0.0f, 9.0f}, {3.0f, 0.0f, -8.0f}};
+        const RwV3d places[4] = {
+            {1.5f, 0.0f, 11.0f}, {-1.0f, 0.0f, -11.0f}, {-2.5f, 0.0f, 9.0f}, {3.0f, 0.0f, -8.0f}};
         for (int32_t i = 0; i < 4; ++i)
         {
             if (m_App->m_Players[i])

@@ -101,7 +101,6 @@ protected:
         for (int32_t point = 0; point < 4; ++point)
             gc_GameState.TeamWonPoint(team);
     }
-
 };
 } // namespace
 

@@ -23,6 +23,8 @@
 #include "app/tennis_app.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_variable.h"
+#include "match/game_state.h"
+#include "player/player.h"
 #include "overlay/onscreen.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
@@ -40,6 +42,8 @@ constexpr uint8_t KEY_ESCAPE = 0x01;
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_UP = 0xC8;
 constexpr uint8_t KEY_RIGHT = 0xCD;
+constexpr uint8_t KEY_DOWN = 0xD0;
+constexpr uint8_t KEY_SPACE = 0x39;
 
 class DataBootGlTest : public ::testing::Test
 {
@@ -82,16 +86,37 @@ protected:
     // The application and everything it started, gone, and the overlay as a
     // new process has it (its fonts name textures of the front end's
     // dictionaries, which went with the application).
-    void EndApp() { testsupport::EndBootedGame(); }
+    void EndApp()
+    {
+        testsupport::EndBootedGame();
+        gc_GameState.SetInMatch(false);
+        gc_GameState.SetMenuUp(true);
+    }
 
     // One frame as the main loop runs it: input polled, then the frame.
-    bool Frame(std::initializer_list<uint8_t> keys = {})
+    bool Frame(std::initializer_list<uint8_t> keys = {}, float seconds = STEP)
     {
         m_Input.ReleaseAllKeys();
         for (uint8_t key : keys)
             m_Input.SetKey(key, true);
         PollInput();
-        return m_App->Update(STEP);
+        return m_App->Update(seconds);
+    }
+
+    // The game started as WinMain starts it and led to the main page, with
+    // the first pad on the keyboard.
+    void BootToTheMainPage()
+    {
+        ASSERT_TRUE(m_App->RwInitialise(nullptr));
+        gc_Sound.Initialize();
+        InitPads();
+        m_App->m_Pads[0].SetDefaultBindings(0, false);
+        m_App->m_Pads[0].Enable();
+        RunUntilPage("TITLESCREEN", 10, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("LANGUAGESELECTIONMENU", 600, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("MAINMENUPC", 600, 30);
     }
 
     std::string CurrentPage() const
@@ -210,6 +235,100 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
                               "Failed to load texture dictionary", "Failed to open text script",
                               "Failed to open component file", "Failed to open string define file"})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+}
+
+// Ninety seconds without a key on the main page start a demonstration
+// between two computer players; its points end in replays and cut-scenes
+// (the players of the sample data do not strike yet, so the rules are told
+// of each point); a key ends it on "MainMenu".
+TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
+{
+    BootToTheMainPage();
+    for (int i = 0; i < 88; ++i)
+        Frame({}, 1.0f);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 4 && !gc_GameState.IsInMatch(); ++i)
+        Frame({}, 1.0f);
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    ASSERT_TRUE(m_App->m_DemoRunning);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 2);
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "AUSIE");
+    ASSERT_NE(m_App->m_Players[1], nullptr);
+    EXPECT_TRUE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_TRUE(m_App->m_Players[1]->IsComputerControlled());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("demo_1_match");
+    EXPECT_GT(Count(270, 18, 370, 40, White), 20) << "no \"D E M O\"";
+    EXPECT_GT(Count(40, 32, 130, 62, White), 20) << "no score panel";
+
+    int scenes = 0;
+    for (int point = 0; point < 3; ++point)
+    {
+        gc_GameState.PointFinished(point % 2, 1, 0.2f);
+        bool seen = false;
+        bool ended = false;
+        for (int i = 0; i < 600 && !ended; ++i)
+        {
+            Frame();
+            if (m_App->IsCutSceneRunning())
+            {
+                if (!seen && point == 1)
+                    Screenshot("demo_2_cut_scene");
+                seen = true;
+            }
+            ended = seen && !m_App->IsCutSceneRunning();
+        }
+        scenes += ended ? 1 : 0;
+    }
+    EXPECT_EQ(scenes, 3);
+    EXPECT_EQ(gc_GameState.GetPointValue(0) + gc_GameState.GetPointValue(1), 45) << "15 - 30 or 30 - 15";
+    EXPECT_TRUE(m_App->m_DemoRunning);
+
+    Frame({KEY_SPACE});
+    RunUntilPage("MAINMENU", 120, 30);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_FALSE(m_App->m_DemoRunning);
+    Screenshot("demo_3_main_menu");
+    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+}
+
+// A line-up handed over as the menu screens make it: a human on pad 0
+// against the computer on ENGLAND. The pause key opens "PCPauseMenu", whose
+// second item leaves the court for "MainMenu".
+TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
+{
+    BootToTheMainPage();
+    m_App->SetGamePlayers(0, 0, -1, 3, -1, -1, -1, -1);
+    m_App->SetSelectedPlayer(0, 3);
+    m_App->SetSelectedPlayer(1, 20);
+    gc_Frontend.SetVariableString("COURTNAME", "ENGLAND");
+    gc_Frontend.SetVariableInt("GAMEMODE", 2);
+    gc_Frontend.EndMenu(0);
+    Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("COURTID"), 10);
+    ASSERT_NE(m_App->m_Players[0], nullptr);
+    EXPECT_FALSE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_EQ(m_App->m_Players[0]->GetController(), 0);
+    EXPECT_STREQ(m_App->m_Players[0]->m_DefaultName, "1P");
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("handover_1_match");
+
+    Frame({KEY_ESCAPE});
+    EXPECT_TRUE(m_App->IsPaused());
+    RunUntilPage("PCPAUSEMENU", 60, 30);
+    Screenshot("handover_2_pause");
+    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    Frame({KEY_DOWN});
+    Frame();
+    Frame({KEY_ENTER});
+    RunUntilPage("MAINMENU", 120, 30);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("QUITCOURT"), 1);
+    Screenshot("handover_3_main_menu");
 }
 
 // The credits list fits the screen: each line in the font the credits roll
