@@ -58,10 +58,8 @@ struct CScoreCounts
 inline constexpr int32_t NUM_SCORE_MESSAGES = 4;
 inline constexpr int32_t APP_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t APP_NUM_PLAYERS = 4;
-// The power-bar models ("powercyl.dff" .. "powercom.dff") and the player
-// indicators ("pind_1.dff" .. "pind_4.dff").
+// The power-bar models ("powercyl.dff" .. "powercom.dff").
 inline constexpr int32_t APP_NUM_POWER_BAR_MODELS = 7;
-inline constexpr int32_t APP_NUM_INDICATOR_MODELS = 4;
 // Officials that take part in a replay at most.
 inline constexpr int32_t APP_MAX_REPLAY_OFFICIALS = 13;
 // Roster indices the arcade opponents draw from (and remember) at most.
@@ -373,6 +371,9 @@ public:
     int32_t m_MotionBlurTarget = 0;
     int32_t m_FadeAlpha = 0; // 0..255
     CPlayer* m_Players[APP_NUM_PLAYERS] = {};
+    // The human players' number markers, "pind_1.dff" to "pind_4.dff"; null
+    // until the match's shared assets load them.
+    RpClump* m_IndicatorModels[APP_NUM_PLAYERS] = {};
     int16_t m_GamePlayerPads[APP_NUM_PLAYERS] = {-1, -1, -1, -1};  // -1 computer
     int16_t m_GamePlayerSlots[APP_NUM_PLAYERS] = {-1, -1, -1, -1}; // court slot 0..3
     CBall* m_pBall = nullptr;
@@ -383,7 +384,6 @@ public:
     RpClump* m_pRacketShadowModel = nullptr;
     RpClump* m_pBallModel = nullptr; // "ballm.dff", the registry's original of the balls' copies
     RpClump* m_PowerBarModels[APP_NUM_POWER_BAR_MODELS] = {};
-    RpClump* m_IndicatorModels[APP_NUM_INDICATOR_MODELS] = {};
     // Roster indices the arcade opponents of this run of rounds have had;
     // reset at round 1.
     int16_t m_UsedRandomIds[APP_ARCADE_ROSTER] = {};
@@ -496,5 +496,9 @@ bool WriteTexDictionary(const char* fileName, RwTexDictionary* dictionary);
 // reference on it (a texture nothing else holds goes), then destroys the
 // dictionary; null is ignored.
 void DestroyTexDictionary(RwTexDictionary* dictionary);
+// RwTextureRead into the current dictionary, which owns what it reads: a
+// texture the dictionary held already gives back the reference the read
+// added, so DestroyTexDictionary frees it.
+RwTexture* ReadDictionaryTexture(const char* name, const char* mask);
 // The kit's image path becomes folder + "\".
 bool SetImagePath(const char* folder);

@@ -379,6 +379,15 @@ void DestroyTexDictionary(RwTexDictionary* dictionary)
     RwTexDictionaryDestroy(dictionary);
 }
 
+RwTexture* ReadDictionaryTexture(const char* name, const char* mask)
+{
+    RwTexture* held = RwTexDictionaryFindNamedTexture(RwTexDictionaryGetCurrent(), name);
+    RwTexture* texture = RwTextureRead(name, mask);
+    if (texture && texture == held)
+        RwTextureDestroy(texture);
+    return texture;
+}
+
 bool CTennisApp::SetImagePath(const char* folder)
 {
     return ::SetImagePath(folder);

@@ -47,7 +47,7 @@ constexpr int32_t PLAYER_TEXTURE_DEPTH = 16;
 constexpr const char* POWER_BAR_MODELS[APP_NUM_POWER_BAR_MODELS] = {
     "powercyl.dff", "powercy2.dff", "power1p.dff", "power2p.dff",
     "power3p.dff",  "power4p.dff",  "powercom.dff"};
-constexpr const char* INDICATOR_MODELS[APP_NUM_INDICATOR_MODELS] = {"pind_1.dff", "pind_2.dff", "pind_3.dff",
+constexpr const char* INDICATOR_MODELS[APP_NUM_PLAYERS] = {"pind_1.dff", "pind_2.dff", "pind_3.dff",
                                                                     "pind_4.dff"};
 
 // The overlay's images in slot order (0 .. 6), each with its mask.
@@ -238,7 +238,7 @@ void CTennisApp::LoadSharedGameAssets()
         if (!m_PowerBarModels[i])
             m_PowerBarModels[i] = gc_Clumps.LoadClump(POWER_BAR_MODELS[i], 0, false, 0, false);
     }
-    for (int32_t i = 0; i < APP_NUM_INDICATOR_MODELS; ++i)
+    for (int32_t i = 0; i < APP_NUM_PLAYERS; ++i)
     {
         if (!m_IndicatorModels[i])
             m_IndicatorModels[i] = gc_Clumps.LoadClump(INDICATOR_MODELS[i], 0, false, 0, false);

@@ -129,6 +129,12 @@ public:
     // The camera's plane and, when a view is current, the view's too.
     void SetNearClip(float nearClip);
     void SetFarClip(float farClip);
+    // The frame of a slot's camera (0..4); null for an empty slot or one
+    // outside 0..4.
+    RwFrame* GetFrame(int32_t slot) const
+    {
+        return slot >= 0 && slot < CAMERA_MAX_CAMERAS ? m_Frames[slot] : nullptr;
+    }
     // The current camera's frame: its at-vector and position (arena space).
     void GetAt(RwV3d* at) const;
     void GetPosition(RwV3d* position) const;

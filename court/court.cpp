@@ -1,6 +1,5 @@
 #include "court/court.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -16,14 +15,17 @@
 #include "character/ball_boy.h"
 #include "character/line_judge.h"
 #include "character/umpire.h"
+#include "court/flag_cloth.h"
+#include "court/scoreboard.h"
+#include "court/scoreboard_display.h"
 #include "frontend/menu_script_handler.h"
 
 namespace
 {
 // The front end's texture-dictionary slot that shows the court dictionary.
 constexpr int32_t COURT_DICTIONARY_SLOT = 3;
-constexpr float CLOUD_START = 21.5f;
-constexpr float CLOUD_SPEED = 0.025f;
+// Pre-lighting needs more lights than this.
+constexpr int32_t PRELIGHT_LIGHTS = 1;
 } // namespace
 
 CCourt* CCourt::s_SectorCourt = nullptr;
@@ -52,12 +54,7 @@ void CCourt::SetLoadDefaults()
     m_NumCollisionCylinders = 0;
     m_BallScale = 1.0f;
     m_LinesModel = nullptr;
-    for (BallSplat& splat : m_BallSplats)
-        splat.m_Active = 0;
-    for (ScuffMark& scuff : m_ScuffMarks)
-        scuff.m_Active = 0;
-    for (DustPuff& puff : m_DustPuffs)
-        puff.m_Active = 0;
+    DeactivateMarks();
     for (uint8_t& visible : m_LineJudgeVisible)
         visible = 1;
     for (uint8_t& visible : m_BallBoyVisible)
@@ -102,6 +99,7 @@ bool CCourt::Load(const char* name, uint8_t singles)
 
     if (!ReadINF(m_ArenaFolder, singles))
         return false;
+    CreateCameraLights();
 
     char path[COURT_FOLDER_SIZE + 16];
     rt::FormatBounded(path, sizeof path, "%sCAMERA.INF", m_ArenaFolder);
@@ -130,13 +128,15 @@ bool CCourt::Load(const char* name, uint8_t singles)
         },
         this);
 
-    m_CloudPosition = CLOUD_START;
-    m_CloudSpeed = CLOUD_SPEED;
+    m_CloudPosition = COURT_CLOUD_START;
+    m_CloudSpeed = COURT_CLOUD_SPEED;
     if (RpClump* clouds = gc_Clumps.FindClump("CLOUDSV.DFF"))
-        ClumpSetPosition(clouds, 0.0f, 0.0f, CLOUD_START);
+        ClumpSetPosition(clouds, 0.0f, 0.0f, COURT_CLOUD_START);
     m_LastShade = 0.0f;
     m_LightMode = COURT_LIGHTS_COURT;
     gc_Clumps.SetPath("MODELS");
+    if (m_NumLights > PRELIGHT_LIGHTS)
+        PrelightArena();
 
     if (RpClump* floor = gc_Clumps.FindClump("FLOOR2.DFF"))
         ClumpSetPrelightAlpha(floor, 0);
@@ -149,31 +149,48 @@ void CCourt::LoadCourtTextures()
     SetImagePath("textures");
     if (m_ScuffMarksOn)
     {
-        m_ScuffTexture = ReadCourtTexture("scuff2.bmp", "scuff2.bmp");
+        m_ScuffTexture = ReadDictionaryTexture("scuff2.bmp", "scuff2.bmp");
         if (!m_ScuffTexture)
             Trace(0, TRACE_COURT, "!!! FAILED TO LOAD BALL SCUFF TEXTURE !!!\n");
     }
-    m_FlareTexture = ReadCourtTexture("lf", nullptr);
-    m_CameraFlashTexture = ReadCourtTexture("camflash", nullptr);
-    m_BallSplatTexture = ReadCourtTexture("bsplat", "bsplat");
+    m_FlareTexture = ReadDictionaryTexture("lf", nullptr);
+    m_CameraFlashTexture = ReadDictionaryTexture("camflash", nullptr);
+    m_BallSplatTexture = ReadDictionaryTexture("bsplat", "bsplat");
     if (m_ScoreboardOn || m_ServeSpeedOn)
     {
         for (int32_t digit = 0; digit < COURT_NUM_SPEED_DIGITS; ++digit)
         {
             char name[16];
             rt::FormatBounded(name, sizeof name, "speed%d.bmp", static_cast<int>(digit));
-            m_SpeedDigits[digit] = ReadCourtTexture(name, nullptr);
+            m_SpeedDigits[digit] = ReadDictionaryTexture(name, nullptr);
         }
     }
+    if (m_ScoreboardOn)
+        LoadScoreboard();
 }
 
-RwTexture* CCourt::ReadCourtTexture(const char* name, const char* mask)
+void CCourt::LoadScoreboard()
 {
-    RwTexture* held = RwTexDictionaryFindNamedTexture(RwTexDictionaryGetCurrent(), name);
-    RwTexture* texture = RwTextureRead(name, mask);
-    if (texture && texture == held)
-        RwTextureDestroy(texture);
-    return texture;
+    m_Scoreboard = std::make_unique<CScoreboard>();
+    m_Scoreboard->CreateImages();
+    m_ScoreboardTextures[0] = ReadDictionaryTexture("SC_LEFTT", nullptr);
+    m_ScoreboardTextures[1] = ReadDictionaryTexture("SC_RIGHTT", nullptr);
+    if (!m_ScoreboardTextures[0] || !m_ScoreboardTextures[1])
+    {
+        DebugPrintf("******* ERROR ***********\n");
+        if (!m_ScoreboardTextures[0])
+            DebugPrintf("******* SCOREBOARD SC_LEFTT TEXTURE NOT LOADED!!! ***********\n");
+        else
+            DebugPrintf("******* SCOREBOARD SC_RIGHTT TEXTURE NOT LOADED!!! ***********\n");
+        m_ScoreboardTextures[0] = nullptr;
+        m_ScoreboardTextures[1] = nullptr;
+        m_Scoreboard->Release();
+        m_Scoreboard.reset();
+        return;
+    }
+    char path[COURT_FOLDER_SIZE + 16];
+    rt::FormatBounded(path, sizeof path, "%sSCORE.ANI", m_ArenaFolder);
+    m_Scoreboard->LoadAnim(path);
 }
 
 bool CCourt::UseCourtDictionary() const
@@ -283,24 +300,6 @@ RpLight* CCourt::GetLight(int32_t index, char* name) const
     return m_Lights[index];
 }
 
-float CCourt::GetShadeFactor(float z, uint8_t /*apply*/) const
-{
-    if (m_CloudSpeed == 0.0f)
-        return 0.0f;
-    const float a = m_CloudPosition - 44.0f;
-    const float b = a - m_ShadeNearEdge;
-    const float c = b - m_ShadeBand;
-    const float d = c - m_ShadeFarEdge;
-    float shade = 0.0f;
-    if (c <= z && z <= b)
-        shade = 1.0f;
-    else if (b < z && z <= a)
-        shade = (a - z) / m_ShadeNearEdge;
-    else if (d <= z && z < c)
-        shade = 1.0f - (c - z) / m_ShadeFarEdge;
-    return std::clamp(shade, 0.0f, 1.0f);
-}
-
 void CCourt::Destroy()
 {
     Trace(0, TRACE_COURT, "Destroying the court!!!!!\n");
@@ -326,6 +325,9 @@ void CCourt::Destroy()
 
     DestroyOfficialsOfCourt();
 
+    m_Flags.reset();
+    m_NumFlags = 0;
+
     m_CloudSpeed = 0.0f;
     DestroyLights();
 
@@ -344,6 +346,13 @@ void CCourt::Destroy()
     m_World = nullptr;
     // The camera left the world with it; the next world takes it again.
     m_WorldCamera = nullptr;
+
+    if (m_Scoreboard)
+        m_Scoreboard->Release();
+    m_Scoreboard.reset();
+    m_ScoreboardTextures[0] = nullptr;
+    m_ScoreboardTextures[1] = nullptr;
+    m_Boards.reset();
 
     for (RwTexture*& digit : m_SpeedDigits)
         digit = nullptr;
@@ -377,35 +386,22 @@ void CCourt::DestroyLights()
         RpLight* light = m_Lights[i];
         m_LightNames[i][0] = '\0';
         m_Lights[i] = nullptr;
-        if (!light)
-            continue;
-        if (RpLightGetType(light) != rpLIGHTSPOT && m_World)
-            RpWorldRemoveLight(m_World, light);
-        RwFrame* frame = RpLightGetFrame(light);
-        RpLightSetFrame(light, nullptr);
-        if (frame)
-            RwFrameDestroy(frame);
-        RpLightDestroy(light);
+        // A spot light was never in the world.
+        if (light)
+            DestroyLight(light);
     }
     m_NumLights = 0;
     if (m_AmbientLight)
     {
-        if (m_World)
-            RpWorldRemoveLight(m_World, m_AmbientLight);
-        RpLightDestroy(m_AmbientLight);
+        DestroyLight(m_AmbientLight);
         m_AmbientLight = nullptr;
     }
-}
-
-void CCourt::ClearMarks()
-{
-    for (BallSplat& splat : m_BallSplats)
-        splat.m_Active = 0;
 }
 
 void CCourt::Reset()
 {
     Destroy();
+    DestroyCameraLights();
     SetLoadDefaults();
     m_ArenaFolder[0] = '\0';
     m_CourtCentre = {0.0f, 0.0f, 0.0f};
@@ -430,12 +426,14 @@ void CCourt::Reset()
     m_AmbientColour[0] = m_AmbientColour[1] = m_AmbientColour[2] = m_AmbientColour[3] = 0.0f;
     m_LastShade = 0.0f;
     m_LightMode = COURT_LIGHTS_COURT;
-    m_CrowdCheerFrames = 0;
+    m_CrowdCountdown = 0;
     m_CrowdHalfMark = 0;
     m_CrowdState = 0;
-    m_CloudPosition = CLOUD_START;
-    m_CloudSpeed = CLOUD_SPEED;
+    m_CloudPosition = COURT_CLOUD_START;
+    m_CloudSpeed = COURT_CLOUD_SPEED;
     m_GroundMarkerWhite = 0;
+    m_GroundMarkerX = 0.0f;
+    m_GroundMarkerZ = 0.0f;
     m_GroundMarkerAlpha = 0.0f;
     m_NumCourtsLoaded = 0;
     m_MenuReady = 0;

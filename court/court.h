@@ -10,6 +10,7 @@
 // script are relative to the court centre (the arena world's origin).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -96,20 +97,34 @@ public:
     // when given a buffer; null for an index outside 0..count-1.
     int32_t GetNumLights() const { return m_NumLights; }
     RpLight* GetLight(int32_t index, char* name) const;
-    // Null when the arena has none.
+    // The ambient light of the script (AMBIENT); null when it declares none.
+    // The shadows read it.
     RpLight* GetAmbientLight() const { return m_AmbientLight; }
-    // How far the cloud shade covers the court at z (0 none .. 1 full); 0
-    // while the clouds stand still. Dimming the lights by it (apply) comes
-    // with the court's shading.
-    float GetShadeFactor(float z, uint8_t apply) const;
-    // Light modes and the camera lights are built with the court's shading;
-    // until then the declared lights stay in the world.
-    void AddCourtLights() {}
-    void RemoveCourtLights() {}
-    void SetCameraLights() {}
-    void DestroyCameraLights() {}
-    // The ball's colour (red, green, blue 0..1, alpha 1).
-    RwRGBAReal GetBallColour() const { return {m_BallColour[0], m_BallColour[1], m_BallColour[2], 1.0f}; }
+    // Light modes (court_lights.cpp). Back to the court's lights (mode 0).
+    void AddCourtLights();
+    // Takes the set in the world out: the court's lights (mode 1), or the
+    // camera lights (mode 2 stays).
+    void RemoveCourtLights();
+    // The court's lights out and the two camera lights in (mode 2), the
+    // directional one aimed at the ball from two metres toward the game
+    // camera, one to its right and one up. Without a ball, or with the ball
+    // at the camera, the light keeps its aim.
+    void SetCameraLights();
+    // At program exit: both camera lights, which outlive every court.
+    void DestroyCameraLights();
+    // The cloud shade 0..1 at z (court space, metres): 1 in the full band,
+    // ramps over the edges, 0 elsewhere and while the clouds stand still.
+    // With apply, a shade that differs from the last applied one dims the
+    // ambient and every declared light to 1 - 0.3 x shade of its colour.
+    float GetShadeFactor(float z, uint8_t apply);
+    // Pre-lighting (with more than one declared light). An atomic's pre-lit
+    // colours take the hue of its first vertex and a brightness from 255
+    // within 5 m of the model's origin (x counting 2.2 times) down to 140
+    // from 20 m on; alpha stays. A world sector's vertices outside the
+    // doubles court keep half their brightness. Geometry without pre-lit
+    // colours or positions is left alone.
+    static RpAtomic* PrelightModelAtomic(RpAtomic* atomic, void* data);
+    static RpWorldSector* DarkenWorldSector(RpWorldSector* sector, void* data);
 
     // Drawing: the render list once per drawn frame. leaveMarksOut is set
     // while a replay plays. Nothing without a world.
@@ -122,7 +137,6 @@ public:
     // camera slot 0, and in a doubles match outside replays and cut-scenes
     // only on odd frames.
     static bool DofSnapshotDue(int32_t cameraSlot, bool singles, bool replayOrCutScene, uint32_t frame);
-    void RenderLensFlares() {}
 
     // The officials, driven by the application, the rules and the cameras.
     void UpdateOfficials(float seconds, CBall* ball, CPlayer* const* players);
@@ -169,24 +183,64 @@ public:
     CLineJudge* GetLineJudge(int32_t i) const;
     CBallBoy* GetBallBoy(int32_t i) const;
 
-    // Marks, crowd, scoreboards and the serve-speed board come with the
-    // court's props; until then these do nothing.
-    void UpdateDust() {}
-    void UpdateScuffMarks() {}
-    void UpdateBallSplats() {}
-    void FadeGroundMarker() {}
-    void UpdateCrowd() {}
-    void UpdateScoreboard() {}
-    void StartScoreboardAnim() {}
-    void StartCrowdCheer(int32_t frames) { m_CrowdCheerFrames = frames; }
-    void CalmCrowd() { m_CrowdCheerFrames = 0; }
-    void SetGroundMarker(float /*x*/, float /*z*/, bool /*in*/) {}
-    void ShowServeSpeed(int32_t /*speed*/) {}
-    void AddDust(float /*x*/, float /*y*/, float /*z*/, float /*size*/) {}
-    void AddBallSplat(float /*x*/, float /*z*/) {}
-    // Removes the ball marks.
+    // Surface marks (court_marks.cpp). Positions are court space, metres;
+    // marks age once per updated frame. A full table drops a new mark.
+    //
+    // A scuff on a clay court (nothing on other surfaces); one within 0.2
+    // (x plus z distance) of a mark restarts that mark. The second value is
+    // not used.
+    void AddScuffMark(const RwV3d& point, int32_t unused);
+    // Ages the scuffs, then wears the floor ("FLOOR2.DFF" darkens in steps).
+    void UpdateScuffMarks();
+    void RenderScuffMarks();
+    // A puff of dust; size 0 picks one of 0.75..1.54, any size is held at
+    // most 1.6. Nothing without dust textures.
+    void AddDust(float x, float y, float z, float size);
+    void UpdateDust();
+    // Leaves Z writing off (Render restores it).
+    void RenderDust();
+    // A ball mark where the ball landed (used without the court centre).
+    void AddBallSplat(float x, float z);
+    void UpdateBallSplats();
+    void RenderBallSplats();
+    // A target or landing point on the ground, white or red, that fades out.
+    void SetGroundMarker(float x, float z, uint8_t white);
+    // (x, 0, z) of the marker, in a vector the court keeps.
+    const RwV3d* GetGroundMarkerPosition();
+    void FadeGroundMarker();
+    void RenderGroundMarker();
+    // Every mark gone (a replay begins).
     void ClearMarks();
-    void AddScuffMark(const RwV3d& /*point*/, int32_t /*kind*/) {}
+
+    // Props (court_props.cpp).
+    // The serve-speed board shows speed + 20 (times 1.6 on a metric court),
+    // held within 0..999, one digit a face.
+    void ShowServeSpeed(int32_t speed);
+    // The arena scoreboard's animation for the point just announced.
+    void StartScoreboardAnim();
+    void UpdateScoreboard();
+    // The scoreboard's animation file; false without a board or a good file.
+    bool LoadScoreboardAnim(const char* path);
+    // Lens flares and light glows, outside the default match views.
+    void RenderLensFlares();
+    void RenderCameraFlashes();
+    // A crowd block whose court texture `target` swaps through three frames
+    // while the crowd cheers and returns to `rest`; names of court textures.
+    void AddCrowdGroup(const char* target, const char* rest, const char* frame1, const char* frame2,
+                       const char* frame3);
+    // A cheer of `frames` frames; the crowd ambience starts at its half mark.
+    void StartCrowdCheer(int32_t frames);
+    // A cheer in its first half jumps past its half mark.
+    void CalmCrowd();
+    void UpdateCrowd();
+    // BALLCOLOR: r, g, b, a 0..1.
+    float* GetBallColour() { return m_BallColour; }
+    // The computer players' aim markers (no arena loads them).
+    void SetMarkerPosition1(float x, float z);
+    void SetMarkerPosition2(float x, float z);
+    void SetMarkerPosition3(float x, float z);
+    // The texture of that name in the court dictionary; null when none.
+    RwTexture* FindCourtTexture(const char* name) const;
 
     // The arena and its script's settings.
     char m_ArenaFolder[COURT_FOLDER_SIZE] = {}; // "ARENAS\<name>\" or "ARENAS\<name>.DBL\"
@@ -217,7 +271,8 @@ public:
     float m_ArenaWidth = 21.973f; // the ball rebounds from walls at x = +-width / 2
     float m_ArenaLength = 42.34f; // and z = +-length / 2
     RwIm3DVertex m_Scratch[COURT_SCRATCH_VERTICES] = {};
-    uint16_t m_ScratchIndices[COURT_SCRATCH_INDICES] = {};
+    // Quad q uses the indices 4q, 4q + 1, 4q + 2, 4q, 4q + 2, 4q + 3.
+    std::array<RwImVertexIndex, COURT_SCRATCH_INDICES> m_ScratchIndices = CourtQuadIndices();
     uint8_t m_Metric = 0;
     char m_BspDirectory[COURT_DIRECTORY_SIZE] = {};
     char m_DffDirectory[COURT_DIRECTORY_SIZE] = {};
@@ -229,13 +284,12 @@ public:
     int32_t m_NumRenderEntries = 0;
     CourtRenderEntry m_RenderList[COURT_MAX_RENDER_ENTRIES] = {};
     RwTexDictionary* m_TexDictionary = nullptr;
-    // Made by the scoreboard and flag code; none yet.
-    CScoreboard* m_Scoreboard = nullptr;
-    CScoreboardDisplay* m_Boards = nullptr;
-    RwRGBA m_Backdrop = {0, 0, 0, 255}; // the game camera's clear colour during a match
+    std::unique_ptr<CScoreboard> m_Scoreboard;    // SCOREBOARD
+    std::unique_ptr<CScoreboardDisplay> m_Boards; // ZUDADEBOARD
+    RwRGBA m_Backdrop = {0, 0, 0, 255};           // the game camera's clear colour during a match
     RpWorld* m_World = nullptr;
     RwCamera* m_WorldCamera = nullptr;
-    CFlagCloth* m_Flags = nullptr;
+    std::unique_ptr<CFlagCloth[]> m_Flags; // FLAG: one flag
     int32_t m_NumFlags = 0;
     RwTexture* m_ScoreboardTextures[2] = {}; // "SC_LEFTT", "SC_RIGHTT"
 
@@ -292,7 +346,7 @@ public:
     RwRaster* m_ReplacedRasters[COURT_MAX_REPLACED_TEXTURES] = {};
 
     // The crowd.
-    int32_t m_CrowdCheerFrames = 0; // cheer countdown
+    int32_t m_CrowdCountdown = 0; // frames of the cheer left
     int32_t m_CrowdHalfMark = 0;
     int32_t m_CrowdState = 0; // 2 cheering, 0 quiet
     RwTexture* m_CrowdTextures[COURT_MAX_CROWD_TEXTURES] = {};
@@ -315,6 +369,7 @@ public:
     float m_GroundMarkerX = 0.0f;
     float m_GroundMarkerZ = 0.0f;
     float m_GroundMarkerAlpha = 0.0f;
+    RwV3d m_GroundMarkerPosition = {0.0f, 0.0f, 0.0f};
     RpClump* m_LinesModel = nullptr; // "LINES.DFF", turned to face the camera's end
 
     int32_t m_NumCourtsLoaded = 0; // raised by every court load
@@ -340,12 +395,43 @@ private:
     void CreateBallBoys();
     void DestroyOfficialsOfCourt();
     void DestroyLights();
+    // Takes the light out of its world and destroys it with its frame.
+    static void DestroyLight(RpLight* light);
+    // Every ball mark, scuff and puff of dust inactive.
+    void DeactivateMarks();
+    // Load steps: the scoreboard with its textures and animations.
+    void LoadScoreboard();
+
+    // Lights (court_lights.cpp).
+    // The camera lights, made at the first load.
+    void CreateCameraLights();
+    // Puts a light in the world or takes it out; nothing without either.
+    void AddToWorld(RpLight* light);
+    void RemoveFromWorld(RpLight* light);
+    // The ambient light and every declared light that is not a spot light.
+    void AddDeclaredLights();
+    void RemoveDeclaredLights();
+    // The cloud layer's step (ANIMATECOURTCLOUDS).
+    void AnimateClouds();
+    // Bakes the lights' fall-off into the court models' pre-lit colours and
+    // darkens the world outside the doubles court.
+    void PrelightArena();
+
+    // The marks' and props' quads in the scratch (court_marks.cpp): quad
+    // `quad` gets the corners, one colour and the texture coordinates (0, 0),
+    // (1, 0), (1, 1), (0, 1) unless others are given.
+    void SetScratchQuad(int32_t quad, const RwV3d (&corners)[4], RwUInt32 colour);
+    void SetScratchQuad(int32_t quad, const RwV3d (&corners)[4], RwUInt32 colour,
+                        const RwTexCoords (&uvs)[4]);
+    // Hands the first `quads` quads to the kit in world space; false when it
+    // refuses (no camera in update).
+    bool TransformScratch(int32_t quads, RwUInt32 flags);
+    // Draws the transformed quads as a triangle list and ends the transform.
+    void DrawScratch(int32_t quads);
+    // Places aim marker 0..2 (when there is one) at (x, z) of the court.
+    void PlaceMarker(int32_t marker, float x, float z);
     // Makes the court dictionary current; false (logged) without one.
     bool UseCourtDictionary() const;
-    // RwTextureRead into the court dictionary, which owns what it reads: a
-    // texture the dictionary held already gives back the reference the read
-    // added.
-    static RwTexture* ReadCourtTexture(const char* name, const char* mask);
 
     // Script commands (court_script.cpp).
     void ReadDirectory(char* field, const char* prefix, uint8_t singles);
@@ -364,6 +450,9 @@ private:
     void ReadDustTexture();
     void ReadCrowdTexture();
     void ReadCameraFlash();
+    void ReadCrowdGroup();
+    void ReadDisplayBoard();
+    void ReadFlag();
     // False (logged) when the name with "high" does not fit its field.
     bool ReadJudgeModel(char* model, char* high, const char* keyword);
     // Appends render entries: every one of them or, when they do not all

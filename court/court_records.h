@@ -3,6 +3,7 @@
 // capacities. Positions in metres in court space, angles in degrees.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct RpClump;
@@ -32,6 +33,22 @@ inline constexpr int32_t COURT_NUM_MARKER_MODELS = 3;
 // vertices and six indices a quad.
 inline constexpr int32_t COURT_SCRATCH_VERTICES = 1024;
 inline constexpr int32_t COURT_SCRATCH_INDICES = 1536;
+
+// The cloud layer: where its model starts at each load and how far it moves
+// each drawn frame (metres along z).
+inline constexpr float COURT_CLOUD_START = 21.5f;
+inline constexpr float COURT_CLOUD_SPEED = 0.025f;
+
+// The scratch's triangle-list indices: quad q is the triangles (4q, 4q + 1,
+// 4q + 2) and (4q, 4q + 2, 4q + 3).
+constexpr std::array<uint16_t, COURT_SCRATCH_INDICES> CourtQuadIndices()
+{
+    std::array<uint16_t, COURT_SCRATCH_INDICES> indices = {};
+    constexpr uint16_t pattern[6] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < COURT_SCRATCH_INDICES; ++i)
+        indices[static_cast<size_t>(i)] = static_cast<uint16_t>(i / 6 * 4 + pattern[i % 6]);
+    return indices;
+}
 
 // Text fields, in bytes with the terminator. A word that does not fit its
 // field is refused, never cut.

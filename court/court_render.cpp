@@ -12,6 +12,9 @@
 #include "assets/clump_helpers.h"
 #include "assets/clumps.h"
 #include "camera/camera.h"
+#include "court/court_draw.h"
+#include "court/flag_cloth.h"
+#include "court/scoreboard_display.h"
 #include "match/game_state.h"
 
 namespace
@@ -19,15 +22,7 @@ namespace
 constexpr int32_t SHADOW_LIGHTS = 2;
 constexpr int32_t GAME_CAMERA = 0;
 
-void* StateValue(intptr_t value)
-{
-    return reinterpret_cast<void*>(value);
-}
-
-void SetState(RwRenderState state, intptr_t value)
-{
-    RwRenderStateSet(state, StateValue(value));
-}
+using courtdraw::SetState;
 
 // The z of the camera drawing now; 0 without one.
 float CurrentCameraZ()
@@ -45,7 +40,7 @@ bool CCourt::DofSnapshotDue(int32_t cameraSlot, bool singles, bool replayOrCutSc
     return singles || replayOrCutScene || (frame & 1) != 0;
 }
 
-void CCourt::Render(int32_t /*first*/, uint8_t /*leaveMarksOut*/)
+void CCourt::Render(int32_t /*first*/, uint8_t leaveMarksOut)
 {
     if (!m_World)
         return;
@@ -56,6 +51,15 @@ void CCourt::Render(int32_t /*first*/, uint8_t /*leaveMarksOut*/)
     AddCourtLights();
     for (int32_t i = 0; i < m_NumRenderEntries; ++i)
         RenderListEntry(m_RenderList[i]);
+    if (!leaveMarksOut)
+    {
+        if (gc_GameState.IsSingles())
+        {
+            RenderBallSplats();
+            RenderDust();
+        }
+        RenderCameraFlashes();
+    }
     SetState(rwRENDERSTATEZTESTENABLE, 1);
     SetState(rwRENDERSTATEZWRITEENABLE, 1);
 }
@@ -157,6 +161,7 @@ void CCourt::RenderListEntry(const CourtRenderEntry& entry)
             Trace(0, TRACE_COURT, "Unable to render Court!");
         break;
     case ECourtRender::Shadows:
+        RenderGroundMarker();
         if (m_NumLights <= SHADOW_LIGHTS)
             RenderOfficialShadows();
         if (app && m_PlayersVisible)
@@ -168,12 +173,24 @@ void CCourt::RenderListEntry(const CourtRenderEntry& entry)
         for (int32_t i = 0; i < m_NumBallBoys; ++i)
             m_BallBoyVisible[i] = 1;
         break;
+    case ECourtRender::Scuffs:
+        if (!app || !app->IsReplayPlaying())
+            RenderScuffMarks();
+        break;
     case ECourtRender::Players:
         if (app && m_PlayersVisible)
             app->RenderPlayerAnimDebug();
         break;
     case ECourtRender::Officials:
         RenderOfficials();
+        break;
+    case ECourtRender::Flags:
+        for (int32_t i = 0; i < m_NumFlags; ++i)
+            m_Flags[i].Render(0);
+        break;
+    case ECourtRender::Boards:
+        if (m_Boards)
+            m_Boards->Render();
         break;
     case ECourtRender::RotateX:
         ClumpRotateX(model, entry.m_Value, 0);
@@ -193,9 +210,12 @@ void CCourt::RenderListEntry(const CourtRenderEntry& entry)
     case ECourtRender::MoveZ:
         ClumpMove(model, 0.0f, 0.0f, entry.m_Value);
         break;
+    case ECourtRender::AnimateClouds:
+        AnimateClouds();
+        break;
     default:
         // The depth-of-field blur, the floor and crowd passes and the targets
-        // draw nothing; scuffs, flags, boards and clouds come with the props.
+        // draw nothing.
         break;
     }
 }

@@ -13,6 +13,8 @@
 #include "assets/clump_helpers.h"
 #include "assets/clumps.h"
 #include "court/court_keywords.h"
+#include "court/flag_cloth.h"
+#include "court/scoreboard_display.h"
 
 namespace
 {
@@ -388,7 +390,7 @@ void CCourt::ReadDustTexture()
     DebugPrintf("Current Tex Dic = %x\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(current)));
     if (current)
         ListTexDictionary(current);
-    if (RwTexture* texture = ReadCourtTexture(name, mask))
+    if (RwTexture* texture = ReadDictionaryTexture(name, mask))
         m_DustTextures[m_NumDustTextures++] = texture;
     SetImagePath("textures");
 }
@@ -406,7 +408,7 @@ void CCourt::ReadCrowdTexture()
     char mask[INF_TOKEN_SIZE + 4];
     rt::FormatBounded(mask, sizeof mask, "%s_o", word);
     SetImagePath(m_TexDirectory);
-    if (RwTexture* texture = ReadCourtTexture(word, mask))
+    if (RwTexture* texture = ReadDictionaryTexture(word, mask))
     {
         RwTextureSetFilterMode(texture, rwFILTERLINEAR);
         m_CrowdTextures[m_NumCrowdTextures++] = texture;
@@ -429,6 +431,45 @@ void CCourt::ReadCameraFlash()
     flash[0] = Centimetres(x);
     flash[1] = Centimetres(y);
     flash[2] = Centimetres(z);
+}
+
+void CCourt::ReadCrowdGroup()
+{
+    char names[5][INF_TOKEN_SIZE];
+    for (char* name : names)
+        GetToken(name);
+    AddCrowdGroup(names[0], names[1], names[2], names[3], names[4]);
+}
+
+void CCourt::ReadDisplayBoard()
+{
+    float values[10];
+    for (float& value : values)
+        value = GetValue();
+    if (!m_Boards)
+        m_Boards = std::make_unique<CScoreboardDisplay>();
+    m_Boards->AddBoard({values[0], values[1], values[2]}, {values[3], values[4], values[5]},
+                       {values[6], values[7], values[8]}, values[9]);
+}
+
+void CCourt::ReadFlag()
+{
+    const float x = GetValue();
+    const float y = GetValue();
+    const float z = GetValue();
+    const float angle = GetValue();
+    const float length = GetValue();
+    const float height = GetValue();
+    const float pole = GetValue();
+    // A later FLAG line replaces the flag.
+    m_Flags = std::make_unique<CFlagCloth[]>(1);
+    m_NumFlags = 1;
+    CFlagCloth& flag = m_Flags[0];
+    flag.m_Base = {x, y, z};
+    flag.m_HangPoint = {x, y + pole - height, z};
+    flag.SetWindAngle(angle);
+    flag.SetDimensions(length, height, pole);
+    flag.LoadTextures(0);
 }
 
 void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
@@ -663,6 +704,15 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         break;
     case ECourtKeyword::LoadCrowdTexture:
         ReadCrowdTexture();
+        break;
+    case ECourtKeyword::CrowdSequence:
+        ReadCrowdGroup();
+        break;
+    case ECourtKeyword::ZudadeBoard:
+        ReadDisplayBoard();
+        break;
+    case ECourtKeyword::Flag:
+        ReadFlag();
         break;
     case ECourtKeyword::CrowdLodDistance:
         GetValue();

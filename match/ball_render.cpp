@@ -303,10 +303,10 @@ void CBall::RenderTrail()
     RwUInt8 red = 255, green = 0, blue = 0;
     if (m_LaunchKind != LAUNCH_KIND_RED_TRAIL)
     {
-        const RwRGBAReal colour = gc_Court.GetBallColour();
-        red = static_cast<RwUInt8>(rt::TruncateToInt(colour.red * 255.0f));
-        green = static_cast<RwUInt8>(rt::TruncateToInt(colour.green * 255.0f));
-        blue = static_cast<RwUInt8>(rt::TruncateToInt(colour.blue * 255.0f));
+        const float* colour = gc_Court.GetBallColour();
+        red = static_cast<RwUInt8>(rt::TruncateToInt(colour[0] * 255.0f));
+        green = static_cast<RwUInt8>(rt::TruncateToInt(colour[1] * 255.0f));
+        blue = static_cast<RwUInt8>(rt::TruncateToInt(colour[2] * 255.0f));
     }
 
     int32_t count = 0;

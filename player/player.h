@@ -37,6 +37,7 @@ class CSequenceData;
 class CStrategyMap;
 class CTeam;
 struct CShotCandidate;
+struct CShotParameters;
 
 // The player sequences: 0..218 (numbers without a name have none);
 // seqNOTAPLAYERSEQUENCE is none, NUM_SEQUENCES the count and "no shot".
@@ -244,6 +245,8 @@ public:
     bool CanMove(uint8_t directions) const;
     // The walk target and the time to reach it (0: as fast as allowed).
     void SetAITarget(float x, float y, float z, float time);
+    // A walk to a fixed spot of the court, at once as fast as allowed.
+    void AIReturnToPosition(float x, float z);
 
     // Serve, receive and rally.
     void GetReadyToServe(int32_t side);
@@ -296,8 +299,9 @@ public:
     bool MatchHumanContact(CShotCandidate* candidate, int32_t firstStep, int32_t endStep);
     bool PlaceRunningShot(CShotCandidate* candidate, int32_t steps, const RwV3d* ballPosition, float* heading,
                           RwV3d* destination, float* distance, float* timeScale, float* timeOffset);
+    // toBall: from the search's start to the ball, y 0.
     bool FitRunningShotAlongPath(CSequenceData* sequence, int32_t steps, float* timeOffset, float* timeScale,
-                                 float* heading, const RwV3d* offset);
+                                 float* heading, const RwV3d* offset, const RwV3d* toBall);
     // The chosen stroke; NUM_SEQUENCES for none.
     int32_t SelectShotSequence(CShotCandidate* candidate);
     // The second argument is not used.
@@ -424,7 +428,7 @@ public:
     RwV3d m_ScreenPos = {};
     RwV3d m_ScreenPosTop = {};
     char m_DefaultName[PLAYER_DEFAULT_NAME] = {};
-    int16_t m_DefaultNumber = 0; // the number of m_DefaultName, the umpire's announcer id
+    int16_t m_DefaultNumber = 0; // the number of m_DefaultName
     RwIm3DVertex m_TrailVertices[PLAYER_TRAIL_VERTICES] = {};
     RwImVertexIndex m_TrailIndices[PLAYER_TRAIL_INDICES] = {};
     uint8_t m_ShotUseCount[NUM_SEQUENCES] = {};
@@ -473,4 +477,51 @@ private:
     // The dash follows the heading's difference from the forward angle.
     void SteerDash(float d1);
     void RallyTargetReached();
+
+    // Serve, receive and rally.
+    // Put at once on a spot of the point (also the walk target, time 0).
+    void PlaceAtSpot(float x, float z);
+    // A computer receiver leaves a full-power serve: a dive or a stumble.
+    void GiveUpFullServe();
+
+    // The frame step.
+    void RefreshCollisionBones();
+    void GetOutOfTheWay();
+    void StepServe(float dt);
+    void RaiseFootDust();
+    // The racket at the stroke's contact moment, and the return.
+    void TestContact();
+    void ScuffFeet();
+    void KeepInBounds();
+    // False when the marker has shrunk away and is not placed.
+    bool UpdateMarker();
+    void MoveToDestination();
+    void StartBackswing();
+
+    // Shot search.
+    RwV3d ScaledContactOffset(CSequenceData& record) const;
+    // The run speed of the search: a computer player's with its progress.
+    float SearchRunSpeed() const;
+    // Seconds a candidate needs before the ball reaches its contact point.
+    float StrokeTimeNeeded(const CShotCandidate& candidate) const;
+    // How much earlier the candidate can start than it must; ballTime:
+    // seconds until the ball reaches the candidate's flight step.
+    float SpareTime(const CShotCandidate& candidate, float ballTime) const;
+    void StartSearch();
+    void TryStroke(int32_t sequence, CSequenceData* record, int32_t first, int32_t end);
+    // miss: a human's distance between racket and ball.
+    int32_t ScoreStroke(const CShotCandidate& candidate, bool human, float miss) const;
+    int32_t StrokeCategory(const CShotCandidate& candidate, bool human) const;
+    void KeepCandidate(const CShotCandidate& candidate, int32_t category);
+    // A stroke run to when the ball passes more than 3 m away.
+    bool FindRunningDitchShot(uint32_t side);
+
+    // Striking the ball.
+    void AimComputerReturn(const CShotParameters& row, const RwV3d& contact, int32_t incomingKind, bool* lob,
+                           RwV3d* walkTo);
+    void AimHumanReturn(const CShotParameters& row, const RwV3d& contact, float swing, bool mishit);
+    void HumanElevation(float depth, float power, float contactHeight, bool mishit, int32_t incomingKind,
+                        float* elevation, float* speed, int32_t* launchKind);
+    void ComputerElevation(float depth, float verticalAngle, bool lob, int32_t incomingKind, float* elevation,
+                           float* speed, int32_t* launchKind);
 };

@@ -33,6 +33,7 @@ struct CPlayerSequenceMaps
     std::array<int32_t, PLAYER_FACIAL_MAP_SIZE> m_Facials;
 };
 std::unique_ptr<CPlayerSequenceMaps> s_pMaps;
+uint32_t s_Bindings = 0;
 
 // The sequence's name into a buffer of the caller's, so that two names may
 // stand in one line.
@@ -198,6 +199,7 @@ void BindSequencesToAnimations(CCharFile* moveSet)
     if (s_pMaps || !moveSet)
         return;
     s_pMaps = std::make_unique<CPlayerSequenceMaps>();
+    ++s_Bindings;
     s_pMaps->m_Sequences.fill(-1);
     s_pMaps->m_Facials.fill(-1);
     for (const CFacialDefinition& row : GetFacialDefinitionTable())
@@ -233,6 +235,11 @@ void FreePlayerSequenceMaps()
 bool HavePlayerSequenceMaps()
 {
     return s_pMaps != nullptr;
+}
+
+uint32_t GetPlayerSequenceBindings()
+{
+    return s_Bindings;
 }
 
 int32_t GetPlayerSequenceIndex(int32_t sequence)

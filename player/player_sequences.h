@@ -111,6 +111,8 @@ bool IsPlayerSequenceName(const char* name);
 void BindSequencesToAnimations(CCharFile* moveSet);
 void FreePlayerSequenceMaps();
 bool HavePlayerSequenceMaps();
+// How many times the maps were built: what they bind may change with it.
+uint32_t GetPlayerSequenceBindings();
 // A time of a sequence record (an event or contact time) in seconds at the
 // record's own speed: divided by its time scale when that is positive.
 float SequenceSeconds(const CSequenceData& record, float time);

@@ -26,3 +26,19 @@ struct CShotCandidate
     RwV3d m_ContactPoint = {};  // computer: the ball at the step; human: the racket
     int32_t m_Score = 0;
 };
+
+// The shot search's shared tables: for each player index 0..3 and each of
+// the four categories, up to six tied candidates with the category's best
+// score and the one chosen among them when the search completed.
+inline constexpr int32_t SHOT_PLAYERS = 4;
+inline constexpr int32_t SHOT_CATEGORIES = 4;
+inline constexpr int32_t SHOT_TIES = 6;
+
+// The chosen candidate of a player's category; null when it is not
+// available (and for a player or category outside the tables).
+const CShotCandidate* GetChosenShot(int32_t player, int32_t category);
+// The SHOT_TIES tied candidates of a player's category (the player's
+// m_CandidateCount says how many hold one); null outside the tables.
+const CShotCandidate* GetTiedShots(int32_t player, int32_t category);
+// The contact point of the last stroke selected by any player.
+const RwV3d& GetLastShotContactPoint();

@@ -1,7 +1,10 @@
-// The court's costs on the sample data's test arena, on the GL device: a
-// load and teardown of TESTCOURT, and one 1280 x 720 frame of it drawn
-// through its render list with a one-pixel read-back (which waits for the
-// frame to finish). Run by hand, not by ctest.
+// The court's costs on the sample data's test arenas, on the GL device: a
+// load and teardown of TESTCOURT and of TESTPROPS, one 1280 x 720 frame of
+// TESTCOURT drawn through its render list, and one frame of TESTPROPS as a
+// match draws it (court, camera lights, flares) with every mark table full,
+// the crowd cheering and the scoreboard rebuilt and switched, each with a
+// one-pixel read-back (which waits for the frame to finish). Run by hand,
+// not by ctest.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "camera/camera.h"
 #include "core/pak_file.h"
 #include "court/court.h"
+#include "court/scoreboard.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/court/court_fixture.h"
 
@@ -124,5 +128,65 @@ void BM_Frame(benchmark::State& state)
     gc_Court.Destroy();
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndDestroyProps(benchmark::State& state)
+{
+    if (!Court().m_Ready)
+    {
+        state.SkipWithError("no GL device or sample data");
+        return;
+    }
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(gc_Court.Load("TESTPROPS", 1));
+        gc_Court.Destroy();
+    }
+}
+BENCHMARK(BM_LoadAndDestroyProps)->Unit(benchmark::kMillisecond);
+
+void BM_PropsFrame(benchmark::State& state)
+{
+    CBenchmarkCourt& court = Court();
+    if (!court.m_Ready || !gc_Court.Load("TESTPROPS", 1) || !gc_Court.m_Scoreboard)
+    {
+        state.SkipWithError("no GL device, sample data or court");
+        return;
+    }
+    // Every mark table full, on the court in front of the camera.
+    for (int32_t i = 0; i < COURT_MAX_SCUFF_MARKS; ++i)
+    {
+        const float x = -4.0f + 0.5f * static_cast<float>(i % 16);
+        const float z = -8.0f + 1.0f * static_cast<float>(i / 16);
+        gc_Court.AddScuffMark({x, 0.0f, z}, 0);
+        gc_Court.AddDust(x, 0.0f, z, 1.0f);
+    }
+    for (int32_t i = 0; i < COURT_MAX_BALL_SPLATS; ++i)
+        gc_Court.AddBallSplat(-4.0f + 1.0f * static_cast<float>(i % 8),
+                              -8.0f + 2.0f * static_cast<float>(i / 8));
+    gc_Court.UpdateScuffMarks();
+    gc_Court.UpdateDust();
+    gc_Court.UpdateBallSplats();
+    gc_Court.StartCrowdCheer(1 << 30);
+    RwCamera* camera = gc_Camera.GetCurrentCamera();
+    gc_Court.SetCamera(camera);
+    for (auto _ : state)
+    {
+        gc_Court.UpdateCrowd();
+        gc_Court.m_Scoreboard->DrawScores();
+        gc_Court.UpdateScoreboard();
+        RwCameraClear(camera, &gc_Court.m_Backdrop, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+        gc_Camera.BeginUpdate(false);
+        gc_Court.Render(0, 0);
+        gc_Court.SetCameraLights();
+        gc_Court.AddCourtLights();
+        gc_Court.RenderLensFlares();
+        gc_Camera.EndUpdate();
+        benchmark::DoNotOptimize(RwRasterLock(court.m_Pixel, 0, rwRASTERLOCKREAD));
+        RwRasterUnlock(court.m_Pixel);
+    }
+    gc_Court.RemoveCamera();
+    gc_Court.Destroy();
+}
+BENCHMARK(BM_PropsFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -29,7 +29,7 @@ namespace courttest
 {
 
 // Starts the engine with the game's plug-ins on the device (null: the null
-// device) and registers the image readers.
+// device) and registers the BMP and PNG readers.
 inline bool StartKit(kit::Device* device)
 {
     CTennisApp* app = GetTennisApp();
@@ -39,6 +39,7 @@ inline bool StartKit(kit::Device* device)
     RwEngineOpenParams params = {nullptr};
     if (!app->PluginAttach() || !RwEngineOpen(&params) || !RwEngineStart())
         return false;
+    RwImageRegisterImageFormat("bmp", RtBMPImageRead, nullptr);
     RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr);
     return true;
 }

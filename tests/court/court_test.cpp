@@ -203,13 +203,13 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
              EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND -2\n"));
              EXPECT_EQ(gc_Court.m_UmpireWanted, 1);
          }},
-        {"unknown and unhandled words",
-         "FOO 1 2 3\nBALLSCALE 2 3\nFLAG 1 2 3 4 5 6 7\nARENASIZE 1\nMETRIC 1\n", true,
+        {"unknown and unhandled words", "FOO 1 2 3\nBALLSCALE 2 3\nCROWDDFF A 1 2\nARENASIZE 1\nMETRIC 1\n",
+         true,
          [](const std::string& log)
          {
              EXPECT_TRUE(Has(log, "*** INF COMMAND FOO UNKNOWN ***"));
              EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND 47\n"));
-             EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND 25\n"));
+             EXPECT_TRUE(Has(log, "UNHANDLED INF COMMAND 42\n"));
              EXPECT_EQ(gc_Court.m_ArenaSize, 1);
              EXPECT_EQ(gc_Court.m_Metric, 1);
          }},

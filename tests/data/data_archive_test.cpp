@@ -193,19 +193,20 @@ TEST_F(DataTextureDictionaryTest, TheMatchModelsAreOfTheirSizes)
     }
 }
 
-// The 54 commands of the roster, in the reader's order.
+// The 55 commands of the roster, in the reader's order.
 const CInfCommand kRosterCommands[] = {
-    {0, "WALKINGSPEED"}, {1, "RUNNINGSPEED"}, {2, "MAXIMUMSPEED"}, {3, "NUMPLAYERS"}, {4, "NEWPLAYER"},
-    {5, "ENDPLAYER"},    {6, "NAME"},         {7, "SHORTNAME"},    {8, "COUNTRY"},    {9, "HOMETOWN"},
-    {10, "YEAR"},        {11, "SERVESPEED"},  {12, "HEIGHT"},      {13, "SURFACE"},   {14, "RANK"},
-    {15, "STRENGTH"},    {16, "MODELLOW"},    {17, "MODELMED"},    {18, "MODELHIGH"}, {19, "TEXDICT"},
-    {20, "VSCALE"},      {21, "HSCALE"},      {22, "STAMINA"},     {23, "POWER"},     {24, "SPEED"},
-    {25, "TEMPER"},      {26, "DOUBLES"},     {27, "SERVE"},       {28, "SMASH"},     {29, "LOB"},
-    {30, "TOPSPIN"},     {31, "SLICE"},       {32, "VOLLEY"},      {33, "DROPSHOT"},  {34, "FLAT"},
-    {35, "FOREHAND"},    {36, "BACKHAND"},    {37, "DOUBLEBACK"},  {38, "CLAY"},      {39, "GRASS"},
-    {40, "HARD"},        {41, "CARPET"},      {42, "FSHORTS"},     {43, "BSHORTS"},   {44, "ARM"},
-    {45, "LEG"},         {46, "HAND"},        {47, "SHOE"},        {48, "BSHIRT"},    {49, "FSHIRT"},
-    {50, "HAIR"},        {51, "FACE"},        {52, "TEETH"},       {53, "TUFT"},      {INF_END_OF_TABLE, ""}};
+    {0, "WALKINGSPEED"},   {1, "RUNNINGSPEED"}, {2, "MAXIMUMSPEED"}, {3, "NUMPLAYERS"}, {4, "NEWPLAYER"},
+    {5, "ENDPLAYER"},      {6, "NAME"},         {7, "SHORTNAME"},    {8, "COUNTRY"},    {9, "HOMETOWN"},
+    {10, "YEAR"},          {11, "SERVESPEED"},  {12, "HEIGHT"},      {13, "SURFACE"},   {14, "RANK"},
+    {15, "STRENGTH"},      {16, "MODELLOW"},    {17, "MODELMED"},    {18, "MODELHIGH"}, {19, "TEXDICT"},
+    {20, "VSCALE"},        {21, "HSCALE"},      {22, "STAMINA"},     {23, "POWER"},     {24, "SPEED"},
+    {25, "TEMPER"},        {26, "DOUBLES"},     {27, "SERVE"},       {28, "SMASH"},     {29, "LOB"},
+    {30, "TOPSPIN"},       {31, "SLICE"},       {32, "VOLLEY"},      {33, "DROPSHOT"},  {34, "FLAT"},
+    {35, "FOREHAND"},      {36, "BACKHAND"},    {37, "DOUBLEBACK"},  {38, "CLAY"},      {39, "GRASS"},
+    {40, "HARD"},          {41, "CARPET"},      {42, "FSHORTS"},     {43, "BSHORTS"},   {44, "ARM"},
+    {45, "LEG"},           {46, "HAND"},        {47, "SHOE"},        {48, "BSHIRT"},    {49, "FSHIRT"},
+    {50, "HAIR"},          {51, "FACE"},        {52, "TEETH"},       {53, "TUFT"},      {54, "ANNOUNCER"},
+    {INF_END_OF_TABLE, ""}};
 
 class CRosterFile : public CInfFile
 {
@@ -217,7 +218,8 @@ TEST_F(DataArchiveTest, TheRosterHoldsThirtyTwoPlayersWithEveryCommand)
     ASSERT_TRUE(roster.Load("SCRIPTS/PLAYERS.INF"));
     int players = 0;
     bool inPlayer = false;
-    bool seen[54] = {};
+    bool seen[55] = {};
+    bool announced[32] = {};
     bool ferol = false;
     char word[INF_TOKEN_SIZE];
     for (int32_t id = roster.GetCommand(kRosterCommands); id != INF_END_OF_FILE;
@@ -258,6 +260,16 @@ TEST_F(DataArchiveTest, TheRosterHoldsThirtyTwoPlayersWithEveryCommand)
             EXPECT_TRUE(roster.GetToken(word));
             EXPECT_LT(std::strlen(word), id >= 16 && id <= 18 ? 12u : id == 19 ? 10u : 32u) << word;
             break;
+        case 54:
+        {
+            // Each player has an announcer id of its own.
+            const float announcer = roster.GetValue();
+            ASSERT_GE(announcer, 0.0f);
+            ASSERT_LT(announcer, 32.0f);
+            EXPECT_FALSE(announced[static_cast<int>(announcer)]) << announcer;
+            announced[static_cast<int>(announcer)] = true;
+            break;
+        }
         default:
             if (id >= 42)
             {
@@ -283,7 +295,7 @@ TEST_F(DataArchiveTest, TheRosterHoldsThirtyTwoPlayersWithEveryCommand)
     }
     EXPECT_EQ(players, 32);
     EXPECT_TRUE(ferol);
-    for (int id = 0; id < 54; ++id)
+    for (int id = 0; id < 55; ++id)
         EXPECT_TRUE(seen[id]) << kRosterCommands[id].m_Keyword;
     EXPECT_EQ(m_Trace.Take().find("UNKNOWN"), std::string::npos);
 }

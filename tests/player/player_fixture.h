@@ -7,7 +7,13 @@
 // stroke, the contact time and the racket point at contact (computed from
 // the figure's skeleton by forward kinematics). Its animation has three keys
 // on all 34 bones (at 0, at the contact or the middle, at the end); a
-// stroke swings the racket arm, every other record stands in the rest pose.
+// stroke takes its pose at contact (the racket arm swung out to the right
+// for a forehand or across to the left for a backhand, raised overhead for
+// the serves and the smash, the pelvis lowered for low strokes), every
+// other record stands in the rest pose. The strokes meet the ball from
+// 0.4 m to 2.6 m high, never more than 1.0 m apart; the running stroke
+// ("205 - top fore low run") runs 1.5 m to the figure's right along its
+// root spline. The serves toss the ball up out of their ball window.
 // The facial records ("aaargh1", "aaargh2") key the head and its face bones.
 // The figure's own "RUN" (a looping run with stride 1.2) answers the rows
 // named "run" (seqWALK and seqDASH); the fixture gives it two foot events.
@@ -18,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "player/player.h"
@@ -25,6 +32,16 @@
 
 namespace playertest
 {
+
+// A stroke's pose at its contact: the racket arm's upper arm swung about z
+// (negative: out to the figure's right) and the racket hand turned about its
+// own x, in degrees; the pelvis lifted (metres, negative: a crouch).
+struct CStrokePose
+{
+    float m_Swing = 0.0f;
+    float m_Wrist = 0.0f;
+    float m_Lift = 0.0f;
+};
 
 // One record of the test move set; times in seconds.
 struct CPlayerRecord
@@ -41,25 +58,32 @@ struct CPlayerRecord
     float m_Stride = 0.0f;
     float m_Window[2] = {}; // a ball window, start and end; none when both 0
     bool m_Facial = false;
+    CStrokePose m_Pose = {};
+    bool m_RootSpline = false;
 };
 
-inline constexpr int32_t PLAYER_NUM_RECORDS = 39;
+inline constexpr int32_t PLAYER_NUM_RECORDS = 50;
 extern const std::array<CPlayerRecord, PLAYER_NUM_RECORDS> PLAYER_RECORDS;
-// The racket arm's swing of a stroke at its contact (degrees about z of the
-// right upper arm) and the foot events given to the figure's run.
-inline constexpr float STROKE_SWING = -70.0f;
+// The foot events given to the figure's run.
 inline constexpr float RUN_EVENT_2 = 0.2f;
 inline constexpr float RUN_EVENT_3 = 0.6f;
-// The release velocity of the bounce's ball window (m/s).
+// The release velocity of the bounce's ball window and the serves' toss
+// (m/s).
 inline constexpr RwV3d BOUNCE_RELEASE = {0.0f, -4.0f, 0.0f};
+inline constexpr RwV3d TOSS_RELEASE = {0.0f, 5.0f, 0.0f};
+// How far the running stroke's root spline runs to the figure's right.
+inline constexpr float RUNNING_STROKE_RUN = 1.5f;
 
 // The racket point (0.46 m from the racket hand toward the racket head) of
-// the figure posed by a stroke at its contact, relative to its root,
-// facing heading 0.
-RwV3d StrokeRacketPoint();
+// the figure in a stroke's pose, relative to its root at the ground, facing
+// heading 0.
+RwV3d StrokeRacketPoint(const CStrokePose& pose);
 
 // The working sequence tables back to the program's.
 void ResetSequenceTables();
+// The shared flight table holds `count` steps (at most its size), step i at
+// the position `at` gives, still.
+void SetFlight(int32_t count, const std::function<RwV3d(int32_t)>& at);
 
 class CPlayerFigureTest : public chartest::CFigureTest
 {
@@ -74,6 +98,8 @@ protected:
     std::unique_ptr<CPlayer> MakePlayer(int32_t index = 0);
     // The file's record of a name, by index; -1 when it has none.
     int32_t RecordIndex(const char* name) const;
+    // Takes the named records out of the strokes (kind 0), before binding.
+    void DropStrokes(std::initializer_list<const char*> names);
     // The record bound to a player sequence (null when unbound).
     CSequenceData* Record(int32_t sequence) const;
     // The base's frame step (the player's own comes with its frame step).

@@ -365,12 +365,12 @@ TEST_F(PlayerSequenceBindingTest, BindingCopiesTheRowsOnceAndMapsWhatTheFileHas)
     Bind();
     ASSERT_TRUE(HavePlayerSequenceMaps());
     const std::string log = m_Trace.Take();
-    EXPECT_NE(log.find("Cannot find sequence 'jump up' for seqJUMPUP\n"), std::string::npos);
+    EXPECT_NE(log.find("Cannot find sequence 'raise cup' for seqRAISECUP\n"), std::string::npos);
     EXPECT_EQ(log.find("Cannot find sequence 'come out of run into a puff'"), std::string::npos);
 
     EXPECT_EQ(GetPlayerSequenceIndex(seqSWAY), RecordIndex("375 - sway"));
     EXPECT_EQ(GetPlayerSequenceIndex(seqSTOPRUNRIGHT), RecordIndex("511 -  come out of run right"));
-    EXPECT_EQ(GetPlayerSequenceIndex(seqJUMPUP), -1);
+    EXPECT_EQ(GetPlayerSequenceIndex(seqRAISECUP), -1);
     // "run" answers both rows, with the figure's own run.
     EXPECT_EQ(GetPlayerSequenceIndex(seqWALK), chartest::SEQ_RUN);
     EXPECT_EQ(GetPlayerSequenceIndex(seqDASH), chartest::SEQ_RUN);
@@ -439,7 +439,7 @@ TEST_F(PlayerSequenceBindingTest, SetSeqPlaysBoundSequencesAndRestartsOnlyWhenAs
     EXPECT_TRUE(player->SetSeq(seqFOREMID, 0.0f, 1.0f, 0.2f, 0.3f, 0.0f));
 
     // Unbound, unknown and out-of-range sequences set m_Seq and play nothing.
-    for (int32_t sequence : {static_cast<int32_t>(seqJUMPUP), 6, -1, 219, 500, -500})
+    for (int32_t sequence : {static_cast<int32_t>(seqRAISECUP), 6, -1, 219, 500, -500})
     {
         EXPECT_FALSE(player->SetSeq(sequence, 0.0f, 1.0f, 0.2f, 0.0f, 0.0f)) << sequence;
         EXPECT_EQ(player->m_Seq, sequence);

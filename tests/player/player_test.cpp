@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/rt/rt.h"
 
 #include "assets/char_file.h"
 #include "assets/player_profile.h"
 #include "match/game_state.h"
+#include "player/player_sequences.h"
 #include "player/strategy_map.h"
 #include "tests/player/player_fixture.h"
 
@@ -233,20 +236,37 @@ TEST_F(PlayerTest, WithoutARecordInitShowsTheFilesFirstCharacter)
 
 TEST_F(PlayerTest, TheFixturesStrokesMeetTheBallWhereTheirRecordsSay)
 {
-    auto player = MakePlayer();
-    player->m_State = stateNONE;
-    ASSERT_TRUE(player->SetSeq(seqFOREMID, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f));
-    const CSequenceData& record = *Record(seqFOREMID);
-    // The contact, 0.5 s after the range start.
-    Step(*player, record.m_Contact.m_Time / 2.0f, 2);
-    RwV3d racket;
-    player->GetRacketPoint(&racket);
-    EXPECT_NEAR(racket.x, record.m_Contact.m_Position[0], 1e-3f);
-    EXPECT_NEAR(racket.y, record.m_Contact.m_Position[1], 1e-3f);
-    EXPECT_NEAR(racket.z, record.m_Contact.m_Position[2], 1e-3f);
-    // The swing moved the racket out of the rest pose.
-    const RwV3d hand = chartest::FigureRestJoint(1058);
-    EXPECT_GT(std::fabs(racket.x - hand.x) + std::fabs(racket.y - hand.y), 0.1f);
+    std::vector<float> heights;
+    for (const CPlayerRecord& description : PLAYER_RECORDS)
+    {
+        if (description.m_Kind != 2)
+            continue;
+        SCOPED_TRACE(description.m_Name);
+        const int32_t index = RecordIndex(description.m_Name);
+        ASSERT_GE(index, 0);
+        const CSequenceData& record = *m_File.m_Sequences[static_cast<size_t>(index)];
+        auto player = MakePlayer();
+        player->SetAnim(index, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+        player->m_RootMotionSuppressed = true;
+        player->Play(EAnimPlayMode::Forward);
+        // The contact, its time after the range start at the record's speed.
+        Step(*player, SequenceSeconds(record, record.m_Contact.m_Time) / 2.0f, 2);
+        RwV3d racket;
+        player->GetRacketPoint(&racket);
+        const RwV3d posed = StrokeRacketPoint(description.m_Pose);
+        EXPECT_NEAR(racket.x, posed.x, 1e-3f);
+        EXPECT_NEAR(racket.y, posed.y, 1e-3f);
+        EXPECT_NEAR(racket.z, posed.z, 1e-3f);
+        EXPECT_NEAR(record.m_Contact.m_Position[1], posed.y, 1e-6f);
+        if (!(description.m_Pose.m_Swing == 180.0f && description.m_Pose.m_Lift == 0.0f))
+            heights.push_back(racket.y);
+    }
+    std::ranges::sort(heights);
+    ASSERT_FALSE(heights.empty());
+    EXPECT_NEAR(heights.front(), 0.4f, 0.05f);
+    EXPECT_NEAR(heights.back(), 2.6f, 0.05f);
+    for (size_t i = 1; i < heights.size(); ++i)
+        EXPECT_LT(heights[i] - heights[i - 1], 1.0f);
 }
 
 } // namespace

@@ -284,7 +284,7 @@ bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quad
     return written;
 }
 
-RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
+RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error, bool lit)
 {
     const RwInt32 vertices = static_cast<RwInt32>(quads.size() * 4);
     if (quads.empty() || vertices > rpGEOMETRYMAXVERTICES)
@@ -293,7 +293,9 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
         return nullptr;
     }
     const RwUInt32 flags =
-        rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | (Textured(quads) ? RwUInt32{rpGEOMETRYTEXTURED} : 0u);
+        rpGEOMETRYPOSITIONS |
+        (lit ? RwUInt32{rpGEOMETRYNORMALS | rpGEOMETRYLIGHT} : RwUInt32{rpGEOMETRYPRELIT}) |
+        (Textured(quads) ? RwUInt32{rpGEOMETRYTEXTURED} : 0u);
     RpGeometry* geometry = RpGeometryCreate(vertices, vertices / 2, flags);
     if (!geometry)
     {
@@ -307,6 +309,7 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
     RpMorphTarget* target = RpGeometryGetMorphTarget(geometry, 0);
     RwV3d* positions = RpMorphTargetGetVertices(target);
     RwRGBA* colours = RpGeometryGetPreLightColors(geometry);
+    RwV3d* normals = RpMorphTargetGetVertexNormals(target);
     RwTexCoords* uvs = (flags & rpGEOMETRYTEXTURED) ? RpGeometryGetVertexTexCoords(geometry, 1) : nullptr;
     RpTriangle* triangles = RpGeometryGetTriangles(geometry);
     bool ok = std::all_of(materials.begin(), materials.end(), [](RpMaterial* m) { return m != nullptr; });
@@ -314,10 +317,25 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error)
     {
         const Quad& quad = quads[q];
         const RwUInt16 base = static_cast<RwUInt16>(q * 4);
+        RwV3d normal = {0.0f, 0.0f, 0.0f};
+        if (normals)
+        {
+            // Counter-clockwise from the front: the normal faces the viewer.
+            const RwV3d& a = quad.m_Corners[0].m_Position;
+            const RwV3d& b = quad.m_Corners[1].m_Position;
+            const RwV3d& c = quad.m_Corners[2].m_Position;
+            const RwV3d ab = {b.x - a.x, b.y - a.y, b.z - a.z};
+            const RwV3d ac = {c.x - a.x, c.y - a.y, c.z - a.z};
+            RwV3dCrossProduct(&normal, &ab, &ac);
+            RwV3dNormalize(&normal, &normal);
+        }
         for (int c = 0; c < 4; ++c)
         {
             positions[base + c] = quad.m_Corners[c].m_Position;
-            colours[base + c] = quad.m_Corners[c].m_Colour;
+            if (colours)
+                colours[base + c] = quad.m_Corners[c].m_Colour;
+            if (normals)
+                normals[base + c] = normal;
             if (uvs)
                 uvs[base + c] = quad.m_Corners[c].m_Uv;
         }

@@ -48,15 +48,21 @@ RpWorld* BuildWorld(const std::vector<Quad>& quads, const std::vector<float>& xS
                     const std::vector<float>& zSplits, std::string* error);
 bool WriteWorld(const std::filesystem::path& path, const std::vector<Quad>& quads,
                 const std::vector<float>& xSplits, const std::vector<float>& zSplits, std::string* error);
-// A model of one atomic holding the quads. RpClumpDestroy frees it.
-RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error);
+// A model of one atomic holding the quads, pre-lit by the corners' colours;
+// a lit model has each quad's normal instead and is lit by the lights of its
+// world. RpClumpDestroy frees it.
+RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error, bool lit = false);
 bool WriteModel(const std::filesystem::path& path, const std::vector<Quad>& quads, std::string* error);
 
-// The test arena "TESTCOURT" in <folder>/ARENAS/TESTCOURT and
-// <folder>/ARENAS/TESTCOURT.DBL (script, camera script, world, models,
-// pictures), and the officials' files "Umpire.chr", "LinesMen.chr" and
-// "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
+// The test arenas "TESTCOURT" and "TESTPROPS" in <folder>/ARENAS/<name> and
+// <folder>/ARENAS/<name>.DBL (script, camera script, world, models,
+// pictures, scoreboard animations), the court textures of
+// <folder>/TEXTURES, and the officials' files "Umpire.chr", "LinesMen.chr"
+// and "BallBoy.chr" with their stand-in figures in <folder>/CHARS. The same
 // call always writes the same bytes.
 bool WriteTestArena(const std::filesystem::path& folder, std::string* error);
+// The test arenas and the court textures alone, without the stand-in
+// officials: the sample data has people of its own.
+bool WriteTestCourts(const std::filesystem::path& folder, std::string* error);
 
 } // namespace arena

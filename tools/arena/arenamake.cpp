@@ -1,6 +1,7 @@
-// arenamake <folder>: writes the test arena "TESTCOURT" (singles and
-// doubles) and the officials' files into the folder that becomes the main
-// archive.
+// arenamake <folder>: writes the test arenas "TESTCOURT" and "TESTPROPS"
+// (singles and doubles) and the court textures into the folder that becomes
+// the main archive. The officials who work there are the sample data's own
+// people.
 #include <cstdio>
 #include <string>
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string error;
-    const bool written = arena::WriteTestArena(argv[1], &error);
+    const bool written = arena::WriteTestCourts(argv[1], &error);
     if (!written)
         fprintf(stderr, "arenamake: %s\n", error.c_str());
     RwEngineStop();

@@ -9,7 +9,7 @@
 
 #include "assets/anim_stream.h"
 #include "assets/char_file.h"
-#include "tools/arena/arena_writer.h"
+#include "tools/arena/arena_parts.h"
 #include "tools/chars/char_file_writer.h"
 #include "tools/datamake/canvas.h"
 
@@ -20,72 +20,9 @@ namespace
 
 namespace fs = std::filesystem;
 
-constexpr RwRGBA WHITE = {255, 255, 255, 255};
-
-// The court's lines, as the rules judge them.
-constexpr float SINGLES_X = 4.192f;
-constexpr float DOUBLES_X = 5.5325f;
-constexpr float SERVICE_Z = 6.54f;
-constexpr float BASELINE_Z = 11.98f;
-constexpr float LINE = 0.1f;
-
 // Sector planes of the ground: three columns, four rows.
 const std::vector<float> X_SPLITS = {-7.0f, 7.0f};
 const std::vector<float> Z_SPLITS = {-15.0f, 0.0f, 15.0f};
-
-// A deterministic value 0..255 for a texel.
-uint8_t Noise(int x, int y, uint32_t seed)
-{
-    uint32_t h =
-        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<uint8_t>((h ^ (h >> 16)) & 0xFF);
-}
-
-uint8_t Shade(int base, int noise, int spread)
-{
-    const int value = base + (noise - 128) * spread / 128;
-    return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
-}
-
-// A surface with a little grain: the colour, varied by up to +-spread.
-datamake::Canvas Surface(datamake::Rgba colour, int spread, uint32_t seed)
-{
-    datamake::Canvas canvas(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-        {
-            const int n = Noise(x, y, seed);
-            canvas.Set(
-                x, y,
-                {Shade(colour.r, n, spread), Shade(colour.g, n, spread), Shade(colour.b, n, spread), 255});
-        }
-    return canvas;
-}
-
-// Rows of orange seats with spectators on them.
-datamake::Canvas Seats()
-{
-    datamake::Canvas canvas(64, 64, {150, 45, 30, 255});
-    for (int row = 0; row < 4; ++row)
-    {
-        const int top = row * 16;
-        canvas.RoundedRect(1, top + 8, 62, 7, 2, {215, 85, 40, 255});
-        for (int seat = 0; seat < 8; ++seat)
-        {
-            const uint8_t n = Noise(seat, row, 7);
-            if (n < 90)
-                continue;
-            const datamake::Rgba shirt = {static_cast<uint8_t>(60 + n / 2),
-                                          static_cast<uint8_t>(40 + (n * 7) % 150),
-                                          static_cast<uint8_t>(50 + (n * 13) % 160), 255};
-            const double cx = seat * 8 + 4;
-            canvas.RoundedRect(cx - 3, top + 5, 6, 7, 2, shirt);
-            canvas.Disc(cx, top + 3.5, 2.5, {225, 180, 140, 255});
-        }
-    }
-    return canvas;
-}
 
 // A soft round puff (the mask's grey is the picture's alpha).
 datamake::Canvas Puff(bool mask)
@@ -103,27 +40,6 @@ datamake::Canvas Crowd(bool mask)
     for (int i = 0; i < 16 && !mask; ++i)
         canvas.Disc(2 + i * 4, 8 + (Noise(i, 0, 3) % 16), 1.8, {230, 190, 150, 255});
     return canvas;
-}
-
-// The six faces of a box, untextured.
-void AddBox(std::vector<Quad>* quads, float x0, float y0, float z0, float x1, float y1, float z1,
-            RwRGBA colour)
-{
-    auto v = [](float x, float y, float z) { return RwV3d{x, y, z}; };
-    quads->push_back(GroundQuad(x0, z0, x1, z1, y1, "", 0.0f, colour));
-    quads->push_back(CornerQuad(v(x0, y0, z0), v(x1, y0, z0), v(x1, y0, z1), v(x0, y0, z1), "", colour));
-    quads->push_back(CornerQuad(v(x1, y0, z1), v(x1, y0, z0), v(x1, y1, z0), v(x1, y1, z1), "", colour));
-    quads->push_back(CornerQuad(v(x0, y0, z0), v(x0, y0, z1), v(x0, y1, z1), v(x0, y1, z0), "", colour));
-    quads->push_back(CornerQuad(v(x0, y0, z1), v(x1, y0, z1), v(x1, y1, z1), v(x0, y1, z1), "", colour));
-    quads->push_back(CornerQuad(v(x1, y0, z0), v(x0, y0, z0), v(x0, y1, z0), v(x1, y1, z0), "", colour));
-}
-
-// A quad with its texture repeated `repeat` times across.
-Quad Repeated(Quad quad, float repeat)
-{
-    for (Vertex& corner : quad.m_Corners)
-        corner.m_Uv.u *= repeat;
-    return quad;
 }
 
 // The ground: court (the playing area), run-off and surround, cut at the
@@ -146,66 +62,11 @@ std::vector<Quad> Ground()
     return quads;
 }
 
-// The lines in white, and a red mark behind the baseline at +z: the court
-// turns the model half a turn for a camera at -z.
-std::vector<Quad> Lines()
-{
-    std::vector<Quad> quads;
-    const float h = LINE / 2.0f;
-    const float y = 0.01f;
-    auto line = [&](float x0, float z0, float x1, float z1)
-    { quads.push_back(GroundQuad(x0, z0, x1, z1, y, "", 0.0f, WHITE)); };
-    for (float side : {-1.0f, 1.0f})
-    {
-        line(-DOUBLES_X - h, side * BASELINE_Z - h, DOUBLES_X + h, side * BASELINE_Z + h);
-        line(side * DOUBLES_X - h, -BASELINE_Z, side * DOUBLES_X + h, BASELINE_Z);
-        line(side * SINGLES_X - h, -BASELINE_Z, side * SINGLES_X + h, BASELINE_Z);
-        line(-SINGLES_X, side * SERVICE_Z - h, SINGLES_X, side * SERVICE_Z + h);
-        line(-h, side > 0 ? BASELINE_Z - 0.2f : -BASELINE_Z, h, side > 0 ? BASELINE_Z : -BASELINE_Z + 0.2f);
-    }
-    line(-h, -SERVICE_Z, h, SERVICE_Z);
-    quads.push_back(
-        GroundQuad(-0.4f, BASELINE_Z + 0.4f, 0.4f, BASELINE_Z + 0.8f, y, "", 0.0f, {220, 30, 30, 255}));
-    return quads;
-}
-
-// Five tiers rising away from the court along +x, facing -x, 28 m long;
-// the model's origin is the middle of its 4 m depth.
-std::vector<Quad> Stand()
-{
-    std::vector<Quad> quads;
-    auto v = [](float x, float y, float z) { return RwV3d{x, y, z}; };
-    const float z0 = -14.0f;
-    const float z1 = 14.0f;
-    for (int tier = 0; tier < 5; ++tier)
-    {
-        const float x0 = -2.0f + 0.8f * static_cast<float>(tier);
-        const float x1 = x0 + 0.8f;
-        const float y0 = 0.5f * static_cast<float>(tier);
-        const float y1 = y0 + 0.5f;
-        quads.push_back(Repeated(
-            CornerQuad(v(x0, y0, z0), v(x0, y0, z1), v(x0, y1, z1), v(x0, y1, z0), "stand", WHITE), 14.0f));
-        Quad seat = GroundQuad(x0, z0, x1, z1, y1, "stand", 0.0f, {170, 160, 160, 255});
-        for (Vertex& corner : seat.m_Corners)
-            corner.m_Uv = {corner.m_Position.z / 2.0f, corner.m_Position.x == x0 ? 0.0f : 0.25f};
-        quads.push_back(seat);
-    }
-    AddBox(&quads, 2.0f, 0.0f, z0, 2.3f, 4.0f, z1, {90, 90, 100, 255});
-    return quads;
-}
-
 std::vector<Quad> Vane()
 {
     std::vector<Quad> quads;
     AddBox(&quads, -0.08f, 0.0f, -0.08f, 0.08f, 6.0f, 0.08f, {200, 200, 200, 255});
     AddBox(&quads, -0.05f, 6.0f, -0.8f, 0.05f, 6.3f, 0.8f, {200, 40, 40, 255});
-    return quads;
-}
-
-std::vector<Quad> BoxModel(float width, float height, float depth, RwRGBA colour)
-{
-    std::vector<Quad> quads;
-    AddBox(&quads, -width / 2.0f, 0.0f, -depth / 2.0f, width / 2.0f, height, depth / 2.0f, colour);
     return quads;
 }
 
@@ -370,26 +231,6 @@ constexpr const char* BALLBOY_CHR = "CLUMP bbbody OFFBB.DFF\n"
                                     "CHARACTER shadow shadowbody\n"
                                     "CHARACTER bb bbbody\n";
 
-bool WriteText(const fs::path& path, const std::string& text, std::string* error)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out.flush())
-    {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
-bool WritePicture(const fs::path& path, const datamake::Canvas& canvas, std::string* error)
-{
-    if (canvas.WritePng(path))
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
-}
-
 bool WriteCharFile(const fs::path& path, const char* description, std::string* error)
 {
     CCharFile file;
@@ -408,7 +249,7 @@ bool WriteArenaFolder(const fs::path& folder, bool singles, std::string* error)
     return WriteText(folder / "COURT.INF", CourtScript(singles), error) &&
            WriteText(folder / "CAMERA.INF", CAMERA_SCRIPT, error) &&
            WriteWorld(folder / "TESTCOURT.BSP", Ground(), X_SPLITS, Z_SPLITS, error) &&
-           WriteModel(folder / "LINES.DFF", Lines(), error) &&
+           WriteModel(folder / "LINES.DFF", Lines(true), error) &&
            WriteModel(folder / "STAND.DFF", Stand(), error) &&
            WriteModel(folder / "CHAIR.DFF", BoxModel(0.8f, 2.2f, 0.8f, {30, 70, 40, 255}), error) &&
            WriteModel(folder / "GATE.DFF", BoxModel(3.0f, 2.0f, 0.1f, {110, 80, 50, 255}), error) &&
@@ -425,13 +266,19 @@ bool WriteArenaFolder(const fs::path& folder, bool singles, std::string* error)
 
 } // namespace
 
+bool WriteTestCourts(const fs::path& folder, std::string* error)
+{
+    return WriteArenaFolder(folder / "ARENAS" / "TESTCOURT", true, error) &&
+           WriteArenaFolder(folder / "ARENAS" / "TESTCOURT.DBL", false, error) && WriteTestProps(folder, error) &&
+           WriteCourtTextures(folder, error);
+}
+
 bool WriteTestArena(const fs::path& folder, std::string* error)
 {
     const fs::path chars = folder / "CHARS";
     std::error_code ignored;
     fs::create_directories(chars, ignored);
-    return WriteArenaFolder(folder / "ARENAS" / "TESTCOURT", true, error) &&
-           WriteArenaFolder(folder / "ARENAS" / "TESTCOURT.DBL", false, error) &&
+    return WriteTestCourts(folder, error) &&
            WriteModel(chars / "OFFUMP.DFF", BoxModel(0.5f, 1.8f, 0.35f, {30, 40, 90, 255}), error) &&
            WriteModel(chars / "OFFLJ.DFF", BoxModel(0.5f, 1.8f, 0.35f, {40, 40, 60, 255}), error) &&
            WriteModel(chars / "OFFBB.DFF", BoxModel(0.4f, 1.4f, 0.3f, {40, 120, 60, 255}), error) &&

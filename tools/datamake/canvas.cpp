@@ -383,4 +383,30 @@ bool Canvas::WriteBmp(const std::filesystem::path& path) const
     return (fclose(file) == 0) && written;
 }
 
+bool Canvas::ReadPng(const std::filesystem::path& path, Canvas* out)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str()))
+        return false;
+    constexpr png_uint_32 largest = 16384;
+    if (image.width > largest || image.height > largest)
+    {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        return false;
+    }
+    Canvas canvas(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (size_t i = 0; i < canvas.m_Pixels.size(); ++i)
+        canvas.m_Pixels[i] = {pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], pixels[4 * i + 3]};
+    *out = std::move(canvas);
+    return true;
+}
+
 } // namespace datamake

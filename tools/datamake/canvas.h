@@ -61,6 +61,9 @@ public:
     // 24-bit BMP (the alpha is left out); false when the file cannot be
     // written.
     bool WriteBmp(const std::filesystem::path& path) const;
+    // Reads any PNG of up to 16384 x 16384 as 8-bit RGBA; false (out
+    // untouched) when it cannot be read.
+    static bool ReadPng(const std::filesystem::path& path, Canvas* out);
 
 private:
     int m_Width;
