@@ -436,6 +436,8 @@ public:
 private:
     // Leaves the court (or goes on to the next arcade round).
     void LeaveCourt();
+    // Every enabled pad that no player is driven by is disabled.
+    void DisableUnusedPads();
     // Runs the load queues until every sequence of the move-set file has
     // been looked at.
     void DrainLoadQueues();

@@ -317,10 +317,8 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
     gc_Frontend.ProcessPadInput(0);
 }
 
-void CTennisApp::QuitCourt()
+void CTennisApp::DisableUnusedPads()
 {
-    if (!m_Paused)
-        return;
     for (int32_t i = 0; i < 2; ++i)
     {
         bool used = false;
@@ -329,6 +327,13 @@ void CTennisApp::QuitCourt()
         if (m_Pads[i].IsEnabled() && !used)
             m_Pads[i].Disable();
     }
+}
+
+void CTennisApp::QuitCourt()
+{
+    if (!m_Paused)
+        return;
+    DisableUnusedPads();
     m_Paused = false;
     m_QuitCourtRequest = gc_Frontend.GetVariableInt("QUITCOURT");
     if (IsMatchRunning())

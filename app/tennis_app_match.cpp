@@ -48,7 +48,7 @@ constexpr const char* POWER_BAR_MODELS[APP_NUM_POWER_BAR_MODELS] = {
     "powercyl.dff", "powercy2.dff", "power1p.dff", "power2p.dff",
     "power3p.dff",  "power4p.dff",  "powercom.dff"};
 constexpr const char* INDICATOR_MODELS[APP_NUM_PLAYERS] = {"pind_1.dff", "pind_2.dff", "pind_3.dff",
-                                                                    "pind_4.dff"};
+                                                           "pind_4.dff"};
 
 // The overlay's images in slot order (0 .. 6), each with its mask.
 struct COverlayImage
@@ -402,16 +402,7 @@ void CTennisApp::CreatePlayers()
         }
     }
     if (anyHuman)
-    {
-        for (int32_t pad = 0; pad < 2; ++pad)
-        {
-            bool used = false;
-            for (const CPlayer* player : m_Players)
-                used = used || (player && player->GetController() == pad);
-            if (m_Pads[pad].IsEnabled() && !used)
-                m_Pads[pad].Disable();
-        }
-    }
+        DisableUnusedPads();
 }
 
 void CTennisApp::AssignTeams()

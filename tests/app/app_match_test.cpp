@@ -31,26 +31,13 @@
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 #include "tests/app/app_boot_fixture.h"
+#include "tests/core/log_capture.h"
 #include "tests/core/pak_fixture.h"
 
 namespace
 {
 constexpr float STEP = 1.0f / 60.0f;
 constexpr int16_t CPU = -1;
-
-// Lines in the order they appear in the text.
-bool InOrder(const std::string& text, const std::vector<std::string>& lines)
-{
-    size_t at = 0;
-    for (const std::string& line : lines)
-    {
-        at = text.find(line, at);
-        if (at == std::string::npos)
-            return false;
-        at += line.size();
-    }
-    return true;
-}
 
 class AppMatchTest : public CBootedGameTest
 {

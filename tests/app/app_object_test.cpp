@@ -40,21 +40,6 @@ constexpr const char* kDeclarations =
     "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU "
     "LOADINGMENU\nEND\n";
 
-// Lines in the order they appear in the text; false when one is missing or
-// out of order.
-bool InOrder(const std::string& text, const std::vector<std::string>& lines)
-{
-    size_t at = 0;
-    for (const std::string& line : lines)
-    {
-        at = text.find(line, at);
-        if (at == std::string::npos)
-            return false;
-        at += line.size();
-    }
-    return true;
-}
-
 size_t Count(const std::string& text, const std::string& line)
 {
     size_t n = 0;
