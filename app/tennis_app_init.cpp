@@ -8,7 +8,6 @@
 #include "core/allocator.h"
 #include "core/pak_file.h"
 #include "core/trace.h"
-#include "controls/key_names.h"
 #include "assets/char_file.h"
 #include "assets/clumps.h"
 #include "assets/player_profile.h"
@@ -19,10 +18,10 @@
 #include "overlay/onscreen.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
-#include "frontend/season_screen_state.h"
+#include "match/ball.h"
+#include "match/game_state.h"
 #include "player/player.h"
 #include "player/player_sequences.h"
-#include "sound/sound_manager.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
 
@@ -38,20 +37,45 @@ CTennisApp::~CTennisApp()
     CPakFile::SetLoadListener(nullptr);
     CCharFile::SetLoadHooks(nullptr);
     FreePlayerSequenceMaps();
+    // A match still running is torn down as leaving the court does (its
+    // court models go back to the model registry before it is cleared); then
+    // what the shared assets made, which the rules forget first.
+    if (m_Players[0])
+        DestroyGame();
+    // The menus' models and figures go while the model registry and the move
+    // set they use are still here; the front end's dictionaries go last.
+    if (m_EngineUp)
+        gc_Frontend.FreePages();
+    gc_GameState.ClearTeams();
+    gc_GameState.ClearBalls();
+    for (CBall** ball : {&m_pReplayBall, &m_pBall})
+    {
+        if (!*ball)
+            continue;
+        (*ball)->ReleaseModels();
+        delete *ball;
+        *ball = nullptr;
+    }
+    delete m_MoveSetFile;
+    m_MoveSetFile = nullptr;
+    // The registry destroys only the arena's models: the application's own
+    // go here.
+    for (RpClump*& model : m_PowerBarModels)
+        ReleaseModel(&model);
+    for (RpClump*& model : m_IndicatorModels)
+        ReleaseModel(&model);
+    ReleaseModel(&m_pRacketModel);
+    ReleaseModel(&m_pRacketShadowModel);
+    ReleaseModel(&m_pBallModel);
+    for (RtCharset*& charset : m_DebugCharsets)
+    {
+        if (charset)
+            RtCharsetDestroy(charset);
+        charset = nullptr;
+    }
     if (m_EngineUp)
     {
         Rt2dClose();
-        // The racket and the menus' models go back through the registry
-        // before it forgets its models, and before the dictionaries that
-        // hold their textures.
-        gc_Clumps.DestroyClump(m_pRacketModel);
-        gc_Clumps.DestroyClump(m_pRacketShadowModel);
-        m_pRacketModel = nullptr;
-        m_pRacketShadowModel = nullptr;
-        gc_Frontend.Free();
-        if (m_MoveSetFile == m_OwnedMoveSet.get())
-            m_MoveSetFile = nullptr;
-        m_OwnedMoveSet.reset();
         gc_Clumps.Clear();
         gc_Camera.DestroyScreenEffect();
         gc_Camera.DestroyFrontBufferRaster();
@@ -59,12 +83,7 @@ CTennisApp::~CTennisApp()
         gc_Camera.Destroy(0);
         gc_Court.Destroy();
         gc_Court.DestroyOfficials();
-        for (RtCharset*& charset : m_DebugCharsets)
-        {
-            if (charset)
-                RtCharsetDestroy(charset);
-            charset = nullptr;
-        }
+        gc_Frontend.Free();
         RwTerminate();
     }
     TraceSetSecondFileAllowed(false);
@@ -259,25 +278,17 @@ void CTennisApp::RenameMiscTexture()
     }
 }
 
+void CTennisApp::ReleaseModel(RpClump** model)
+{
+    gc_Clumps.DestroyClump(*model);
+    *model = nullptr;
+}
+
 void CTennisApp::ReleaseRoster()
 {
     delete[] m_PlayerRecords;
     m_PlayerRecords = nullptr;
     m_NumPlayerRecords = 0;
-}
-
-void CTennisApp::InitializeGame(int32_t flag)
-{
-    if (flag != 0)
-        return;
-    const int32_t language = gc_Frontend.GetVariableInt("LANGUAGE");
-    g_LanguageIndex = language;
-    Trace(-1, TRACE_APP, "CTennisApp::InitializeGame() - Selected language: %d\n", language);
-    InitSeason();
-    gc_Frontend.ReloadResources(false);
-    if (!m_NoFrontend)
-        gc_Frontend.WriteTexDictionary(2);
-    gc_Sound.SetSpeechLanguage(language);
 }
 
 const CPlayerProfile& CTennisApp::GetPlayerRecord(int32_t i) const

@@ -107,6 +107,8 @@ void CMenuModel::AllocateResources()
     char file[MENU_WORD_SIZE + 8];
     rt::FormatBounded(file, sizeof file, "%s.DFF", name);
     m_Clump = gc_Clumps.LoadClump(file, 0, false, 1, true);
+    // The match's models are read from the default folder again.
+    SetDefaultModelPath();
     SetPosition(m_Position.x, m_Position.y, m_Position.z);
 }
 

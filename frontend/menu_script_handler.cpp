@@ -91,24 +91,29 @@ CMenuScriptHandler::~CMenuScriptHandler()
     Trace(0, TRACE_FRONTEND, "CMenuScriptHandler destructor!\n");
 }
 
-void CMenuScriptHandler::Free()
+void CMenuScriptHandler::FreePages()
 {
     TrashResources(true);
-    m_Text.reset();
-    m_TextLength = 0;
-    m_Position = 0;
     m_Section = nullptr;
     m_CurrentPage = nullptr;
     m_LeavingPage = nullptr;
+    m_Pages.Clear();
+    m_Dialogs.Clear();
+    m_Components.Clear();
+    m_Splines.Clear();
+}
+
+void CMenuScriptHandler::Free()
+{
+    FreePages();
+    m_Text.reset();
+    m_TextLength = 0;
+    m_Position = 0;
     m_Ended = false;
     m_ExitCode = 0;
     m_VisibleDone = false;
     m_DialogReturnCode = 0;
-    m_Pages.Clear();
-    m_Dialogs.Clear();
     m_StringDefines.Clear();
-    m_Components.Clear();
-    m_Splines.Clear();
     // A TEXT read at the top level may name one of the variables going now.
     m_TextVariable = nullptr;
     FreeVariables();

@@ -49,6 +49,10 @@ public:
     // Frees everything the scripts made: pages, dialogs, string defines,
     // components, the global variables and the handler's own blocks.
     void Free() override;
+    // Frees the pages, dialogs, components and splines with the models and
+    // figures they made (which go back to the model registry and the move
+    // set) and keeps the dictionaries, variables and defines.
+    void FreePages();
     // The section being defined gets the command first; then the handler's
     // own commands; then its object interpreter, which makes variables and
     // images declared outside every section global.

@@ -69,9 +69,6 @@ void CMenuServices::StopMusic()
 
 void CMenuServices::InitializeGame(int32_t flag)
 {
-    // Only flag 0 does something; the application is not made for others.
-    if (flag != 0)
-        return;
     if (CTennisApp* app = GetTennisApp())
         app->InitializeGame(flag);
 }

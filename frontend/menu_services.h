@@ -29,7 +29,7 @@ public:
     virtual void StopMusic();
 
     // Game and display.
-    // The application prepares the game for the chosen language (flag 0).
+    // The application readies the game for the chosen language (INITIALIZEGAME).
     virtual void InitializeGame(int32_t flag);
     virtual void SkipToGame();
     virtual void SetWidescreen(bool on);

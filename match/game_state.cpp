@@ -127,6 +127,13 @@ void CGameState::AddBall(CBall* ball)
         m_CurrentBall = 0;
 }
 
+void CGameState::ClearBalls()
+{
+    m_pBalls[0] = nullptr;
+    m_BallCount = 0;
+    m_CurrentBall = -1;
+}
+
 void CGameState::RegisterTeamsWithBalls()
 {
     for (int32_t i = 0; i < m_BallCount; ++i)

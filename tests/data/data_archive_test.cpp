@@ -38,7 +38,13 @@ TEST(DataArchiveFilesTest, TheMainArchiveHoldsEveryFileTheStartUpReads)
         // The match's net and ball pictures and models.
         "TEXTURES\\NETNEW1.PNG", "TEXTURES\\NETNEW1O.PNG", "TEXTURES\\NETNEW5.PNG", "TEXTURES\\NETNEW5O.PNG",
         "TEXTURES\\NET_MIDNEW1A.PNG", "TEXTURES\\NETTOP.PNG", "TEXTURES\\NETTOP2.PNG", "TEXTURES\\SHAD.BMP",
-        "TEXTURES\\SHADMASK.BMP", "MODELS\\BALLM.DFF", "MODELS\\NETPOSTS.DFF"};
+        "TEXTURES\\SHADMASK.BMP", "MODELS\\BALLM.DFF", "MODELS\\NETPOSTS.DFF",
+        // The overlay's images where the match loads them, and the power bar.
+        "TEXTURES\\POWS.PNG", "TEXTURES\\IGHUD1.PNG", "TEXTURES\\IGHUD1M.PNG", "TEXTURES\\IGHUD2.PNG",
+        "TEXTURES\\IGHUD2M.PNG", "TEXTURES\\FOOTPRIN.PNG", "TEXTURES\\CAPTIONS.PNG", "TEXTURES\\STAR.PNG",
+        "TEXTURES\\STARM.PNG", "TEXTURES\\NETSHAD.PNG", "TEXTURES\\NETSHADM.PNG", "MODELS\\POWERCYL.DFF",
+        "MODELS\\POWERCY2.DFF", "MODELS\\POWER1P.DFF", "MODELS\\POWER2P.DFF", "MODELS\\POWER3P.DFF",
+        "MODELS\\POWER4P.DFF", "MODELS\\POWERCOM.DFF"};
     for (const char* path : kNeeded)
         EXPECT_TRUE(HasEntry(entries, path)) << path;
 }
@@ -142,7 +148,7 @@ TEST_F(DataTextureDictionaryTest, EveryTextureIsInItsStoredFormat)
     }
 }
 
-TEST_F(DataTextureDictionaryTest, TheBallAndTheNetPostAreModelsOfTheirSizes)
+TEST_F(DataTextureDictionaryTest, TheMatchModelsAreOfTheirSizes)
 {
     struct Model
     {
@@ -153,6 +159,10 @@ TEST_F(DataTextureDictionaryTest, TheBallAndTheNetPostAreModelsOfTheirSizes)
     const Model models[] = {
         {"MODELS\\BALLM.DFF", {-0.05f, -0.05f, -0.05f}, {0.05f, 0.05f, 0.05f}},
         {"MODELS\\NETPOSTS.DFF", {-0.075f, 0.0f, -0.075f}, {0.075f, 1.067f, 0.075f}},
+        {"MODELS\\POWERCYL.DFF", {-0.4f, 0.0f, -0.4f}, {0.4f, 0.1f, 0.4f}},
+        {"MODELS\\POWERCY2.DFF", {-0.45f, 0.0f, -0.45f}, {0.45f, 0.05f, 0.45f}},
+        {"MODELS\\POWER1P.DFF", {-0.15f, 0.0f, -0.15f}, {0.15f, 0.0f, 0.15f}},
+        {"MODELS\\POWERCOM.DFF", {-0.15f, 0.0f, -0.15f}, {0.15f, 0.0f, 0.15f}},
     };
     for (const Model& model : models)
     {

@@ -16,30 +16,27 @@
 #include <vector>
 
 #include "app/credits.h"
-#include "app/device_dialog.h"
 #include "app/game_saves.h"
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
-#include "app/platform.h"
-#include "app/platform_pc.h"
 #include "app/tennis_app.h"
+#include "assets/player_profile.h"
 #include "frontend/face_select_screen.h"
 #include "frontend/menu_custom.h"
-
 #include "frontend/menu_player.h"
 #include "frontend/menu_script_handler.h"
-#include "assets/player_profile.h"
+#include "frontend/menu_variable.h"
 #include "match/game_state.h"
 #include "player/player.h"
 #include "platform/rt/rt.h"
-#include "frontend/menu_variable.h"
 #include "overlay/onscreen.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/boot_platform.h"
 #include "tools/datamake/canvas.h"
 
 namespace
@@ -51,34 +48,7 @@ constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_UP = 0xC8;
 constexpr uint8_t KEY_RIGHT = 0xCD;
 constexpr uint8_t KEY_DOWN = 0xD0;
-
-// The display choice takes the default mode; frames are not shown anywhere
-// (the pictures are read from the camera raster).
-class CBootChooser : public CDeviceChooser
-{
-public:
-    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
-    void ShowMessage(const char*, const char*) override {}
-};
-
-class CBootPlatform : public CPlatform
-{
-public:
-    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
-    uint32_t GetTimeMs() override { return 0; }
-    bool ShowCameraRaster(RwCamera*) override { return true; }
-    bool SelectDevice(RwSkel& app) override
-    {
-        m_PlatformPC.SetDeviceChooser(&m_Chooser);
-        return m_PlatformPC.SelectDevice(app);
-    }
-    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
-    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
-    bool OnInitialised() override { return true; }
-
-    CBootChooser m_Chooser;
-    CPlatformPC m_PlatformPC;
-};
+constexpr uint8_t KEY_SPACE = 0x39;
 
 class DataBootGlTest : public ::testing::Test
 {
@@ -123,28 +93,37 @@ protected:
     // dictionaries, which went with the application).
     void EndApp()
     {
-        SOUND_Shutdown();
-        DeleteTennisApp();
-        if (gc_2DRender.m_Brush)
-            Rt2dBrushDestroy(gc_2DRender.m_Brush);
-        gc_2DRender.~COnscreen();
-        new (&gc_2DRender) COnscreen();
-        gc_PakFile.Close();
-        gc_Frontend.Free();
-        gc_Frontend.GotoMenu("", 0, true);
-        GetMainLoop() = CMainLoop{};
+        testsupport::EndBootedGame();
+        gc_GameState.SetInMatch(false);
+        gc_GameState.SetMenuUp(true);
     }
 
     // One frame as the main loop runs it: input polled, then the frame.
-    bool Frame(std::initializer_list<uint8_t> keys = {})
+    bool Frame(std::initializer_list<uint8_t> keys = {}, float seconds = STEP)
     {
         m_Input.ReleaseAllKeys();
         for (uint8_t key : keys)
             m_Input.SetKey(key, true);
         PollInput();
-        const bool ran = m_App->Update(STEP);
+        const bool ran = m_App->Update(seconds);
         GetMainLoop().CountFrame();
         return ran;
+    }
+
+    // The game started as WinMain starts it and led to the main page, with
+    // the first pad on the keyboard.
+    void BootToTheMainPage()
+    {
+        ASSERT_TRUE(m_App->RwInitialise(nullptr));
+        gc_Sound.Initialize();
+        InitPads();
+        m_App->m_Pads[0].SetDefaultBindings(0, false);
+        m_App->m_Pads[0].Enable();
+        RunUntilPage("TITLESCREEN", 10, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("LANGUAGESELECTIONMENU", 600, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("MAINMENUPC", 600, 30);
     }
 
     std::string CurrentPage() const
@@ -202,7 +181,7 @@ protected:
     char m_Previous[4096] = {};
     input::FakeSystem m_Input;
     std::unique_ptr<kit::Device> m_Device;
-    CBootPlatform m_Platform;
+    testsupport::CBootPlatform m_Platform;
     CTennisApp* m_App = nullptr;
     std::unique_ptr<datamake::Canvas> m_Shot;
     int m_Width = 0;
@@ -263,6 +242,100 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
                               "Failed to load texture dictionary", "Failed to open text script",
                               "Failed to open component file", "Failed to open string define file"})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+}
+
+// Ninety seconds without a key on the main page start a demonstration
+// between two computer players; its points end in replays and cut-scenes
+// (the players of the sample data do not strike yet, so the rules are told
+// of each point); a key ends it on "MainMenu".
+TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
+{
+    BootToTheMainPage();
+    for (int i = 0; i < 88; ++i)
+        Frame({}, 1.0f);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 4 && !gc_GameState.IsInMatch(); ++i)
+        Frame({}, 1.0f);
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    ASSERT_TRUE(m_App->m_DemoRunning);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 2);
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "AUSIE");
+    ASSERT_NE(m_App->m_Players[1], nullptr);
+    EXPECT_TRUE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_TRUE(m_App->m_Players[1]->IsComputerControlled());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("demo_1_match");
+    EXPECT_GT(Count(270, 18, 370, 40, White), 20) << "no \"D E M O\"";
+    EXPECT_GT(Count(40, 32, 130, 62, White), 20) << "no score panel";
+
+    int scenes = 0;
+    for (int point = 0; point < 3; ++point)
+    {
+        gc_GameState.PointFinished(point % 2, 1, 0.2f);
+        bool seen = false;
+        bool ended = false;
+        for (int i = 0; i < 600 && !ended; ++i)
+        {
+            Frame();
+            if (m_App->IsCutSceneRunning())
+            {
+                if (!seen && point == 1)
+                    Screenshot("demo_2_cut_scene");
+                seen = true;
+            }
+            ended = seen && !m_App->IsCutSceneRunning();
+        }
+        scenes += ended ? 1 : 0;
+    }
+    EXPECT_EQ(scenes, 3);
+    EXPECT_EQ(gc_GameState.GetPointValue(0) + gc_GameState.GetPointValue(1), 45) << "15 - 30 or 30 - 15";
+    EXPECT_TRUE(m_App->m_DemoRunning);
+
+    Frame({KEY_SPACE});
+    RunUntilPage("MAINMENU", 120, 30);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_FALSE(m_App->m_DemoRunning);
+    Screenshot("demo_3_main_menu");
+    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+}
+
+// A line-up handed over as the menu screens make it: a human on pad 0
+// against the computer on ENGLAND. The pause key opens "PCPauseMenu", whose
+// second item leaves the court for "MainMenu".
+TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
+{
+    BootToTheMainPage();
+    m_App->SetGamePlayers(0, 0, -1, 3, -1, -1, -1, -1);
+    m_App->SetSelectedPlayer(0, 3);
+    m_App->SetSelectedPlayer(1, 20);
+    gc_Frontend.SetVariableString("COURTNAME", "ENGLAND");
+    gc_Frontend.SetVariableInt("GAMEMODE", 2);
+    gc_Frontend.EndMenu(0);
+    Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("COURTID"), 10);
+    ASSERT_NE(m_App->m_Players[0], nullptr);
+    EXPECT_FALSE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_EQ(m_App->m_Players[0]->GetController(), 0);
+    EXPECT_STREQ(m_App->m_Players[0]->m_DefaultName, "1P");
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("handover_1_match");
+
+    Frame({KEY_ESCAPE});
+    EXPECT_TRUE(m_App->IsPaused());
+    RunUntilPage("PCPAUSEMENU", 60, 30);
+    Screenshot("handover_2_pause");
+    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    Frame({KEY_DOWN});
+    Frame();
+    Frame({KEY_ENTER});
+    RunUntilPage("MAINMENU", 120, 30);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("QUITCOURT"), 1);
+    Screenshot("handover_3_main_menu");
 }
 
 // The credits list fits the screen: each line in the font the credits roll
@@ -351,29 +424,12 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
 }
 
-} // namespace
-
-namespace
-{
-
 // The match set-up from the main page to the hand-over: the rules page,
 // the places, the faces (each chooser confirms once its figure shows) and
-// the head-to-head card. A picture of every page.
+// the head-to-head card; then the match. A picture of every page.
 class DataSetUpGlTest : public DataBootGlTest
 {
 protected:
-    // Boots to the main page.
-    void BootToMainMenu()
-    {
-        ASSERT_TRUE(m_App->RwInitialise(nullptr));
-        gc_Sound.Initialize();
-        RunUntilPage("TITLESCREEN", 10, 30);
-        Frame({KEY_ENTER});
-        RunUntilPage("LANGUAGESELECTIONMENU", 600, 30);
-        Frame({KEY_ENTER});
-        RunUntilPage("MAINMENUPC", 600, 30);
-    }
-
     void Press(uint8_t key)
     {
         Frame({key});
@@ -450,7 +506,7 @@ protected:
 TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
 {
     CCapturedTrace trace;
-    BootToMainMenu();
+    BootToTheMainPage();
     Press(KEY_ENTER); // Single Match, the first item
     RunUntilPage("MATCHMENU", 120, 90);
     Screenshot("setup_1_match");
@@ -488,12 +544,27 @@ TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
     }
     EXPECT_NE(m_App->m_SelectedPlayers[0], m_App->m_SelectedPlayers[1]);
     ExpectCleanLog(trace.Take());
+
+    // The next frame starts the match of that line-up with those players.
+    Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(m_App->m_Players[i], nullptr);
+        EXPECT_EQ(m_App->m_Players[i]->GetRosterRecord(),
+                  &m_App->GetPlayerRecord(m_App->m_SelectedPlayers[i]));
+    }
+    EXPECT_FALSE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_TRUE(m_App->m_Players[1]->IsComputerControlled());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("setup_6_match");
 }
 
 TEST_F(DataSetUpGlTest, PracticeHandsOverInGameModeOne)
 {
     CCapturedTrace trace;
-    BootToMainMenu();
+    BootToTheMainPage();
     Press(KEY_DOWN); // Practice
     Press(KEY_ENTER);
     RunUntilPage("PRACTICEMENU", 120, 60);
@@ -517,7 +588,7 @@ TEST_F(DataSetUpGlTest, PracticeHandsOverInGameModeOne)
 TEST_F(DataSetUpGlTest, ArcadeSinglesSetsItsOwnLineUpAndChoosesOneFace)
 {
     CCapturedTrace trace;
-    BootToMainMenu();
+    BootToTheMainPage();
     Press(KEY_DOWN);
     Press(KEY_DOWN); // Arcade
     Press(KEY_ENTER);
@@ -543,7 +614,7 @@ TEST_F(DataSetUpGlTest, ArcadeSinglesSetsItsOwnLineUpAndChoosesOneFace)
 // own: gold, brighter on its lit side.
 TEST_F(DataSetUpGlTest, TheArcadeCupIsALitModel)
 {
-    BootToMainMenu();
+    BootToTheMainPage();
     gc_Frontend.GotoMenu("ARCADEREADY", 0, false);
     RunUntilPage("ARCADEREADY", 10, 90);
     Screenshot("setup_lit_cup");
@@ -560,7 +631,7 @@ TEST_F(DataSetUpGlTest, TheArcadeCupIsALitModel)
 // points column right of the last set's.
 TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
 {
-    BootToMainMenu();
+    BootToTheMainPage();
     // The score display's images in their first slots: the serve marker is
     // in slot 1.
     for (const char* image : {"pows", "ighud1"})

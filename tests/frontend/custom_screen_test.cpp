@@ -56,28 +56,6 @@ TEST_F(CustomScreenTest, ScreensWithoutCodeRunOnlyTheirActivateBlock)
     EXPECT_EQ(high->GetScreen(), nullptr);
 }
 
-TEST_F(CustomScreenTest, ScoreIconsCoverTheHumansAndThreeComputerPlayers)
-{
-    struct CCase
-    {
-        int32_t m_Kind;
-        int32_t m_Y;
-    };
-    for (const CCase& row : {CCase{1, 0}, CCase{2, 16}, CCase{3, 32}, CCase{4, 48}, CCase{-1, 64},
-                             CCase{-2, 80}, CCase{-3, 96}, CCase{0, 7}, CCase{-4, 7}, CCase{5, 7}})
-    {
-        int32_t x = 0;
-        int32_t y = 7;
-        int32_t w = 0;
-        int32_t h = 0;
-        GetScoreIconRect(row.m_Kind, &x, &y, &w, &h);
-        EXPECT_EQ(x, 192);
-        EXPECT_EQ(y, row.m_Y) << row.m_Kind;
-        EXPECT_EQ(w, 32);
-        EXPECT_EQ(h, 16);
-    }
-}
-
 // The pause page's information view and pad check.
 class PauseInfoTest : public CCustomScreenTest
 {

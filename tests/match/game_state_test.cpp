@@ -315,9 +315,10 @@ TEST_F(MatchGameStateTest, FinalSetHasNoTieBreakAndBestOfThreeEnds)
     EXPECT_TRUE(GetTennisApp()->m_CutSceneRequested);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), (Message{0, SCORE_GAME_SET_AND_MATCH, 0, 0}));
-    EXPECT_EQ(
-        GetTennisApp()->m_ScoreMessages[(GetTennisApp()->m_NextScoreMessage + 3) % NUM_SCORE_MESSAGES].m_Hold,
-        20.0f);
+    EXPECT_EQ(GetTennisApp()
+                  ->m_ScoreMessages[(GetTennisApp()->m_NextScoreMessage + 3) % NUM_SCORE_MESSAGES]
+                  .m_HoldTime,
+              20.0f);
 }
 
 TEST_F(MatchGameStateTest, OneGameSetsWithoutTieBreakAreWonByTheFirstGame)

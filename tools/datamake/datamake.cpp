@@ -7,7 +7,8 @@
 //       one texture dictionary of the table's pictures ("<name> <width>
 //       <height> <format> <recipe> [<words>]")
 //   datamake models <output folder>
-//       the match models "ballm.dff" and "NETPOSTS.DFF"
+//       the match models: "ballm.dff", "NETPOSTS.DFF" and the power bar's
+//       rings and plates
 //   datamake menumodels <archive folder>
 //       the front end's models and splines under FRONTEND
 #include <cstdio>
