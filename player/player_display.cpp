@@ -1,4 +1,6 @@
-// The player's markers and displays. For now nothing is drawn.
+// The player's markers and displays. For now only the player's model is
+// drawn; the markers, overlays and the shot targets of the animation debug
+// mode come with the displays.
 #include "player/player.h"
 
 void CPlayer::RenderIndicator() {}
@@ -7,7 +9,10 @@ void CPlayer::Render() {}
 
 void CPlayer::RenderOverlay() {}
 
-void CPlayer::RenderShotTargets() {}
+void CPlayer::RenderShotTargets()
+{
+    CAnimChar::Render();
+}
 
 void CPlayer::RenderDebugInfo() {}
 
