@@ -22,6 +22,8 @@
 #include "core/pak_file.h"
 #include "app/tennis_app.h"
 #include "assets/player_profile.h"
+#include "camera/camera.h"
+#include "camera/camera_block.h"
 #include "frontend/face_select_screen.h"
 #include "frontend/menu_custom.h"
 #include "frontend/menu_player.h"
@@ -244,6 +246,13 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 
+// Whether the game camera still flies the arena's intro.
+bool IsIntroFlying()
+{
+    const CCameraBlock* view = gc_Camera.GetCurrentView(0);
+    return view && view->GetName() && std::string(view->GetName()) == "INTRO1";
+}
+
 // Ninety seconds without a key on the main page start a demonstration
 // between two computer players; its points end in replays and cut-scenes
 // (the players of the sample data do not strike yet, so the rules are told
@@ -263,7 +272,16 @@ TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
     ASSERT_NE(m_App->m_Players[1], nullptr);
     EXPECT_TRUE(m_App->m_Players[0]->IsComputerControlled());
     EXPECT_TRUE(m_App->m_Players[1]->IsComputerControlled());
+    // The match opens with the arena's intro, a flight over the stands
+    // without the score; the broadcast view and the score follow it.
     for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("demo_0_intro");
+    for (int i = 0; i < 900 && IsIntroFlying(); ++i)
+        Frame();
+    EXPECT_FALSE(IsIntroFlying());
+    // (Past the change of view's screen effect.)
+    for (int i = 0; i < 90; ++i)
         Frame();
     Screenshot("demo_1_match");
     EXPECT_GT(Count(270, 18, 370, 40, White), 20) << "no \"D E M O\"";
