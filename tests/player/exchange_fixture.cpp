@@ -8,12 +8,6 @@
 namespace playertest
 {
 
-CBall& ExchangeBall()
-{
-    static CBall s_Ball(false, false);
-    return s_Ball;
-}
-
 void CExchangeTest::SetUp()
 {
     CPlayerFigureTest::SetUp();
@@ -26,9 +20,9 @@ void CExchangeTest::TearDown()
 {
     gc_GameState.ClearTeams();
     gc_GameState.SetInMatch(false);
-    ExchangeBall().Reset();
-    ExchangeBall().SetNet(nullptr);
-    ExchangeBall().m_Visible = false;
+    MatchBall().Reset();
+    MatchBall().SetNet(nullptr);
+    MatchBall().m_Visible = false;
     CBall::ClearFlightTable();
     for (std::unique_ptr<CPlayer>& player : m_Players)
         player.reset();
@@ -37,7 +31,7 @@ void CExchangeTest::TearDown()
 
 void CExchangeTest::StartMatch(int32_t difficulty)
 {
-    CBall& ball = ExchangeBall();
+    CBall& ball = MatchBall();
     ball.Reset();
     ball.SetNet(&m_Net);
     gc_GameState.AddBall(&ball);
@@ -68,14 +62,7 @@ void CExchangeTest::StartMatch(int32_t difficulty)
 
 void CExchangeTest::Frame()
 {
-    const float dt = EXCHANGE_FRAME;
-    GetTennisApp()->m_GameTime += dt;
-    gc_GameState.Process(dt);
-    gc_GameState.UpdateTeams(dt);
-    for (std::unique_ptr<CPlayer>& player : m_Players)
-        PlanIncomingBall(*player);
-    ExchangeBall().Process(dt);
-    m_Net.Update(dt);
+    StepMatchFrame(m_Net);
 }
 
 bool CExchangeTest::RunUntil(const std::function<bool()>& done, int32_t frames)
@@ -87,31 +74,6 @@ bool CExchangeTest::RunUntil(const std::function<bool()>& done, int32_t frames)
             return true;
     }
     return false;
-}
-
-void CExchangeTest::PlanIncomingBall(CPlayer& player)
-{
-    const CBall* ball = player.m_pBall;
-    const bool coming =
-        ball && ball->m_InPlay && ball->m_LineCall == LINE_CALL_IN && ball->m_TargetEnd == player.m_CourtEnd;
-    if (!coming)
-    {
-        player.m_SwingTime = 0.0f;
-        player.bShotSelected = false;
-        player.bSearchingForShot = false;
-        player.bMoving = false;
-        player.bHitTheBallPressed = false;
-        return;
-    }
-    if (!player.bComputerControlled || player.bNotAttemptingBall || player.m_AI_ReactionTime > 0.0f ||
-        !player.FindPerfectShot())
-        return;
-    player.m_AI_StartDelay = 0.0f;
-    if (player.SelectShotSequence(nullptr) == NUM_SEQUENCES)
-        return;
-    player.m_Mode = modeRALLY;
-    const RwV3d& to = player.m_AI_Destination;
-    player.SetAITarget(to.x, to.y, to.z, player.m_AI_Time);
 }
 
 } // namespace playertest

@@ -1,12 +1,8 @@
 // A singles point on real objects: two players of the players' test figure
 // (player_fixture.h) in the rules' two teams, the match ball and the net,
-// stepped frame by frame in the order the application's frame runs them
-// (the rules, the teams with their players, the ball, the net).
-//
-// The computer's decisions for an incoming ball are a small stand-in here
-// (PlanIncomingBall): wait out the reaction time, search the strokes, take
-// the chosen one and walk to it. Once the computer players decide for
-// themselves in CTeam::Update, the stand-in goes.
+// stepped frame by frame as the headless match steps them
+// (headless_match.h: the rules, the teams with their players and their
+// decisions, the ball, the net).
 #pragma once
 
 #include <cstdint>
@@ -16,12 +12,11 @@
 #include "match/ball.h"
 #include "match/net.h"
 #include "player/player.h"
+#include "tests/player/headless_match.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest
 {
-
-inline constexpr float EXCHANGE_FRAME = 1.0f / 60.0f;
 
 class CExchangeTest : public CPlayerFigureTest
 {
@@ -38,18 +33,11 @@ protected:
     // Frames until `done` holds (checked after each frame); false when
     // `frames` frames pass first.
     bool RunUntil(const std::function<bool()>& done, int32_t frames);
-    // The stand-in for the computer's decisions on an incoming ball.
-    static void PlanIncomingBall(CPlayer& player);
-
     CPlayer& Server() { return *m_Players[0]; }
     CPlayer& Receiver() { return *m_Players[1]; }
 
     std::unique_ptr<CPlayer> m_Players[2];
     CNet m_Net;
 };
-
-// The rules' one match ball, for the whole run (the rules keep the first
-// ball they are given).
-CBall& ExchangeBall();
 
 } // namespace playertest
