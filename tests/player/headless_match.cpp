@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "platform/rt/rt.h"
 
 #include "app/tennis_app.h"
+#include "match/commentator.h"
 #include "match/game_state.h"
 
 namespace playertest
@@ -57,6 +59,10 @@ CHeadlessMatch::CHeadlessMatch(CCharFile* moveSet, std::span<const CPlayerProfil
                                const CMatchSettings& settings)
 {
     rt::SeedRand(settings.m_Seed);
+    // The commentary's memory of earlier matches draws differently: a match
+    // starts from a new commentator, as a new run of the game has it.
+    gc_Commentator.~CCommentator();
+    new (&gc_Commentator) CCommentator();
     CTennisApp* app = GetTennisApp();
     app->m_MatchOverCode = 0;
     app->m_ReplayRequested = false;

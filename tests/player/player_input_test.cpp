@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -317,6 +318,42 @@ TEST_F(PlayerInputTest, AServerWaitsForTheBallBoys)
     Hold(*player, {}, FULL);
     Hold(*player, {input::kKeyX}, 1);
     EXPECT_TRUE(gc_GameState.IsPlayerReady(player.get()));
+}
+
+// The shot-power meter follows the pressure of the button that chose the
+// shot at once on the way up and falls by at most 8 a frame; shot type 5
+// follows the fourth button. Without a press it reads 0.
+TEST_F(PlayerInputTest, ThePowerMeterFollowsTheShotButton)
+{
+    const struct
+    {
+        uint8_t m_Key;
+        int32_t m_Type;
+    } cases[] = {{input::kKeyX, 1}, {input::kKeyC, 5}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Type);
+        auto player = Human({0.0f, 0.0f, 10.0f}, modeNONE);
+        player->bHitTheBallPressed = true;
+        player->m_ShotType = c.m_Type;
+        for (int32_t frame = 1; frame <= 13; ++frame)
+        {
+            Hold(*player, {c.m_Key}, 1);
+            player->UpdatePowerMeter();
+            EXPECT_EQ(player->m_PowerMeter, 16 * frame);
+        }
+        for (int32_t frame = 1; frame <= 27; ++frame)
+        {
+            Hold(*player, {}, 1);
+            player->UpdatePowerMeter();
+            EXPECT_EQ(player->m_PowerMeter, std::max(0, 208 - 8 * frame));
+        }
+        Hold(*player, {c.m_Key}, 1);
+        player->bHitTheBallPressed = false;
+        player->UpdatePowerMeter();
+        EXPECT_EQ(player->m_PowerMeter, 0);
+        Hold(*player, {}, 2);
+    }
 }
 
 // A computer player and a stopping one read no pad.
