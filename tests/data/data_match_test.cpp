@@ -40,17 +40,8 @@ protected:
             << "no sample data in " << DataDir();
         ASSERT_TRUE(gc_PlatformPC.InstallFileSystem());
         ASSERT_TRUE(RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr));
-        // The application's common dictionary: a placeholder for each
-        // texture part the models' materials name.
-        m_Dictionary = RwTexDictionaryCreate();
-        for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE",
-                                 "HAND", "FACE", "HAIR", "TOOTH"})
-        {
-            RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
-            ASSERT_NE(texture, nullptr);
-            RwTextureSetName(texture, part);
-            RwTexDictionaryAddTexture(m_Dictionary, texture);
-        }
+        m_Dictionary = MakePartPlaceholders();
+        ASSERT_NE(m_Dictionary, nullptr);
         RwTexDictionarySetCurrent(m_Dictionary);
         float walk = 0.0f, run = 0.0f, top = 0.0f;
         ASSERT_EQ(LoadPlayersInf("SCRIPTS\\PLAYERS.INF", &m_Roster, &walk, &run, &top), 32);

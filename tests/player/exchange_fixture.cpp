@@ -1,8 +1,6 @@
 #include "tests/player/exchange_fixture.h"
 
-#include "app/tennis_app.h"
 #include "court/court.h"
-#include "match/game_state.h"
 #include "player/player_sequences.h"
 
 namespace playertest
@@ -18,51 +16,18 @@ void CExchangeTest::SetUp()
 
 void CExchangeTest::TearDown()
 {
-    gc_GameState.ClearTeams();
-    gc_GameState.SetInMatch(false);
-    MatchBall().Reset();
-    MatchBall().SetNet(nullptr);
-    MatchBall().m_Visible = false;
-    CBall::ClearFlightTable();
-    for (std::unique_ptr<CPlayer>& player : m_Players)
-        player.reset();
+    m_Match.reset();
     CPlayerFigureTest::TearDown();
 }
 
 void CExchangeTest::StartMatch(int32_t difficulty)
 {
-    CBall& ball = MatchBall();
-    ball.Reset();
-    ball.SetNet(&m_Net);
-    gc_GameState.AddBall(&ball);
-    gc_GameState.SetInMatch(true);
-    gc_GameState.SetGameMode(2);
-    gc_GameState.SetDifficultyLevel(difficulty, false);
-    gc_GameState.SetAIDifficultyLevel(difficulty, false);
-    gc_GameState.SetSetsPerMatch(3, false);
-    gc_GameState.SetLastShotFlags(0);
-    gc_GameState.ClearTeams();
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        m_Players[i] = MakePlayer(i);
-        CPlayer& player = *m_Players[i];
-        player.Init(0, seqSWAY);
-        player.SetComputerControlled(true);
-        player.SetDefaultName(i + 1);
-        gc_GameState.SetTeamPlayer(i, &player);
-    }
-    gc_GameState.RegisterTeamsWithBalls();
-    gc_GameState.LinkOpponents();
-    gc_GameState.SetFirstServer(0);
-    gc_GameState.NewMatch(true);
-    gc_GameState.Start();
-    // Straight to the first point: the walks to the ends are finished.
-    gc_GameState.SkipToGame();
-}
-
-void CExchangeTest::Frame()
-{
-    StepMatchFrame(m_Net);
+    m_Match.reset();
+    Bind();
+    const CPlayerProfile* roster[2] = {};
+    m_Match = std::make_unique<CHeadlessMatch>(
+        &m_File, roster,
+        CMatchSettings{.m_Singles = true, .m_SetsPerMatch = 3, .m_GamesPerSet = 6, .m_Difficulty = difficulty});
 }
 
 bool CExchangeTest::RunUntil(const std::function<bool()>& done, int32_t frames)

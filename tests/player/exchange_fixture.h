@@ -1,16 +1,13 @@
-// A singles point on real objects: two players of the players' test figure
-// (player_fixture.h) in the rules' two teams, the match ball and the net,
-// stepped frame by frame as the headless match steps them
+// A singles point on real objects: two computer players of the players' test
+// figure (player_fixture.h) without roster records, in a headless match
 // (headless_match.h: the rules, the teams with their players and their
-// decisions, the ball, the net).
+// decisions, the match ball and the net), stepped frame by frame.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "match/ball.h"
-#include "match/net.h"
 #include "player/player.h"
 #include "tests/player/headless_match.h"
 #include "tests/player/player_fixture.h"
@@ -24,20 +21,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Two computer players, team 0 (player 0) at end 0 serving first; the
-    // rules in a match at the given difficulty. Both players at rest in
-    // modeIDLE, the point not yet played.
+    // Team 0 (player 0) at end 0 serving first, in a match of three sets at
+    // the given difficulty; both players at rest, the point not yet played.
     void StartMatch(int32_t difficulty = 2);
+    // The match over again.
+    void EndMatch() { m_Match.reset(); }
     // One frame of the match (game clock included).
-    void Frame();
+    void Frame() { m_Match->Frame(); }
     // Frames until `done` holds (checked after each frame); false when
     // `frames` frames pass first.
     bool RunUntil(const std::function<bool()>& done, int32_t frames);
-    CPlayer& Server() { return *m_Players[0]; }
-    CPlayer& Receiver() { return *m_Players[1]; }
 
-    std::unique_ptr<CPlayer> m_Players[2];
-    CNet m_Net;
+    CPlayer& Server() { return m_Match->Player(0); }
+    CPlayer& Receiver() { return m_Match->Player(1); }
+
+    std::unique_ptr<CHeadlessMatch> m_Match;
 };
 
 } // namespace playertest

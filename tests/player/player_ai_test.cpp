@@ -101,9 +101,7 @@ TEST_F(PlayerReactionTest, TheReceiverWaitsByTheDifficultyLevel)
             ++frames;
         }
         EXPECT_NEAR(frames, c.m_Frames, 1);
-        gc_GameState.ClearTeams();
-        for (std::unique_ptr<CPlayer>& player : m_Players)
-            player.reset();
+        EndMatch();
     }
 }
 

@@ -111,6 +111,11 @@ protected:
 
     void TearDown() override
     {
+        for (int32_t slot = 0; slot < COnscreen::kNumImages; ++slot)
+        {
+            if (RwTexture* texture = gc_2DRender.GetImage(slot).m_Texture)
+                RwTextureDestroy(texture); // the overlay's reference
+        }
         gc_2DRender.~COnscreen();
         new (&gc_2DRender) COnscreen();
         RwTexDictionaryDestroy(m_Images);
