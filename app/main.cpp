@@ -1,3 +1,6 @@
 #include "app/win_main.h"
 
-int main(int argc, char** argv) { return WinMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    return WinMain(argc, argv);
+}

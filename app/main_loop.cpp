@@ -42,7 +42,7 @@ int32_t CMainLoop::Run(CWindowEventSource& source, RwSkel& app)
         {
             PollInput();
             app.Update(m_FrameAccumulator);
-            ++m_FrameCounter;
+            CountFrame();
             m_FrameAccumulator = 0.0f;
             continue;
         }

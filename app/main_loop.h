@@ -75,6 +75,9 @@ public:
     void SetEngineReady(bool ready) { m_EngineReady = ready; }
     // Frames run so far; other subsystems use it as a frame stamp.
     uint32_t GetFrameCounter() const { return m_FrameCounter; }
+    // One more frame has run (Run counts its own; a driver that runs frames
+    // itself counts them here).
+    void CountFrame() { ++m_FrameCounter; }
 
 private:
     float m_FrameAccumulator = 0.0f; // seconds gathered since the last frame

@@ -41,39 +41,6 @@ void CTennisApp::OnMatchOver(bool flag)
     gc_GameState.SetArcadeWinnerVariables();
 }
 
-void CTennisApp::AddScoreMessage(int32_t team, int32_t code, int32_t second, float delay, int32_t kind,
-                                 int32_t y, float hold)
-{
-    m_ScoreMessages[m_NextScoreMessage] = {.m_Team = team,
-                                           .m_Code = code,
-                                           .m_Second = second,
-                                           .m_Delay = delay,
-                                           .m_Kind = kind,
-                                           .m_Y = y,
-                                           .m_Hold = hold,
-                                           .m_Active = true};
-    m_NextScoreMessage = (m_NextScoreMessage + 1) % NUM_SCORE_MESSAGES;
-}
-
-void CTennisApp::UpdateScoreMessages(float seconds)
-{
-    for (CScoreMessage& message : m_ScoreMessages)
-    {
-        if (!message.m_Active)
-            continue;
-        if (message.m_Delay > 0.0f)
-        {
-            message.m_Delay -= seconds;
-            continue;
-        }
-        message.m_Hold -= seconds;
-        if (message.m_Hold <= 0.0f)
-            message.m_Active = false;
-    }
-}
-
-void CTennisApp::RenderHud(bool /*shown*/) {}
-
 RwTexture* CTennisApp::FindTexture(const char* name, RwTexDictionary* dictionary) const
 {
     if (!dictionary)
@@ -91,13 +58,6 @@ void CTennisApp::SetViewPlayer(int32_t view, CPlayer* player)
 {
     if (view >= 0 && view < APP_NUM_PLAYERS)
         m_ViewPlayers[view] = player;
-}
-
-void CTennisApp::ClearScoreMessages()
-{
-    for (CScoreMessage& message : m_ScoreMessages)
-        message = {};
-    m_NextScoreMessage = 0;
 }
 
 float GetDifficultyProgress(bool aiFlag)

@@ -16,6 +16,7 @@
 #include "camera/cinematic.h"
 #include "match/net.h"
 
+class CAnimChar;
 class CBall;
 class CCharacterData;
 class CCharFile;
@@ -28,22 +29,43 @@ using RtCharset = RwRaster;
 struct RwTexDictionary;
 struct RwTexture;
 
-// One queued score message (see CTennisApp::AddScoreMessage).
+// One score message of the ring (see CTennisApp::AddScoreMessage): it waits
+// out its delay, fades in, holds and fades out.
 struct CScoreMessage
 {
-    int32_t m_Team;
-    int32_t m_Code;   // 0 or more a point value, else an EScoreMessage code
-    int32_t m_Second; // second value (the other side's points)
-    float m_Delay;    // seconds before it shows
-    int32_t m_Kind;   // caption: 0 none, -2 break point, -7 match point, -14 set point
-    int32_t m_Y;      // virtual-screen line
-    float m_Hold;     // seconds it stays
-    bool m_Active;
+    uint8_t m_Active;
+    int16_t m_Team;   // the team the message is about, 0 or 1
+    int16_t m_Code;   // 0 or more a point value, else an EScoreMessage code
+    int16_t m_Second; // the other point value of a score text
+    int16_t m_Kind;   // caption: 0 none, -2 break point, -7 match point, -14 set point
+    float m_Delay;    // waits while above 0; -0.02 a frame
+    float m_Y;        // top of the box in virtual-screen units
+    float m_Alpha;    // 0..1
+    float m_Hold;     // 0 while fading in, then +0.02 a frame
+    float m_HoldTime; // the hold value beyond which it fades out
+};
+
+// The values of the teams' point counters that the message texts quote: each
+// is what the counter reached when it was last raised.
+struct CScoreCounts
+{
+    int32_t m_Advantage;
+    int32_t m_BreakPoint;
+    int32_t m_SetPoint;
+    int32_t m_MatchPoint;
 };
 
 inline constexpr int32_t NUM_SCORE_MESSAGES = 4;
 inline constexpr int32_t APP_SCRIPTS_FOLDER_SIZE = 104;
 inline constexpr int32_t APP_NUM_PLAYERS = 4;
+// The power-bar models ("powercyl.dff" .. "powercom.dff").
+inline constexpr int32_t APP_NUM_POWER_BAR_MODELS = 7;
+// Officials that take part in a replay at most.
+inline constexpr int32_t APP_MAX_REPLAY_OFFICIALS = 13;
+// Roster indices the arcade opponents draw from (and remember) at most.
+inline constexpr int32_t APP_ARCADE_ROSTER = 32;
+// A score message's text: 51 characters and the terminator.
+inline constexpr int32_t APP_MESSAGE_TEXT_SIZE = 52;
 // Character models queued for loading at most.
 inline constexpr int32_t APP_LOAD_QUEUE_SIZE = 16;
 
@@ -107,20 +129,32 @@ public:
     bool IsReplayPlaying() const { return m_ReplayPlaying; }
     bool IsCutSceneRunning() const { return m_CutSceneRunning; }
 
-    // Replays and cut-scenes: the application's side; the replay camera
-    // work and the director's choices come with them.
+    // Replays and cut-scenes (tennis_app_replay.cpp). A replay plays the
+    // recorded packets of the match ball (through a second ball sharing its
+    // record), the players and the officials back from at most the replay
+    // length ago, at half speed or slower, under the "Replay Cam" view (or
+    // first "CINEMATIC1" when the rules ask for a cinematic replay). It ends
+    // by a button after 0.5 s of replay time, when the ball leaves the view
+    // area, at the end of a record, at the present or by the auto-end
+    // countdown; a cut-scene is then asked for.
     void BeginReplay();
     void ExitReplay();
+    void ReplayFrameUpdate(float seconds);
+    // Starts the cut-scene director for `seconds` (the end of a match takes
+    // its own length by game mode).
     void InitSplitScreen(float seconds);
     void EndSplitScreen();
-    void ReplayFrameUpdate(float seconds);
     void CutSceneFrameUpdate(float seconds);
 
-    // The match hand-over.
+    // The match hand-over (tennis_app_match.cpp).
     // Line-up of the next match: pad (-1 computer) and court slot 0..3 of
-    // each game player; see the singles and doubles rules in the source.
+    // each game player. The match is singles unless a slot 1 or 2 is used;
+    // in doubles a team of one human and one computer player gets its two
+    // slots in random order.
     void SetGamePlayers(int16_t pad1, int16_t slot1, int16_t pad2, int16_t slot2, int16_t pad3, int16_t slot3,
                         int16_t pad4, int16_t slot4);
+    // The roster index of game player i (0..3); other i are ignored. The
+    // index is checked against the roster when the match starts.
     void SetSelectedPlayer(int32_t i, int16_t rosterIndex);
     // Pad or slot of game player i; 0xFFFF (-1) for i outside 0..3.
     int16_t GetGamePlayerPad(int32_t i) const;
@@ -134,11 +168,21 @@ public:
     void UpdatePlayersDetail(const RwV3d& position, float fov);
     // The cut-scenes' count of cinematic cameras; returns the previous one.
     int32_t SetNumCineCameras(int32_t count) { return m_Cinematic.SetNumCineCameras(count); }
+    // Called by the menus once the language is chosen: the key names' and
+    // the speech's language, the season and the front end's resources.
+    // Nothing when the flag is non-zero.
+    void InitializeGame(int32_t flag);
+    // What every match shares, loaded once (each step tests whether its
+    // object exists): textures, models, overlay images, the net's textures,
+    // the officials, the move set and its animations, the match ball.
     void LoadSharedGameAssets();
-    // Instead of the loading page in arcade mode: the round's court and the
-    // arcade introduction page.
+    // Instead of the loading page in arcade mode: the round's identities,
+    // names and court, and the arcade introduction page.
     void SetupArcadeIntro(int32_t totalBytes);
+    // Builds the match of the line-up on COURTNAME and starts it; the
+    // recordings are taken from the bump buffer's start.
     void StartGame();
+    // Tears the match down: players before the court.
     void DestroyGame();
 
     // The loading screen (see tennis_app_loading.cpp).
@@ -205,16 +249,40 @@ public:
     // values never.
     int32_t GetReplaySetting() const { return m_ReplaySetting; }
 
-    // Queues a score message in a ring of four: a fifth overwrites the
-    // oldest.
+    // The score display (tennis_app_hud.cpp).
+    // Queues a message in the ring of four (a fifth overwrites the oldest
+    // slot whatever it holds) and counts its statistics: deuces,
+    // advantages, break, set and match points. y -1 takes 270 with no delay
+    // and 340 with one; the box's top is y x 0.875.
     void AddScoreMessage(int32_t team, int32_t code, int32_t second, float delay, int32_t kind, int32_t y,
                          float hold);
-    // Empties the ring (when a match starts or is destroyed).
+    // Empties the ring and both serve speeds (a match starts or is destroyed).
     void ClearScoreMessages();
-    // Counts the messages' delays and hold times down; an expired one goes.
+    // A message's text, cut to 51 characters: a point score "%d - %d", or
+    // the language's text for the code with the team's name or the count
+    // the code quotes.
+    void ComposeScoreMessage(const CScoreMessage& message, char (&text)[APP_MESSAGE_TEXT_SIZE]) const;
+    // One step of every message per call, whatever the frame time: the delay
+    // -0.02, a fade-in of +0.1 a call, a hold of +0.02 a call, a fade-out of
+    // -0.1 a call.
     void UpdateScoreMessages(float seconds);
-    // The score display; shown is false during cut-scenes and replays.
+    // The team's last serve speed: speed + 20, x 1.6 on a metric court.
+    void ShowServeSpeed(float speed, int32_t team);
+    float GetLastServeSpeed(int32_t team) const { return m_LastServeSpeeds[team & 1]; }
+    // The overlay: the marker glyph, the score panel and messages, the court
+    // map and the cut-scene caption; shown is false during cut-scenes and
+    // replays.
     void RenderHud(bool shown);
+    void RenderSinglesScorePanel();
+    void RenderDoublesScorePanel();
+    void RenderSinglesScoreMessages();
+    void RenderDoublesScoreMessages();
+    void RenderCourtMap();
+    void RenderCutSceneCaption();
+    // Whether a point 0 to 1.75 m above team 0's or team 1's first player
+    // (and with both, the second players) lies on screen within x0..x1,
+    // y0..y1 (virtual-screen units).
+    bool IsPlayerInScreenRect(bool both, float x0, float y0, float x1, float y1) const;
 
     // The ball's tuning: default restitution, serve angle offset (degrees)
     // and air drag coefficient.
@@ -225,8 +293,6 @@ public:
     // ("shadrak.dff"); null until the match assets load them.
     RpClump* GetRacketModel() const { return m_pRacketModel; }
     RpClump* GetRacketShadowModel() const { return m_pRacketShadowModel; }
-    // The score display's serve speed of the serving team; not shown yet.
-    void ShowServeSpeed(float /*speed*/, int32_t /*team*/) {}
 
     char m_ScriptsFolder[APP_SCRIPTS_FOLDER_SIZE] = "SCRIPTS"; // "-scripts"
 
@@ -257,6 +323,7 @@ public:
     bool m_CutSceneRequested = false;
     bool m_EndCutSceneRequested = false;
     bool m_CutSceneRunning = false;
+    bool m_CutSceneInput = false; // a pad button was held at the last cut-scene frame
     // The court draws and updates each group of officials only while its
     // switch is on.
     bool m_UmpireOn = true;
@@ -268,7 +335,21 @@ public:
     int32_t m_MenuReturnCode = 0; // left by the tournament screens: 1, 11
     int16_t m_SelectedPlayers[APP_NUM_PLAYERS] = {};
     float m_ReplayLength = 3.0f; // seconds: a replay starts at most this long ago
-    float m_ReplaySpeed = 0.25f;
+    // Replay state: the button delay (replay seconds), the replay's clock
+    // (match time), the cinematic stroke's contact time + 0.15 s (0: none),
+    // the characters playing their records back (null when not in use).
+    float m_ReplayInputDelay = 0.0f;
+    float m_ReplayClock = 0.0f;
+    float m_CinematicShotTime = 0.0f;
+    CPlayer* m_ReplayPlayers[APP_NUM_PLAYERS] = {};
+    CAnimChar* m_ReplayOfficials[APP_MAX_REPLAY_OFFICIALS] = {};
+    float m_ReplaySpeed = 0.25f;      // replay seconds per real second
+    int32_t m_ReplayCaptionFrame = 0; // 0..9
+    float m_ReplayCaptionTimer = 0.0f;
+    // Slow motion near the line: set while the replay ball comes down on a
+    // close call; the ball's position at the last frame.
+    bool m_CloseCall = false;
+    RwV3d m_CloseCallPosition = {};
     float m_GameTime = 0.0f;
     int32_t m_NumPlayerRecords = 0;
     CPlayerProfile* m_PlayerRecords = nullptr;     // made with new[] by the roster reader
@@ -301,6 +382,14 @@ public:
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
     RpClump* m_pRacketModel = nullptr;
     RpClump* m_pRacketShadowModel = nullptr;
+    RpClump* m_pBallModel = nullptr; // "ballm.dff", the registry's original of the balls' copies
+    RpClump* m_PowerBarModels[APP_NUM_POWER_BAR_MODELS] = {};
+    // Roster indices the arcade opponents of this run of rounds have had;
+    // reset at round 1.
+    int16_t m_UsedRandomIds[APP_ARCADE_ROSTER] = {};
+    int32_t m_NumUsedRandomIds = 0;
+    bool m_CommonTexWritten = false; // the common dictionary's write is asked for once a run
+    bool m_SharedAssetsLoaded = false;
     int32_t m_PadCount = 0; // pads assigned by InitPads
     CPSXPad m_Pads[2];
     int32_t m_LoadingBytes = 0;
@@ -312,6 +401,14 @@ public:
     CScoreMessage m_ScoreMessages[NUM_SCORE_MESSAGES] = {};
     int32_t m_NextScoreMessage = 0;
     float m_LastServeSpeeds[2] = {};
+    CScoreCounts m_ScoreCounts = {};
+    // The score display's panel state for the whole run: the panels' and the
+    // court map's fades (0.1..1) and the singles and doubles narrowing of the
+    // panel during a rally (virtual-screen units).
+    float m_PanelFade = 1.0f;
+    float m_CourtMapFade = 1.0f;
+    int32_t m_SinglesNarrowing = 0;
+    int32_t m_DoublesNarrowing = 0;
     float m_LoadingRedrawTime = 0.0f;
     int32_t m_LoadQueueCount = 0;
     CModelLoadEntry m_LoadQueue[APP_LOAD_QUEUE_SIZE] = {};
@@ -339,9 +436,34 @@ public:
 private:
     // Leaves the court (or goes on to the next arcade round).
     void LeaveCourt();
+    // Every enabled pad that no player is driven by is disabled.
+    void DisableUnusedPads();
+    // Runs the load queues until every sequence of the move-set file has
+    // been looked at.
+    void DrainLoadQueues();
+    // StartGame's players of the line-up and their teams.
+    void CreatePlayers();
+    void AssignTeams();
+    // A roster index no arcade opponent of this run of rounds has had, drawn
+    // within the roster (at most 32); any index once all have played.
+    int16_t DrawArcadeOpponent();
+    void RememberArcadeId(int16_t id);
+    // The "Replay Cam" view (made when missing) placed on the match ball's
+    // side of the arena.
+    void SetUpReplayCamera();
+    // "CINEMATIC1" round the player of the last point for the first part of a
+    // cinematic replay; false (logged) without the view or the player.
+    bool SetUpCinematicReplay();
+    // IsPlayerInScreenRect through the current camera.
+    bool IsPlayerInRect(bool both, float x0, float y0, float x1, float y1) const;
+    // One message ring drawn by the singles or the doubles rules.
+    void RenderScoreMessages(bool doubles);
+    void RenderScorePanel(bool doubles);
     void DrawFade();
     void RemoveQueueEntry(int32_t i);
     void ReleaseRoster();
+    // Destroys a model the application loaded into the registry.
+    static void ReleaseModel(RpClump** model);
     // The front end's image and textures "miscpc" become "misc".
     void RenameMiscTexture();
     bool m_Redrawing = false;
@@ -359,6 +481,11 @@ void InitPads();
 // difficulty level (the computer's with aiFlag), the arcade round or the
 // tournament round, and the current set.
 float GetDifficultyProgress(bool aiFlag);
+
+// The score icon of a player number (1..4 human, -1..-3 computer) in the
+// "captions" image: u 192, 32 x 16, v by the number; any other number leaves
+// v as the caller set it.
+void GetScoreIconRect(int32_t number, int32_t* u, int32_t* v, int32_t* width, int32_t* height);
 
 // Texture-dictionary helpers. LoadTexDictionary reads the first dictionary
 // of a file through the kit's file functions (the archive); null, logged,

@@ -198,6 +198,16 @@ void CTennisApp::DrawFade()
 bool CTennisApp::ProcessModeChanges()
 {
     Trace(10, TRACE_APP, "CTennisApp::ProcessModeChanges() Entered\n");
+    // Game mode 5 runs neither a replay nor a cut-scene step: a request would
+    // stop the match for good. At the match's end the fade leaves the court.
+    if ((m_ReplayRequested || m_CutSceneRequested) && gc_GameState.GetGameMode() == 5)
+    {
+        Trace(0, TRACE_APP, "Game mode 5 has no replays or cut-scenes: request dropped\n");
+        m_ReplayRequested = false;
+        m_CutSceneRequested = false;
+        if (m_MatchOverCode != 0)
+            StartFadeOut();
+    }
     if (m_ReplayRequested)
         BeginReplay();
     if (m_ExitReplayRequested)
@@ -307,10 +317,8 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
     gc_Frontend.ProcessPadInput(0);
 }
 
-void CTennisApp::QuitCourt()
+void CTennisApp::DisableUnusedPads()
 {
-    if (!m_Paused)
-        return;
     for (int32_t i = 0; i < 2; ++i)
     {
         bool used = false;
@@ -319,6 +327,13 @@ void CTennisApp::QuitCourt()
         if (m_Pads[i].IsEnabled() && !used)
             m_Pads[i].Disable();
     }
+}
+
+void CTennisApp::QuitCourt()
+{
+    if (!m_Paused)
+        return;
+    DisableUnusedPads();
     m_Paused = false;
     m_QuitCourtRequest = gc_Frontend.GetVariableInt("QUITCOURT");
     if (IsMatchRunning())

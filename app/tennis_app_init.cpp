@@ -18,6 +18,8 @@
 #include "overlay/onscreen.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
+#include "match/ball.h"
+#include "match/game_state.h"
 #include "player/player.h"
 #include "player/player_sequences.h"
 #include "platform/kit/kit.h"
@@ -35,6 +37,42 @@ CTennisApp::~CTennisApp()
     CPakFile::SetLoadListener(nullptr);
     CCharFile::SetLoadHooks(nullptr);
     FreePlayerSequenceMaps();
+    // A match still running is torn down as leaving the court does (its
+    // court models go back to the model registry before it is cleared); then
+    // what the shared assets made, which the rules forget first.
+    if (m_Players[0])
+        DestroyGame();
+    // The menus' models and figures go while the model registry and the move
+    // set they use are still here; the front end's dictionaries go last.
+    if (m_EngineUp)
+        gc_Frontend.FreePages();
+    gc_GameState.ClearTeams();
+    gc_GameState.ClearBalls();
+    for (CBall** ball : {&m_pReplayBall, &m_pBall})
+    {
+        if (!*ball)
+            continue;
+        (*ball)->ReleaseModels();
+        delete *ball;
+        *ball = nullptr;
+    }
+    delete m_MoveSetFile;
+    m_MoveSetFile = nullptr;
+    // The registry destroys only the arena's models: the application's own
+    // go here.
+    for (RpClump*& model : m_PowerBarModels)
+        ReleaseModel(&model);
+    for (RpClump*& model : m_IndicatorModels)
+        ReleaseModel(&model);
+    ReleaseModel(&m_pRacketModel);
+    ReleaseModel(&m_pRacketShadowModel);
+    ReleaseModel(&m_pBallModel);
+    for (RtCharset*& charset : m_DebugCharsets)
+    {
+        if (charset)
+            RtCharsetDestroy(charset);
+        charset = nullptr;
+    }
     if (m_EngineUp)
     {
         Rt2dClose();
@@ -46,12 +84,6 @@ CTennisApp::~CTennisApp()
         gc_Court.Destroy();
         gc_Court.DestroyOfficials();
         gc_Frontend.Free();
-        for (RtCharset*& charset : m_DebugCharsets)
-        {
-            if (charset)
-                RtCharsetDestroy(charset);
-            charset = nullptr;
-        }
         RwTerminate();
     }
     TraceSetSecondFileAllowed(false);
@@ -244,6 +276,12 @@ void CTennisApp::RenameMiscTexture()
             Trace(-1, TRACE_APP, "Couldn't find it.\n");
         }
     }
+}
+
+void CTennisApp::ReleaseModel(RpClump** model)
+{
+    gc_Clumps.DestroyClump(*model);
+    *model = nullptr;
 }
 
 void CTennisApp::ReleaseRoster()

@@ -20,7 +20,6 @@ namespace
 constexpr RwUInt32 CHUNK_TEXDICTIONARY = 0x16;
 // ListTexDictionary stops counting here.
 constexpr int32_t LIST_TEXTURE_LIMIT = 101;
-constexpr const char* ARCADE_COURTS[] = {"ENGLAND", "USA", "BELGIUM", "AUSIE", "FRANCE"};
 } // namespace
 
 void CTennisApp::BeginLoadingScreen(int32_t totalBytes)
@@ -40,17 +39,6 @@ void CTennisApp::BeginLoadingScreen(int32_t totalBytes)
     }
     if (!m_LoadingScreenUp)
         gc_Frontend.GotoMenu("LOADINGMENU", 0, true);
-    m_LoadingScreenUp = true;
-}
-
-void CTennisApp::SetupArcadeIntro(int32_t /*totalBytes*/)
-{
-    const bool doubles = gc_Frontend.GetVariableInt("ARCADEMODE") != 0;
-    const int32_t round = gc_Frontend.GetVariableInt("ARCADEROUND");
-    if (round >= 1 && round <= 5)
-        gc_Frontend.SetVariableString("COURTNAME", ARCADE_COURTS[round - 1]);
-    if (!m_LoadingScreenUp)
-        gc_Frontend.GotoMenu(doubles ? "ARCADEMENUDOUBLES" : "ARCADMENUSINGLES", 0, false);
     m_LoadingScreenUp = true;
 }
 

@@ -36,7 +36,8 @@ enum EPlayersCommand : int32_t
     PC_TEXDICT,
     PC_FIRST_VALUE,        // 20..41: one float each, in the order of s_ValueFields
     PC_FIRST_TEXTURE = 42, // 42..53: one texture name each, in the order of s_TextureParts
-    PC_NUM_COMMANDS = 54,
+    PC_ANNOUNCER = 54,
+    PC_NUM_COMMANDS = 55,
     PC_SPEED = 24 // stored as (value + 1.2) / 2
 };
 
@@ -95,6 +96,7 @@ const CInfCommand s_Commands[] = {
     {51, "FACE"},
     {52, "TEETH"},
     {53, "TUFT"},
+    {PC_ANNOUNCER, "ANNOUNCER"},
     {INF_END_OF_TABLE, nullptr},
 };
 
@@ -116,7 +118,7 @@ constexpr ECharTexturePart s_TextureParts[] = {
     CHARTEX_FSHORTS, CHARTEX_BSHORTS, CHARTEX_ARM,  CHARTEX_LEG,  CHARTEX_HAND,  CHARTEX_SHOE,
     CHARTEX_BSHIRT,  CHARTEX_FSHIRT,  CHARTEX_HAIR, CHARTEX_FACE, CHARTEX_TEETH, CHARTEX_TUFT,
 };
-static_assert(std::size(s_TextureParts) == PC_NUM_COMMANDS - PC_FIRST_TEXTURE);
+static_assert(std::size(s_TextureParts) == PC_ANNOUNCER - PC_FIRST_TEXTURE);
 
 struct CFlagWord
 {
@@ -289,6 +291,7 @@ int32_t CPlayersInfParser::Parse(const char* path)
                 m_OpenSlot = m_Count++;
                 values.m_Strength = 0;
                 values.m_Surface = 0;
+                values.m_AnnouncerId = -1;
             }
             break;
         case PC_ENDPLAYER:
@@ -342,6 +345,21 @@ int32_t CPlayersInfParser::Parse(const char* path)
             ReadText(m_Working.m_TexDictName, sizeof m_Working.m_TexDictName,
                      "Bad TEXDICT statement in PLAYERS.INF\n");
             break;
+        case PC_ANNOUNCER:
+        {
+            const int32_t id = rt::TruncateToInt(m_Inf.GetValue());
+            if (id < 0 || id >= PLAYER_ANNOUNCER_IDS)
+            {
+                Trace(0, TRACE_ROSTER,
+                      "Bad ANNOUNCER %d in PLAYERS.INF: the umpire will not call this name\n", id);
+                values.m_AnnouncerId = -1;
+            }
+            else
+            {
+                values.m_AnnouncerId = static_cast<int16_t>(id);
+            }
+            break;
+        }
         default:
             if (command >= PC_FIRST_VALUE && command < PC_FIRST_TEXTURE)
             {
@@ -350,7 +368,7 @@ int32_t CPlayersInfParser::Parse(const char* path)
                     value = (value + 1.2f) / 2.0f;
                 values.*s_ValueFields[command - PC_FIRST_VALUE] = value;
             }
-            else if (command >= PC_FIRST_TEXTURE && command < PC_NUM_COMMANDS)
+            else if (command >= PC_FIRST_TEXTURE && command < PC_ANNOUNCER)
             {
                 char message[64];
                 rt::FormatBounded(message, sizeof message, "Bad %s statement in PLAYERS.INF\n",

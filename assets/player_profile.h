@@ -28,6 +28,9 @@ inline constexpr int32_t PLAYER_SHORT_NAME_SIZE = 32;
 inline constexpr int32_t PLAYER_MODEL_NAME_SIZE = 12;
 // Largest NUMPLAYERS accepted; a larger one is refused with a log line.
 inline constexpr int32_t PLAYER_MAX_ROSTER = 1024;
+// Announcer ids run 0..PLAYER_ANNOUNCER_IDS-1: the umpire has that many
+// names to call (two recordings each, data/sound/samples.txt).
+inline constexpr int32_t PLAYER_ANNOUNCER_IDS = 32;
 
 // The values of one roster entry: what PLAYERS.INF sets, copied as a whole.
 // Texts are NUL-terminated and cut to their fields.
@@ -68,6 +71,10 @@ struct CPlayerProfileData
     float m_Hard = 0.0f;
     float m_Grass = 0.0f;
     float m_Carpet = 0.0f;
+    // ANNOUNCER: which name the umpire calls, 0..PLAYER_ANNOUNCER_IDS-1;
+    // -1 (a player without one, or a bad value) calls no name. Unlike the
+    // other values it does not carry over to the next player.
+    int16_t m_AnnouncerId = -1;
 };
 
 // One roster entry with its two texture dictionaries (low and high detail),

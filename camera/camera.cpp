@@ -107,6 +107,11 @@ RwCamera* CCamera::GetCurrentCamera() const
     return m_Cameras[m_Current];
 }
 
+RwCamera* CCamera::GetCamera(int32_t slot) const
+{
+    return slot >= 0 && slot < CAMERA_MAX_CAMERAS ? m_Cameras[slot] : nullptr;
+}
+
 void CCamera::BeginUpdate(bool clear)
 {
     RwCamera* camera = GetCurrentCamera();

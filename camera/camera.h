@@ -91,6 +91,8 @@ public:
     int32_t GetCurrentIndex() const { return m_Current; }
     // The current slot's kit camera, null when the slot is empty.
     RwCamera* GetCurrentCamera() const;
+    // The kit camera of a slot 0..4; null for an empty slot or another number.
+    RwCamera* GetCamera(int32_t slot) const;
     // Unless the current slot is in update: with clear, clears colour
     // (black, or the court's backdrop while a match runs) and depth; then
     // begins the kit camera's update. A second call before EndUpdate does

@@ -156,6 +156,8 @@ bool CPSXPad::Assign(int32_t port, int32_t slot)
 {
     m_Port = port;
     m_Slot = slot;
+    // The keyboard is always there, so an assigned pad always works.
+    m_Status = PAD_STATUS_CONNECTED;
     return true;
 }
 

@@ -25,6 +25,9 @@ inline constexpr int32_t PAD_JOYSTICK_UP = 34;
 inline constexpr int32_t PAD_JOYSTICK_DOWN = 35;
 
 inline constexpr int PAD_BINDING_COUNT = 10;
+// The status of a pad that works (Assign gives it: the keyboard is always
+// there); 0 before it is assigned.
+inline constexpr int32_t PAD_STATUS_CONNECTED = 99;
 inline constexpr int PAD_BUTTON_COUNT = 14;
 inline constexpr int PAD_PRESSURE_COUNT = 12;
 // "Bindings.DAT": two records of ten bindings of 8 bytes (device, code;
@@ -45,8 +48,8 @@ public:
     bool IsEnabled() const { return m_Enabled != 0; }
     int32_t GetPort() const { return m_Port; }
     int32_t GetSlot() const { return m_Slot; }
-    // 0 after construction; the pause and controller screens take 99 as a
-    // connected pad.
+    // 0 after construction, PAD_STATUS_CONNECTED once assigned; the pause and
+    // controller screens take 99 as a connected pad.
     int32_t GetStatus() const { return m_Status; }
 
     // Once per frame: front-end keys to buttons, the vibration timers, then

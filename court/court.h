@@ -19,6 +19,7 @@
 #include "court/court_records.h"
 #include "platform/kit/kit.h"
 
+class CAnimChar;
 class CBall;
 class CBallBoy;
 class CCharFile;
@@ -68,6 +69,9 @@ public:
     void Reset();
     // A replay recording of 65536 bytes for each official.
     void CreateOfficialReplayBuffers();
+    // The court's officials in the order of their recordings (ball boys,
+    // line judges, the umpire), at most `capacity`; the count written.
+    int32_t GetOfficials(CAnimChar** out, int32_t capacity) const;
     // The camera the world is drawn through: a different one replaces the
     // previous camera in the world.
     void SetCamera(RwCamera* camera);

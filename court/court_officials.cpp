@@ -4,6 +4,7 @@
 #include "court/court.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "platform/rt/rt.h"
 #include "core/trace.h"
@@ -312,18 +313,26 @@ CBallBoy* CCourt::GetBallBoy(int32_t i) const
 
 void CCourt::CreateOfficialReplayBuffers()
 {
+    CAnimChar* officials[COURT_MAX_BALL_BOYS + COURT_MAX_LINE_JUDGES + 1];
+    const int32_t count = GetOfficials(officials, static_cast<int32_t>(std::size(officials)));
+    for (int32_t i = 0; i < count; ++i)
+        officials[i]->StartRecording(REPLAY_BYTES);
+}
+
+int32_t CCourt::GetOfficials(CAnimChar** out, int32_t capacity) const
+{
+    int32_t count = 0;
+    auto add = [&](CAnimChar* official)
+    {
+        if (official && count < capacity)
+            out[count++] = official;
+    };
     for (int32_t i = 0; i < m_NumBallBoys; ++i)
-    {
-        if (m_BallBoys[i])
-            m_BallBoys[i]->StartRecording(REPLAY_BYTES);
-    }
+        add(m_BallBoys[i].get());
     for (int32_t i = 0; i < m_NumLineJudges; ++i)
-    {
-        if (m_LineJudges[i])
-            m_LineJudges[i]->StartRecording(REPLAY_BYTES);
-    }
-    if (m_Umpire)
-        m_Umpire->StartRecording(REPLAY_BYTES);
+        add(m_LineJudges[i].get());
+    add(m_Umpire.get());
+    return count;
 }
 
 void CCourt::UpdateOfficials(float seconds, CBall* /*ball*/, CPlayer* const* /*players*/)

@@ -4,10 +4,43 @@
 
 #include "platform/rt/rt.h"
 
+#include "frontend/menu_custom.h"
 #include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
+#include "frontend/menu_model.h"
+#include "frontend/menu_player.h"
 #include "frontend/menu_script_handler.h"
+#include "frontend/menu_selector.h"
 #include "frontend/menu_text.h"
+
+namespace
+{
+
+// The object of an object-type number: the custom screens (3 to 999), the
+// 3D models, selectors and player models have classes of their own; every
+// other number gives a plain object.
+std::unique_ptr<CMenuObject> MakeObjectOfKind(uint32_t kind)
+{
+    if (kind >= 3 && kind <= 999)
+    {
+        return std::make_unique<CMenuCustom>(static_cast<int32_t>(kind));
+    }
+    switch (kind)
+    {
+    case MENU_KIND_IMAGE3D:
+        return std::make_unique<CMenuModel>();
+    case MENU_KIND_SELECTOR:
+        return std::make_unique<CMenuSelector>();
+    case MENU_KIND_ZULPLAYER:
+        return std::make_unique<CMenuPlayer>(2);
+    case MENU_KIND_ZULPLAYERLOW:
+        return std::make_unique<CMenuPlayer>(0);
+    default:
+        return std::make_unique<CMenuObject>(MenuNodeType::Object);
+    }
+}
+
+} // namespace
 
 CMenuContainer::CMenuContainer(MenuNodeType type) : CMenuObject(type) {}
 
@@ -244,11 +277,9 @@ void CMenuContainer::MakeObject(const char* text, int32_t* position)
     }
     else
     {
-        // The custom screens, models, players, selectors and flags get
-        // classes of their own; until then they are plain objects that keep
-        // their type number.
-        object = std::make_unique<CMenuObject>(MenuNodeType::Object);
-        object->SetKind(FindObjectKind(typeName));
+        const uint32_t kind = FindObjectKind(typeName);
+        object = MakeObjectOfKind(kind);
+        object->SetKind(kind);
     }
     object->SetName(name);
     object->SetParent(this);

@@ -10,6 +10,7 @@
 #include "frontend/menu_container.h"
 #include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
+#include "frontend/menu_model.h"
 #include "frontend/menu_object.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_trace.h"
@@ -52,13 +53,17 @@ bool DefineText(CMenuObject* object, const char* word, const char** text)
     return true;
 }
 
-// The 3D model commands act on 3D model objects only; other targets are
-// left alone. No 3D model class exists in this front end yet, so every
-// target is refused.
-void RefuseNonModel(int32_t code, CMenuObject* target)
+// The 3D model commands act on 3D model objects only: the target as a
+// model, or null (logged) for any other object.
+CMenuModel* AsModel(int32_t code, CMenuObject* target)
 {
+    if (target->GetType() == MenuNodeType::Model)
+    {
+        return static_cast<CMenuModel*>(target);
+    }
     Trace(0, TRACE_FRONTEND, "  (%s) Object %s is not a 3D model\n", KeywordText(code),
           target->GetName() ? target->GetName() : "");
+    return nullptr;
 }
 
 } // namespace
@@ -537,20 +542,24 @@ int32_t CMenuObject::ProcessNamedObjectCommand(int32_t code, const char* text, i
     case CMD_SETMORPHSPEED:
     {
         ReadWord(text, position, name, sizeof(name));
-        ReadNumber(text, position);
-        if (CMenuObject* target = FindNamedTarget(code, name, kContainer))
+        const float speed = ReadNumber(text, position);
+        CMenuObject* target = FindNamedTarget(code, name, kContainer);
+        if (CMenuModel* model = target ? AsModel(code, target) : nullptr)
         {
-            RefuseNonModel(code, target);
+            model->SetMorphSpeed(speed);
         }
         return 1;
     }
     case CMD_RESETMORPH:
+    {
         ReadWord(text, position, name, sizeof(name));
-        if (CMenuObject* target = FindNamedTarget(code, name, kContainer))
+        CMenuObject* target = FindNamedTarget(code, name, kContainer);
+        if (CMenuModel* model = target ? AsModel(code, target) : nullptr)
         {
-            RefuseNonModel(code, target);
+            model->ResetMorph();
         }
         return 1;
+    }
     case CMD_SETPOSITION3D:
     case CMD_SETROTATION3D:
     case CMD_SETSCALE3D:
@@ -568,9 +577,9 @@ int32_t CMenuObject::ProcessNamedObjectCommand(int32_t code, const char* text, i
         {
             target->SetRotation3D(x, y, z);
         }
-        else if (target)
+        else if (CMenuModel* model = target ? AsModel(code, target) : nullptr)
         {
-            RefuseNonModel(code, target);
+            model->SetScale3D(x, y, z);
         }
         return 1;
     }
@@ -587,9 +596,17 @@ int32_t CMenuObject::ProcessNamedObjectCommand(int32_t code, const char* text, i
         ReadWord(text, position, name, sizeof(name));
         ReadWord(text, position, second, sizeof(second));
         CMenuObject* target = FindNamedTarget(code, name, {"ENVVECTORLINK", "container", false, 0});
-        if (target && m_Parent->FindChild(second))
+        CMenuObject* link = target ? m_Parent->FindChild(second) : nullptr;
+        if (CMenuModel* model = link ? AsModel(code, target) : nullptr)
         {
-            RefuseNonModel(code, target);
+            if (code == CMD_ENVDIRECTIONLINK)
+            {
+                model->SetEnvironmentLink(link);
+            }
+            else
+            {
+                model->SetLightLink(link);
+            }
         }
         return 1;
     }

@@ -8,6 +8,9 @@
 #include "app/tennis_app.h"
 #include "core/trace.h"
 #include "frontend/menu_keywords.h"
+#include "frontend/menu_model.h"
+#include "frontend/menu_services.h"
+#include "frontend/menu_spline.h"
 #include "frontend/menu_trace.h"
 
 namespace
@@ -88,23 +91,29 @@ CMenuScriptHandler::~CMenuScriptHandler()
     Trace(0, TRACE_FRONTEND, "CMenuScriptHandler destructor!\n");
 }
 
-void CMenuScriptHandler::Free()
+void CMenuScriptHandler::FreePages()
 {
     TrashResources(true);
-    m_Text.reset();
-    m_TextLength = 0;
-    m_Position = 0;
     m_Section = nullptr;
     m_CurrentPage = nullptr;
     m_LeavingPage = nullptr;
+    m_Pages.Clear();
+    m_Dialogs.Clear();
+    m_Components.Clear();
+    m_Splines.Clear();
+}
+
+void CMenuScriptHandler::Free()
+{
+    FreePages();
+    m_Text.reset();
+    m_TextLength = 0;
+    m_Position = 0;
     m_Ended = false;
     m_ExitCode = 0;
     m_VisibleDone = false;
     m_DialogReturnCode = 0;
-    m_Pages.Clear();
-    m_Dialogs.Clear();
     m_StringDefines.Clear();
-    m_Components.Clear();
     // A TEXT read at the top level may name one of the variables going now.
     m_TextVariable = nullptr;
     FreeVariables();
@@ -364,8 +373,7 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         }
         return 1;
     case CMD_INITIALIZEGAME:
-        // The application prepares the game for the chosen language here.
-        ReadNumber(text, position);
+        GetMenuServices().InitializeGame(rt::TruncateToInt(ReadNumber(text, position)));
         return 1;
     case CMD_ENABLEBACKDROP:
     case CMD_ENABLEBACKDROPANIM:
@@ -411,35 +419,79 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         LoadWorld(name);
         return 1;
     case CMD_RESETWORLDCAMERA:
+        ResetWorldCamera();
         return 1;
     case CMD_SETWORLDCAMERA:
-        for (int i = 0; i < 6; ++i)
+    {
+        // The numbers are read in the current page's scope when one is up.
+        CMenuObject* scope = m_CurrentPage ? static_cast<CMenuObject*>(m_CurrentPage) : this;
+        float values[6];
+        for (float& value : values)
         {
-            ReadNumber(text, position);
+            value = scope->ReadNumber(text, position);
+        }
+        const RwV3d eye = {m_WorldOrigin.x + values[0], m_WorldOrigin.y + values[1],
+                           m_WorldOrigin.z + values[2]};
+        const RwV3d target = {m_WorldOrigin.x + values[3], m_WorldOrigin.y + values[4],
+                              m_WorldOrigin.z + values[5]};
+        GetMenuServices().LookAt(eye, target);
+        return 1;
+    }
+    case CMD_SETNEARFARCLIP:
+    {
+        CMenuObject* scope = m_CurrentPage ? static_cast<CMenuObject*>(m_CurrentPage) : this;
+        const float nearClip = scope->ReadNumber(text, position);
+        const float farClip = scope->ReadNumber(text, position);
+        if (m_Camera)
+        {
+            RwCameraSetNearClipPlane(m_Camera, nearClip);
+            RwCameraSetFarClipPlane(m_Camera, farClip);
         }
         return 1;
-    case CMD_SETNEARFARCLIP:
-        ReadNumber(text, position);
-        ReadNumber(text, position);
-        return 1;
+    }
     case CMD_SETWORLDCAMERAFOV:
-        ReadNumber(text, position);
+    {
+        CMenuObject* scope = m_CurrentPage ? static_cast<CMenuObject*>(m_CurrentPage) : this;
+        GetMenuServices().SetFOV(scope->ReadNumber(text, position));
         return 1;
+    }
     case CMD_SPLINELOAD:
-    case CMD_SPLINEDELETE:
-    case CMD_SPLINESTOP:
         ReadWord(text, position, name, sizeof(name));
+        m_Splines.Register(std::make_unique<CMenuSpline>(name));
+        return 1;
+    case CMD_SPLINEDELETE:
+        ReadWord(text, position, name, sizeof(name));
+        DeleteSpline(name);
         return 1;
     case CMD_SPLINESTART:
+    {
         ReadWord(text, position, name, sizeof(name));
-        ReadNumber(text, position);
-        ReadNumber(text, position);
+        const float seconds = ReadNumber(text, position);
+        const float delay = ReadNumber(text, position);
+        if (CMenuModel* model = FindPageModel(name))
+        {
+            model->FollowSpline(seconds, delay);
+        }
+        return 1;
+    }
+    case CMD_SPLINESTOP:
+        ReadWord(text, position, name, sizeof(name));
+        if (CMenuModel* model = FindPageModel(name))
+        {
+            model->StopSpline();
+        }
         return 1;
     case CMD_SPLINEATTACH:
     {
         char other[MENU_WORD_SIZE];
         ReadWord(text, position, name, sizeof(name));
         ReadWord(text, position, other, sizeof(other));
+        CMenuSpline* spline = FindSpline(name);
+        CMenuModel* model = FindPageModel(other);
+        if (spline && model)
+        {
+            model->SetSpline(spline);
+        }
         return 1;
     }
     case CMD_UPDATESCORES:
@@ -469,6 +521,48 @@ void CMenuScriptHandler::WriteTexDictionary(int32_t slot)
     {
         Trace(-1, TRACE_FRONTEND, "Write Texture Dictionary %d requested. QUAD DENIED.\n", slot);
     }
+}
+
+CMenuSpline* CMenuScriptHandler::FindSpline(const char* name) const
+{
+    return FindNamed(m_Splines, name);
+}
+
+void CMenuScriptHandler::DeleteSpline(const char* name)
+{
+    CMenuSpline* spline = FindSpline(name);
+    if (!spline)
+    {
+        return;
+    }
+    // The models that follow it let it go first.
+    auto release = [spline](CMenuContainer* container)
+    {
+        for (CMenuObject* child = container->GetFirstChild(); child;
+             child = CMenuList<CMenuObject>::Next(child))
+        {
+            if (child->GetType() == MenuNodeType::Model &&
+                static_cast<CMenuModel*>(child)->GetSpline() == spline)
+            {
+                static_cast<CMenuModel*>(child)->SetSpline(nullptr);
+            }
+        }
+    };
+    for (CMenuPage* page : m_Pages)
+    {
+        release(page);
+    }
+    for (CMenuDialog* dialog : m_Dialogs)
+    {
+        release(dialog);
+    }
+    m_Splines.Remove(spline);
+}
+
+CMenuModel* CMenuScriptHandler::FindPageModel(const char* name) const
+{
+    CMenuObject* object = m_CurrentPage ? m_CurrentPage->FindChild(name) : nullptr;
+    return object && object->GetType() == MenuNodeType::Model ? static_cast<CMenuModel*>(object) : nullptr;
 }
 
 CMenuComponent* CMenuScriptHandler::FindComponent(const char* name) const

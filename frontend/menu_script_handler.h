@@ -15,7 +15,9 @@
 #include "frontend/menu_dialog.h"
 #include "frontend/menu_object.h"
 #include "frontend/menu_page.h"
+#include "frontend/menu_spline.h"
 
+class CMenuModel;
 struct RpLight;
 struct RpWorld;
 struct RwCamera;
@@ -47,6 +49,10 @@ public:
     // Frees everything the scripts made: pages, dialogs, string defines,
     // components, the global variables and the handler's own blocks.
     void Free() override;
+    // Frees the pages, dialogs, components and splines with the models and
+    // figures they made (which go back to the model registry and the move
+    // set) and keeps the dictionaries, variables and defines.
+    void FreePages();
     // The section being defined gets the command first; then the handler's
     // own commands; then its object interpreter, which makes variables and
     // images declared outside every section global.
@@ -95,6 +101,11 @@ public:
     CMenuPage* GetLeavingPage() const { return m_LeavingPage; }
     int32_t GetExitCode() const { return m_ExitCode; }
     int32_t GetDialogReturnCode() const { return m_DialogReturnCode; }
+    // The pad of the event being dispatched and of the last one; pad input
+    // sets both to 0 (every menu event comes from pad 0 on this platform).
+    // Tests set the event pad to dispatch events as another pad would.
+    int32_t GetEventPad() const { return m_EventPad; }
+    void SetEventPad(int32_t pad) { m_EventPad = pad; }
     int32_t GetLastEventPad() const { return m_LastEventPad; }
     // One frame (dt is not used: pages step by 1/60 s); true when no page
     // is current or leaving.
@@ -147,9 +158,15 @@ public:
     void SetLightAngles(float xAngle, float yAngle, float unused);
     void AddLights();
     void RemoveLights();
+    // Takes the directional light (when there is one) out of the world and
+    // puts the given light in (a 3D model lit by its own light).
+    void ReplaceDirectionalLight(RpLight* light);
     // Takes the given light (when given) out of the world and puts the
     // directional light back.
     void RestoreDirectionalLight(RpLight* light);
+    // The front end's camera (slot 1) at the world origin + (0, 0, 10)
+    // looking at the origin, field of view 0.8, clip planes 0.25 and 200.
+    void ResetWorldCamera();
     RpWorld* GetWorld() const { return m_World; }
     RpLight* GetAmbientLight() const { return m_AmbientLight; }
     RpLight* GetDirectionalLight() const { return m_DirectionalLight; }
@@ -162,6 +179,11 @@ public:
     void WriteTexDictionary(int32_t slot);
 
     CMenuComponent* FindComponent(const char* name) const;
+    // The menu splines by name (full length, case-blind); null when none.
+    CMenuSpline* FindSpline(const char* name) const;
+    // Unlinks and deletes the named spline; the models that follow it let
+    // it go first. Nothing for a name no spline bears.
+    void DeleteSpline(const char* name);
     // Full-length, case-blind; an empty name matches nothing.
     CMenuPage* FindPage(const char* name) const;
     CMenuDialog* FindDialog(const char* name) const;
@@ -201,8 +223,9 @@ public:
     float m_SwitchValue = 0.0f;  // set by every SWITCH that runs, compared by CASE
     CMenuRunBudget m_RunBudget;  // of the event block running now
     int32_t m_DeclaredCells = 0; // cells of every variable declared so far
-    // A cut-scene handed a player the trophy: menu player models made while
-    // it is set hold the trophy instead of a racket.
+    // Set while a player holds the trophy (a cut-scene handed it over, or the
+    // tour's winner display shows): menu player models made while it is set
+    // hold the trophy instead of a racket.
     bool m_TrophyFlag = false;
 
 private:
@@ -221,6 +244,8 @@ private:
     // Takes the lights and the camera out of the backdrop world and destroys
     // it (the lights and the camera stay); no world does nothing.
     void DestroyWorld();
+    // The current page's 3D model of that name, else null.
+    CMenuModel* FindPageModel(const char* name) const;
     // Menu images are looked up in the archive's "FRONTEND" folder.
     static void SetFrontendImagePath();
 
@@ -243,6 +268,7 @@ private:
     int32_t m_ScriptLoads = 0; // files read since the outermost load began
     CMenuContainer* m_Section = nullptr;
     CMenuList<CMenuComponent> m_Components;
+    CMenuList<CMenuSpline> m_Splines;
     bool m_PadsEnabled = true;
     CMenuList<CMenuPage> m_Pages;
     CMenuList<CMenuDialog> m_Dialogs;

@@ -10,6 +10,7 @@
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
 #include "assets/world_stream.h"
+#include "frontend/menu_services.h"
 #include "frontend/menu_trace.h"
 
 namespace
@@ -151,8 +152,8 @@ bool CMenuScriptHandler::Initialize(RwCamera* camera)
         RpWorldAddCamera(m_World, m_Camera);
     }
     m_WorldOrigin = {0.0f, 0.0f, 0.0f};
-    // The cameras place the front end's camera at (0, 0, 10) looking at the
-    // origin once they can; the clip planes are set here.
+    const RwV3d eye = {0.0f, 0.0f, 10.0f};
+    GetMenuServices().LookAt(eye, m_WorldOrigin);
     if (m_Camera)
     {
         RwCameraSetNearClipPlane(m_Camera, 0.25f);
@@ -211,8 +212,21 @@ void CMenuScriptHandler::LoadWorld(const char* fileName)
     {
         m_WorldOrigin = *origin;
     }
-    // The cameras place the front end's camera at the origin + (0, 1, 10)
-    // looking at the origin once they can.
+    const RwV3d eye = {m_WorldOrigin.x, m_WorldOrigin.y + 1.0f, m_WorldOrigin.z + 10.0f};
+    GetMenuServices().LookAt(eye, m_WorldOrigin);
+}
+
+void CMenuScriptHandler::ResetWorldCamera()
+{
+    const RwV3d eye = {m_WorldOrigin.x, m_WorldOrigin.y, m_WorldOrigin.z + 10.0f};
+    CMenuServices& services = GetMenuServices();
+    services.LookAt(eye, m_WorldOrigin);
+    services.SetFOV(0.8f);
+    if (m_Camera)
+    {
+        RwCameraSetNearClipPlane(m_Camera, 0.25f);
+        RwCameraSetFarClipPlane(m_Camera, 200.0f);
+    }
 }
 
 void CMenuScriptHandler::SetAmbientColor(float r, float g, float b, float a)
@@ -254,6 +268,12 @@ void CMenuScriptHandler::AddLights()
 void CMenuScriptHandler::RemoveLights()
 {
     MoveLights(m_World, RpWorldRemoveLight, {m_AmbientLight, m_DirectionalLight});
+}
+
+void CMenuScriptHandler::ReplaceDirectionalLight(RpLight* light)
+{
+    MoveLights(m_World, RpWorldRemoveLight, {m_DirectionalLight});
+    MoveLights(m_World, RpWorldAddLight, {light});
 }
 
 void CMenuScriptHandler::RestoreDirectionalLight(RpLight* light)

@@ -1,6 +1,9 @@
 #include "frontend/menu_services.h"
 
 #include "app/game_saves.h"
+#include "app/main_loop.h"
+#include "app/tennis_app.h"
+#include "assets/player_profile.h"
 #include "camera/camera.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"
@@ -64,6 +67,12 @@ void CMenuServices::StopMusic()
     gc_Sound.StopMusic();
 }
 
+void CMenuServices::InitializeGame(int32_t flag)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->InitializeGame(flag);
+}
+
 void CMenuServices::SkipToGame()
 {
     gc_GameState.SkipToGame();
@@ -90,6 +99,88 @@ void CMenuServices::SetGamma(int32_t value)
 int32_t CMenuServices::GetTotalPads()
 {
     return 1;
+}
+
+void CMenuServices::LookAt(const RwV3d& position, const RwV3d& target)
+{
+    gc_Camera.LookAt(&position, &target, 1);
+}
+
+void CMenuServices::SetFOV(float fov)
+{
+    gc_Camera.SetFOV(fov, 1);
+}
+
+void CMenuServices::SetGamePlayers(int16_t pad1, int16_t slot1, int16_t pad2, int16_t slot2, int16_t pad3,
+                                   int16_t slot3, int16_t pad4, int16_t slot4)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->SetGamePlayers(pad1, slot1, pad2, slot2, pad3, slot3, pad4, slot4);
+}
+
+int16_t CMenuServices::GetGamePlayerPad(int32_t i)
+{
+    const CTennisApp* app = GetTennisApp();
+    return app ? app->GetGamePlayerPad(i) : int16_t{-1};
+}
+
+int16_t CMenuServices::GetGamePlayerSlot(int32_t i)
+{
+    const CTennisApp* app = GetTennisApp();
+    return app ? app->GetGamePlayerSlot(i) : int16_t{-1};
+}
+
+int32_t CMenuServices::CountHumanPlayers()
+{
+    const CTennisApp* app = GetTennisApp();
+    return app ? app->CountHumanPlayers() : 0;
+}
+
+bool CMenuServices::IsSinglesLineUp()
+{
+    const CTennisApp* app = GetTennisApp();
+    return !app || app->m_Singles;
+}
+
+void CMenuServices::SetSelectedPlayer(int32_t i, int16_t rosterIndex)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->SetSelectedPlayer(i, rosterIndex);
+}
+
+int16_t CMenuServices::GetSelectedPlayer(int32_t i)
+{
+    const CTennisApp* app = GetTennisApp();
+    return app && i >= 0 && i < APP_NUM_PLAYERS ? app->m_SelectedPlayers[i] : int16_t{-1};
+}
+
+const CPlayerProfile* CMenuServices::FindPlayerRecord(int32_t i)
+{
+    const CTennisApp* app = GetTennisApp();
+    return app && i >= 0 && i < app->GetNumPlayerRecords() ? &app->GetPlayerRecord(i) : nullptr;
+}
+
+float CMenuServices::GetPulseValue()
+{
+    const CTennisApp* app = GetTennisApp();
+    return app ? app->GetPulseValue() : 0.0f;
+}
+
+uint32_t CMenuServices::GetFrameCount()
+{
+    return GetMainLoop().GetFrameCounter();
+}
+
+int32_t CMenuServices::GetPadStatus(int32_t pad)
+{
+    const CTennisApp* app = GetTennisApp();
+    return app && pad >= 0 && pad < 2 ? app->m_Pads[pad].GetStatus() : 0;
+}
+
+int32_t CMenuServices::GetPadPort(int32_t pad)
+{
+    const CTennisApp* app = GetTennisApp();
+    return app && pad >= 0 && pad < 2 ? app->m_Pads[pad].GetPort() : 0;
 }
 
 int32_t CMenuServices::GetAmountMemoryCards()

@@ -1,11 +1,16 @@
-// What the menu commands reach outside the front end: the sound manager, the
-// camera's screen options, the game state, the pads and the save-game
-// service. The commands call the installed services; the game's own ones
-// forward to gc_Sound, gc_Camera, gc_GameState and gc_GameSaves. Tests
-// install their own.
+// What the menu commands and the custom screens reach outside the front end:
+// the sound manager, the cameras, the game state, the pads, the save-game
+// service and the application's match line-up, roster and clocks. The front
+// end calls the installed services; the game's own ones forward to gc_Sound,
+// gc_Camera, gc_GameState, gc_GameSaves, the main loop and the application
+// object. Tests install their own.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/kit/rw_math.h"
+
+class CPlayerProfile;
 
 class CMenuServices
 {
@@ -24,11 +29,40 @@ public:
     virtual void StopMusic();
 
     // Game and display.
+    // The application readies the game for the chosen language (INITIALIZEGAME).
+    virtual void InitializeGame(int32_t flag);
     virtual void SkipToGame();
     virtual void SetWidescreen(bool on);
     virtual void SetScreenPosition(int32_t x, int32_t y);
     virtual void SetGamma(int32_t value);
     virtual int32_t GetTotalPads();
+    // The front end's camera (slot 1): placed at position looking at target,
+    // and its field of view.
+    virtual void LookAt(const RwV3d& position, const RwV3d& target);
+    virtual void SetFOV(float fov);
+
+    // The application: the match line-up (pad -1 a computer player, court
+    // slot 0..3), the roster choices, the roster and the clocks.
+    virtual void SetGamePlayers(int16_t pad1, int16_t slot1, int16_t pad2, int16_t slot2, int16_t pad3,
+                                int16_t slot3, int16_t pad4, int16_t slot4);
+    // -1 for i outside 0..3.
+    virtual int16_t GetGamePlayerPad(int32_t i);
+    virtual int16_t GetGamePlayerSlot(int32_t i);
+    virtual int32_t CountHumanPlayers();
+    // The line-up uses neither slot 1 nor slot 2.
+    virtual bool IsSinglesLineUp();
+    virtual void SetSelectedPlayer(int32_t i, int16_t rosterIndex);
+    // -1 for i outside 0..3.
+    virtual int16_t GetSelectedPlayer(int32_t i);
+    // Roster entry i; null outside the roster.
+    virtual const CPlayerProfile* FindPlayerRecord(int32_t i);
+    // 0..1, up and down for blinking.
+    virtual float GetPulseValue();
+    // Frames the main loop has run.
+    virtual uint32_t GetFrameCount();
+    // The pad's status (99: connected) and port; 0 for a pad outside 0..1.
+    virtual int32_t GetPadStatus(int32_t pad);
+    virtual int32_t GetPadPort(int32_t pad);
 
     // The save-game service: the console's memory-card vocabulary, kept on
     // the PC, where the card queries answer with fixed values.

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+class CMenuContainer;
+
+inline constexpr int32_t SEASON_ROUND_CAPTION_SIZE = 64;
+
 struct SeasonScreenState
 {
     int32_t lastCall = 0;         // the last argument of the season screen's Call other than 6 (0 or 1)
@@ -17,6 +21,11 @@ struct SeasonScreenState
     int32_t tournamentDone = 0;   // 1 once the current tournament's final is decided
     int32_t loadedPending = 0;    // 1 after a saved tournament past its final was loaded
     int32_t prizeMoney = 0;       // the prize fund of the current court, in dollars
+    // The page in which the season displays find their objects; null while
+    // none (or once that page went).
+    CMenuContainer* ownerPage = nullptr;
+    // The round of the current tournament match, as the pause panel shows it.
+    char roundCaption[SEASON_ROUND_CAPTION_SIZE] = {};
 };
 
 SeasonScreenState& GetSeasonScreenState();

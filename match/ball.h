@@ -130,6 +130,9 @@ public:
                    RwTexture* shadowTexture);
     // "ballm.dff" in slot 2 with the source ball's shadow texture.
     void LoadDefaultModels(const CBall* source);
+    // Destroys the ball's model copies (registry slots freed); the slots are
+    // left empty.
+    void ReleaseModels();
     // The clump of slot 0..3, null outside.
     RpClump* GetClump(int32_t slot) const;
     RwTexture* GetShadowTexture() const { return m_pShadowTexture; }

@@ -109,6 +109,16 @@ void CBall::LoadDefaultModels(const CBall* source)
     SetModels(nullptr, nullptr, "ballm.dff", nullptr, source ? source->m_pShadowTexture : nullptr);
 }
 
+void CBall::ReleaseModels()
+{
+    for (CBallModel& model : m_Models)
+    {
+        gc_Clumps.DestroyClump(model.m_pClump);
+        model = {};
+    }
+    SetClump(nullptr);
+}
+
 RpClump* CBall::GetClump(int32_t slot) const
 {
     return (slot >= 0 && slot < BALL_MODEL_SLOTS) ? m_Models[slot].m_pClump : nullptr;

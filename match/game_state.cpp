@@ -7,6 +7,7 @@
 
 #include "controls/psx_pad.h"
 #include "app/tennis_app.h"
+#include "assets/player_profile.h"
 #include "core/trace.h"
 #include "camera/camera.h"
 #include "court/court.h"
@@ -15,6 +16,7 @@
 #include "match/team.h"
 #include "match/tournament.h"
 #include "player/player.h"
+#include "sound/sound_manager.h"
 
 namespace
 {
@@ -25,6 +27,8 @@ constexpr float DOUBLES_SIDELINE = 5.5325f;
 constexpr float SERVICE_LINE = 6.54f;
 constexpr float BASELINE = 11.98f;
 constexpr float MODE5_CENTRE_REACH = 0.08f;
+// Every announcer id has its two name calls in the sample list.
+static_assert(SOUND_NAME_CALL_COUNT == 2 * PLAYER_ANNOUNCER_IDS);
 
 constexpr CCrowdCheer CROWD_CHEERS[] = {
     {.m_Length = 6.7f, .m_Level = 2, .m_Tag = 0, .m_Stream = 21},
@@ -121,6 +125,13 @@ void CGameState::AddBall(CBall* ball)
     m_pBalls[m_BallCount++] = ball;
     if (m_CurrentBall < 0)
         m_CurrentBall = 0;
+}
+
+void CGameState::ClearBalls()
+{
+    m_pBalls[0] = nullptr;
+    m_BallCount = 0;
+    m_CurrentBall = -1;
 }
 
 void CGameState::RegisterTeamsWithBalls()
@@ -474,7 +485,8 @@ void CGameState::Let()
     AdvanceBall();
     RemoveCurrentBall();
     const float delay = static_cast<float>(rt::Rand() % 10 + 30) * 0.02f;
-    PlayCall(68 + rt::Rand() % 2, delay);
+    // 68 is the "set" of "Game and set"; the umpire's two lets follow it.
+    PlayCall(69 + rt::Rand() % 2, delay);
     PlayCall((m_SecondServe ? 64 : 62) + rt::Rand() % 2, delay + 0.9f);
     m_pTeams[0]->PrepareNextServe();
     m_pTeams[1]->PrepareNextServe();
@@ -1055,17 +1067,16 @@ void CGameState::AnnounceTeamName(int32_t team, float delay)
         const CPlayer* p = t->GetPlayer(i);
         if (!p)
             break;
-        const int32_t id = p->m_DefaultNumber;
-        if (p->IsComputerControlled())
+        const CPlayerProfile* record = p->GetRosterRecord();
+        const int32_t id = record ? record->m_AnnouncerId : -1;
+        const bool computer = p->IsComputerControlled();
+        DebugPrintf(computer ? "STN: Computer ID = %d\n" : "STN: Player ID = %d\n", id);
+        if (id < 0 || id >= PLAYER_ANNOUNCER_IDS)
         {
-            DebugPrintf("STN: Computer ID = %d\n", id);
-            PlayCall(85 + 2 * id, delay + 0.75f * static_cast<float>(i));
+            Trace(0, TRACE_RULES, "Player %s has no announcer id; the umpire calls no name\n", p->GetName());
+            continue;
         }
-        else
-        {
-            DebugPrintf("STN: Player ID = %d\n", id);
-            PlayCall(77 + 2 * id, delay + 0.75f * static_cast<float>(i));
-        }
+        PlayCall(SOUND_NAME_CALL_FIRST + 2 * id + (computer ? 1 : 0), delay + 0.75f * static_cast<float>(i));
     }
 }
 

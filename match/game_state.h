@@ -97,6 +97,8 @@ public:
     void ClearTeams();
     void SetTeamPlayer(int32_t team, CPlayer* player);
     void AddBall(CBall* ball);
+    // Empties the ball list (the ball's owner is about to delete it).
+    void ClearBalls();
     void RegisterTeamsWithBalls();
     void LinkOpponents();
     void SetFirstServer(int32_t end);
@@ -191,6 +193,15 @@ public:
     bool HaveEndsChanged() const { return m_EndsChanged; }
     bool IsSingles() const { return m_Singles; }
     bool IsMatchStarted() const { return m_MatchStarted; }
+    // Leaving the court clears it (NewMatch does too).
+    void ClearMatchStarted() { m_MatchStarted = false; }
+    // Two switches the replays and cut-scenes read, off unless set: a
+    // cinematic replay first shows the last stroke under "CINEMATIC1"; with
+    // the ball-boys flag the ball boys hide during cut-scenes.
+    void SetCinematicReplay(bool on) { m_CinematicReplay = on; }
+    bool IsCinematicReplay() const { return m_CinematicReplay; }
+    void SetBallBoysFlag(bool on) { m_BallBoysFlag = on; }
+    bool GetBallBoysFlag() const { return m_BallBoysFlag; }
     void SetHalted(bool halted) { m_Halted = halted; }
     const CGameRecord& GetGameRecord(int32_t game) const;
     const CSetRecord& GetSetRecord(int32_t set) const;
@@ -322,6 +333,8 @@ private:
     bool m_CrowdCalmed = false;
     bool m_SkipToGameCalled = false;
     bool m_GameRecordsFull = false; // logged once when a match passes the last game record
+    bool m_CinematicReplay = false;
+    bool m_BallBoysFlag = false;
 };
 
 extern CGameState gc_GameState;

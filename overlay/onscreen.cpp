@@ -5,6 +5,7 @@
 
 #include "platform/rt/rt.h"
 #include "core/trace.h"
+#include "assets/clumps.h"
 #include "camera/camera.h"
 
 namespace
@@ -501,4 +502,9 @@ void COnscreen::SetClipTop(float y)
 void COnscreen::SetClipBottom(float y)
 {
     m_ClipBottom = y * m_ScaleY;
+}
+
+void SetDefaultModelPath()
+{
+    gc_Clumps.SetPath("MODELS");
 }

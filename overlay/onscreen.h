@@ -266,3 +266,7 @@ private:
 };
 
 extern COnscreen gc_2DRender;
+
+// The model registry's folder back to "MODELS" (the front end's models and
+// the shared match assets load from there).
+void SetDefaultModelPath();

@@ -269,6 +269,8 @@ public:
     void RenderIndicator();
     void Render();
     void RenderOverlay();
+    // Draws the player's model (and, in the animation debug mode, its shot
+    // targets).
     void RenderShotTargets();
     void RenderDebugInfo();
     void UpdatePowerMeter();
@@ -428,7 +430,7 @@ public:
     RwV3d m_ScreenPos = {};
     RwV3d m_ScreenPosTop = {};
     char m_DefaultName[PLAYER_DEFAULT_NAME] = {};
-    int16_t m_DefaultNumber = 0; // the number of m_DefaultName, the umpire's announcer id
+    int16_t m_DefaultNumber = 0; // the number of m_DefaultName
     RwIm3DVertex m_TrailVertices[PLAYER_TRAIL_VERTICES] = {};
     RwImVertexIndex m_TrailIndices[PLAYER_TRAIL_INDICES] = {};
     uint8_t m_ShotUseCount[NUM_SEQUENCES] = {};

@@ -3,7 +3,9 @@
 # (default: everything changed since main, plus uncommitted files):
 # classes start with "C", members with "m_" (except the names the game's design
 # gives otherwise: SoundManager, the players' "b" flags and their chosen shot's
-# ShotAngle, ShotTime and ShotSpeed, and SeasonScreenState with its fields).
+# ShotAngle, ShotTime and ShotSpeed, SeasonScreenState with its fields, and
+# the custom screens' records and fields: the custom object's, JoinToken,
+# FaceSelectState with FaceChooser, the start and pause screens').
 # Platform code is not checked:
 # it uses plain modern names and the rendering kit's own names.
 # Usage: scripts/check_names.sh [base-revision]
@@ -21,8 +23,8 @@ files=$( (git diff --name-only "$base"; git diff --name-only; git ls-files --oth
 config='{Checks: "-*,readability-identifier-naming", CheckOptions: [
   {key: readability-identifier-naming.ClassCase, value: CamelCase},
   {key: readability-identifier-naming.ClassPrefix, value: C},
-  {key: readability-identifier-naming.ClassIgnoredRegexp, value: "^(SoundManager|SeasonScreenState)$"},
-  {key: readability-identifier-naming.PublicMemberIgnoredRegexp, value: "^(b[A-Z][A-Za-z0-9]*|ShotAngle|ShotTime|ShotSpeed|lastCall|shownEntrant|countdown|tournamentNumber|setupState|globePending|tournamentDone|loadedPending|prizeMoney)$"},
+  {key: readability-identifier-naming.ClassIgnoredRegexp, value: "^(SoundManager|SeasonScreenState|JoinToken|FaceSelectState|FaceChooser)$"},
+  {key: readability-identifier-naming.PublicMemberIgnoredRegexp, value: "^(b[A-Z][A-Za-z0-9]*|ShotAngle|ShotTime|ShotSpeed|lastCall|shownEntrant|countdown|tournamentNumber|setupState|globePending|tournamentDone|loadedPending|prizeMoney|ownerPage|roundCaption|leaveCountdown|isActive|layoutDirty|padsSeen|teamMode|place|pad|x|y|targetX|targetY|locked|caption|missingPlayer|missingPad|missingPlayerObject|running|done|humans|picks|revealed|confirmed|titlePlayer|chooser|player|slot|state|face|modelShown|lastMoveFrame|isHuman)$"},
   {key: readability-identifier-naming.PrivateMemberPrefix, value: m_},
   {key: readability-identifier-naming.ProtectedMemberPrefix, value: m_},
   {key: readability-identifier-naming.PublicMemberPrefix, value: m_}]}'

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libpng-dev zlib1g-dev libtiff-dev
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libespeak-ng-dev
   libegl1 libgl1-mesa-dri xvfb
 )
 

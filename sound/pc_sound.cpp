@@ -106,7 +106,9 @@ bool ReadSampleList(const char* path)
     return true;
 }
 
-// The bank 1..4 of sample index `index`.
+// The bank 1..5 of sample index `index`: one more for each of the first
+// three "*" marks at or before it (a mark the list lacks counts as 0, so a
+// short list ends in bank 4), and bank 5 from a fourth mark on.
 int BankOf(int index)
 {
     int bank = 1;
@@ -115,6 +117,8 @@ int BankOf(int index)
         if (s_Boundaries[b] <= index)
             ++bank;
     }
+    if (s_BoundariesRead >= 4 && s_Boundaries[4] <= index)
+        ++bank;
     return bank;
 }
 
@@ -238,7 +242,7 @@ int SOUND_PlaySample(int index, int channel, int left, int right, int, int, int)
         return 1;
     SOUND_StopChannel(channel);
     const int bank = BankOf(index);
-    const bool speech = bank == 2 || bank == 3;
+    const bool speech = bank == 2 || bank == 3 || bank == 5;
     const bool inner = GetSoundContext().GetArenaSize() < 2;
     const char* folder = "menu";
     if (bank == 2)
@@ -247,6 +251,8 @@ int SOUND_PlaySample(int index, int channel, int left, int right, int, int, int)
         folder = inner ? "in_ump" : "out_ump";
     else if (bank == 4)
         folder = inner ? "in_sfx" : "out_sfx";
+    else if (bank == 5)
+        folder = inner ? "in_name" : "out_name";
 
     char path[kEntryPathSize];
     if (index < 0 || index >= s_SampleCount)

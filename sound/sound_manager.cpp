@@ -48,7 +48,8 @@ int32_t ChannelById(int32_t id)
 {
     if (id >= 8 && id <= 19)
         return 6;
-    if (id >= 20 && id <= 92)
+    if ((id >= 20 && id <= 92) ||
+        (id >= SOUND_NAME_CALL_FIRST && id < SOUND_NAME_CALL_FIRST + SOUND_NAME_CALL_COUNT))
         return 11;
     if (id >= 93 && id <= 103)
         return 2;

@@ -16,6 +16,12 @@
 
 inline constexpr int SOUND_MANAGER_CHANNELS = 48;
 inline constexpr uint16_t SOUND_NO_LINKED_CHANNEL = 65535;
+// The umpire's calls of the players' names follow the effects in the
+// sample list: announcer id a is called as sample SOUND_NAME_CALL_FIRST +
+// 2a for a human player and the id after it for a computer player. They
+// play on the speech channel, like the umpire's other calls.
+inline constexpr int32_t SOUND_NAME_CALL_FIRST = 117;
+inline constexpr int32_t SOUND_NAME_CALL_COUNT = 64;
 
 class SoundManager
 {

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/device_dialog.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
-#include "app/platform.h"
-#include "app/platform_pc.h"
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
@@ -25,6 +22,7 @@
 #include "player/player.h"
 #include "platform/kit/kit.h"
 #include "tests/core/pak_fixture.h"
+#include "tests/support/boot_platform.h"
 #include "tests/support/kit_session.h"
 
 namespace
@@ -41,21 +39,6 @@ constexpr const char* kDeclarations =
     // The pages the frame opens: a page no script defines ends the menus.
     "MENU MAINMENUPC\nEND\nMENU MAINMENU\nEND\nMENU PCPAUSEMENU\nEND\nMENU SOMEPAGE\nEND\nMENU "
     "LOADINGMENU\nEND\n";
-
-// Lines in the order they appear in the text; false when one is missing or
-// out of order.
-bool InOrder(const std::string& text, const std::vector<std::string>& lines)
-{
-    size_t at = 0;
-    for (const std::string& line : lines)
-    {
-        at = text.find(line, at);
-        if (at == std::string::npos)
-            return false;
-        at += line.size();
-    }
-    return true;
-}
 
 size_t Count(const std::string& text, const std::string& line)
 {
@@ -127,6 +110,7 @@ protected:
     {
         DeleteTennisApp();
         GetMainLoop() = CMainLoop{};
+        gc_Court.Reset();
         gc_Frontend.Free();
         ResetGameState();
         CFakeInputFixture::TearDown();
@@ -363,13 +347,14 @@ TEST_F(AppObjectTest, TheClockStepsByTheFrameWithinItsLimits)
     {
         if (c.m_CutScene)
             m_App->InitSplitScreen(100.0f);
-        if (c.m_Replay)
-            m_App->BeginReplay();
+        // (A replay without a match ball does not start: the flag stands for
+        // one.)
+        m_App->m_ReplayPlaying = c.m_Replay;
         const float before = m_App->GetGameTime();
         Frame(c.m_Step);
         EXPECT_FLOAT_EQ(m_App->GetGameTime() - before, c.m_Advance) << c.m_Name;
         m_App->EndSplitScreen();
-        m_App->ExitReplay();
+        m_App->m_ReplayPlaying = false;
     }
 }
 
@@ -582,41 +567,6 @@ TEST_F(AppObjectTest, EnterOnThePageSelectsItsCurrentObject)
     EXPECT_TRUE(gc_Frontend.IsMenuFinished(1));
 }
 
-namespace
-{
-// A platform on the null device whose device choice takes the default mode.
-class CStartUpChooser : public CDeviceChooser
-{
-public:
-    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
-    void ShowMessage(const char*, const char*) override {}
-};
-
-class CStartUpPlatform : public CPlatform
-{
-public:
-    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
-    uint32_t GetTimeMs() override { return 0; }
-    bool ShowCameraRaster(RwCamera*) override
-    {
-        ++m_Presented;
-        return true;
-    }
-    bool SelectDevice(RwSkel& app) override
-    {
-        m_PlatformPC.SetDeviceChooser(&m_Chooser);
-        return m_PlatformPC.SelectDevice(app);
-    }
-    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
-    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
-    bool OnInitialised() override { return true; }
-
-    int m_Presented = 0;
-    CStartUpChooser m_Chooser;
-    CPlatformPC m_PlatformPC;
-};
-} // namespace
-
 TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
 {
     CTempFolder folder;
@@ -635,7 +585,7 @@ TEST(AppStartUpTest, StartUpOpensTheTitlePageWithCamerasAndRoster)
 
     kit::NullDevice device;
     kit::SetDevice(&device);
-    CStartUpPlatform platform;
+    testsupport::CBootPlatform platform;
     DeleteTennisApp();
     CTennisApp* app = GetTennisApp();
     ASSERT_NE(app, nullptr);

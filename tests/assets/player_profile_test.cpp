@@ -59,7 +59,7 @@ TEST_F(AssetsPlayerProfileTest, ReadsAFullRosterWithEveryCommand)
           "SMASH",        "LOB",          "TOPSPIN",      "SLICE",      "VOLLEY",     "DROPSHOT",  "FLAT",
           "FOREHAND",     "BACKHAND",     "DOUBLEBACK",   "CLAY",       "GRASS",      "HARD",      "CARPET",
           "FSHORTS",      "BSHORTS",      "ARM",          "LEG",        "HAND",       "SHOE",      "BSHIRT",
-          "FSHIRT",       "HAIR",         "FACE",         "TEETH",      "TUFT"})
+          "FSHIRT",       "HAIR",         "FACE",         "TEETH",      "TUFT",       "ANNOUNCER"})
     {
         const std::string line = std::string("\n") + command;
         EXPECT_TRUE(text.find(line + " ") != std::string::npos || text.find(line + "\n") != std::string::npos)
@@ -82,6 +82,7 @@ TEST_F(AssetsPlayerProfileTest, ReadsAFullRosterWithEveryCommand)
         EXPECT_EQ(got.m_Year, want.m_Values.m_Year);
         EXPECT_EQ(got.m_Height, want.m_Values.m_Height);
         EXPECT_EQ(got.m_Rank, want.m_Values.m_Rank);
+        EXPECT_EQ(got.m_AnnouncerId, want.m_Values.m_AnnouncerId);
         EXPECT_EQ(got.m_ServeSpeed, want.m_Values.m_ServeSpeed);
         EXPECT_EQ(got.m_Strength, want.m_Values.m_Strength);
         EXPECT_EQ(got.m_Surface, want.m_Values.m_Surface);
@@ -130,6 +131,23 @@ TEST_F(AssetsPlayerProfileTest, ConvertsHeightSpeedAndFlags)
     EXPECT_EQ(m_Roster[1].m_Surface, 0u);
     EXPECT_EQ(m_Roster[1].m_Height, 73);
     EXPECT_FLOAT_EQ(m_Roster[1].m_Temper, 0.4f);
+}
+
+// An announcer id starts afresh with each player; one outside 0..31 calls
+// no name.
+TEST_F(AssetsPlayerProfileTest, AnnouncerIdsAreCheckedAndNotInherited)
+{
+    ASSERT_EQ(Load("NUMPLAYERS 5\n"
+                   "NEWPLAYER\nANNOUNCER 31\nENDPLAYER\nNEWPLAYER\nENDPLAYER\n"
+                   "NEWPLAYER\nANNOUNCER 32\nENDPLAYER\nNEWPLAYER\nANNOUNCER -1\nENDPLAYER\n"
+                   "NEWPLAYER\nANNOUNCER 0\nENDPLAYER\n"),
+              5);
+    const int16_t expected[] = {31, -1, -1, -1, 0};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(m_Roster[i].m_AnnouncerId, expected[i]) << i;
+    const std::string log = m_Trace.Take();
+    EXPECT_NE(log.find("Bad ANNOUNCER 32 in PLAYERS.INF"), std::string::npos);
+    EXPECT_NE(log.find("Bad ANNOUNCER -1 in PLAYERS.INF"), std::string::npos);
 }
 
 TEST_F(AssetsPlayerProfileTest, ReportsBadStatementsAndKeepsTheirValues)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/trace.h"
 
@@ -43,3 +44,18 @@ private:
     CTraceSettings m_Saved;
     FILE* m_File;
 };
+
+// Whether the lines stand in the text in this order (each after the one
+// before it); false when one is missing or out of order.
+inline bool InOrder(const std::string& text, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        at = text.find(line, at);
+        if (at == std::string::npos)
+            return false;
+        at += line.size();
+    }
+    return true;
+}

@@ -38,7 +38,13 @@ TEST(DataArchiveFilesTest, TheMainArchiveHoldsEveryFileTheStartUpReads)
         // The match's net and ball pictures and models.
         "TEXTURES\\NETNEW1.PNG", "TEXTURES\\NETNEW1O.PNG", "TEXTURES\\NETNEW5.PNG", "TEXTURES\\NETNEW5O.PNG",
         "TEXTURES\\NET_MIDNEW1A.PNG", "TEXTURES\\NETTOP.PNG", "TEXTURES\\NETTOP2.PNG", "TEXTURES\\SHAD.BMP",
-        "TEXTURES\\SHADMASK.BMP", "MODELS\\BALLM.DFF", "MODELS\\NETPOSTS.DFF"};
+        "TEXTURES\\SHADMASK.BMP", "MODELS\\BALLM.DFF", "MODELS\\NETPOSTS.DFF",
+        // The overlay's images where the match loads them, and the power bar.
+        "TEXTURES\\POWS.PNG", "TEXTURES\\IGHUD1.PNG", "TEXTURES\\IGHUD1M.PNG", "TEXTURES\\IGHUD2.PNG",
+        "TEXTURES\\IGHUD2M.PNG", "TEXTURES\\FOOTPRIN.PNG", "TEXTURES\\CAPTIONS.PNG", "TEXTURES\\STAR.PNG",
+        "TEXTURES\\STARM.PNG", "TEXTURES\\NETSHAD.PNG", "TEXTURES\\NETSHADM.PNG", "MODELS\\POWERCYL.DFF",
+        "MODELS\\POWERCY2.DFF", "MODELS\\POWER1P.DFF", "MODELS\\POWER2P.DFF", "MODELS\\POWER3P.DFF",
+        "MODELS\\POWER4P.DFF", "MODELS\\POWERCOM.DFF"};
     for (const char* path : kNeeded)
         EXPECT_TRUE(HasEntry(entries, path)) << path;
 }
@@ -142,7 +148,7 @@ TEST_F(DataTextureDictionaryTest, EveryTextureIsInItsStoredFormat)
     }
 }
 
-TEST_F(DataTextureDictionaryTest, TheBallAndTheNetPostAreModelsOfTheirSizes)
+TEST_F(DataTextureDictionaryTest, TheMatchModelsAreOfTheirSizes)
 {
     struct Model
     {
@@ -153,6 +159,10 @@ TEST_F(DataTextureDictionaryTest, TheBallAndTheNetPostAreModelsOfTheirSizes)
     const Model models[] = {
         {"MODELS\\BALLM.DFF", {-0.05f, -0.05f, -0.05f}, {0.05f, 0.05f, 0.05f}},
         {"MODELS\\NETPOSTS.DFF", {-0.075f, 0.0f, -0.075f}, {0.075f, 1.067f, 0.075f}},
+        {"MODELS\\POWERCYL.DFF", {-0.4f, 0.0f, -0.4f}, {0.4f, 0.1f, 0.4f}},
+        {"MODELS\\POWERCY2.DFF", {-0.45f, 0.0f, -0.45f}, {0.45f, 0.05f, 0.45f}},
+        {"MODELS\\POWER1P.DFF", {-0.15f, 0.0f, -0.15f}, {0.15f, 0.0f, 0.15f}},
+        {"MODELS\\POWERCOM.DFF", {-0.15f, 0.0f, -0.15f}, {0.15f, 0.0f, 0.15f}},
     };
     for (const Model& model : models)
     {
@@ -183,19 +193,20 @@ TEST_F(DataTextureDictionaryTest, TheBallAndTheNetPostAreModelsOfTheirSizes)
     }
 }
 
-// The 54 commands of the roster, in the reader's order.
+// The 55 commands of the roster, in the reader's order.
 const CInfCommand kRosterCommands[] = {
-    {0, "WALKINGSPEED"}, {1, "RUNNINGSPEED"}, {2, "MAXIMUMSPEED"}, {3, "NUMPLAYERS"}, {4, "NEWPLAYER"},
-    {5, "ENDPLAYER"},    {6, "NAME"},         {7, "SHORTNAME"},    {8, "COUNTRY"},    {9, "HOMETOWN"},
-    {10, "YEAR"},        {11, "SERVESPEED"},  {12, "HEIGHT"},      {13, "SURFACE"},   {14, "RANK"},
-    {15, "STRENGTH"},    {16, "MODELLOW"},    {17, "MODELMED"},    {18, "MODELHIGH"}, {19, "TEXDICT"},
-    {20, "VSCALE"},      {21, "HSCALE"},      {22, "STAMINA"},     {23, "POWER"},     {24, "SPEED"},
-    {25, "TEMPER"},      {26, "DOUBLES"},     {27, "SERVE"},       {28, "SMASH"},     {29, "LOB"},
-    {30, "TOPSPIN"},     {31, "SLICE"},       {32, "VOLLEY"},      {33, "DROPSHOT"},  {34, "FLAT"},
-    {35, "FOREHAND"},    {36, "BACKHAND"},    {37, "DOUBLEBACK"},  {38, "CLAY"},      {39, "GRASS"},
-    {40, "HARD"},        {41, "CARPET"},      {42, "FSHORTS"},     {43, "BSHORTS"},   {44, "ARM"},
-    {45, "LEG"},         {46, "HAND"},        {47, "SHOE"},        {48, "BSHIRT"},    {49, "FSHIRT"},
-    {50, "HAIR"},        {51, "FACE"},        {52, "TEETH"},       {53, "TUFT"},      {INF_END_OF_TABLE, ""}};
+    {0, "WALKINGSPEED"},   {1, "RUNNINGSPEED"}, {2, "MAXIMUMSPEED"}, {3, "NUMPLAYERS"}, {4, "NEWPLAYER"},
+    {5, "ENDPLAYER"},      {6, "NAME"},         {7, "SHORTNAME"},    {8, "COUNTRY"},    {9, "HOMETOWN"},
+    {10, "YEAR"},          {11, "SERVESPEED"},  {12, "HEIGHT"},      {13, "SURFACE"},   {14, "RANK"},
+    {15, "STRENGTH"},      {16, "MODELLOW"},    {17, "MODELMED"},    {18, "MODELHIGH"}, {19, "TEXDICT"},
+    {20, "VSCALE"},        {21, "HSCALE"},      {22, "STAMINA"},     {23, "POWER"},     {24, "SPEED"},
+    {25, "TEMPER"},        {26, "DOUBLES"},     {27, "SERVE"},       {28, "SMASH"},     {29, "LOB"},
+    {30, "TOPSPIN"},       {31, "SLICE"},       {32, "VOLLEY"},      {33, "DROPSHOT"},  {34, "FLAT"},
+    {35, "FOREHAND"},      {36, "BACKHAND"},    {37, "DOUBLEBACK"},  {38, "CLAY"},      {39, "GRASS"},
+    {40, "HARD"},          {41, "CARPET"},      {42, "FSHORTS"},     {43, "BSHORTS"},   {44, "ARM"},
+    {45, "LEG"},           {46, "HAND"},        {47, "SHOE"},        {48, "BSHIRT"},    {49, "FSHIRT"},
+    {50, "HAIR"},          {51, "FACE"},        {52, "TEETH"},       {53, "TUFT"},      {54, "ANNOUNCER"},
+    {INF_END_OF_TABLE, ""}};
 
 class CRosterFile : public CInfFile
 {
@@ -207,7 +218,8 @@ TEST_F(DataArchiveTest, TheRosterHoldsThirtyTwoPlayersWithEveryCommand)
     ASSERT_TRUE(roster.Load("SCRIPTS/PLAYERS.INF"));
     int players = 0;
     bool inPlayer = false;
-    bool seen[54] = {};
+    bool seen[55] = {};
+    bool announced[32] = {};
     bool ferol = false;
     char word[INF_TOKEN_SIZE];
     for (int32_t id = roster.GetCommand(kRosterCommands); id != INF_END_OF_FILE;
@@ -248,6 +260,16 @@ TEST_F(DataArchiveTest, TheRosterHoldsThirtyTwoPlayersWithEveryCommand)
             EXPECT_TRUE(roster.GetToken(word));
             EXPECT_LT(std::strlen(word), id >= 16 && id <= 18 ? 12u : id == 19 ? 10u : 32u) << word;
             break;
+        case 54:
+        {
+            // Each player has an announcer id of its own.
+            const float announcer = roster.GetValue();
+            ASSERT_GE(announcer, 0.0f);
+            ASSERT_LT(announcer, 32.0f);
+            EXPECT_FALSE(announced[static_cast<int>(announcer)]) << announcer;
+            announced[static_cast<int>(announcer)] = true;
+            break;
+        }
         default:
             if (id >= 42)
             {
@@ -273,7 +295,7 @@ TEST_F(DataArchiveTest, TheRosterHoldsThirtyTwoPlayersWithEveryCommand)
     }
     EXPECT_EQ(players, 32);
     EXPECT_TRUE(ferol);
-    for (int id = 0; id < 54; ++id)
+    for (int id = 0; id < 55; ++id)
         EXPECT_TRUE(seen[id]) << kRosterCommands[id].m_Keyword;
     EXPECT_EQ(m_Trace.Take().find("UNKNOWN"), std::string::npos);
 }
@@ -295,7 +317,8 @@ TEST_F(DataArchiveTest, TheGamesRosterReaderReadsThePlayersAndTheirCountries)
     EXPECT_FLOAT_EQ(walking, 1.67f);
     EXPECT_FLOAT_EQ(running, 5.5f);
     EXPECT_FLOAT_EQ(maximum, 5.5f);
-    EXPECT_STREQ(roster[0].m_Name, "Ferol Vantor");
+    // The tour's human player, the calendar's figure, is the last entry.
+    EXPECT_STREQ(roster[31].m_Name, "Ferol Vantor");
     const std::string log = m_Trace.Take();
     EXPECT_EQ(log.find("Bad "), std::string::npos) << log;
     EXPECT_EQ(log.find("Unknown"), std::string::npos) << log;

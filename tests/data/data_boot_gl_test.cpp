@@ -16,22 +16,27 @@
 #include <vector>
 
 #include "app/credits.h"
-#include "app/device_dialog.h"
 #include "app/game_saves.h"
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
-#include "app/platform.h"
-#include "app/platform_pc.h"
 #include "app/tennis_app.h"
+#include "assets/player_profile.h"
+#include "frontend/face_select_screen.h"
+#include "frontend/menu_custom.h"
+#include "frontend/menu_player.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_variable.h"
+#include "match/game_state.h"
+#include "player/player.h"
+#include "platform/rt/rt.h"
 #include "overlay/onscreen.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
 #include "tests/data/data_fixture.h"
+#include "tests/support/boot_platform.h"
 #include "tools/datamake/canvas.h"
 
 namespace
@@ -42,34 +47,8 @@ constexpr uint8_t KEY_ESCAPE = 0x01;
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_UP = 0xC8;
 constexpr uint8_t KEY_RIGHT = 0xCD;
-
-// The display choice takes the default mode; frames are not shown anywhere
-// (the pictures are read from the camera raster).
-class CBootChooser : public CDeviceChooser
-{
-public:
-    int32_t Run(CDeviceDialog& dialog) override { return dialog.OnInitDialog() ? dialog.OnOk() : 0; }
-    void ShowMessage(const char*, const char*) override {}
-};
-
-class CBootPlatform : public CPlatform
-{
-public:
-    RwDebugHandler GetDebugMessageHandler() override { return nullptr; }
-    uint32_t GetTimeMs() override { return 0; }
-    bool ShowCameraRaster(RwCamera*) override { return true; }
-    bool SelectDevice(RwSkel& app) override
-    {
-        m_PlatformPC.SetDeviceChooser(&m_Chooser);
-        return m_PlatformPC.SelectDevice(app);
-    }
-    RwMemoryFunctions* GetMemoryFunctions() override { return nullptr; }
-    bool InstallFileSystem() override { return m_PlatformPC.InstallFileSystem(); }
-    bool OnInitialised() override { return true; }
-
-    CBootChooser m_Chooser;
-    CPlatformPC m_PlatformPC;
-};
+constexpr uint8_t KEY_DOWN = 0xD0;
+constexpr uint8_t KEY_SPACE = 0x39;
 
 class DataBootGlTest : public ::testing::Test
 {
@@ -114,26 +93,37 @@ protected:
     // dictionaries, which went with the application).
     void EndApp()
     {
-        SOUND_Shutdown();
-        DeleteTennisApp();
-        if (gc_2DRender.m_Brush)
-            Rt2dBrushDestroy(gc_2DRender.m_Brush);
-        gc_2DRender.~COnscreen();
-        new (&gc_2DRender) COnscreen();
-        gc_PakFile.Close();
-        gc_Frontend.Free();
-        gc_Frontend.GotoMenu("", 0, true);
-        GetMainLoop() = CMainLoop{};
+        testsupport::EndBootedGame();
+        gc_GameState.SetInMatch(false);
+        gc_GameState.SetMenuUp(true);
     }
 
     // One frame as the main loop runs it: input polled, then the frame.
-    bool Frame(std::initializer_list<uint8_t> keys = {})
+    bool Frame(std::initializer_list<uint8_t> keys = {}, float seconds = STEP)
     {
         m_Input.ReleaseAllKeys();
         for (uint8_t key : keys)
             m_Input.SetKey(key, true);
         PollInput();
-        return m_App->Update(STEP);
+        const bool ran = m_App->Update(seconds);
+        GetMainLoop().CountFrame();
+        return ran;
+    }
+
+    // The game started as WinMain starts it and led to the main page, with
+    // the first pad on the keyboard.
+    void BootToTheMainPage()
+    {
+        ASSERT_TRUE(m_App->RwInitialise(nullptr));
+        gc_Sound.Initialize();
+        InitPads();
+        m_App->m_Pads[0].SetDefaultBindings(0, false);
+        m_App->m_Pads[0].Enable();
+        RunUntilPage("TITLESCREEN", 10, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("LANGUAGESELECTIONMENU", 600, 30);
+        Frame({KEY_ENTER});
+        RunUntilPage("MAINMENUPC", 600, 30);
     }
 
     std::string CurrentPage() const
@@ -191,7 +181,7 @@ protected:
     char m_Previous[4096] = {};
     input::FakeSystem m_Input;
     std::unique_ptr<kit::Device> m_Device;
-    CBootPlatform m_Platform;
+    testsupport::CBootPlatform m_Platform;
     CTennisApp* m_App = nullptr;
     std::unique_ptr<datamake::Canvas> m_Shot;
     int m_Width = 0;
@@ -252,6 +242,100 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
                               "Failed to load texture dictionary", "Failed to open text script",
                               "Failed to open component file", "Failed to open string define file"})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+}
+
+// Ninety seconds without a key on the main page start a demonstration
+// between two computer players; its points end in replays and cut-scenes
+// (the players of the sample data do not strike yet, so the rules are told
+// of each point); a key ends it on "MainMenu".
+TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
+{
+    BootToTheMainPage();
+    for (int i = 0; i < 88; ++i)
+        Frame({}, 1.0f);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 4 && !gc_GameState.IsInMatch(); ++i)
+        Frame({}, 1.0f);
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    ASSERT_TRUE(m_App->m_DemoRunning);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 2);
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "AUSIE");
+    ASSERT_NE(m_App->m_Players[1], nullptr);
+    EXPECT_TRUE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_TRUE(m_App->m_Players[1]->IsComputerControlled());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("demo_1_match");
+    EXPECT_GT(Count(270, 18, 370, 40, White), 20) << "no \"D E M O\"";
+    EXPECT_GT(Count(40, 32, 130, 62, White), 20) << "no score panel";
+
+    int scenes = 0;
+    for (int point = 0; point < 3; ++point)
+    {
+        gc_GameState.PointFinished(point % 2, 1, 0.2f);
+        bool seen = false;
+        bool ended = false;
+        for (int i = 0; i < 600 && !ended; ++i)
+        {
+            Frame();
+            if (m_App->IsCutSceneRunning())
+            {
+                if (!seen && point == 1)
+                    Screenshot("demo_2_cut_scene");
+                seen = true;
+            }
+            ended = seen && !m_App->IsCutSceneRunning();
+        }
+        scenes += ended ? 1 : 0;
+    }
+    EXPECT_EQ(scenes, 3);
+    EXPECT_EQ(gc_GameState.GetPointValue(0) + gc_GameState.GetPointValue(1), 45) << "15 - 30 or 30 - 15";
+    EXPECT_TRUE(m_App->m_DemoRunning);
+
+    Frame({KEY_SPACE});
+    RunUntilPage("MAINMENU", 120, 30);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_FALSE(m_App->m_DemoRunning);
+    Screenshot("demo_3_main_menu");
+    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+}
+
+// A line-up handed over as the menu screens make it: a human on pad 0
+// against the computer on ENGLAND. The pause key opens "PCPauseMenu", whose
+// second item leaves the court for "MainMenu".
+TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
+{
+    BootToTheMainPage();
+    m_App->SetGamePlayers(0, 0, -1, 3, -1, -1, -1, -1);
+    m_App->SetSelectedPlayer(0, 3);
+    m_App->SetSelectedPlayer(1, 20);
+    gc_Frontend.SetVariableString("COURTNAME", "ENGLAND");
+    gc_Frontend.SetVariableInt("GAMEMODE", 2);
+    gc_Frontend.EndMenu(0);
+    Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("COURTID"), 10);
+    ASSERT_NE(m_App->m_Players[0], nullptr);
+    EXPECT_FALSE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_EQ(m_App->m_Players[0]->GetController(), 0);
+    EXPECT_STREQ(m_App->m_Players[0]->m_DefaultName, "1P");
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("handover_1_match");
+
+    Frame({KEY_ESCAPE});
+    EXPECT_TRUE(m_App->IsPaused());
+    RunUntilPage("PCPAUSEMENU", 60, 30);
+    Screenshot("handover_2_pause");
+    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    Frame({KEY_DOWN});
+    Frame();
+    Frame({KEY_ENTER});
+    RunUntilPage("MAINMENU", 120, 30);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_EQ(gc_Frontend.GetVariableInt("QUITCOURT"), 1);
+    Screenshot("handover_3_main_menu");
 }
 
 // The credits list fits the screen: each line in the font the credits roll
@@ -338,6 +422,256 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
     RunUntilPage("TITLESCREEN", 10, 30);
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
+}
+
+// The match set-up from the main page to the hand-over: the rules page,
+// the places, the faces (each chooser confirms once its figure shows) and
+// the head-to-head card; then the match. A picture of every page.
+class DataSetUpGlTest : public DataBootGlTest
+{
+protected:
+    void Press(uint8_t key)
+    {
+        Frame({key});
+        Frame();
+    }
+
+    CMenuPlayer* Figure(const char* name)
+    {
+        CMenuPage* page = gc_Frontend.GetCurrentPage();
+        return page ? AsMenuPlayer(page->FindChild(name)) : nullptr;
+    }
+
+    // Each chooser confirms once its figure has its model; the page then
+    // leaves for the next. A sample data set without the players' move set
+    // shows no figure: then a confirm is refused and the walk ends on the
+    // faces (false).
+    bool ChooseFaces(const std::string& shot, std::initializer_list<const char*> figures, const char* next)
+    {
+        CMenuCustom* faces = static_cast<CMenuCustom*>(gc_Frontend.GetCurrentPage()->FindChild("FACES"));
+        EXPECT_NE(faces, nullptr);
+        if (!m_App->m_MoveSetFile)
+        {
+            for (int i = 0; i < 60; ++i)
+                Frame();
+            Press(KEY_ENTER);
+            Frame();
+            const auto* screen = faces ? static_cast<CFaceSelectScreen*>(faces->GetScreen()) : nullptr;
+            EXPECT_TRUE(screen && screen->GetState().confirmed[0] == 0)
+                << "a face was confirmed without its figure";
+            EXPECT_NE(CurrentPage(), next);
+            std::printf("The sample data has no players' move set: the faces take no confirm yet.\n");
+            return false;
+        }
+        for (const char* name : figures)
+        {
+            CMenuPlayer* figure = Figure(name);
+            EXPECT_NE(figure, nullptr) << name;
+            if (!figure)
+                return false;
+            for (int i = 0; i < 600 && !figure->HasModel(); ++i)
+                Frame();
+            EXPECT_TRUE(figure->HasModel()) << name << " shows no figure";
+            Frame();
+            Screenshot(shot + "_" + name);
+            Press(KEY_ENTER);
+        }
+        RunUntilPage(next, 120, 30);
+        return CurrentPage() == next;
+    }
+
+    // The log of the walk holds no fault of the data.
+    static void ExpectCleanLog(const std::string& log)
+    {
+        for (const char* fault :
+             {"UNKNOWN", "FAILED to load menu texture", "FAILED to get menu texture",
+              "Failed to load font texture", "Failed to open text script", "Failed to load DFF file FRONTEND",
+              "FAILED TO LOAD SPLINE", "not found", "MISSING", "is not a 3D model", "No human players"})
+            EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+    }
+
+    // At the hand-over: the front end has ended, with the mode and line-up.
+    void ExpectHandOver(int32_t mode)
+    {
+        EXPECT_TRUE(gc_Frontend.IsMenuFinished(true));
+        EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), mode);
+        EXPECT_EQ(m_App->GetGamePlayerPad(0), 0);
+        EXPECT_EQ(m_App->GetGamePlayerSlot(0), 0);
+        EXPECT_EQ(m_App->GetGamePlayerPad(1), -1);
+        EXPECT_EQ(m_App->GetGamePlayerSlot(1), 3);
+        EXPECT_TRUE(m_App->m_Singles);
+    }
+};
+
+TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
+{
+    CCapturedTrace trace;
+    BootToTheMainPage();
+    Press(KEY_ENTER); // Single Match, the first item
+    RunUntilPage("MATCHMENU", 120, 90);
+    Screenshot("setup_1_match");
+    EXPECT_GT(Count(150, 110, 490, 260, White), 100) << "no rule rows";
+    EXPECT_GT(Count(520, 240, 640, 360, Gold), 30) << "no cup";
+
+    for (int row = 0; row < 4; ++row)
+        Press(KEY_DOWN); // Start
+    Press(KEY_ENTER);
+    RunUntilPage("STARTSCREEN", 120, 60);
+    Screenshot("setup_2_places");
+    EXPECT_GT(Count(84, 136, 340, 392, [](datamake::Rgba p) { return p.b > 150 && p.r < 100; }), 1000)
+        << "no court";
+
+    Press(KEY_ENTER); // confirms place 1
+    RunUntilPage("PLAYERSELECTSINGLES", 120, 30);
+    Screenshot("setup_3_faces");
+    // The 32 portraits: skin and shirts over their blue ground.
+    EXPECT_GT(Count(60, 339, 572, 407, [](datamake::Rgba p) { return p.r > p.b + 30; }), 1000) << "no faces";
+    if (!ChooseFaces("setup_4_faces", {"1P", "2P"}, "MATCHVERSUS"))
+    {
+        ExpectCleanLog(trace.Take());
+        return;
+    }
+    Screenshot("setup_5_versus");
+    EXPECT_GT(Count(96, 110, 224, 238, [](datamake::Rgba p) { return p.r > 60 || p.g > 60; }), 1000)
+        << "no first head";
+
+    Frame({KEY_ENTER});
+    ExpectHandOver(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_GE(m_App->m_SelectedPlayers[i], 0);
+        EXPECT_LT(m_App->m_SelectedPlayers[i], 32);
+    }
+    EXPECT_NE(m_App->m_SelectedPlayers[0], m_App->m_SelectedPlayers[1]);
+    ExpectCleanLog(trace.Take());
+
+    // The next frame starts the match of that line-up with those players.
+    Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(m_App->m_Players[i], nullptr);
+        EXPECT_EQ(m_App->m_Players[i]->GetRosterRecord(),
+                  &m_App->GetPlayerRecord(m_App->m_SelectedPlayers[i]));
+    }
+    EXPECT_FALSE(m_App->m_Players[0]->IsComputerControlled());
+    EXPECT_TRUE(m_App->m_Players[1]->IsComputerControlled());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Screenshot("setup_6_match");
+}
+
+TEST_F(DataSetUpGlTest, PracticeHandsOverInGameModeOne)
+{
+    CCapturedTrace trace;
+    BootToTheMainPage();
+    Press(KEY_DOWN); // Practice
+    Press(KEY_ENTER);
+    RunUntilPage("PRACTICEMENU", 120, 60);
+    Screenshot("setup_practice");
+    Press(KEY_ENTER); // Start
+    RunUntilPage("STARTSCREEN", 120, 10);
+    Press(KEY_ENTER);
+    RunUntilPage("PLAYERSELECTSINGLES", 120, 10);
+    // Faces act in the single match's mode; practice is set at the hand-over.
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 2);
+    if (!ChooseFaces("setup_practice_faces", {"1P", "2P"}, "MATCHVERSUS"))
+    {
+        ExpectCleanLog(trace.Take());
+        return;
+    }
+    Frame({KEY_ENTER});
+    ExpectHandOver(1);
+    ExpectCleanLog(trace.Take());
+}
+
+TEST_F(DataSetUpGlTest, ArcadeSinglesSetsItsOwnLineUpAndChoosesOneFace)
+{
+    CCapturedTrace trace;
+    BootToTheMainPage();
+    Press(KEY_DOWN);
+    Press(KEY_DOWN); // Arcade
+    Press(KEY_ENTER);
+    RunUntilPage("ARCADEMENU", 120, 60);
+    Screenshot("setup_arcade");
+    Press(KEY_ENTER); // Arcade Singles
+    RunUntilPage("PLAYERSELECTSINGLES", 120, 30);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 3);
+    EXPECT_EQ(m_App->GetGamePlayerSlot(1), 3); // the screen's own line-up
+    if (!ChooseFaces("setup_arcade_faces", {"1P"}, "ARCADEREADY"))
+    {
+        ExpectCleanLog(trace.Take());
+        return;
+    }
+    Screenshot("setup_arcade_ready");
+    Frame({KEY_ENTER});
+    ExpectHandOver(3);
+    EXPECT_EQ(m_App->m_SelectedPlayers[1], -1); // the rounds draw the opponents
+    ExpectCleanLog(trace.Take());
+}
+
+// The arcade's cup turns in the middle of its page, lit by a light of its
+// own: gold, brighter on its lit side.
+TEST_F(DataSetUpGlTest, TheArcadeCupIsALitModel)
+{
+    BootToTheMainPage();
+    gc_Frontend.GotoMenu("ARCADEREADY", 0, false);
+    RunUntilPage("ARCADEREADY", 10, 90);
+    Screenshot("setup_lit_cup");
+    auto gold = [](datamake::Rgba p) { return p.r > 120 && p.g > 80 && p.b < p.g && p.r > p.b + 60; };
+    auto bright = [](datamake::Rgba p) { return p.r > 220 && p.g > 170 && p.b < 140; };
+    EXPECT_GT(Count(240, 120, 400, 360, gold), 2000) << "no cup";
+    EXPECT_GT(Count(240, 120, 400, 360, bright), 50) << "the cup is not lit";
+    EXPECT_GT(Count(240, 300, 400, 360, [](datamake::Rgba p) { return p.r < 60 && p.g < 60 && p.b < 60; }),
+              500)
+        << "no plinth";
+}
+
+// The pause page's panel in a five-set match: 30 x 5 + 295 = 445 wide, the
+// points column right of the last set's.
+TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
+{
+    BootToTheMainPage();
+    // The score display's images in their first slots: the serve marker is
+    // in slot 1.
+    for (const char* image : {"pows", "ighud1"})
+        gc_2DRender.LoadImage(image, nullptr);
+    CPlayerProfile records[2];
+    rt::CopyBounded(records[0].m_Name, sizeof records[0].m_Name, "Dario Quelle");
+    rt::CopyBounded(records[1].m_Name, sizeof records[1].m_Name, "Anouk Breslin");
+    CPlayer first(nullptr, 0, nullptr, &records[0]);
+    CPlayer second(nullptr, 1, nullptr, &records[1]);
+    first.SetDefaultName(1);
+    second.SetComputerControlled(true);
+    second.SetDefaultName(1);
+    gc_GameState.SetGameMode(2);
+    gc_Frontend.SetVariableInt("SETSPERMATCH", 5);
+    gc_GameState.SetSetsPerMatch(5, false);
+    gc_GameState.SetTeamPlayer(0, &first);
+    gc_GameState.SetTeamPlayer(1, &second);
+    gc_GameState.NewMatch(true);
+    for (int point = 0; point < 24; ++point) // team 0 takes the first set 6-0
+        gc_GameState.TeamWonPoint(0);
+    for (int point = 0; point < 6; ++point)
+        gc_GameState.TeamWonPoint(point % 2 == 0 ? 1 : 0);
+
+    gc_Frontend.GotoMenu("PCPAUSEMENU", 0, false);
+    RunUntilPage("PCPAUSEMENU", 10, 60);
+    Screenshot("setup_pause_panel");
+    gc_GameState.ClearTeams();
+
+    // The top line runs from x 96 to 540 at y 290 (the object at -24, 220).
+    auto lineBlue = [](datamake::Rgba p) { return p.r > 110 && p.r < 145 && p.g > 150 && p.b > 215; };
+    EXPECT_GT(Count(96, 290, 541, 291, lineBlue), 400);
+    EXPECT_EQ(Count(545, 290, 600, 291, lineBlue), 0);
+    // The names in orange, the points in yellow right of the last column.
+    EXPECT_GT(Count(186, 296, 330, 320,
+                    [](datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }),
+              30)
+        << "no name";
+    EXPECT_GT(Count(496, 296, 541, 360, [](datamake::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }),
+              20)
+        << "no points";
 }
 
 } // namespace

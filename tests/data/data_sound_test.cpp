@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "assets/player_profile.h"
+#include "core/pak_file.h"
+#include "match/commentary_table.h"
 #include "sound/pc_sound.h"
 #include "sound/pc_wave_reader.h"
+#include "sound/sound_manager.h"
 #include "tests/data/data_fixture.h"
 #include "tests/sound/sound_test_support.h"
 
@@ -31,15 +37,31 @@ protected:
     // The names of the sample list (the "*" bank marks left out).
     static std::vector<std::string> SampleNames()
     {
-        std::ifstream list("VOZA/filelist.txt");
         std::vector<std::string> names;
+        for (const Sample& sample : Samples())
+            names.push_back(sample.name);
+        return names;
+    }
+
+    struct Sample
+    {
+        std::string name;
+        int bank; // 1..5
+    };
+    static std::vector<Sample> Samples()
+    {
+        std::ifstream list("VOZA/filelist.txt");
+        std::vector<Sample> samples;
+        int bank = 1;
         std::string word;
         while (list >> word)
         {
-            if (word[0] != '*')
-                names.push_back(word);
+            if (word[0] == '*')
+                ++bank;
+            else
+                samples.push_back({word, bank});
         }
-        return names;
+        return samples;
     }
 
     soundtest::FakeSoundContext m_Context;
@@ -70,6 +92,133 @@ TEST_F(DataSoundTest, EverySampleOfTheListPlaysInEveryArenaAndLanguage)
             EXPECT_EQ(m_Trace.Take().find("Failed"), std::string::npos);
         }
     }
+}
+
+namespace
+{
+
+constexpr const char* kLanguages[] = {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"};
+constexpr int kQuietestPeak = 1036; // -30 dBFS
+
+// What a recording must be: a mono 16-bit wave at 22050 Hz, louder than
+// -30 dBFS at its peak, lasting `shortest` to `longest` seconds.
+void CheckRecording(CPakFile& pak, const std::string& path, double shortest, double longest)
+{
+    SCOPED_TRACE(path);
+    const int32_t handle = pak.OpenFile(path.c_str(), "rb");
+    ASSERT_NE(handle, 0) << "missing";
+    std::vector<uint8_t> bytes(pak.GetSize(handle));
+    ASSERT_EQ(pak.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), handle), bytes.size());
+    pak.CloseFile(handle);
+    CPCWaveReader reader;
+    ASSERT_EQ(reader.OpenFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size())), S_OK);
+    const audio::WaveFormat* format = reader.GetFormat();
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->channels, 1);
+    EXPECT_EQ(format->samplesPerSec, 22050u);
+    EXPECT_EQ(format->bitsPerSample, 16);
+    std::vector<uint8_t> data(reader.GetSize());
+    uint32_t read = 0;
+    ASSERT_EQ(reader.Read(data.data(), static_cast<uint32_t>(data.size()), &read), S_OK);
+    ASSERT_EQ(read, data.size());
+    int peak = 0;
+    for (size_t i = 0; i + 1 < data.size(); i += 2)
+        peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(data[i] | data[i + 1] << 8))));
+    EXPECT_GT(peak, kQuietestPeak);
+    const double seconds = static_cast<double>(data.size()) / 2.0 / 22050.0;
+    EXPECT_GE(seconds, shortest);
+    EXPECT_LE(seconds, longest);
+}
+
+} // namespace
+
+// Every sample of the list in every language and in both arenas' folders:
+// the menu's, the effects and the line judges', umpire's and name calls.
+TEST_F(DataSoundTest, EveryRecordingIsAWaveLoudEnoughAndOfASensibleLength)
+{
+    const std::vector<Sample> samples = Samples();
+    CPakFile sfx;
+    ASSERT_TRUE(sfx.Open("VOZA/AUDIO_SFX.PAK"));
+    for (const char* language : kLanguages)
+    {
+        CPakFile speech;
+        ASSERT_TRUE(speech.Open(("VOZA/AUDIO_" + std::string(language) + ".PAK").c_str())) << language;
+        for (const char* room : {"in_", "out_"})
+        {
+            for (const Sample& sample : samples)
+            {
+                SCOPED_TRACE(language);
+                switch (sample.bank)
+                {
+                case 1:
+                    CheckRecording(sfx, "menu\\" + sample.name, 0.03, 1.0);
+                    break;
+                case 2:
+                    CheckRecording(speech, std::string(room) + "line\\" + sample.name, 0.2, 3.0);
+                    break;
+                case 3:
+                    CheckRecording(speech, std::string(room) + "ump\\" + sample.name, 0.2, 3.0);
+                    break;
+                case 4:
+                    CheckRecording(sfx, std::string(room) + "sfx\\" + sample.name, 0.1, 10.0);
+                    break;
+                default:
+                    CheckRecording(speech, std::string(room) + "name\\" + sample.name, 0.2, 3.0);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Every line of the commentator's speech table in every language.
+TEST_F(DataSoundTest, EveryCommentaryLineIsRecordedInEveryLanguage)
+{
+    for (const char* language : kLanguages)
+    {
+        SCOPED_TRACE(language);
+        CPakFile speech;
+        ASSERT_TRUE(speech.Open(("VOZA/AUDIO_" + std::string(language) + ".PAK").c_str()));
+        for (int32_t line = 0; line < COMMENTARY_LINES; ++line)
+            CheckRecording(speech, std::string("comm\\") + GetCommentaryLineName(line) + ".wav", 0.5, 6.0);
+    }
+}
+
+// The banks sit where the game's sample ids expect them, and every roster
+// player has its two name calls in the name bank.
+TEST_F(DataSoundTest, TheListHoldsEveryIdTheGamePlaysAndEveryPlayersName)
+{
+    const std::vector<Sample> samples = Samples();
+    ASSERT_EQ(samples.size(), static_cast<size_t>(SOUND_NAME_CALL_FIRST + SOUND_NAME_CALL_COUNT));
+    auto bank = [&samples](int id) { return samples[static_cast<size_t>(id)].bank; };
+    EXPECT_EQ(bank(7), 1); // the last menu sample
+    EXPECT_EQ(bank(8), 2); // line calls 8..19
+    EXPECT_EQ(bank(19), 2);
+    EXPECT_EQ(bank(20), 3); // umpire 20..92
+    EXPECT_EQ(bank(92), 3);
+    EXPECT_EQ(bank(93), 4); // effects 93..116
+    EXPECT_EQ(bank(116), 4);
+    EXPECT_EQ(bank(SOUND_NAME_CALL_FIRST), 5);
+
+    ASSERT_TRUE(gc_PakFile.Open("DATAPC.PAK"));
+    CPlayerProfile* roster = nullptr;
+    float speeds[3];
+    const int32_t players =
+        LoadPlayersInf("SCRIPTS/PLAYERS.INF", &roster, &speeds[0], &speeds[1], &speeds[2]);
+    gc_PakFile.Close();
+    ASSERT_EQ(players, 32);
+    std::vector<bool> taken(PLAYER_ANNOUNCER_IDS, false);
+    for (int32_t i = 0; i < players; ++i)
+    {
+        const int32_t id = roster[i].m_AnnouncerId;
+        ASSERT_GE(id, 0) << roster[i].m_Name;
+        ASSERT_LT(id, PLAYER_ANNOUNCER_IDS) << roster[i].m_Name;
+        EXPECT_FALSE(taken[static_cast<size_t>(id)]) << roster[i].m_Name;
+        taken[static_cast<size_t>(id)] = true;
+        for (int32_t form = 0; form < 2; ++form)
+            EXPECT_EQ(bank(SOUND_NAME_CALL_FIRST + 2 * id + form), 5) << roster[i].m_Name;
+    }
+    delete[] roster;
 }
 
 // The streamed files: the menus' music, the match-end music and the crowd.

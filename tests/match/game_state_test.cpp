@@ -10,11 +10,16 @@
 #include "app/tennis_app.h"
 #include "camera/camera.h"
 #include "court/court.h"
+#include "assets/player_profile.h"
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
 #include "match/game_state.h"
-#include "player/player.h"
 #include "match/team.h"
+#include "player/player.h"
+#include "sound/pc_sound.h"
+#include "sound/sound_manager.h"
+#include "tests/core/pak_fixture.h"
+#include "tests/sound/sound_test_support.h"
 #include "tests/support/kit_session.h"
 
 namespace
@@ -310,9 +315,10 @@ TEST_F(MatchGameStateTest, FinalSetHasNoTieBreakAndBestOfThreeEnds)
     EXPECT_TRUE(GetTennisApp()->m_CutSceneRequested);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), (Message{0, SCORE_GAME_SET_AND_MATCH, 0, 0}));
-    EXPECT_EQ(
-        GetTennisApp()->m_ScoreMessages[(GetTennisApp()->m_NextScoreMessage + 3) % NUM_SCORE_MESSAGES].m_Hold,
-        20.0f);
+    EXPECT_EQ(GetTennisApp()
+                  ->m_ScoreMessages[(GetTennisApp()->m_NextScoreMessage + 3) % NUM_SCORE_MESSAGES]
+                  .m_HoldTime,
+              20.0f);
 }
 
 TEST_F(MatchGameStateTest, OneGameSetsWithoutTieBreakAreWonByTheFirstGame)
@@ -880,4 +886,125 @@ TEST_F(MatchGameStateTest, SetAndMatchPointsAreCaptioned)
         EXPECT_EQ(Messages().back(), m) << "point " << n;
     }
     EXPECT_EQ(GetTennisApp()->GetMatchOverCode(), 2);
+}
+
+namespace
+{
+
+// The umpire's calls as the sound back end is asked for them: with no
+// sample list every sample fails, and its log line names the sample id.
+class MatchUmpireCallsTest : public MatchGameStateTest
+{
+protected:
+    void SetUp() override
+    {
+        MatchGameStateTest::SetUp();
+        for (const char* name :
+             {"AUDIOMODE", "SFXVOLUME", "MUSICVOLUME", "SPEECHVOLUME", "CROWDVOLUME", "COMMENTARYVOLUME"})
+            m_Context.variables[name] = 255;
+        m_Context.variables["AUDIOMODE"] = 1;
+        gc_Sound.Initialize();
+    }
+    void TearDown() override
+    {
+        SOUND_Shutdown();
+        MatchGameStateTest::TearDown();
+    }
+
+    // The sample ids played since the last call, in the order they played
+    // (the ambient crowd's loops, 104 and 105, left out).
+    std::vector<int32_t> Calls()
+    {
+        for (int32_t step = 0; step < 60; ++step)
+            gc_Sound.Update(0.05f);
+        std::vector<int32_t> ids;
+        const std::string log = m_Trace.Take();
+        const std::string mark = "Failed to create and play sound: out_sfx\\#";
+        for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+        {
+            const int32_t id = std::atoi(log.c_str() + at + mark.size());
+            if (id != 104 && id != 105)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+
+    // Gives player `index` a roster record with announcer id `id`.
+    void SetAnnouncer(int32_t index, int16_t id)
+    {
+        static CPlayerProfile s_Records[4];
+        s_Records[index].m_AnnouncerId = id;
+        m_Players[static_cast<size_t>(index)]->SetRosterRecord(&s_Records[index], false);
+    }
+
+    soundtest::FakeSoundContext m_Context;
+    CCapturedTrace m_Trace;
+};
+
+bool Has(const std::vector<int32_t>& ids, int32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+// A game's winner is named in the form of who plays the player: the
+// human's call of its announcer id, or the computer's just after it.
+TEST_F(MatchUmpireCallsTest, NamesFollowTheAnnouncerIdAndTheControl)
+{
+    StartMatch(2);
+    SetAnnouncer(0, 5);
+    SetAnnouncer(1, 9);
+    m_Players[1]->SetComputerControlled(true);
+    for (int32_t i = 0; i < 3; ++i)
+        WinPoint(0);
+    Calls();
+    WinPoint(0);
+    std::vector<int32_t> ids = Calls();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_GE(ids[0], 73);
+    EXPECT_LE(ids[0], 75);
+    EXPECT_EQ(ids[1], SOUND_NAME_CALL_FIRST + 10);
+    WinGame(1);
+    ids = Calls();
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST + 19));
+    EXPECT_FALSE(Has(ids, SOUND_NAME_CALL_FIRST + 18));
+}
+
+TEST_F(MatchUmpireCallsTest, DoublesNamesBothPlayersAndSkipsAPlayerWithoutAnId)
+{
+    StartMatch(2, false);
+    SetAnnouncer(0, 0);
+    SetAnnouncer(1, 31);
+    m_Players[1]->SetComputerControlled(true);
+    WinGame(0);
+    std::vector<int32_t> ids = Calls();
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST));
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST + 63));
+    // No name call stands on a call of the score.
+    for (int32_t id : ids)
+        EXPECT_TRUE(id < 77 || id >= SOUND_NAME_CALL_FIRST) << id;
+
+    SetAnnouncer(2, -1);
+    SetAnnouncer(3, 7);
+    WinGame(1);
+    ids = Calls();
+    EXPECT_TRUE(Has(ids, SOUND_NAME_CALL_FIRST + 14));
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](int32_t id) { return id >= SOUND_NAME_CALL_FIRST; }),
+              1);
+}
+
+// The let is called with its own samples, after the "set" of "Game and
+// set" (68), then the serve to replay.
+TEST_F(MatchUmpireCallsTest, LetCallsTheLetAndTheServeToReplay)
+{
+    StartMatch(2);
+    ServePoint();
+    MatchBall().m_InPlay = true;
+    Calls();
+    gc_GameState.Let();
+    const std::vector<int32_t> ids = Calls();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_TRUE(ids[0] == 69 || ids[0] == 70) << ids[0];
+    EXPECT_TRUE(ids[1] == 62 || ids[1] == 63) << ids[1];
 }

@@ -21,11 +21,11 @@ std::vector<uint8_t> ShortWave()
 class PcSoundTest : public SoundFolderTest
 {
 protected:
-    // The sample list a, b, *, c, *, d, *, e, f with every sample present in
-    // the folders of both arena sizes.
+    // The sample list a, b, *, c, *, d, *, e, f, *, g with every sample
+    // present in the folders of both arena sizes.
     void MakeBankedData()
     {
-        soundtest::WriteText("VOZA/filelist.txt", "a b\n* c *\nd * e f\n");
+        soundtest::WriteText("VOZA/filelist.txt", "a b\n* c *\nd * e f\n* g\n");
         pak::PakBuilder sfx;
         pak::PakBuilder speech;
         for (const char* prefix : {"in_", "out_"})
@@ -34,6 +34,7 @@ protected:
             sfx.AddFile(std::string(prefix) + "sfx\\f", ShortWave());
             speech.AddFile(std::string(prefix) + "line\\c", ShortWave());
             speech.AddFile(std::string(prefix) + "ump\\d", ShortWave());
+            speech.AddFile(std::string(prefix) + "name\\g", ShortWave());
         }
         sfx.AddFile("menu\\a", ShortWave());
         sfx.AddFile("menu\\b", std::vector<uint8_t>{'R', 'I', 'F', 'F'}); // not a wave
@@ -66,9 +67,10 @@ TEST_F(PcSoundTest, SampleListStarsSplitTheBanksIntoTheirFolders)
         m_Context.arenaSize = arena;
         Start();
         OpenSpeech(1);
-        // a: menu; c: line calls; d: umpire; e, f: effects. b is no wave.
-        const bool expected[] = {true, false, true, true, true, true};
-        for (int index = 0; index < 6; ++index)
+        // a: menu; c: line calls; d: umpire; e, f: effects; g: a name
+        // call. b is no wave.
+        const bool expected[] = {true, false, true, true, true, true, true};
+        for (int index = 0; index < 7; ++index)
         {
             SOUND_PlaySample(index, 11, 16383, 16383, -1);
             EXPECT_EQ(SOUND_IsChannelPlaying(11), expected[index])
@@ -84,7 +86,7 @@ TEST_F(PcSoundTest, SampleIndexOutsideTheListLeavesTheChannelSilent)
     Start();
     SOUND_PlaySample(0, 4, 100, 100, -1);
     ASSERT_TRUE(SOUND_IsChannelPlaying(4));
-    for (int index : {-1, 6, 5000})
+    for (int index : {-1, 7, 5000})
     {
         SOUND_PlaySample(index, 4, 100, 100, -1);
         EXPECT_FALSE(SOUND_IsChannelPlaying(4)) << index;

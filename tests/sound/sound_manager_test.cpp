@@ -13,7 +13,7 @@ using soundtest::SoundFolderTest;
 namespace
 {
 
-// 106 effect samples s0..s105 in one bank (the list has no "*"), each a
+// 190 effect samples s0..s189 in one bank (the list has no "*"), each a
 // short wave, and two crowd streams and the music as wave files.
 class SoundManagerTest : public SoundFolderTest
 {
@@ -23,7 +23,7 @@ protected:
         SoundFolderTest::SetUp();
         std::string list;
         pak::PakBuilder sfx;
-        for (int i = 0; i < 106; ++i)
+        for (int i = 0; i < 190; ++i)
         {
             const std::string name = "s" + std::to_string(i);
             list += name + "\n";
@@ -60,9 +60,19 @@ TEST_F(SoundManagerTest, SampleLevelsFollowVolumeAndPan)
         int32_t right;
     };
     const Case cases[] = {
-        {8, -1, -2.0f, 6, 16382, 16382},   {19, 1, -2.0f, 6, 64, 64},    {20, -1, 0.5f, 11, 8191, 16382},
-        {92, -1, -0.5f, 11, 16382, 8191},  {93, -1, -3.0f, 2, 16382, 0}, {103, -1, 3.0f, 2, 0, 16382},
-        {104, 300, 0.0f, 0, 16382, 16382}, {7, -7, -2.0f, 0, 0, 0},
+        {8, -1, -2.0f, 6, 16382, 16382},
+        {19, 1, -2.0f, 6, 64, 64},
+        {20, -1, 0.5f, 11, 8191, 16382},
+        {92, -1, -0.5f, 11, 16382, 8191},
+        {93, -1, -3.0f, 2, 16382, 0},
+        {103, -1, 3.0f, 2, 0, 16382},
+        {104, 300, 0.0f, 0, 16382, 16382},
+        {7, -7, -2.0f, 0, 0, 0},
+        // The umpire's name calls play on the speech channel.
+        {116, -1, -2.0f, 0, 16382, 16382},
+        {117, -1, -2.0f, 11, 16382, 16382},
+        {180, -1, -2.0f, 11, 16382, 16382},
+        {181, -1, -2.0f, 0, 16382, 16382},
     };
     for (const Case& c : cases)
     {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -167,21 +169,28 @@ TEST(ToolsSfxSynthTest, RecipesMakeTheSameWaveEveryTime)
 {
     std::vector<sfxsynth::Recipe> recipes;
     std::string error;
-    ASSERT_TRUE(sfxsynth::ParseRecipes("# menu\nmenu/a.wav click 1000 0.1\nmusic/m.wav music 2 120\n",
+    ASSERT_TRUE(sfxsynth::ParseRecipes("# menu\nmenu/a.wav click 1000 0.1\nmusic/m.wav song 0 2 120 0 5\n"
+                                       "in/a.wav room menu/a.wav 0.3 0.5\n",
                                        &recipes, &error));
-    ASSERT_EQ(recipes.size(), 2u);
-    std::vector<int16_t> first, second;
-    int channels = 0;
-    ASSERT_TRUE(sfxsynth::Synthesise(recipes[0], &first, &channels, &error));
-    EXPECT_EQ(channels, 1);
-    EXPECT_EQ(first.size(), static_cast<size_t>(sfxsynth::kSampleRate / 10));
-    ASSERT_TRUE(sfxsynth::Synthesise(recipes[0], &second, &channels, &error));
-    EXPECT_EQ(first, second);
-    // The music is stereo and cut to whole bars (two seconds at 120 beats a
-    // minute is one bar).
-    ASSERT_TRUE(sfxsynth::Synthesise(recipes[1], &first, &channels, &error));
-    EXPECT_EQ(channels, 2);
-    EXPECT_EQ(first.size(), static_cast<size_t>(2 * 2 * sfxsynth::kSampleRate));
+    ASSERT_EQ(recipes.size(), 3u);
+    std::map<std::string, sfxsynth::Sound> made;
+    sfxsynth::Sound first, second;
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[0], made, &first, &error));
+    EXPECT_EQ(first.m_Channels, 1);
+    EXPECT_EQ(first.m_Samples.size(), static_cast<size_t>(sfxsynth::kSampleRate / 10));
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[0], made, &second, &error));
+    EXPECT_EQ(first.m_Samples, second.m_Samples);
+    made["menu/a.wav"] = first;
+    // The room rings on after the sound, at the same peak.
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[2], made, &second, &error)) << error;
+    EXPECT_EQ(second.m_Samples.size(), first.m_Samples.size() + sfxsynth::kSampleRate / 2);
+    auto peak = [](const std::vector<int16_t>& s) { return *std::max_element(s.begin(), s.end()); };
+    EXPECT_NEAR(peak(second.m_Samples), peak(first.m_Samples), 2);
+    // The music is stereo and made of whole bars (two bars of four beats at
+    // 120 beats a minute last four seconds).
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[1], made, &first, &error));
+    EXPECT_EQ(first.m_Channels, 2);
+    EXPECT_EQ(first.m_Samples.size(), static_cast<size_t>(2 * 4 * sfxsynth::kSampleRate));
 
     const std::vector<uint8_t> wave = sfxsynth::MakeWave({1, -1}, 1);
     ASSERT_EQ(wave.size(), 48u);
@@ -192,19 +201,42 @@ TEST(ToolsSfxSynthTest, RecipesMakeTheSameWaveEveryTime)
     EXPECT_EQ(wave[47], 0xFF);
 }
 
+// A looping piece ends where it begins: its last samples run into its
+// first without a step, as a loop of the murmur does.
+TEST(ToolsSfxSynthTest, LoopsCloseWithoutAStep)
+{
+    std::vector<sfxsynth::Recipe> recipes;
+    std::string error;
+    ASSERT_TRUE(sfxsynth::ParseRecipes("m.wav song 0 2 120 0 5\nc.wav ambient 2 0.5 3\n", &recipes, &error));
+    for (const sfxsynth::Recipe& recipe : recipes)
+    {
+        sfxsynth::Sound sound;
+        ASSERT_TRUE(sfxsynth::Synthesise(recipe, {}, &sound, &error)) << error;
+        const std::vector<int16_t>& s = sound.m_Samples;
+        const size_t c = static_cast<size_t>(sound.m_Channels);
+        int largestStep = 0;
+        for (size_t i = c; i < s.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(s[i] - s[i - c]));
+        const int seam = std::abs(s[0] - s[s.size() - c]);
+        EXPECT_LE(seam, largestStep) << recipe.m_Path;
+        EXPECT_GT(largestStep, 0) << recipe.m_Path;
+    }
+}
+
 TEST(ToolsSfxSynthTest, BadRecipesAreRefusedWithAReason)
 {
     std::vector<sfxsynth::Recipe> recipes;
     std::string error;
     EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav click 10x 0.1\n", &recipes, &error));
     EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav\n", &recipes, &error));
-    std::vector<int16_t> samples;
-    int channels = 0;
-    for (const char* line : {"a.wav click 1000\n", "a.wav whistle 1 2\n", "a.wav click 1000 0\n"})
+    EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav room\n", &recipes, &error));
+    sfxsynth::Sound sound;
+    for (const char* line : {"a.wav click 1000\n", "a.wav whistle 1 2\n", "a.wav click 1000 0\n",
+                             "a.wav room none.wav 0.3 0.5\n"})
     {
         recipes.clear();
         ASSERT_TRUE(sfxsynth::ParseRecipes(line, &recipes, &error)) << line;
-        EXPECT_FALSE(sfxsynth::Synthesise(recipes[0], &samples, &channels, &error)) << line;
+        EXPECT_FALSE(sfxsynth::Synthesise(recipes[0], {}, &sound, &error)) << line;
         EXPECT_FALSE(error.empty());
     }
 }

@@ -19,6 +19,7 @@
 #include "tools/figure/figure_clump.h"
 #include "tools/figure/output_file.h"
 #include "tools/figure/player_look.h"
+#include "tools/figure/portrait_painter.h"
 #include "tools/figure/skeleton.h"
 #include "tools/figure/tool_kit.h"
 
@@ -322,6 +323,36 @@ TEST(FigureLooksTest, LooksReadWithTheirLineNumbersOnError)
         error.clear();
         EXPECT_FALSE(figure::ParseLooks(bad, &looks, &error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << bad << ": " << error;
+    }
+}
+
+// A portrait sheet holds one cell per look, left to right and top to bottom:
+// the ground shows at each cell's top corners, the skin on the cheek and
+// the shirt at its bottom middle.
+TEST(FigurePortraitTest, EachCellWearsItsLook)
+{
+    std::vector<figure::Look> looks;
+    std::string error;
+    ASSERT_TRUE(figure::ParseLooks("A male short skin=D9A882 shirt=C8202A\n"
+                                   "B female bun skin=5A3A2A shirt=1E7A3C\n"
+                                   "C male long skin=F1C8A8 shirt=F2D020\n",
+                                   &looks, &error))
+        << error;
+    const std::vector<const figure::Look*> order = {&looks[0], &looks[1], &looks[2]};
+    const datamake::Canvas sheet = figure::PaintPortraitSheet(order, 2, 64);
+    ASSERT_EQ(sheet.Width(), 128);
+    ASSERT_EQ(sheet.Height(), 128);
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const int x0 = static_cast<int>(i % 2) * 64, y0 = static_cast<int>(i / 2) * 64;
+        const datamake::Rgba corner = sheet.Get(x0 + 1, y0 + 1), skin = sheet.Get(x0 + 25, y0 + 32);
+        const datamake::Rgba shirt = sheet.Get(x0 + 12, y0 + 62);
+        EXPECT_GT(corner.b, corner.r) << i;
+        EXPECT_EQ(corner.a, 255) << i;
+        EXPECT_EQ(skin.r, order[i]->m_Skin.r) << i;
+        EXPECT_EQ(skin.g, order[i]->m_Skin.g) << i;
+        EXPECT_EQ(shirt.r, order[i]->m_Shirt.r) << i;
+        EXPECT_EQ(shirt.g, order[i]->m_Shirt.g) << i;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "assets/world_stream.h"
 #include "tools/chunkdump/chunk_files.h"
+#include "tools/datamake/kit_clump.h"
 
 namespace arena
 {
@@ -361,26 +362,9 @@ RpClump* BuildModel(const std::vector<Quad>& quads, std::string* error, bool lit
         *error = "the kit cannot make the model's materials";
         return nullptr;
     }
-    RpClump* clump = RpClumpCreate();
-    RpAtomic* atomic = RpAtomicCreate();
-    RwFrame* frame = RwFrameCreate();
-    if (!clump || !atomic || !frame)
-    {
-        if (clump)
-            RpClumpDestroy(clump);
-        if (atomic)
-            RpAtomicDestroy(atomic);
-        if (frame)
-            RwFrameDestroy(frame);
-        RpGeometryDestroy(geometry);
+    RpClump* clump = datamake::ClumpOfGeometry(geometry);
+    if (!clump)
         *error = "the kit cannot make a model";
-        return nullptr;
-    }
-    RpClumpSetFrame(clump, frame);
-    RpAtomicSetFrame(atomic, frame);
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpClumpAddAtomic(clump, atomic);
     return clump;
 }
 

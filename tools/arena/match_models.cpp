@@ -75,10 +75,66 @@ std::vector<Quad> NetPostQuads()
     };
 }
 
+std::vector<Quad> RingQuads(float radius, float height, int segments, RwRGBA colour)
+{
+    // The side away from the light keeps three quarters of its colour.
+    const auto at = [&](int segment, float y)
+    {
+        const double around = 2.0 * std::numbers::pi * segment / segments;
+        return RwV3d{static_cast<RwReal>(radius * std::cos(around)), y,
+                     static_cast<RwReal>(radius * std::sin(around))};
+    };
+    std::vector<Quad> quads;
+    for (int segment = 0; segment < segments; ++segment)
+    {
+        const double middle = 2.0 * std::numbers::pi * (segment + 0.5) / segments;
+        const double shade = 0.75 + 0.25 * std::cos(middle);
+        const RwRGBA lit = {Shade(colour.red * shade), Shade(colour.green * shade),
+                            Shade(colour.blue * shade), colour.alpha};
+        const RwV3d a = at(segment, 0.0f);
+        const RwV3d b = at(segment + 1, 0.0f);
+        const RwV3d c = at(segment + 1, height);
+        const RwV3d d = at(segment, height);
+        quads.push_back(CornerQuad(a, b, c, d, "", lit));
+        quads.push_back(CornerQuad(b, a, d, c, "", lit));
+    }
+    return quads;
+}
+
+std::vector<Quad> PlateQuads(float size, RwRGBA colour)
+{
+    const float half = size / 2.0f;
+    return {CornerQuad({-half, 0.0f, half}, {half, 0.0f, half}, {half, 0.0f, -half}, {-half, 0.0f, -half}, "",
+                       colour)};
+}
+
 bool WriteMatchModels(const std::filesystem::path& folder, std::string* error)
 {
-    return WriteModel(folder / "ballm.dff", BallQuads(), error) &&
-           WriteModel(folder / "NETPOSTS.DFF", NetPostQuads(), error);
+    constexpr float PLATE = 0.3f;
+    constexpr int RING_SEGMENTS = 24;
+    struct CPlate
+    {
+        const char* m_File;
+        RwRGBA m_Colour;
+    };
+    constexpr CPlate PLATES[] = {
+        {"power1p.dff", {255, 0, 0, 255}},      {"power2p.dff", {255, 255, 0, 255}},
+        {"power3p.dff", {32, 192, 32, 255}},    {"power4p.dff", {0, 32, 192, 255}},
+        {"powercom.dff", {160, 160, 160, 255}},
+    };
+    if (!WriteModel(folder / "ballm.dff", BallQuads(), error) ||
+        !WriteModel(folder / "NETPOSTS.DFF", NetPostQuads(), error) ||
+        !WriteModel(folder / "powercyl.dff", RingQuads(0.4f, 0.1f, RING_SEGMENTS, {255, 196, 48, 255}),
+                    error) ||
+        !WriteModel(folder / "powercy2.dff", RingQuads(0.45f, 0.05f, RING_SEGMENTS, {255, 255, 255, 255}),
+                    error))
+        return false;
+    for (const CPlate& plate : PLATES)
+    {
+        if (!WriteModel(folder / plate.m_File, PlateQuads(PLATE, plate.m_Colour), error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace arena

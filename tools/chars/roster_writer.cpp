@@ -96,6 +96,8 @@ std::string WriteRosterScript(const RosterScript& script)
         out += "\nNEWPLAYER\n";
         Line(out, "NAME", Quoted(v.m_Name));
         Line(out, "SHORTNAME", Quoted(v.m_ShortName));
+        if (v.m_AnnouncerId >= 0)
+            Line(out, "ANNOUNCER", std::to_string(v.m_AnnouncerId));
         Line(out, "COUNTRY", Quoted(v.m_Country));
         Line(out, "HOMETOWN", Quoted(v.m_HomeTown));
         Line(out, "YEAR", std::to_string(v.m_Year));
@@ -135,6 +137,7 @@ RosterEntry SampleRosterEntry(int32_t index)
     v.m_ServeSpeed = 170 + (index * 13) % 60;
     v.m_Height = 66 + (index * 5) % 14;
     v.m_Rank = index + 1;
+    v.m_AnnouncerId = static_cast<int16_t>(index % PLAYER_ANNOUNCER_IDS);
     v.m_Strength = 1u << (index % 7);
     if (index % 3 == 0)
         v.m_Strength |= PLAYER_STRENGTH_DOUBLEBACKHAND;

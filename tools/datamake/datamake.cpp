@@ -7,11 +7,15 @@
 //       one texture dictionary of the table's pictures ("<name> <width>
 //       <height> <format> <recipe> [<words>]")
 //   datamake models <output folder>
-//       the match models "ballm.dff" and "NETPOSTS.DFF"
+//       the match models: "ballm.dff", "NETPOSTS.DFF" and the power bar's
+//       rings and plates
+//   datamake menumodels <archive folder>
+//       the front end's models and splines under FRONTEND
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "tools/datamake/menu_models.h"
 #include "tools/datamake/painters.h"
 #include "tools/datamake/texture_dictionary.h"
 #include "tools/arena/match_models.h"
@@ -89,6 +93,24 @@ int Dictionary(const char* table, const std::string& fontDir, const std::filesys
     return 0;
 }
 
+int MenuModels(const std::filesystem::path& folder)
+{
+    std::string error;
+    if (!datamake::StartKit(&error))
+    {
+        fprintf(stderr, "datamake: %s\n", error.c_str());
+        return 1;
+    }
+    const bool written = datamake::WriteMenuModels(folder, &error);
+    datamake::StopKit();
+    if (!written)
+    {
+        fprintf(stderr, "datamake: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int Models(const std::filesystem::path& folder)
 {
     std::string error;
@@ -119,8 +141,11 @@ int main(int argc, char** argv)
         return Dictionary(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "models")
         return Models(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "menumodels")
+        return MenuModels(argv[2]);
     fprintf(stderr, "usage: datamake images <table> <font folder> <output folder>\n"
                     "       datamake txd <table> <font folder> <output file>\n"
-                    "       datamake models <output folder>\n");
+                    "       datamake models <output folder>\n"
+                    "       datamake menumodels <archive folder>\n");
     return 2;
 }

@@ -89,6 +89,88 @@ void Star(Canvas& c, double cx, double cy, double outer, Rgba colour)
     c.Polygon(points, colour);
 }
 
+// A person (human) or a screen with a chip (cpu) on a round plate.
+bool UserIcon(Canvas& c, const PictureSpec& spec, std::string* error)
+{
+    const std::string kind = spec.m_Words.empty() ? "" : spec.m_Words[0];
+    const double s = c.Width();
+    if (kind == "human")
+    {
+        c.RoundedRect(1, 1, s - 2, s - 2, s * 0.25, {40, 100, 200, 255});
+        c.Disc(s * 0.5, s * 0.36, s * 0.17, kWhite);
+        c.RoundedRect(s * 0.22, s * 0.58, s * 0.56, s * 0.34, s * 0.16, kWhite);
+        return true;
+    }
+    if (kind == "cpu")
+    {
+        c.RoundedRect(1, 1, s - 2, s - 2, s * 0.25, {170, 50, 50, 255});
+        c.RoundedRect(s * 0.22, s * 0.22, s * 0.56, s * 0.56, s * 0.06, kWhite);
+        c.RoundedRect(s * 0.32, s * 0.32, s * 0.36, s * 0.36, s * 0.04, {170, 50, 50, 255});
+        for (int i = 0; i < 3; ++i)
+        {
+            const double at = s * (0.34 + 0.16 * i);
+            c.Line(at, s * 0.1, at, s * 0.22, s / 16.0, kWhite);
+            c.Line(at, s * 0.78, at, s * 0.9, s / 16.0, kWhite);
+            c.Line(s * 0.1, at, s * 0.22, at, s / 16.0, kWhite);
+            c.Line(s * 0.78, at, s * 0.9, at, s / 16.0, kWhite);
+        }
+        return true;
+    }
+    *error = spec.m_Name + ": usericon needs human or cpu";
+    return false;
+}
+
+// The highlight around a face: a bright square ring.
+void FaceFrame(Canvas& c)
+{
+    const double s = c.Width();
+    for (int i = 0; i < 3; ++i)
+    {
+        const uint8_t alpha = static_cast<uint8_t>(255 - i * 70);
+        c.Line(i + 0.5, i + 0.5, s - i - 0.5, i + 0.5, 1.0, {255, 255, 255, alpha});
+        c.Line(i + 0.5, s - i - 0.5, s - i - 0.5, s - i - 0.5, 1.0, {255, 255, 255, alpha});
+        c.Line(i + 0.5, i + 0.5, i + 0.5, s - i - 0.5, 1.0, {255, 255, 255, alpha});
+        c.Line(s - i - 0.5, i + 0.5, s - i - 0.5, s - i - 0.5, 1.0, {255, 255, 255, alpha});
+    }
+}
+
+// The start screen's court: seen from behind the near baseline in true
+// perspective, drawn 1:1 over the screen box (84, 136) to (340, 392), so
+// that the near baseline lies at y 372, the net at 222 and the far baseline
+// at 158 (screen), centred on x 212.
+void JoinCourt(Canvas& c)
+{
+    constexpr double kCentre = 128.0;
+    constexpr double kHorizon = -137.2;
+    constexpr double kFocal = 277.7;
+    constexpr double kNear = 0.744;
+    constexpr double kHalfWidth = 89.0;
+    auto Y = [](double along) { return kHorizon + kFocal / (along + kNear); };
+    auto X = [](double across, double along) { return kCentre + across * kHalfWidth / (along + kNear); };
+    const double singles = 4.192 / 5.5325;
+    const double service = 6.54 / 11.98;
+    c.Polygon({X(-1.18, -0.06), Y(-0.06), X(1.18, -0.06), Y(-0.06), X(1.18, 1.06), Y(1.06), X(-1.18, 1.06),
+               Y(1.06)},
+              {28, 96, 70, 235});
+    c.Polygon({X(-1, 0), Y(0), X(1, 0), Y(0), X(1, 1), Y(1), X(-1, 1), Y(1)}, {40, 120, 200, 255});
+    const Rgba line{245, 245, 245, 255};
+    for (double across : {-1.0, -singles, singles, 1.0})
+        c.Line(X(across, 0), Y(0), X(across, 1), Y(1), 1.5, line);
+    for (double along : {0.0, 1.0})
+        c.Line(X(-1, along), Y(along), X(1, along), Y(along), 2.0, line);
+    for (double along : {0.5 - service / 2.0, 0.5 + service / 2.0})
+        c.Line(X(-singles, along), Y(along), X(singles, along), Y(along), 1.5, line);
+    c.Line(X(0, 0.5 - service / 2.0), Y(0.5 - service / 2.0), X(0, 0.5 + service / 2.0),
+           Y(0.5 + service / 2.0), 1.5, line);
+    // The net: a band above its line, its posts at the doubles sidelines.
+    const double netY = Y(0.5);
+    c.Polygon({X(-1.05, 0.5), netY - 12, X(1.05, 0.5), netY - 12, X(1.05, 0.5), netY, X(-1.05, 0.5), netY},
+              {20, 20, 24, 160});
+    c.Line(X(-1.05, 0.5), netY - 12, X(1.05, 0.5), netY - 12, 2.0, line);
+    c.Line(X(-1.05, 0.5), netY - 13, X(-1.05, 0.5), netY + 1, 2.0, {200, 200, 200, 255});
+    c.Line(X(1.05, 0.5), netY - 13, X(1.05, 0.5), netY + 1, 2.0, {200, 200, 200, 255});
+}
+
 void Backdrop(Canvas& c)
 {
     c.VerticalGradient({18, 34, 78, 255}, {4, 8, 24, 255});
@@ -358,6 +440,12 @@ bool PaintRecipe(const std::string& recipe, const PictureSpec& spec, const std::
         NetStrap(c);
     else if (recipe == "ballshadow")
         BallShadow(c);
+    else if (recipe == "usericon")
+        return UserIcon(c, spec, error);
+    else if (recipe == "faceframe")
+        FaceFrame(c);
+    else if (recipe == "joincourt")
+        JoinCourt(c);
     else
     {
         *error = spec.m_Name + ": unknown recipe " + recipe;

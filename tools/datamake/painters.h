@@ -33,8 +33,9 @@ bool ParsePictureTable(const std::string& text, bool withFormat, std::vector<Pic
 // Paints the picture. fontDir is the folder of the DejaVu faces (for the
 // recipes that write words). Recipes: backdrop, title, logo <words>, misc,
 // badges, pows, hud, captions, footprint, star, netshad, netmesh <level 1..5>,
-// netband, netstrap, ballshadow, mask <recipe> [<words>] (the recipe's alpha
-// as an opaque grey picture). False with a reason for an
+// netband, netstrap, ballshadow, usericon human|cpu, faceframe,
+// joincourt, mask <recipe> [<words>] (the recipe's alpha as an opaque grey
+// picture). False with a reason for an
 // unknown recipe or a face that cannot be read.
 bool Paint(const PictureSpec& spec, const std::string& fontDir, Canvas* out, std::string* error);
 

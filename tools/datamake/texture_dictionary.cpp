@@ -254,8 +254,8 @@ bool StartKit(std::string* error)
         *error = "the kit does not start";
         return false;
     }
-    if (!RpWorldPluginAttach() || !RpCollisionPluginAttach() || !AttachStreamPlugins() ||
-        !RwEngineOpen(nullptr) || !RwEngineStart())
+    if (!RpWorldPluginAttach() || !RpSplinePluginAttach() || !RpCollisionPluginAttach() ||
+        !AttachStreamPlugins() || !RwEngineOpen(nullptr) || !RwEngineStart())
     {
         *error = "the kit's plug-ins or device do not start";
         RwEngineTerminate();

@@ -14,6 +14,12 @@
 //       dictionary are officials: their textures, named by the look's name
 //       before the part names, go in each arena folder given, where the
 //       court reads its officials' textures
+//   figure portraits <looks> <roster script> <output folder>
+//       the roster players' portraits in their looks: "heads1c" and
+//       "heads1d" (entries 0..15 and 16..31, four across in cells of 32)
+//       and "HEADS1" to "HEADS8" (four entries each, two across in cells of
+//       64), as PNG pictures
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +38,7 @@
 #include "tools/figure/figure_clump.h"
 #include "tools/figure/output_file.h"
 #include "tools/figure/player_look.h"
+#include "tools/figure/portrait_painter.h"
 #include "tools/figure/props.h"
 #include "tools/figure/tool_kit.h"
 #include "tools/figure/text_table.h"
@@ -199,6 +206,56 @@ bool ReadRoster(const fs::path& script, const fs::path& scratch, std::vector<CPl
     return count > 0;
 }
 
+// The name of a roster player's dictionary: "chars\<TEXDICT>.txd".
+std::string DictionaryName(const CPlayerProfile& player)
+{
+    const std::string path = player.m_LowDictionary->m_Path;
+    return path.substr(6, path.size() - 10);
+}
+
+// The looks of the roster's players in roster order, found by their
+// dictionaries' names; false with a reason when one has none.
+bool RosterLooks(const std::vector<CPlayerProfile>& roster, const std::vector<figure::Look>& looks,
+                 std::vector<const figure::Look*>* out, std::string* error)
+{
+    for (const CPlayerProfile& player : roster)
+    {
+        const std::string name = DictionaryName(player);
+        const auto look =
+            std::find_if(looks.begin(), looks.end(),
+                         [&](const figure::Look& candidate) { return candidate.m_Name == name; });
+        if (look == looks.end())
+        {
+            *error = "no look for " + name + " (" + player.m_Name + ")";
+            return false;
+        }
+        out->push_back(&*look);
+    }
+    return true;
+}
+
+// The looks, the roster (read with `output` made as its scratch folder) and
+// each roster player's look; false with a reason.
+bool ReadPlayers(const fs::path& looksPath, const fs::path& script, const fs::path& output,
+                 std::vector<figure::Look>* looks, std::vector<CPlayerProfile>* roster,
+                 std::vector<const figure::Look*>* playerLooks, std::string* error)
+{
+    std::string text;
+    if (!figure::ReadText(looksPath, &text))
+    {
+        *error = "cannot read " + looksPath.string();
+        return false;
+    }
+    if (!figure::ParseLooks(text, looks, error))
+    {
+        *error = looksPath.string() + ": " + *error;
+        return false;
+    }
+    std::error_code code;
+    fs::create_directories(output, code);
+    return ReadRoster(script, output, roster, error) && RosterLooks(*roster, *looks, playerLooks, error);
+}
+
 // The figure's texture part of each of the roster's twelve texture slots.
 figure::Part PartOfSlot(int32_t slot)
 {
@@ -223,45 +280,27 @@ datamake::Canvas RacketStrings()
 int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& output,
              const std::vector<fs::path>& arenas)
 {
-    std::string text, error;
+    std::string error;
     std::vector<figure::Look> looks;
-    if (!figure::ReadText(looksPath, &text) || !figure::ParseLooks(text, &looks, &error))
-    {
-        fprintf(stderr, "figure: %s: %s\n", looksPath.string().c_str(),
-                error.empty() ? "cannot read" : error.c_str());
-        return 1;
-    }
     std::vector<CPlayerProfile> roster;
-    std::error_code code;
-    fs::create_directories(output, code);
-    if (!ReadRoster(script, output, &roster, &error))
+    std::vector<const figure::Look*> playerLooks;
+    if (!ReadPlayers(looksPath, script, output, &looks, &roster, &playerLooks, &error))
     {
         fprintf(stderr, "figure: %s\n", error.c_str());
         return 1;
     }
-    std::map<std::string, const figure::Look*> byName;
-    for (const figure::Look& look : looks)
-        byName[look.m_Name] = &look;
     std::map<std::string, bool> rosterNames;
-    for (const CPlayerProfile& player : roster)
+    for (size_t i = 0; i < roster.size(); ++i)
     {
-        // The dictionary's name: "chars\<TEXDICT>.txd".
-        std::string name = player.m_LowDictionary->m_Path;
-        name = name.substr(6, name.size() - 10);
-        rosterNames[name] = true;
-        const auto look = byName.find(name);
-        if (look == byName.end())
-        {
-            fprintf(stderr, "figure: no look for %s (%s)\n", name.c_str(), player.m_Name);
-            return 1;
-        }
+        const CPlayerProfile& player = roster[i];
+        rosterNames[DictionaryName(player)] = true;
         for (int32_t slot = 0; slot < CHARTEX_NUM_TEXTURES; ++slot)
         {
             const std::string texture = player.m_LowDictionary->m_TextureNames[slot];
             for (const auto& [folder, level] : {std::pair{"PLOW", figure::TextureLevel::kLow},
                                                 std::pair{"PHIGH", figure::TextureLevel::kHigh}})
                 if (!WritePicture(output / "TEXTURES" / folder / (texture + ".PNG"),
-                                  figure::PaintPart(*look->second, PartOfSlot(slot), level), &error))
+                                  figure::PaintPart(*playerLooks[i], PartOfSlot(slot), level), &error))
                 {
                     fprintf(stderr, "figure: %s\n", error.c_str());
                     return 1;
@@ -294,17 +333,63 @@ int Textures(const fs::path& looksPath, const fs::path& script, const fs::path& 
     return 0;
 }
 
+int Portraits(const fs::path& looksPath, const fs::path& script, const fs::path& output)
+{
+    std::string error;
+    std::vector<figure::Look> looks;
+    std::vector<CPlayerProfile> roster;
+    std::vector<const figure::Look*> players;
+    if (!ReadPlayers(looksPath, script, output, &looks, &roster, &players, &error))
+    {
+        fprintf(stderr, "figure: %s\n", error.c_str());
+        return 1;
+    }
+    if (players.size() < 32)
+    {
+        fprintf(stderr, "figure: the portraits need 32 roster players, not %zu\n", players.size());
+        return 1;
+    }
+    struct Sheet
+    {
+        std::string m_Name;
+        size_t m_First;
+        size_t m_Count;
+        int m_Columns;
+        int m_Cell;
+    };
+    std::vector<Sheet> sheets = {{"heads1c", 0, 16, 4, 32}, {"heads1d", 16, 16, 4, 32}};
+    for (size_t k = 0; k < 8; ++k)
+        sheets.push_back({"HEADS" + std::to_string(k + 1), 4 * k, 4, 2, 64});
+    for (const Sheet& sheet : sheets)
+    {
+        const std::vector<const figure::Look*> part(
+            players.begin() + static_cast<ptrdiff_t>(sheet.m_First),
+            players.begin() + static_cast<ptrdiff_t>(sheet.m_First + sheet.m_Count));
+        if (!WritePicture(output / (sheet.m_Name + ".png"),
+                          figure::PaintPortraitSheet(part, sheet.m_Columns, sheet.m_Cell), &error))
+        {
+            fprintf(stderr, "figure: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!((command == "models" && argc == 4) || (command == "textures" && argc >= 5)))
+    if (!((command == "models" && argc == 4) || (command == "textures" && argc >= 5) ||
+          (command == "portraits" && argc == 5)))
     {
         fprintf(stderr, "usage: figure models <figures> <output folder>\n"
-                        "       figure textures <looks> <roster script> <output folder> [<arena>...]\n");
+                        "       figure textures <looks> <roster script> <output folder> [<arena>...]\n"
+                        "       figure portraits <looks> <roster script> <output folder>\n");
         return 2;
     }
+    if (command == "portraits")
+        return Portraits(argv[2], argv[3], argv[4]);
     if (command == "textures")
         return Textures(argv[2], argv[3], argv[4], std::vector<fs::path>(argv + 5, argv + argc));
     std::string error;

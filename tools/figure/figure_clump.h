@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "tools/datamake/kit_clump.h"
 #include "tools/figure/figure_mesh.h"
 
 struct RpAtomic;
@@ -22,10 +23,7 @@ namespace figure
 // with the skin and hierarchy plug-ins. Null when the kit refuses an object.
 RpClump* MakeFigureClump(const Mesh& mesh, double scale, const std::array<std::string, kPartCount>& textures);
 
-// A clump of one atomic on the clump's own frame, carrying the geometry,
-// which it takes over (and destroys when the kit refuses an object: then
-// null). *atomic, when asked for, is the atomic.
-RpClump* ClumpOfGeometry(RpGeometry* geometry, RpAtomic** atomic = nullptr);
+using datamake::ClumpOfGeometry;
 
 // The texture names of a player figure's parts: the parts' own names, which
 // the game's common placeholder textures carry.

@@ -1,8 +1,10 @@
 // sfxsynth <recipe table> <output folder>: writes one wave file per recipe
-// under the output folder (folders are made as needed).
+// under the output folder (folders are made as needed), in table order, so
+// a room can work on any sound made above it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools/sfxsynth/synth.h"
@@ -30,16 +32,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::filesystem::path folder = argv[2];
+    std::map<std::string, sfxsynth::Sound> made;
     for (const sfxsynth::Recipe& recipe : recipes)
     {
-        std::vector<int16_t> samples;
-        int channels = 1;
-        if (!sfxsynth::Synthesise(recipe, &samples, &channels, &error))
+        sfxsynth::Sound sound;
+        if (!sfxsynth::Synthesise(recipe, made, &sound, &error))
         {
             fprintf(stderr, "sfxsynth: %s\n", error.c_str());
             return 1;
         }
-        const std::vector<uint8_t> wave = sfxsynth::MakeWave(samples, channels);
+        const std::vector<uint8_t> wave = sfxsynth::MakeWave(sound.m_Samples, sound.m_Channels);
+        made[recipe.m_Path] = std::move(sound);
         const std::filesystem::path path = folder / recipe.m_Path;
         std::error_code made;
         std::filesystem::create_directories(path.parent_path(), made);

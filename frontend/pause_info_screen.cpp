@@ -1,0 +1,334 @@
+#include "frontend/pause_info_screen.h"
+
+#include <cstdint>
+
+#include "platform/kit/kit.h"
+#include "platform/rt/rt.h"
+
+#include "assets/player_profile.h"
+#include "controls/psx_pad.h"
+#include "overlay/onscreen.h"
+#include "frontend/menu_custom.h"
+#include "frontend/menu_script_handler.h"
+#include "frontend/menu_services.h"
+#include "frontend/season_screen_state.h"
+#include "match/game_state.h"
+#include "player/player.h"
+
+uint8_t pauseInfoRefresh = 0;
+
+namespace
+{
+
+constexpr int32_t kTitleSize = 128;
+constexpr RwRGBA kLineBlue = {127, 166, 234, 255};
+constexpr RwRGBA kNameOrange = {247, 133, 12, 255};
+constexpr RwRGBA kSetWinner = {255, 128, 32, 255};
+constexpr RwRGBA kSetLoser = {192, 192, 192, 255};
+constexpr RwRGBA kPoints = {255, 255, 0, 255};
+constexpr RwRGBA kWhite = {255, 255, 255, 255};
+constexpr const char* kDifficulties[3] = {"EASY", "MEDIUM", "HARD"};
+
+void Line(float x, float y, float w, float h)
+{
+    for (RwIm2DVertex* corner : gc_2DRender.m_Corner)
+    {
+        RwIm2DVertexSetIntRGBA(corner, kLineBlue.red, kLineBlue.green, kLineBlue.blue, kLineBlue.alpha);
+    }
+    gc_2DRender.SetQuad(x, y, w, h);
+    gc_2DRender.AddQuad();
+}
+
+void Print(int32_t font, float x, float y, const char* text, RwRGBA colour)
+{
+    gc_2DRender.PrintText(font, x, y, text ? text : "", colour.red, colour.green, colour.blue, colour.alpha,
+                          0);
+}
+
+// A player's number label and roster name at the label's row (the name one
+// unit higher).
+void PrintPlayer(const CPlayer* player, float x, float labelY)
+{
+    if (!player)
+    {
+        return;
+    }
+    Print(6, x + 20.0f, labelY, player->m_DefaultName, kWhite);
+    if (const CPlayerProfile* record = player->GetRosterRecord())
+    {
+        Print(2, x + 70.0f, labelY - 1.0f, record->m_Name, kNameOrange);
+    }
+}
+
+} // namespace
+
+void CPauseInfoScreen::Call(int32_t n)
+{
+    pauseInfoRefresh = 0;
+    m_Owner.layoutDirty = n != 0 ? 1 : 0;
+    missingPlayer = -1;
+    for (int32_t p = 1; p <= 4; ++p)
+    {
+        for (CMenuObject* object :
+             {FindF("CAPTION%dP", p), FindF("STARTICON%dP", p), FindF("STARTTEXT%dP", p)})
+        {
+            Show(object, false);
+            SetColour(object, 255, 255, 255, 255);
+        }
+        Show(FindF("CONTROLLER%dP", p), false);
+        Show(FindF("MISSING%dP", p), false);
+    }
+    if (n == 0)
+    {
+        ShowInformation();
+    }
+    else
+    {
+        CheckPads();
+    }
+}
+
+void CPauseInfoScreen::ShowInformation()
+{
+    CMenuScriptHandler* handler = Handler();
+    const int32_t courtId = handler ? handler->GetVariableInt("COURTID") : 0;
+    if (CMenuObject* flag = Find("COUNTRYFLAG"))
+    {
+        char image[16];
+        rt::FormatBounded(image, sizeof image, "%d", courtId);
+        flag->SetImage(image);
+        flag->SetVisible(true);
+    }
+    if (CMenuObject* title = Find("BOTTOMTITLETEXT"))
+    {
+        char text[kTitleSize];
+        char first[CUSTOM_DEFINE_TEXT_SIZE];
+        char name[32];
+        switch (gc_GameState.GetGameMode())
+        {
+        case 3:
+        {
+            const int32_t round = handler ? handler->GetVariableInt("ARCADEROUND") : 0;
+            rt::FormatBounded(name, sizeof name, "CROUND%d", round - 1);
+            rt::CopyBounded(first, sizeof first, DefineText(name));
+            rt::FormatBounded(name, sizeof name, "ARCRND%d", round);
+            rt::FormatBounded(text, sizeof text, "%s%s", first, DefineText(name));
+            title->SetText(text);
+            break;
+        }
+        case 4:
+            rt::FormatBounded(name, sizeof name, "DCCOUNTRY%d", courtId + 1);
+            rt::FormatBounded(text, sizeof text, "%s   %s", GetSeasonScreenState().roundCaption,
+                              DefineText(name));
+            title->SetText(text);
+            break;
+        default:
+            rt::FormatBounded(name, sizeof name, "DCCOUNTRY%d", courtId + 1);
+            if (const CMenuStringDefine* define = FindStringDefineNode(name); define && define->GetValue())
+            {
+                title->SetText(DefineText(name));
+            }
+            break;
+        }
+        title->SetVisible(true);
+    }
+    if (CMenuObject* difficulty = Find("BOTTOMTITLETEXT2"))
+    {
+        const int32_t level = gc_GameState.GetDifficultyLevel();
+        const char* word = kDifficulties[level <= 1 ? 0 : level >= 3 ? 2 : 1];
+        char label[CUSTOM_DEFINE_TEXT_SIZE];
+        rt::CopyBounded(label, sizeof label, DefineText("DIFFICULTY"));
+        char text[kTitleSize];
+        rt::FormatBounded(text, sizeof text, "%s: %s", label, DefineText(word));
+        difficulty->SetText(text);
+        difficulty->SetVisible(true);
+    }
+    for (int32_t p = 1; p <= 4; ++p)
+    {
+        Show(FindF("CONTROLLER%dP", p), false);
+        Show(FindF("MISSING%dP", p), false);
+        Show(FindF("PADNAME%d", p), false);
+    }
+}
+
+void CPauseInfoScreen::CheckPads()
+{
+    CMenuServices& services = GetMenuServices();
+    Show(Find("COUNTRYFLAG"), false);
+    if (CMenuObject* title = Find("BOTTOMTITLETEXT"))
+    {
+        title->SetText(DefineText("PADERROR"));
+        title->SetVisible(true);
+    }
+    // The human match players in team order; missing players are passed
+    // over.
+    CPlayer* listed[4] = {};
+    int32_t count = 0;
+    for (int32_t team = 0; team < 2; ++team)
+    {
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            CPlayer* player = gc_GameState.GetTeamPlayer(team, i);
+            if (player && player->GetController() != -1)
+            {
+                listed[count++] = player;
+            }
+        }
+    }
+    bool missing = false;
+    for (int32_t p = 1; p <= 4; ++p)
+    {
+        const bool inList = p <= count;
+        Show(FindF("CAPTION%dP", p), inList);
+        Show(FindF("CONTROLLER%dP", p), inList);
+        CMenuObject* missingObject = FindF("MISSING%dP", p);
+        if (!missingObject)
+        {
+            continue;
+        }
+        missingObject->SetVisible(false);
+        CMenuObject* padName = FindF("PADNAME%d", p);
+        Show(padName, inList);
+        if (!inList)
+        {
+            continue;
+        }
+        CPlayer* player = listed[p - 1];
+        const int32_t controller = player->GetController();
+        if (padName)
+        {
+            char name[16];
+            rt::FormatBounded(name, sizeof name, "PAD%d", services.GetPadPort(controller) + 1);
+            padName->SetText(DefineText(name));
+        }
+        // Only pads 0 and 1 exist; any other controller counts as missing.
+        if (services.GetPadStatus(controller) != PAD_STATUS_CONNECTED)
+        {
+            Show(padName, false);
+            missingObject->SetVisible(true);
+            if (!missing)
+            {
+                missing = true;
+                missingPlayer = static_cast<int16_t>(p - 1);
+                missingPad = static_cast<int16_t>(controller);
+                missingPlayerObject = player;
+            }
+        }
+    }
+    if (!missing)
+    {
+        Call(0);
+        if (CMenuObject* next = Find("CONTINUE"))
+        {
+            next->OnActivate();
+        }
+    }
+}
+
+void CPauseInfoScreen::Update()
+{
+    if (pauseInfoRefresh)
+    {
+        Call(1);
+        m_Owner.OnActivate();
+    }
+    if (missingPlayer == -1)
+    {
+        return;
+    }
+    CMenuServices& services = GetMenuServices();
+    const uint8_t alpha =
+        static_cast<uint8_t>(rt::TruncateToInt(255.0f * (0.5f * services.GetPulseValue() + 0.5f)) & 0xFF);
+    if (services.GetPadStatus(missingPad) == PAD_STATUS_CONNECTED)
+    {
+        Call(1);
+        return;
+    }
+    const int32_t p = missingPlayer + 1;
+    SetColour(FindF("CAPTION%dP", p), 255, 255, 255, alpha);
+    for (CMenuObject* object : {FindF("STARTICON%dP", p), FindF("STARTTEXT%dP", p)})
+    {
+        Show(object, true);
+        SetColour(object, 255, 255, 255, alpha);
+    }
+}
+
+void CPauseInfoScreen::Render()
+{
+    if (m_Owner.layoutDirty)
+    {
+        return;
+    }
+    const float x = static_cast<float>(m_Owner.GetParentX()) + m_Owner.m_ShownX + 120.0f;
+    const float y = static_cast<float>(m_Owner.GetParentY()) + m_Owner.m_ShownY + 70.0f;
+    const int32_t sets = gc_GameState.GetSetsPerMatch();
+    const float w = static_cast<float>(30 * sets + 295);
+    const float yb = static_cast<float>(rt::TruncateToInt(y) + 35);
+
+    gc_2DRender.ClearTexture();
+    Line(x, y, w, 1.0f);
+    Line(x, y + 69.0f, w, 1.0f);
+    Line(x, y + 1.0f, 1.0f, 68.0f);
+    Line(x + w - 1.0f, y + 1.0f, 1.0f, 68.0f);
+    Line(x + 1.0f, yb, w - 2.0f, 1.0f);
+    for (int32_t i = 0; i <= sets; ++i)
+    {
+        Line(x + 245.0f + 30.0f * static_cast<float>(i), y + 1.0f, 1.0f, 68.0f);
+    }
+
+    const bool singles = gc_GameState.IsSingles();
+    const int32_t serving = gc_GameState.GetServingTeam();
+    float markerY = serving == 0 ? y + 12.0f : yb + 12.0f;
+    if (!singles)
+    {
+        const CPlayer* server = gc_GameState.GetServer();
+        const float row = serving == 0 ? y : yb;
+        markerY = row + (server && server == gc_GameState.GetTeamPlayer(serving, 1) ? 20.0f : 5.0f);
+    }
+    gc_2DRender.SetImage(1);
+    for (RwIm2DVertex* corner : gc_2DRender.m_Corner)
+    {
+        RwIm2DVertexSetIntRGBA(corner, 255, 255, 255, 255);
+    }
+    gc_2DRender.SetQuad(x + 5.0f, markerY, 11.0f, 12.0f);
+    gc_2DRender.SetTexCoords(107.0f, 37.0f, 20.0f, 20.0f);
+    gc_2DRender.AddTexturedQuad();
+    gc_2DRender.ClearTexture();
+
+    if (singles)
+    {
+        PrintPlayer(gc_GameState.GetTeamPlayer(0, 0), x, y + 11.0f);
+        PrintPlayer(gc_GameState.GetTeamPlayer(1, 0), x, yb + 11.0f);
+    }
+    else
+    {
+        PrintPlayer(gc_GameState.GetTeamPlayer(0, 0), x, y + 4.0f);
+        PrintPlayer(gc_GameState.GetTeamPlayer(0, 1), x, y + 19.0f);
+        PrintPlayer(gc_GameState.GetTeamPlayer(1, 0), x, yb + 4.0f);
+        PrintPlayer(gc_GameState.GetTeamPlayer(1, 1), x, yb + 19.0f);
+    }
+
+    const int32_t current = gc_GameState.GetSetIndex();
+    const float x0 = static_cast<float>(rt::TruncateToInt(x) + 254);
+    for (int32_t set = 0; set <= current; ++set)
+    {
+        const float column = x0 + 30.0f * static_cast<float>(set);
+        const int32_t games0 = gc_GameState.GetGamesInSet(0, set);
+        const int32_t games1 = gc_GameState.GetGamesInSet(1, set);
+        for (int32_t team = 0; team < 2; ++team)
+        {
+            RwRGBA colour = kWhite;
+            if (set != current)
+            {
+                const int32_t own = team == 0 ? games0 : games1;
+                const int32_t other = team == 0 ? games1 : games0;
+                colour = own > other ? kSetWinner : kSetLoser;
+            }
+            Print(0, column, (team == 0 ? y : yb) + 8.0f, gc_GameState.GetGames(team, set), colour);
+        }
+    }
+    const float pointsX =
+        static_cast<float>(rt::TruncateToInt(x + 30.0f * static_cast<float>(sets) + 258.0f));
+    Print(0, pointsX, y + 8.0f, gc_GameState.GetPoints(0), kPoints);
+    Print(0, pointsX, yb + 8.0f, gc_GameState.GetPoints(1), kPoints);
+}
