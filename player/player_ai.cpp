@@ -182,7 +182,8 @@ bool CPlayer::PlansSharedBall() const
 void CPlayer::ChooseHumanStroke()
 {
     const int32_t index = m_PlayerIndex;
-    if (bHitTheBallPressed && !GetChosenShot(index, 0) && !GetChosenShot(index, 1) && !GetChosenShot(index, 2))
+    if (bHitTheBallPressed && !GetChosenShot(index, 0) && !GetChosenShot(index, 1) &&
+        !GetChosenShot(index, 2))
     {
         MissTheBall();
         return;
@@ -246,11 +247,12 @@ bool CPlayer::CalculateReturnPosition(float /*delay*/)
         if (FindLastDitchShot(1, 0) || !m_pBall)
             return false;
         const CPlayer* partner = m_pTeam && !singles ? m_pTeam->GetPartner(this) : nullptr;
-        if (singles ||
-            (partner && std::fabs(m_Position.z) > std::fabs(partner->m_Position.z) && partner->bNotAttemptingBall))
+        if (singles || (partner && std::fabs(m_Position.z) > std::fabs(partner->m_Position.z) &&
+                        partner->bNotAttemptingBall))
         {
-            PlayerDebugPrintf(m_PlayerIndex + 1,
-                              "CRP: AI Cannot find a shot sequence. Running in direction of the ball instead!\n");
+            PlayerDebugPrintf(
+                m_PlayerIndex + 1,
+                "CRP: AI Cannot find a shot sequence. Running in direction of the ball instead!\n");
             float x = m_pBall->GetXAtDepth(m_Position.z);
             x += m_Position.x < x ? -RUN_BESIDE_BALL : RUN_BESIDE_BALL;
             AIReturnToPosition(x, m_Position.z);
@@ -342,8 +344,9 @@ void CPlayer::KeepClear()
     // The obstacles inside the playing area count while the player is in it
     // or the sides change ends; the others otherwise. The last one listed
     // that the player stands in pushes it out.
-    const bool inside = (gc_GameState.HaveEndsChanged() && !gc_GameState.IsTieBreakGame()) ||
-                        (std::fabs(m_Position.z) <= PLAYING_AREA_Z && std::fabs(m_Position.x) <= PLAYING_AREA_X);
+    const bool inside =
+        (gc_GameState.HaveEndsChanged() && !gc_GameState.IsTieBreakGame()) ||
+        (std::fabs(m_Position.z) <= PLAYING_AREA_Z && std::fabs(m_Position.x) <= PLAYING_AREA_X);
     const float margin = inside ? OBSTACLE_INSIDE : OBSTACLE_OUTSIDE;
     const int32_t count = std::min(gc_Court.m_NumCollisionCylinders, COURT_MAX_CYLINDERS);
     for (int32_t i = count - 1; i >= 0; --i)

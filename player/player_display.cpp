@@ -232,8 +232,8 @@ void CPlayer::RenderPlate(float x, float y)
     if ((plateX != x - PLATE_LEFT || plateY != y) && app && app->IsCutSceneRunning())
         return;
     const uint8_t alpha = Byte(m_OverlayAlpha * 255.0f);
-    gc_2DRender.SetTexCoords(number > 0 ? 0.0f : PLATE_WIDTH, PLATE_HEIGHT * static_cast<float>(cell), PLATE_WIDTH,
-                             PLATE_HEIGHT);
+    gc_2DRender.SetTexCoords(number > 0 ? 0.0f : PLATE_WIDTH, PLATE_HEIGHT * static_cast<float>(cell),
+                             PLATE_WIDTH, PLATE_HEIGHT);
     gc_2DRender.SetQuad(plateX - 48.0f, plateY - 30.0f, PLATE_WIDTH, PLATE_HEIGHT);
     SetQuadColour(255, 255, 255, alpha);
     gc_2DRender.AddTexturedQuad();
@@ -241,7 +241,8 @@ void CPlayer::RenderPlate(float x, float y)
         return;
     const float width =
         static_cast<float>(gc_2DRender.GetTextWidth(CAPTION_FONT, m_Caption)) / gc_2DRender.m_ScaleX;
-    const float left = std::max(CAPTION_MIN_X, std::min(CAPTION_MAX_X - width, x - PLATE_LEFT - width / 2.0f));
+    const float left =
+        std::max(CAPTION_MIN_X, std::min(CAPTION_MAX_X - width, x - PLATE_LEFT - width / 2.0f));
     gc_2DRender.PrintText(CAPTION_FONT, left, plateY + 3.0f, m_Caption, 255, 255, 255, alpha, 0);
 }
 
@@ -381,8 +382,8 @@ void CPlayer::RenderSwingTrail()
     int32_t alpha = TRAIL_ALPHA;
     for (int32_t sample = 0; sample < TRAIL_DRAWN_SAMPLES; ++sample)
     {
-        const int32_t index = ((m_TrailIndex - sample) % PLAYER_TRAIL_SAMPLES + PLAYER_TRAIL_SAMPLES) %
-                              PLAYER_TRAIL_SAMPLES;
+        const int32_t index =
+            ((m_TrailIndex - sample) % PLAYER_TRAIL_SAMPLES + PLAYER_TRAIL_SAMPLES) % PLAYER_TRAIL_SAMPLES;
         const RwV3d(&points)[4] = m_Trail[index];
         for (int32_t k = 0; k < 4; ++k)
         {
@@ -394,7 +395,8 @@ void CPlayer::RenderSwingTrail()
                 RwIm3DVertexSetRGBA(&vertex, 128, 128, 128, Byte(static_cast<float>(alpha) / 1.5f));
         }
         alpha = std::max(0, alpha - TRAIL_FADE);
-        if (sample == 1 && !bEffortPlayed && m_State == stateHITTING && channel->m_Time >= contact - EFFORT_LEAD)
+        if (sample == 1 && !bEffortPlayed && m_State == stateHITTING &&
+            channel->m_Time >= contact - EFFORT_LEAD)
             PlayEffort(points[0]);
     }
 
@@ -416,8 +418,8 @@ void CPlayer::PlayEffort(const RwV3d& at)
 {
     const CSequenceData* record = GetSequenceData();
     const float volume = EffortVolume(record ? record->m_ShotFlags : 0u);
-    gc_Sound.PlaySample3D(SAMPLE_EFFORT + rt::Rand() % EFFORT_SAMPLES, at.x, at.y, at.z, EFFORT_CHANNEL, volume,
-                          EFFORT_PITCH);
+    gc_Sound.PlaySample3D(SAMPLE_EFFORT + rt::Rand() % EFFORT_SAMPLES, at.x, at.y, at.z, EFFORT_CHANNEL,
+                          volume, EFFORT_PITCH);
     const int32_t face = GetFacialSequenceIndex(volume > LOUD_EFFORT ? FACIAL_AAARGH2 : FACIAL_AAARGH1);
     if (face >= 0)
         SetFacialAnim(face, 1.0f, 0.0f);
@@ -436,8 +438,10 @@ void CPlayer::RenderShotTargets()
     const auto cross = [&](const RwV3d& at, uint8_t r, uint8_t g, uint8_t b)
     {
         constexpr float ARM = 0.2f;
-        const RwV3d ends[4] = {
-            {at.x - ARM, at.y, at.z}, {at.x + ARM, at.y, at.z}, {at.x, at.y, at.z - ARM}, {at.x, at.y, at.z + ARM}};
+        const RwV3d ends[4] = {{at.x - ARM, at.y, at.z},
+                               {at.x + ARM, at.y, at.z},
+                               {at.x, at.y, at.z - ARM},
+                               {at.x, at.y, at.z + ARM}};
         for (const RwV3d& end : ends)
         {
             RwIm3DVertexSetPos(&vertices[count], end.x, end.y, end.z);
@@ -574,9 +578,9 @@ void CPlayer::FindReplayShotTime(uint32_t shotFlags, float* start, float* end, f
         if (position < 0 || packet.m_Header.m_Id != static_cast<int32_t>(EReplayPacket::Dump) ||
             !DecodeReplaySnapshot(packet, &snapshot) || snapshot.m_RingCount <= 0)
             continue;
-        const int32_t current =
-            ((snapshot.m_RingFirst + snapshot.m_RingCount - 1) % ANIMCHAR_NUM_CHANNELS + ANIMCHAR_NUM_CHANNELS) %
-            ANIMCHAR_NUM_CHANNELS;
+        const int32_t current = ((snapshot.m_RingFirst + snapshot.m_RingCount - 1) % ANIMCHAR_NUM_CHANNELS +
+                                 ANIMCHAR_NUM_CHANNELS) %
+                                ANIMCHAR_NUM_CHANNELS;
         const CReplayChannelRecord& channel = snapshot.m_Channels[current];
         const CSequenceData* record = GetSequenceRecord(m_pCharFile, channel.m_Sequence);
         if (!record)

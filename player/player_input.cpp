@@ -109,8 +109,8 @@ void CPlayer::ProcessInput(float /*dt*/, CPSXPad* pad)
         sz = 0.0f;
     if ((m_Position.x <= -SIDE_LIMIT && sx < 0.0f) || (m_Position.x >= SIDE_LIMIT && sx > 0.0f))
         sx = 0.0f;
-    const bool free = !(bDoneCalculation && !CanMove(MOVE_POSITIVE_X | MOVE_NEGATIVE_X | MOVE_NEGATIVE_Z |
-                                                     MOVE_POSITIVE_Z));
+    const bool free = !(bDoneCalculation &&
+                        !CanMove(MOVE_POSITIVE_X | MOVE_NEGATIVE_X | MOVE_NEGATIVE_Z | MOVE_POSITIVE_Z));
     if (!bHitTheBallPressed)
     {
         if ((sx > 0.0f && !CanMove(MOVE_POSITIVE_X)) || (sx < 0.0f && !CanMove(MOVE_NEGATIVE_X)))
@@ -203,7 +203,8 @@ void CPlayer::ServerInput(bool free, bool pressed, float sx, float sz)
     {
         SetState(step);
         SetTargetRotation(GetForwardAngle());
-        if (bDoneCalculation && CanMove(MOVE_POSITIVE_X | MOVE_NEGATIVE_X | MOVE_NEGATIVE_Z | MOVE_POSITIVE_Z))
+        if (bDoneCalculation &&
+            CanMove(MOVE_POSITIVE_X | MOVE_NEGATIVE_X | MOVE_NEGATIVE_Z | MOVE_POSITIVE_Z))
             ReachedTarget();
         return;
     }

@@ -38,11 +38,15 @@ struct CRandomMood
     float m_Speed;
 };
 constexpr CRandomMood RANDOM_MOODS[] = {
-    {moodWALKAWAY, moodHAPPY, 0, 1.0f},   {moodDEJECTED, moodDEJECTED, 0, 1.0f},
-    {moodHAPPY, moodHAPPY, 0, 1.0f},      {moodCELEBRATE, moodCELEBRATE, 0, 0.75f},
-    {moodELATED, moodELATED, 0, 1.0f},    {moodPLEASED, moodPLEASED, 0, 1.0f},
+    {moodWALKAWAY, moodHAPPY, 0, 1.0f},
+    {moodDEJECTED, moodDEJECTED, 0, 1.0f},
+    {moodHAPPY, moodHAPPY, 0, 1.0f},
+    {moodCELEBRATE, moodCELEBRATE, 0, 0.75f},
+    {moodELATED, moodELATED, 0, 1.0f},
+    {moodPLEASED, moodPLEASED, 0, 1.0f},
     {moodWALKOFF, moodWALKOFF, moodDEJECTED, 1.0f},
-    {moodFURIOUS, moodFURIOUS, 0, 1.0f},  {moodDOWN, moodDOWN, 0, 1.0f},
+    {moodFURIOUS, moodFURIOUS, 0, 1.0f},
+    {moodDOWN, moodDOWN, 0, 1.0f},
     {moodCALM, moodCALM, moodDEJECTED, 1.0f},
 };
 

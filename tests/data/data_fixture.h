@@ -48,8 +48,8 @@ inline bool HasEntry(const std::vector<pak::PakEntry>& entries, const std::strin
 inline RwTexDictionary* MakePartPlaceholders()
 {
     RwTexDictionary* dictionary = RwTexDictionaryCreate();
-    for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND", "FACE",
-                             "HAIR", "TOOTH"})
+    for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND",
+                             "FACE", "HAIR", "TOOTH"})
     {
         RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
         if (!texture)

@@ -27,7 +27,8 @@ void CExchangeTest::StartMatch(int32_t difficulty)
     const CPlayerProfile* roster[2] = {};
     m_Match = std::make_unique<CHeadlessMatch>(
         &m_File, roster,
-        CMatchSettings{.m_Singles = true, .m_SetsPerMatch = 3, .m_GamesPerSet = 6, .m_Difficulty = difficulty});
+        CMatchSettings{
+            .m_Singles = true, .m_SetsPerMatch = 3, .m_GamesPerSet = 6, .m_Difficulty = difficulty});
 }
 
 bool CExchangeTest::RunUntil(const std::function<bool()>& done, int32_t frames)

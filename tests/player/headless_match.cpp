@@ -27,8 +27,9 @@ std::string Score()
     const int32_t game = gc_GameState.GetGameIndex();
     const CGameRecord& record = gc_GameState.GetGameRecord(game);
     char text[64];
-    std::snprintf(text, sizeof text, "%d %d %d-%d %d %d", gc_GameState.GetSetIndex(), game, record.m_Points[0],
-                  record.m_Points[1], gc_GameState.GetSetsWon(0), gc_GameState.GetSetsWon(1));
+    std::snprintf(text, sizeof text, "%d %d %d-%d %d %d", gc_GameState.GetSetIndex(), game,
+                  record.m_Points[0], record.m_Points[1], gc_GameState.GetSetsWon(0),
+                  gc_GameState.GetSetsWon(1));
     return text;
 }
 } // namespace
@@ -207,7 +208,8 @@ std::string CHeadlessMatch::Summary() const
     {
         if (m_Tally.m_Strokes[stroke] == 0)
             continue;
-        std::snprintf(line, sizeof line, "  %s x %d\n", CPlayer::GetSequenceName(stroke), m_Tally.m_Strokes[stroke]);
+        std::snprintf(line, sizeof line, "  %s x %d\n", CPlayer::GetSequenceName(stroke),
+                      m_Tally.m_Strokes[stroke]);
         text += line;
     }
     return text + Records();

@@ -47,11 +47,11 @@ struct CMatchSettings
 struct CMatchTally
 {
     int32_t m_Frames = 0;
-    int32_t m_Serves = 0;        // launches of a serve (CPlayer::LaunchServe)
-    int32_t m_Returns = 0;       // launches of a return (CPlayer::ReturnBall)
-    int32_t m_Points = 0;        // points scored
-    int32_t m_LongestRally = 0;  // returns in one point
-    int32_t m_NotFinite = 0;     // frames with a player or the ball at a position not finite
+    int32_t m_Serves = 0;                  // launches of a serve (CPlayer::LaunchServe)
+    int32_t m_Returns = 0;                 // launches of a return (CPlayer::ReturnBall)
+    int32_t m_Points = 0;                  // points scored
+    int32_t m_LongestRally = 0;            // returns in one point
+    int32_t m_NotFinite = 0;               // frames with a player or the ball at a position not finite
     int32_t m_Strokes[NUM_SEQUENCES] = {}; // returns by the striking sequence
     float Seconds() const { return static_cast<float>(m_Frames) * MATCH_FRAME; }
 };

@@ -125,11 +125,25 @@ TEST_F(PlayerAiTest, DoublesPartnersShareTheBall)
         bool m_Plans;
     } cases[] = {
         {"deeper, the ball passes the partner 1 m away", {0, 0, 12}, {1, 0, 6}, false, 2.0f, -5.0f, 0, false},
-        {"deeper, the ball passes the partner 2.5 m away", {0, 0, 12}, {1, 0, 6}, false, 3.5f, -5.0f, 0, true},
+        {"deeper, the ball passes the partner 2.5 m away",
+         {0, 0, 12},
+         {1, 0, 6},
+         false,
+         3.5f,
+         -5.0f,
+         0,
+         true},
         {"deeper, the ball has passed the partner", {0, 0, 12}, {1, 0, 6}, false, 1.0f, 8.0f, 0, true},
         {"deeper, but a serve is every player's", {0, 0, 12}, {1, 0, 6}, false, 1.0f, -5.0f, 2, true},
         {"nearer the net beside a computer", {1, 0, 6}, {0, 0, 12}, false, 8.0f, -5.0f, 0, true},
-        {"beside a human, near it and far from the human", {1, 0, 6}, {-2, 0, 12}, true, 1.5f, -5.0f, 0, true},
+        {"beside a human, near it and far from the human",
+         {1, 0, 6},
+         {-2, 0, 12},
+         true,
+         1.5f,
+         -5.0f,
+         0,
+         true},
         {"beside a human, the human is far off", {1, 0, 6}, {-4, 0, 12}, true, 4.0f, -5.0f, 0, true},
         {"beside a human who is near the ball", {1, 0, 6}, {-1, 0, 12}, true, 0.5f, -5.0f, 0, false},
         {"beside a human, both far from the ball", {1, 0, 6}, {-4, 0, 12}, true, 5.0f, -5.0f, 0, false},
@@ -264,10 +278,8 @@ TEST_F(PlayerAiTest, AHumansDefaultAimStaysWithin14Degrees)
         bool m_Turned;
         float m_MaxX; // the x clamp's bound hit, or 0
     } cases[] = {
-        {0, {0.0f, 1.0f, 10.0f}, false, 0.0f},
-        {0, {-6.0f, 1.0f, 10.0f}, true, 0.0f},
-        {0, {6.0f, 1.0f, 10.0f}, true, 4.0f},
-        {1, {6.0f, 1.0f, -10.0f}, true, 0.0f},
+        {0, {0.0f, 1.0f, 10.0f}, false, 0.0f},  {0, {-6.0f, 1.0f, 10.0f}, true, 0.0f},
+        {0, {6.0f, 1.0f, 10.0f}, true, 4.0f},   {1, {6.0f, 1.0f, -10.0f}, true, 0.0f},
         {1, {-8.0f, 1.0f, -4.0f}, true, -4.0f},
     };
     for (const auto& c : cases)
@@ -313,8 +325,9 @@ TEST_F(PlayerAiTest, AHumansStrokeIsChosenWhenItMayStart)
                  "323 - double backhand high", "325 - volley forehand mid", "328 - volley backhand mid",
                  "251 - Smash", "253 - body shot low", "205 - top fore low run", "344 - forehand dive",
                  "344 - backhand dive"});
-    const auto forehand = std::ranges::find_if(PLAYER_RECORDS, [](const CPlayerRecord& record)
-                                               { return std::string(record.m_Name) == "316 - forehand mid"; });
+    const auto forehand =
+        std::ranges::find_if(PLAYER_RECORDS, [](const CPlayerRecord& record)
+                             { return std::string(record.m_Name) == "316 - forehand mid"; });
     ASSERT_NE(forehand, PLAYER_RECORDS.end());
     const RwV3d racket = StrokeRacketPoint(forehand->m_Pose);
     const RwV3d spot = {0.0f, 0.0f, 10.0f};

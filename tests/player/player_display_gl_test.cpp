@@ -11,7 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "platform/kit/rw_gl_device.h"
@@ -44,8 +43,8 @@ RwRGBA CellColour(int32_t column, int32_t row)
 }
 
 // A texture of w x h texels named `name`, its texels from `texel`.
-RwTexture* MakeTexture(const char* name, int32_t w, int32_t h, const std::function<RwRGBA(int32_t, int32_t)>& texel,
-                       RwTexDictionary* dictionary)
+RwTexture* MakeTexture(const char* name, int32_t w, int32_t h,
+                       const std::function<RwRGBA(int32_t, int32_t)>& texel, RwTexDictionary* dictionary)
 {
     RwRaster* raster = RwRasterCreate(w, h, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
     RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKWRITE);
@@ -111,13 +110,7 @@ protected:
 
     void TearDown() override
     {
-        for (int32_t slot = 0; slot < COnscreen::kNumImages; ++slot)
-        {
-            if (RwTexture* texture = gc_2DRender.GetImage(slot).m_Texture)
-                RwTextureDestroy(texture); // the overlay's reference
-        }
-        gc_2DRender.~COnscreen();
-        new (&gc_2DRender) COnscreen();
+        ResetOverlay();
         RwTexDictionaryDestroy(m_Images);
         m_Camera.Destroy();
         CPlayerFigureTest::TearDown();
@@ -166,7 +159,8 @@ protected:
     Pixel At(int x, int y) const
     {
         EXPECT_TRUE(x >= 0 && x < m_Picture.Width() && y >= 0 && y < m_Picture.Height()) << x << ", " << y;
-        return m_Picture.At(std::clamp(x, 0, m_Picture.Width() - 1), std::clamp(y, 0, m_Picture.Height() - 1));
+        return m_Picture.At(std::clamp(x, 0, m_Picture.Width() - 1),
+                            std::clamp(y, 0, m_Picture.Height() - 1));
     }
 
     Pixel AtWorld(const RwV3d& point) const
@@ -314,7 +308,8 @@ TEST_F(PlayerDisplayGlTest, TheSwingTrailFollowsTheRacket)
     // Between the newest racket tip and the one before it.
     const RwV3d& newest = player->m_Trail[player->m_TrailIndex][0];
     const RwV3d& older = player->m_Trail[(player->m_TrailIndex + 9) % 10][0];
-    const RwV3d between = {(newest.x + older.x) / 2.0f, (newest.y + older.y) / 2.0f, (newest.z + older.z) / 2.0f};
+    const RwV3d between = {(newest.x + older.x) / 2.0f, (newest.y + older.y) / 2.0f,
+                           (newest.z + older.z) / 2.0f};
     const auto [x, y] = Where(between);
     const Pixel before = plain.At(x, y);
     const Pixel after = At(x, y);

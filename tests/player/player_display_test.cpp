@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <memory>
-#include <new>
 
 #include "platform/kit/rw_draw.h"
 
@@ -64,15 +63,7 @@ protected:
     void TearDown() override
     {
         RwCameraEndUpdate(gc_Camera.GetCurrentCamera());
-        // The overlay as a new run has it: its images went with the
-        // dictionary.
-        for (int32_t slot = 0; slot < COnscreen::kNumImages; ++slot)
-        {
-            if (RwTexture* texture = gc_2DRender.GetImage(slot).m_Texture)
-                RwTextureDestroy(texture); // the overlay's reference
-        }
-        gc_2DRender.~COnscreen();
-        new (&gc_2DRender) COnscreen();
+        ResetOverlay();
         RwTexDictionaryDestroy(m_Images);
         m_Camera.Destroy();
         CPlayerFigureTest::TearDown();
@@ -102,7 +93,8 @@ protected:
     {
         int32_t n = 0;
         for (const DrawRecord& record : drawn)
-            n += record.kind == kind && record.primitive == primitive && (vertices == ANY || record.vertexCount == vertices) &&
+            n += record.kind == kind && record.primitive == primitive &&
+                         (vertices == ANY || record.vertexCount == vertices) &&
                          (!raster || record.textureRaster == raster)
                      ? 1
                      : 0;
@@ -239,8 +231,8 @@ TEST_F(PlayerDisplayTest, OnlyNumberedFiguresOutsideAMatchHavePlates)
         int16_t m_Number;
         bool m_InMatch;
         int32_t m_Plates;
-    } cases[] = {{1, false, 1}, {-3, false, 1}, {-4, false, 1}, {5, false, 0}, {-5, false, 0}, {0, false, 0},
-                 {2, true, 0}};
+    } cases[] = {{1, false, 1},  {-3, false, 1}, {-4, false, 1}, {5, false, 0},
+                 {-5, false, 0}, {0, false, 0},  {2, true, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_Number);
@@ -268,8 +260,8 @@ TEST_F(PlayerDisplayTest, LookModesFindTheirTargets)
         int32_t m_Mode;
         bool m_Targets;
         bool m_Set;
-    } cases[] = {{1, false, false}, {1, true, true},  {2, false, false}, {2, true, true},
-                 {3, false, false}, {3, true, true},  {4, false, false}, {0, true, false}};
+    } cases[] = {{1, false, false}, {1, true, true}, {2, false, false}, {2, true, true},
+                 {3, false, false}, {3, true, true}, {4, false, false}, {0, true, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.m_Mode << " targets " << c.m_Targets);

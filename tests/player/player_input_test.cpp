@@ -99,12 +99,11 @@ TEST_F(PlayerInputTest, EachLayoutPutsTheShotButtonsOnItsKeys)
         uint8_t m_Key;
         int32_t m_Type; // 0: no shot button
     } cases[] = {
-        {0, input::kKeyX, 1},      {0, input::kKeyZ, 2},      {0, input::kKeyReturn, 3},
-        {0, input::kKeyC, 4},      {1, input::kKeyC, 1},      {1, input::kKeyDelete, 1},
-        {1, input::kKeyReturn, 2}, {1, input::kKeyZ, 3},      {1, input::kKeyX, 4},
-        {2, input::kKeyZ, 1},      {2, input::kKeyX, 2},      {2, input::kKeyReturn, 3},
-        {2, input::kKeyC, 4},      {3, input::kKeyReturn, 1}, {3, input::kKeyC, 1},
-        {3, input::kKeyDelete, 2}, {3, input::kKeyZ, 0},      {3, input::kKeyX, 0},
+        {0, input::kKeyX, 1}, {0, input::kKeyZ, 2},      {0, input::kKeyReturn, 3}, {0, input::kKeyC, 4},
+        {1, input::kKeyC, 1}, {1, input::kKeyDelete, 1}, {1, input::kKeyReturn, 2}, {1, input::kKeyZ, 3},
+        {1, input::kKeyX, 4}, {2, input::kKeyZ, 1},      {2, input::kKeyX, 2},      {2, input::kKeyReturn, 3},
+        {2, input::kKeyC, 4}, {3, input::kKeyReturn, 1}, {3, input::kKeyC, 1},      {3, input::kKeyDelete, 2},
+        {3, input::kKeyZ, 0}, {3, input::kKeyX, 0},
     };
     CPSXPad& pad = GetTennisApp()->m_Pads[0];
     pad.SetDefaultBindings(0, false);

@@ -207,7 +207,7 @@ TEST_F(StrategyMapTest, AReturnTargetStaysInsideItsLimits)
                         static_cast<float>(rt::Rand() % 1400) / 100.0f - 7.0f, 0.0f,
                         -mirror * static_cast<float>(rt::Rand() % 1500) / 100.0f);
                 MatchBall().m_Position = {static_cast<float>(rt::Rand() % 2400) / 100.0f - 12.0f, 1.0f,
-                                             mirror * 10.0f};
+                                          mirror * 10.0f};
                 const float scale = static_cast<float>(n % 5) * 0.25f + 1.0f;
                 player.m_pStrategyMap->m_ActiveDifficultyScale = scale;
                 const float kept = singles ? scale : std::min(scale + 0.25f, 2.0f);
