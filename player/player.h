@@ -500,6 +500,38 @@ private:
     void MoveToDestination();
     void StartBackswing();
 
+    // The computer's decisions.
+    // Doubles: false when the incoming ball is left to the partner.
+    bool PlansSharedBall() const;
+    // A human's automatic stroke: the best tied candidate of categories 2,
+    // 1, 0 once it may start, with the ball's path lifted to meet it.
+    void ChooseHumanStroke();
+    // A human's aim before the stick moves it.
+    void AimByDefault();
+    // Pushed out to `clearance` from an official on the player's half.
+    void KeepClearOf(const RwV3d& official, float clearance);
+
+    // Human control.
+    // The first shot button pressed this step, in the order 4, 6, 7, 5;
+    // -1 for none.
+    int32_t PressedShotButton() const;
+    // The shot type, spin and spin angle of a shot button; `rally` lets the
+    // fourth button volley at the net.
+    void TakeShotButton(int32_t action, bool rally);
+    void ServerInput(bool free, bool pressed, float sx, float sz);
+    void ReceiverInput(bool free, float sx, float sz);
+    void RallyInput(int32_t button, float sx, float sz);
+    void RallyMovement(float sx, float sz);
+
+    // Markers and displays; (x, y) the overlay's anchor on the screen.
+    void RenderPlate(float x, float y);
+    void RenderServeRing(const RwV3d& position);
+    void RenderServeFlash(float scale);
+    void RenderSwingTrail();
+    // The effort sound and grunt face once per swing, at the trail's second
+    // sample.
+    void PlayEffort(const RwV3d& at);
+
     // Shot search.
     RwV3d ScaledContactOffset(CSequenceData& record) const;
     // The run speed of the search: a computer player's with its progress.

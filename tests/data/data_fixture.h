@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/kit.h"
+
 #include "core/pak_file.h"
 #include "tests/core/pak_fixture.h"
 #include "tools/pak/pak_builder.h"
@@ -38,6 +40,27 @@ inline bool HasEntry(const std::vector<pak::PakEntry>& entries, const std::strin
             return true;
     }
     return false;
+}
+
+// The application's common dictionary as far as the players' models need it:
+// a placeholder texture for each texture part their materials name. Null
+// when a texture cannot be made.
+inline RwTexDictionary* MakePartPlaceholders()
+{
+    RwTexDictionary* dictionary = RwTexDictionaryCreate();
+    for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND",
+                             "FACE", "HAIR", "TOOTH"})
+    {
+        RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
+        if (!texture)
+        {
+            RwTexDictionaryDestroy(dictionary);
+            return nullptr;
+        }
+        RwTextureSetName(texture, part);
+        RwTexDictionaryAddTexture(dictionary, texture);
+    }
+    return dictionary;
 }
 
 class DataArchiveTest : public ::testing::Test

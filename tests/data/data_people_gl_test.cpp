@@ -81,15 +81,8 @@ protected:
         ASSERT_TRUE(RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr));
         // The application's common dictionary: a placeholder texture for
         // each part, which the models' materials name.
-        m_Dictionary = RwTexDictionaryCreate();
-        for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE",
-                                 "HAND", "FACE", "HAIR", "TOOTH"})
-        {
-            RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
-            ASSERT_NE(texture, nullptr);
-            RwTextureSetName(texture, part);
-            RwTexDictionaryAddTexture(m_Dictionary, texture);
-        }
+        m_Dictionary = MakePartPlaceholders();
+        ASSERT_NE(m_Dictionary, nullptr);
         RwTexDictionarySetCurrent(m_Dictionary);
     }
     void TearDown() override

@@ -372,15 +372,8 @@ TEST_F(DataPeopleTest, EveryPlayerNamesItsFiguresAndTextures)
 // arena folders, where the court looks for them.
 TEST_F(DataPeopleTest, EveryMaterialFindsItsTexture)
 {
-    RwTexDictionary* common = RwTexDictionaryCreate();
-    for (const char* part : {"BSHIRT", "FSHIRT", "BSHORTS", "FSHORTS", "TUFT", "ARM", "LEG", "SHOE", "HAND",
-                             "FACE", "HAIR", "TOOTH"})
-    {
-        RwTexture* texture = RwTextureCreate(RwRasterCreate(16, 4, 16, rwRASTERTYPETEXTURE));
-        ASSERT_NE(texture, nullptr);
-        RwTextureSetName(texture, part);
-        RwTexDictionaryAddTexture(common, texture);
-    }
+    RwTexDictionary* common = MakePartPlaceholders();
+    ASSERT_NE(common, nullptr);
     RwTexDictionarySetCurrent(common);
     {
         CCharFile file;

@@ -1,27 +1,19 @@
-// A singles point on real objects: two players of the players' test figure
-// (player_fixture.h) in the rules' two teams, the match ball and the net,
-// stepped frame by frame in the order the application's frame runs them
-// (the rules, the teams with their players, the ball, the net).
-//
-// The computer's decisions for an incoming ball are a small stand-in here
-// (PlanIncomingBall): wait out the reaction time, search the strokes, take
-// the chosen one and walk to it. Once the computer players decide for
-// themselves in CTeam::Update, the stand-in goes.
+// A singles point on real objects: two computer players of the players' test
+// figure (player_fixture.h) without roster records, in a headless match
+// (headless_match.h: the rules, the teams with their players and their
+// decisions, the match ball and the net), stepped frame by frame.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "match/ball.h"
-#include "match/net.h"
 #include "player/player.h"
+#include "tests/player/headless_match.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest
 {
-
-inline constexpr float EXCHANGE_FRAME = 1.0f / 60.0f;
 
 class CExchangeTest : public CPlayerFigureTest
 {
@@ -29,27 +21,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Two computer players, team 0 (player 0) at end 0 serving first; the
-    // rules in a match at the given difficulty. Both players at rest in
-    // modeIDLE, the point not yet played.
+    // Team 0 (player 0) at end 0 serving first, in a match of three sets at
+    // the given difficulty; both players at rest, the point not yet played.
     void StartMatch(int32_t difficulty = 2);
+    // The match over again.
+    void EndMatch() { m_Match.reset(); }
     // One frame of the match (game clock included).
-    void Frame();
+    void Frame() { m_Match->Frame(); }
     // Frames until `done` holds (checked after each frame); false when
     // `frames` frames pass first.
     bool RunUntil(const std::function<bool()>& done, int32_t frames);
-    // The stand-in for the computer's decisions on an incoming ball.
-    static void PlanIncomingBall(CPlayer& player);
 
-    CPlayer& Server() { return *m_Players[0]; }
-    CPlayer& Receiver() { return *m_Players[1]; }
+    CPlayer& Server() { return m_Match->Player(0); }
+    CPlayer& Receiver() { return m_Match->Player(1); }
 
-    std::unique_ptr<CPlayer> m_Players[2];
-    CNet m_Net;
+    std::unique_ptr<CHeadlessMatch> m_Match;
 };
-
-// The rules' one match ball, for the whole run (the rules keep the first
-// ball they are given).
-CBall& ExchangeBall();
 
 } // namespace playertest

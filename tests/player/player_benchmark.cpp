@@ -9,19 +9,11 @@
 #include "match/game_state.h"
 #include "player/player.h"
 #include "player/player_sequences.h"
-#include "tests/player/player_fixture.h"
+#include "tests/player/headless_match.h"
 
 namespace
 {
-// The players' test figure outside a test run.
-class CFigureWorld : public playertest::CPlayerFigureTest
-{
-public:
-    void TestBody() override {}
-    void Start() { SetUp(); }
-    void Finish() { TearDown(); }
-    std::unique_ptr<CPlayer> Player() { return MakePlayer(0); }
-};
+using playertest::CFigureWorld;
 
 void BM_FindPerfectShot(benchmark::State& state)
 {

@@ -20,7 +20,7 @@ constexpr int32_t SECONDS = 60; // frames
 TEST_F(PlayerExchangeTest, AComputerServesAndTheReceiverReturnsItOverTheNet)
 {
     StartMatch();
-    CBall& ball = ExchangeBall();
+    CBall& ball = MatchBall();
     CPlayer& server = Server();
     CPlayer& receiver = Receiver();
 

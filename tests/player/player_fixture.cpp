@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/rt/rt.h"
 
 #include "assets/char_file.h"
 #include "match/ball.h"
 #include "match/game_state.h"
+#include "overlay/onscreen.h"
 #include "player/player_sequences.h"
 
 namespace playertest
@@ -252,6 +254,17 @@ void SetFlight(int32_t count, const std::function<RwV3d(int32_t)>& at)
                             .m_Spin = 0.0f,
                             .m_SpinAngle = 0.0f,
                             .m_NetContact = NET_CONTACT_NONE};
+}
+
+void ResetOverlay()
+{
+    for (int32_t slot = 0; slot < COnscreen::kNumImages; ++slot)
+    {
+        if (RwTexture* texture = gc_2DRender.GetImage(slot).m_Texture)
+            RwTextureDestroy(texture);
+    }
+    gc_2DRender.~COnscreen();
+    new (&gc_2DRender) COnscreen();
 }
 
 void CPlayerFigureTest::SetUp()

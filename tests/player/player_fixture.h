@@ -85,6 +85,10 @@ void ResetSequenceTables();
 // the position `at` gives, still.
 void SetFlight(int32_t count, const std::function<RwV3d(int32_t)>& at);
 
+// The 2D overlay as a new run has it, after a test loaded images into it:
+// the images' references are released first.
+void ResetOverlay();
+
 class CPlayerFigureTest : public chartest::CFigureTest
 {
 protected:

@@ -29,13 +29,13 @@ protected:
     void SetUp() override
     {
         CPlayerFigureTest::SetUp();
-        gc_GameState.AddBall(&ExchangeBall());
-        ExchangeBall().m_ShotIndex = 0;
+        gc_GameState.AddBall(&MatchBall());
+        MatchBall().m_ShotIndex = 0;
     }
     void TearDown() override
     {
         gc_GameState.SetAIDifficultyLevel(0, false);
-        ExchangeBall().m_ShotIndex = 0;
+        MatchBall().m_ShotIndex = 0;
         CPlayerFigureTest::TearDown();
     }
 
@@ -95,7 +95,7 @@ TEST_F(StrategyMapTest, TheScaleGrowsWithTheRallyByLevelAndProgress)
     {
         gc_GameState.SetAIDifficultyLevel(c.m_AILevel, false);
         gc_GameState.SetDifficultyLevel(c.m_Level, false);
-        ExchangeBall().m_ShotIndex = c.m_Shots;
+        MatchBall().m_ShotIndex = c.m_Shots;
         map.UpdateDifficultyScale();
         EXPECT_FLOAT_EQ(map.m_ActiveDifficultyScale, c.m_Scale) << c.m_AILevel << " " << c.m_Shots;
     }
@@ -156,7 +156,7 @@ TEST_F(StrategyMapTest, ANetPlayerIsLobbedByTheScalesChance)
     CPlayer& player = *m_Players[0];
     player.SetPosition(1.0f, 0.0f, 12.0f);
     m_Players[1]->SetPosition(0.5f, 0.0f, -2.0f); // at the net
-    ExchangeBall().m_Position = {1.0f, 1.0f, 11.0f};
+    MatchBall().m_Position = {1.0f, 1.0f, 11.0f};
     const struct
     {
         float m_Scale;
@@ -206,8 +206,8 @@ TEST_F(StrategyMapTest, AReturnTargetStaysInsideItsLimits)
                     opponents->GetPlayer(i)->SetPosition(
                         static_cast<float>(rt::Rand() % 1400) / 100.0f - 7.0f, 0.0f,
                         -mirror * static_cast<float>(rt::Rand() % 1500) / 100.0f);
-                ExchangeBall().m_Position = {static_cast<float>(rt::Rand() % 2400) / 100.0f - 12.0f, 1.0f,
-                                             mirror * 10.0f};
+                MatchBall().m_Position = {static_cast<float>(rt::Rand() % 2400) / 100.0f - 12.0f, 1.0f,
+                                          mirror * 10.0f};
                 const float scale = static_cast<float>(n % 5) * 0.25f + 1.0f;
                 player.m_pStrategyMap->m_ActiveDifficultyScale = scale;
                 const float kept = singles ? scale : std::min(scale + 0.25f, 2.0f);
