@@ -103,7 +103,11 @@ void CBall::CalculateReturnBallPosition(float angle, float speed, float spin, fl
     SimulatedLaunch(angle, speed, spin, spinAngle, fromEnd);
     const float margin =
         gc_GameState.GetDifficultyLevel() <= 1 ? 0.0f : 0.45f - 0.4f * GetDifficultyProgress(false);
-    *isOut = !gc_GameState.WasBallIn(m_BouncePoint, fromEnd != 1 ? 1 : 0, -1, 1, margin);
+    const int32_t targetEnd = fromEnd != 1 ? 1 : 0;
+    // The leeway widens the far court at its lines, never across the net: a
+    // ball that comes down on the hitter's own half is out, whatever the level.
+    const bool ownHalf = targetEnd == 1 ? m_BouncePoint.z >= 0.0f : m_BouncePoint.z <= 0.0f;
+    *isOut = ownHalf || !gc_GameState.WasBallIn(m_BouncePoint, targetEnd, -1, 1, margin);
     *x = m_BouncePoint.x;
     *z = m_BouncePoint.z;
     *hitNet = m_Work.m_NetTouched;
@@ -172,22 +176,18 @@ void CBall::AdjustReturnShot(uint32_t shotFlags, float* speed, float* angle, flo
         }
     }
 
+    // A ball out or into the net is raised a degree at a time; one still out
+    // at 65 degrees keeps the aim it had. A netted ball keeps its pace: a
+    // slower one would only drop sooner.
     const float angleBefore = *angle;
-    const float speedBefore = *speed;
     while (out || net)
     {
-        if (out)
-            *angle += 1.0f;
-        if (net)
-            *speed -= 1.5f;
+        *angle += 1.0f;
         trial();
-        if (*speed <= 1.5f || *angle >= 65.0f)
+        if (*angle >= 65.0f)
         {
-            if (out || *speed <= 1.5f)
-            {
+            if (out)
                 *angle = angleBefore;
-                *speed = speedBefore;
-            }
             break;
         }
     }

@@ -467,6 +467,69 @@ TEST_F(MatchBallTest, ReturnShotAdjustmentLandsNearTheTarget)
     EXPECT_TRUE(std::isfinite(angle) && std::isfinite(speed));
 }
 
+// The leeway of the higher levels widens the far court at its lines, never
+// across the net: a shot into the net comes down on the hitter's own half,
+// a hand's breadth from the net line, and is out at every level, while a
+// ball just past the far baseline is in above level 1.
+TEST_F(MatchBallTest, TheLandingEstimatesLeewayStopsAtTheNet)
+{
+    CNet net;
+    CBall ball(false, false);
+    ball.SetNet(&net);
+    float x, z;
+    bool out, net_;
+    float longSpeed = 0.0f;
+    for (float speed = 20.0f; speed < 80.0f && longSpeed == 0.0f; speed += 0.25f)
+    {
+        Place(ball, 0.0f, 1.0f, 11.0f);
+        ball.CalculateReturnBallPosition(12.0f, speed, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
+        if (z < -11.98f && z > -12.1f)
+            longSpeed = speed;
+    }
+    ASSERT_GT(longSpeed, 0.0f) << "no speed lands just past the far baseline";
+
+    for (int32_t level : {1, 2, 3})
+    {
+        gc_GameState.SetDifficultyLevel(level, false);
+        Place(ball, 0.5f, 0.9f, 6.0f);
+        ball.CalculateReturnBallPosition(0.0f, 20.0f, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
+        EXPECT_TRUE(net_) << "level " << level;
+        EXPECT_GT(z, 0.0f) << "level " << level;
+        EXPECT_LT(z, 0.3f) << "level " << level << ": inside the leeway of level 2";
+        EXPECT_TRUE(out) << "level " << level;
+
+        Place(ball, 0.0f, 1.0f, 11.0f);
+        ball.CalculateReturnBallPosition(12.0f, longSpeed, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
+        EXPECT_EQ(out, level == 1) << "level " << level << ": landing at " << z;
+    }
+}
+
+// A trial into the net is lifted over it: the elevation rises and the pace
+// the stroke gave stays (a slower ball would only drop sooner).
+TEST_F(MatchBallTest, ReturnShotAdjustmentLiftsABallOutOfTheNet)
+{
+    CNet net;
+    CBall ball(false, false);
+    ball.SetNet(&net);
+    for (int32_t level : {1, 2, 3})
+    {
+        gc_GameState.SetDifficultyLevel(level, false);
+        Place(ball, 0.5f, 0.9f, 6.0f);
+        ball.SetTargetPosition(0.5f, -8.0f);
+        float speed = 25.0f;
+        float angle = 0.0f;
+        ball.AdjustReturnShot(0, &speed, &angle, 0.0f, 0.0f, 0, 2.0f, false);
+        EXPECT_EQ(speed, 25.0f) << "level " << level;
+        EXPECT_GT(angle, 2.0f) << "level " << level;
+        float x, z;
+        bool out, net_;
+        ball.CalculateReturnBallPosition(angle, speed, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
+        EXPECT_FALSE(net_) << "level " << level;
+        EXPECT_FALSE(out) << "level " << level << ": landing at " << x << ", " << z;
+        EXPECT_LT(z, 0.0f) << "level " << level;
+    }
+}
+
 TEST_F(MatchBallTest, CloseLineCallsNeedAFlightAndAFarLanding)
 {
     CBall ball(false, false);
