@@ -5,6 +5,7 @@
 // score to the result.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/allocator.h"
@@ -12,7 +13,11 @@
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
 #include "assets/player_profile.h"
+#include "controls/input_devices.h"
+#include "controls/psx_pad.h"
 #include "match/game_state.h"
+#include "platform/input/input.h"
+#include "player/player.h"
 #include "player/player_sequences.h"
 #include "tests/assets/plugin_asset_test.h"
 #include "tests/data/data_fixture.h"
@@ -84,6 +89,103 @@ TEST_F(DataMatchTest, TwoRosterPlayersPlayASetOnTheSampleMoveSet)
     EXPECT_EQ(tally.m_NotFinite, 0);
     EXPECT_GE(tally.m_Points, 8);
     EXPECT_GT(tally.m_Returns, 0);
+}
+
+// Computer against computer on the sample data plays tennis: every match
+// ends, rallies run to several strokes, both sides win points, and serves
+// that end a point on their own (aces, double faults) are few.
+TEST_F(DataMatchTest, ComputerMatchesPlaySensibleTennis)
+{
+    struct Case
+    {
+        bool m_Singles;
+        uint32_t m_Seed;
+    } cases[] = {{true, 11}, {true, 12}, {true, 13}, {true, 14}, {true, 15}, {false, 21}, {false, 22}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.m_Singles ? "singles" : "doubles") << ", seed " << c.m_Seed);
+        const CPlayerProfile* players[4] = {&m_Roster[0], &m_Roster[5], &m_Roster[2], &m_Roster[7]};
+        CHeadlessMatch match(&m_MoveSet, players, CMatchSettings{.m_Singles = c.m_Singles, .m_Seed = c.m_Seed});
+        const bool over = match.Play(MATCH_BOUND);
+        std::printf("%s, seed %u: %s", c.m_Singles ? "singles" : "doubles", c.m_Seed, match.Summary().c_str());
+        EXPECT_TRUE(over);
+        const playertest::CMatchTally& t = match.Tally();
+        EXPECT_EQ(t.m_NotFinite, 0);
+        EXPECT_GT(t.m_PointsWon[0], 0);
+        EXPECT_GT(t.m_PointsWon[1], 0);
+        EXPECT_GT(t.m_ReturnsBy[0], 0);
+        EXPECT_GT(t.m_ReturnsBy[1], 0);
+        EXPECT_GE(t.AverageRally(), 2.0f);
+        EXPECT_GE(t.m_LongestRally, 6);
+        EXPECT_LE(5 * (t.m_Aces + t.m_DoubleFaults), t.m_Points);
+    }
+}
+
+// A person on the keyboard: the arrow keys walk player 1 toward the ball's
+// line, X strikes when the ball is close, and at the serve a press starts
+// the toss and a second one stops the meter half way. Against the computer
+// the person's side returns balls and wins points, and the match ends.
+TEST_F(DataMatchTest, APersonOnTheKeysPlaysAMatchToItsEnd)
+{
+    input::FakeSystem keys;
+    SetInputSystem(&keys);
+    ASSERT_TRUE(InitializeKeyboard());
+    CPSXPad pad;
+    pad.SetDefaultBindings(0, false);
+
+    const CPlayerProfile* players[2] = {&m_Roster[0], &m_Roster[5]};
+    CHeadlessMatch match(&m_MoveSet, players, CMatchSettings{.m_Singles = true, .m_Seed = 11, .m_Human = 0});
+    CPlayer& person = match.Player(0);
+    const CBall& ball = playertest::MatchBall();
+    // Seconds before the ball reaches the person's depth that X goes down.
+    constexpr float TAP_AHEAD = 0.5f;
+    // Metres off the spot within which the person stands still, and the
+    // spot's distance behind the ball's bounce.
+    constexpr float STEER_ZONE = 1.0f;
+    constexpr float BEHIND_BOUNCE = 3.0f;
+    bool pressedLast = false;
+    bool holding = false; // the stroke button, held from the press to the contact
+    const auto frames = static_cast<int32_t>(MATCH_BOUND / playertest::MATCH_FRAME);
+    for (int32_t frame = 0; frame < frames && gc_GameState.GetMatchResult() == 0; ++frame)
+    {
+        keys.ReleaseAllKeys();
+        bool press = false;
+        const bool coming = ball.m_InPlay && ball.m_Hitter != person.m_PlayerIndex;
+        if (person.m_Mode == modeREADYTOSERVE)
+            press = frame % 30 == 0;
+        else if (person.m_Mode == modeSERVING)
+            press = person.m_ServeMeter >= 40.0f;
+        else if (person.m_Mode == modeRALLY && coming)
+        {
+            // The person runs to a spot behind the ball's bounce, on the
+            // keys as the screen shows them: the far end's player walks the
+            // other way round.
+            const float back = person.m_Position.z < 0.0f ? -BEHIND_BOUNCE : BEHIND_BOUNCE;
+            const float dx = ball.m_BouncePoint.x - person.m_Position.x;
+            const float dz = ball.m_BouncePoint.z + back - person.m_Position.z;
+            const bool flip = person.bInvertControls;
+            if (!holding && std::fabs(dx) > STEER_ZONE)
+                keys.SetKey((dx > 0.0f) != flip ? input::kKeyRight : input::kKeyLeft, true);
+            if (!holding && std::fabs(dz) > STEER_ZONE)
+                keys.SetKey((dz > 0.0f) != flip ? input::kKeyDown : input::kKeyUp, true);
+            holding = holding || ball.GetTimeToDepth(person.m_Position.z) < TAP_AHEAD;
+        }
+        holding = holding && coming;
+        if (holding || (press && !pressedLast))
+            keys.SetKey(input::kKeyX, true);
+        pressedLast = press && !pressedLast;
+        PollInput();
+        pad.Read();
+        match.Frame(&pad);
+    }
+    std::printf("%s", match.Summary().c_str());
+    const playertest::CMatchTally& t = match.Tally();
+    EXPECT_NE(gc_GameState.GetMatchResult(), 0);
+    EXPECT_GT(t.m_ReturnsBy[0], 3);
+    EXPECT_GT(t.m_PointsWon[0], 0);
+    EXPECT_GT(t.m_PointsWon[1], 0);
+    ShutdownInput();
+    SetInputSystem(nullptr);
 }
 
 } // namespace

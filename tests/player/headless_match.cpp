@@ -68,6 +68,9 @@ CHeadlessMatch::CHeadlessMatch(CCharFile* moveSet, std::span<const CPlayerProfil
     app->m_MatchOverCode = 0;
     app->m_ReplayRequested = false;
     app->m_CutSceneRequested = false;
+    // The clock starts again: its rounding would otherwise differ from the
+    // previous match's.
+    app->m_GameTime = 0.0f;
     CBall& ball = MatchBall();
     ball.Reset();
     ball.SetNet(&m_Net);
@@ -97,6 +100,13 @@ CHeadlessMatch::CHeadlessMatch(CCharFile* moveSet, std::span<const CPlayerProfil
     gc_GameState.LinkOpponents();
     gc_GameState.SetFirstServer(0);
     gc_GameState.NewMatch(settings.m_Singles);
+    // The human's help depends on the rules' singles flag, which the new
+    // match has set.
+    if (settings.m_Human >= 0 && settings.m_Human < NumPlayers())
+    {
+        Player(settings.m_Human).SetComputerControlled(false);
+        Player(settings.m_Human).SetController(0);
+    }
     gc_GameState.Start();
     // Straight to the first point: the walks to the ends are finished.
     gc_GameState.SkipToGame();
@@ -122,7 +132,20 @@ CHeadlessMatch::~CHeadlessMatch()
 void CHeadlessMatch::Frame()
 {
     StepMatchFrame(m_Net);
+    // As the application's frame ends: a human's power follows its button.
+    for (const std::unique_ptr<CPlayer>& player : m_Players)
+        player->UpdatePowerMeter();
     Count();
+}
+
+void CHeadlessMatch::Frame(CPSXPad* pad)
+{
+    for (const std::unique_ptr<CPlayer>& player : m_Players)
+    {
+        if (!player->IsComputerControlled() && player->GetController() == 0)
+            player->ProcessInput(MATCH_FRAME, pad);
+    }
+    Frame();
 }
 
 bool CHeadlessMatch::Play(float seconds)
@@ -158,6 +181,9 @@ void CHeadlessMatch::Count()
         else
         {
             ++m_Tally.m_Returns;
+            const int32_t team = gc_GameState.GetPlayerTeam(gc_GameState.GetPlayer(ball.m_Hitter));
+            if (team == 0 || team == 1)
+                ++m_Tally.m_ReturnsBy[team];
             m_Tally.m_LongestRally = std::max(m_Tally.m_LongestRally, ++m_RallyReturns);
             for (const std::unique_ptr<CPlayer>& player : m_Players)
             {
@@ -170,10 +196,61 @@ void CHeadlessMatch::Count()
     m_WasInPlay = ball.m_InPlay;
     m_LastLaunchAge = ball.m_TimeSinceLaunch;
 
+    const float outOfPlay = gc_GameState.GetBallOutOfPlay();
+    if (outOfPlay > 0.0f && m_LastBallOutOfPlay <= 0.0f)
+        CountPointEnd();
+    m_LastBallOutOfPlay = outOfPlay;
+
     const std::string score = Score();
     if (score != m_LastScore)
+    {
         ++m_Tally.m_Points;
+        m_Tally.m_RallyReturns += m_RallyReturns;
+        if (m_PointWinner >= 0)
+            ++m_Tally.m_PointsWon[m_PointWinner];
+        const int32_t game = gc_GameState.GetGameIndex();
+        if (game != m_LastGame && !m_PointInTieBreak)
+        {
+            ++m_Tally.m_ServiceGames;
+            if (m_PointWinner >= 0 && m_PointWinner != m_PointServer)
+                ++m_Tally.m_Breaks;
+        }
+        m_LastGame = game;
+    }
     m_LastScore = score;
+}
+
+void CHeadlessMatch::CountPointEnd()
+{
+    const int32_t hitter = gc_GameState.GetLastPointPlayer();
+    const int32_t team = gc_GameState.GetPlayerTeam(gc_GameState.GetPlayer(hitter));
+    const bool won = gc_GameState.GetLastPointWon();
+    m_PointWinner = team < 0 ? -1 : (won ? team : 1 - team);
+    m_PointServer = gc_GameState.GetServingTeam();
+    m_PointInTieBreak = gc_GameState.IsTieBreakGame();
+    if (gc_GameState.GetShotsPlayed() == 0)
+    {
+        if (won)
+            ++m_Tally.m_Aces;
+        else if (gc_GameState.IsSecondServe())
+            ++m_Tally.m_DoubleFaults;
+        else
+            ++m_Tally.m_Faults;
+        return;
+    }
+    if (won)
+    {
+        ++m_Tally.m_Winners;
+        return;
+    }
+    // A ball into the net comes down on the hitter's half, or stays there.
+    const CBall& ball = MatchBall();
+    const RwV3d& at = ball.m_BounceCount > 0 ? ball.m_BouncePoint : ball.m_Position;
+    const bool ownHalf = ball.m_TargetEnd == 1 ? at.z >= 0.0f : at.z <= 0.0f;
+    if (ownHalf)
+        ++m_Tally.m_NetErrors;
+    else
+        ++m_Tally.m_OutErrors;
 }
 
 std::string CHeadlessMatch::Records() const
@@ -198,12 +275,21 @@ std::string CHeadlessMatch::Records() const
 
 std::string CHeadlessMatch::Summary() const
 {
-    char line[160];
+    char line[256];
+    const CMatchTally& t = m_Tally;
     std::snprintf(line, sizeof line,
-                  "%.1f s of play: result %d, %d points, %d serves, %d returns, longest rally %d returns\n",
-                  static_cast<double>(m_Tally.Seconds()), gc_GameState.GetMatchResult(), m_Tally.m_Points,
-                  m_Tally.m_Serves, m_Tally.m_Returns, m_Tally.m_LongestRally);
+                  "%.1f s of play: result %d, %d points (%d-%d), %d serves, %d returns, rallies %.1f returns "
+                  "on average, %d at most\n",
+                  static_cast<double>(t.Seconds()), gc_GameState.GetMatchResult(), t.m_Points, t.m_PointsWon[0],
+                  t.m_PointsWon[1], t.m_Serves, t.m_Returns, static_cast<double>(t.AverageRally()),
+                  t.m_LongestRally);
     std::string text = line;
+    std::snprintf(line, sizeof line,
+                  "  %d aces, %d faults, %d double faults, %d winners, %d into the net, %d out; %d breaks "
+                  "in %d service games\n",
+                  t.m_Aces, t.m_Faults, t.m_DoubleFaults, t.m_Winners, t.m_NetErrors, t.m_OutErrors, t.m_Breaks,
+                  t.m_ServiceGames);
+    text += line;
     for (int32_t stroke = 0; stroke < NUM_SEQUENCES; ++stroke)
     {
         if (m_Tally.m_Strokes[stroke] == 0)

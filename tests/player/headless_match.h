@@ -41,19 +41,39 @@ struct CMatchSettings
     bool m_TieBreak = true;
     int32_t m_Difficulty = 2; // DIFFICULTYLEVEL and AIDIFFICULTYLEVEL
     uint32_t m_Seed = 1;
+    int32_t m_Human = -1; // the player on pad 0's keys, -1 for none
 };
 
-// What a match played.
+// What a match played. A point ends as the rules hear of it: unreturned
+// serves in (aces, taking in the serves the receiver could not play) and out
+// of their box (faults; a second one is a double fault), and after a return,
+// a ball in that was not returned (a winner) or the last shot into the net
+// (it came down on the hitter's own half) or out.
 struct CMatchTally
 {
     int32_t m_Frames = 0;
     int32_t m_Serves = 0;                  // launches of a serve (CPlayer::LaunchServe)
     int32_t m_Returns = 0;                 // launches of a return (CPlayer::ReturnBall)
+    int32_t m_ReturnsBy[2] = {};           // of those, by team
     int32_t m_Points = 0;                  // points scored
     int32_t m_LongestRally = 0;            // returns in one point
+    int32_t m_RallyReturns = 0;            // returns in the points scored, summed
     int32_t m_NotFinite = 0;               // frames with a player or the ball at a position not finite
     int32_t m_Strokes[NUM_SEQUENCES] = {}; // returns by the striking sequence
+    int32_t m_Aces = 0;
+    int32_t m_Faults = 0; // first serves missed
+    int32_t m_DoubleFaults = 0;
+    int32_t m_Winners = 0;
+    int32_t m_NetErrors = 0;
+    int32_t m_OutErrors = 0;
+    int32_t m_PointsWon[2] = {}; // by team
+    int32_t m_ServiceGames = 0;  // games played outside tie-breaks
+    int32_t m_Breaks = 0;        // of those, games the receivers won
     float Seconds() const { return static_cast<float>(m_Frames) * MATCH_FRAME; }
+    float AverageRally() const
+    {
+        return m_Points > 0 ? static_cast<float>(m_RallyReturns) / static_cast<float>(m_Points) : 0.0f;
+    }
 };
 
 class CHeadlessMatch
@@ -68,6 +88,9 @@ public:
     CHeadlessMatch& operator=(const CHeadlessMatch&) = delete;
 
     void Frame();
+    // One frame with an input step first: the human player reads `pad`, as
+    // the application's input step has it (the pad must have been read).
+    void Frame(CPSXPad* pad);
     // Frames until the match has a result; false when `seconds` of match
     // time pass first.
     bool Play(float seconds);
@@ -82,6 +105,7 @@ public:
 
 private:
     void Count();
+    void CountPointEnd();
 
     std::vector<std::unique_ptr<CPlayer>> m_Players;
     CNet m_Net;
@@ -91,6 +115,13 @@ private:
     float m_LastLaunchAge = 0.0f;
     int32_t m_RallyReturns = 0;
     std::string m_LastScore;
+    // The point that ended last: its serving team, its winner, whether it
+    // was a tie-break's.
+    float m_LastBallOutOfPlay = 0.0f;
+    int32_t m_LastGame = 0;
+    int32_t m_PointServer = -1;
+    int32_t m_PointWinner = -1;
+    bool m_PointInTieBreak = false;
 };
 
 // A roster record for the players' test figure: ratings 1.0, the figure's
