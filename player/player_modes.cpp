@@ -66,6 +66,9 @@ void CPlayer::PlaceAtSpot(float x, float z)
         m_StandPosition = m_Position;
     SetCurrentRotation(m_TargetRotation);
     bHitTheBallPressed = false;
+    // A stroke timed for the last point's ball is forgotten: its countdown
+    // would call a human's miss in the middle of the next serve.
+    m_TimeToContact = 0.0f;
     bHardLeft = false;
     bHardRight = false;
 }

@@ -93,6 +93,7 @@ TEST_F(PlayerModesTest, EachSpotOfThePointByEndSideAndControl)
             player->bHitTheBallPressed = true;
             player->bHardLeft = true;
             player->bNotAttemptingBall = true;
+            player->m_TimeToContact = 0.4f; // a stroke timed for the last point's ball
             player->bNetPlayer = c.m_Spot != SPOT_NET;
             player->SetTargetRotation(90.0f);
             rt::SeedRand(seed);
@@ -122,6 +123,7 @@ TEST_F(PlayerModesTest, EachSpotOfThePointByEndSideAndControl)
             EXPECT_EQ(player->m_CurrentRotation, 90.0f);
             EXPECT_EQ(player->m_StandPosition.x, p.x);
             EXPECT_FALSE(player->bNotAttemptingBall || player->bHitTheBallPressed || player->bHardLeft);
+            EXPECT_EQ(player->m_TimeToContact, 0.0f);
             EXPECT_EQ(player->bAutoServe, c.m_Spot == SPOT_SERVE && c.m_Computer);
             // One draw a call for a computer's spot away from the net.
             const int32_t next = rt::Rand();
