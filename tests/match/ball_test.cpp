@@ -469,64 +469,91 @@ TEST_F(MatchBallTest, ReturnShotAdjustmentLandsNearTheTarget)
 
 // The leeway of the higher levels widens the far court at its lines, never
 // across the net: a shot into the net comes down on the hitter's own half,
-// a hand's breadth from the net line, and is out at every level, while a
-// ball just past the far baseline is in above level 1.
+// a hand's breadth from the net line, and is out at every level and from
+// either end, while a ball just past the far baseline is in above level 1.
 TEST_F(MatchBallTest, TheLandingEstimatesLeewayStopsAtTheNet)
 {
     CNet net;
     CBall ball(false, false);
     ball.SetNet(&net);
     float x, z;
-    bool out, net_;
+    bool out, netted;
+    // The speed that lands a 12 degree shot from 11 m just past the far
+    // baseline (the flight is the same from either end, mirrored).
     float longSpeed = 0.0f;
     for (float speed = 20.0f; speed < 80.0f && longSpeed == 0.0f; speed += 0.25f)
     {
         Place(ball, 0.0f, 1.0f, 11.0f);
-        ball.CalculateReturnBallPosition(12.0f, speed, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
+        ball.CalculateReturnBallPosition(12.0f, speed, 0.0f, 0.0f, 0, &x, &z, &out, &netted);
         if (z < -11.98f && z > -12.1f)
             longSpeed = speed;
     }
     ASSERT_GT(longSpeed, 0.0f) << "no speed lands just past the far baseline";
 
-    for (int32_t level : {1, 2, 3})
+    const struct
     {
-        gc_GameState.SetDifficultyLevel(level, false);
-        Place(ball, 0.5f, 0.9f, 6.0f);
-        ball.CalculateReturnBallPosition(0.0f, 20.0f, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
-        EXPECT_TRUE(net_) << "level " << level;
-        EXPECT_GT(z, 0.0f) << "level " << level;
-        EXPECT_LT(z, 0.3f) << "level " << level << ": inside the leeway of level 2";
-        EXPECT_TRUE(out) << "level " << level;
-
-        Place(ball, 0.0f, 1.0f, 11.0f);
-        ball.CalculateReturnBallPosition(12.0f, longSpeed, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
-        EXPECT_EQ(out, level == 1) << "level " << level << ": landing at " << z;
+        int32_t m_Level;
+        int32_t m_End; // the hitter's
+        bool m_Netted; // the flat shot from 6 m, else the long one from 11 m
+        bool m_Out;
+    } cases[] = {
+        {1, 0, true, true},   {2, 0, true, true},   {3, 0, true, true},   {1, 1, true, true},
+        {2, 1, true, true},   {3, 1, true, true},   {1, 0, false, true},  {2, 0, false, false},
+        {3, 0, false, false}, {1, 1, false, true},  {2, 1, false, false}, {3, 1, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.m_Level << ", end " << c.m_End
+                                        << (c.m_Netted ? ", into the net" : ", long"));
+        gc_GameState.SetDifficultyLevel(c.m_Level, false);
+        const float sign = c.m_End == 0 ? 1.0f : -1.0f;
+        if (c.m_Netted)
+        {
+            Place(ball, 0.5f, 0.9f, 6.0f * sign, -sign);
+            ball.CalculateReturnBallPosition(0.0f, 20.0f, 0.0f, 0.0f, c.m_End, &x, &z, &out, &netted);
+            EXPECT_TRUE(netted);
+            EXPECT_GT(z * sign, 0.0f);
+            EXPECT_LT(z * sign, 0.3f) << "inside the leeway of level 2";
+        }
+        else
+        {
+            Place(ball, 0.0f, 1.0f, 11.0f * sign, -sign);
+            ball.CalculateReturnBallPosition(12.0f, longSpeed, 0.0f, 0.0f, c.m_End, &x, &z, &out, &netted);
+            EXPECT_LT(z * sign, -11.98f);
+        }
+        EXPECT_EQ(out, c.m_Out) << "landing at " << z;
     }
 }
 
 // A trial into the net is lifted over it: the elevation rises and the pace
-// the stroke gave stays (a slower ball would only drop sooner).
+// the stroke gave stays (a slower ball would only drop sooner), from either
+// end and at every level.
 TEST_F(MatchBallTest, ReturnShotAdjustmentLiftsABallOutOfTheNet)
 {
     CNet net;
     CBall ball(false, false);
     ball.SetNet(&net);
-    for (int32_t level : {1, 2, 3})
+    for (int32_t end : {0, 1})
     {
-        gc_GameState.SetDifficultyLevel(level, false);
-        Place(ball, 0.5f, 0.9f, 6.0f);
-        ball.SetTargetPosition(0.5f, -8.0f);
-        float speed = 25.0f;
-        float angle = 0.0f;
-        ball.AdjustReturnShot(0, &speed, &angle, 0.0f, 0.0f, 0, 2.0f, false);
-        EXPECT_EQ(speed, 25.0f) << "level " << level;
-        EXPECT_GT(angle, 2.0f) << "level " << level;
-        float x, z;
-        bool out, net_;
-        ball.CalculateReturnBallPosition(angle, speed, 0.0f, 0.0f, 0, &x, &z, &out, &net_);
-        EXPECT_FALSE(net_) << "level " << level;
-        EXPECT_FALSE(out) << "level " << level << ": landing at " << x << ", " << z;
-        EXPECT_LT(z, 0.0f) << "level " << level;
+        for (int32_t level : {1, 2, 3})
+        {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", end " << end);
+            gc_GameState.SetDifficultyLevel(level, false);
+            const float sign = end == 0 ? 1.0f : -1.0f;
+            Place(ball, 0.5f, 0.9f, 6.0f * sign, -sign);
+            ball.SetTargetPosition(0.5f, -8.0f * sign);
+            float speed = 25.0f;
+            float angle = 0.0f;
+            ball.AdjustReturnShot(0, &speed, &angle, 0.0f, 0.0f, end, 2.0f, false);
+            EXPECT_EQ(speed, 25.0f);
+            EXPECT_GT(angle, 2.0f);
+            float x, z;
+            bool out, netted;
+            ball.CalculateReturnBallPosition(angle, speed, 0.0f, 0.0f, end, &x, &z, &out, &netted);
+            EXPECT_FALSE(netted);
+            EXPECT_FALSE(out) << "landing at " << x << ", " << z;
+            EXPECT_LT(z * sign, 0.0f);
+        }
     }
 }
 
