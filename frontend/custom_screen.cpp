@@ -5,6 +5,7 @@
 #include "platform/rt/rt.h"
 
 #include "frontend/face_select_screen.h"
+#include "frontend/globe_screen.h"
 #include "frontend/head_to_head_screen.h"
 #include "frontend/join_screen.h"
 #include "frontend/menu_container.h"
@@ -45,8 +46,12 @@ std::unique_ptr<CCustomScreen> MakeCustomScreen(int32_t id, CMenuCustom& owner)
     {
     case 3:
         return std::make_unique<CJoinScreen>(owner);
+    case 5:
+        return std::make_unique<CCountryGlobeScreen>(owner);
     case 9:
         return std::make_unique<CFaceSelectScreen>(owner);
+    case 11:
+        return std::make_unique<CCourtGlobeScreen>(owner);
     case 14:
         return std::make_unique<CHeadToHeadScreen>(owner);
     case 19:
