@@ -193,6 +193,8 @@ public:
     int32_t GetStartParameter() const { return m_StartParameter; }
     bool ArePadsEnabled() const { return m_PadsEnabled; }
     bool IsBackdropEnabled() const { return m_BackdropEnabled; }
+    // What ENABLEBACKDROP and DISABLEBACKDROP switch.
+    void SetBackdropEnabled(bool on) { m_BackdropEnabled = on; }
     bool IsBackdropAnimated() const { return m_Backdrop->IsAnimated(); }
     // Drawn behind every page while the backdrop is enabled.
     CMenuBackdrop& GetBackdrop() { return *m_Backdrop; }
