@@ -105,11 +105,9 @@ TEST_F(DataMatchTest, ComputerMatchesPlaySensibleTennis)
     {
         SCOPED_TRACE(testing::Message() << (c.m_Singles ? "singles" : "doubles") << ", seed " << c.m_Seed);
         const CPlayerProfile* players[4] = {&m_Roster[0], &m_Roster[5], &m_Roster[2], &m_Roster[7]};
-        CHeadlessMatch match(&m_MoveSet, players,
-                             CMatchSettings{.m_Singles = c.m_Singles, .m_Seed = c.m_Seed});
+        CHeadlessMatch match(&m_MoveSet, players, CMatchSettings{.m_Singles = c.m_Singles, .m_Seed = c.m_Seed});
         const bool over = match.Play(MATCH_BOUND);
-        std::printf("%s, seed %u: %s", c.m_Singles ? "singles" : "doubles", c.m_Seed,
-                    match.Summary().c_str());
+        std::printf("%s, seed %u: %s", c.m_Singles ? "singles" : "doubles", c.m_Seed, match.Summary().c_str());
         EXPECT_TRUE(over);
         const playertest::CMatchTally& t = match.Tally();
         EXPECT_EQ(t.m_NotFinite, 0);
