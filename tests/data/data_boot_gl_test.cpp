@@ -675,6 +675,11 @@ TEST_F(DataSetUpGlTest, TheGlobeShowsACloseUpAndHandsTheChosenCourtOver)
     gc_Frontend.GotoMenu("SELECTCOURTMENU", 0, false);
     RunUntilPage("SELECTCOURTMENU", 10, 40);
     Screenshot("globe_1_world");
+    // The waving flag of the page (London's) beside the heading.
+    EXPECT_GT(Count(420, 5, 500, 110, [](datamake::Rgba p) { return p.r > 170 && p.g < 90 && p.b < 90; }), 20)
+        << "no flag";
+    EXPECT_GT(Count(220, 120, 420, 330, [](datamake::Rgba p) { return p.b > 120 && p.b > p.r + 40; }), 2000)
+        << "no globe";
     Press(KEY_UP); // item 13: Nassau
     Press(KEY_UP);
     Press(KEY_UP); // item 11: Seville
