@@ -14,6 +14,9 @@
 #include "assets/clump_helpers.h"
 #include "assets/clump_stream.h"
 #include "assets/clumps.h"
+#include "court/flag_cloth.h"
+#include "frontend/menu_animated_flag.h"
+#include "frontend/menu_script_handler.h"
 #include "frontend/menu_tables.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
@@ -272,6 +275,54 @@ TEST_F(DataPagesGlTest, TheGlobeShowsEachCountrysSpotAtItsRestAngles)
         EXPECT_LT(spot.b, 90);
     }
     RpClumpDestroy(clump);
+}
+
+} // namespace
+
+namespace
+{
+
+// A menu flag on the sample data's atlas and pole: the cell of its image
+// name waves in front of the camera, and a new image shows another country.
+TEST_F(DataPagesGlTest, TheMenuFlagShowsTheCellOfItsImage)
+{
+    RwTexDictionary* frontend = LoadDictionary("frontend/frontend.txd");
+    ASSERT_NE(frontend, nullptr);
+    gc_Frontend.SetTexDictionary(0, frontend);
+    struct Shot
+    {
+        const char* image;
+        bool (*colour)(Pixel);
+        int least; // pixels of that colour
+        const char* png;
+    };
+    const Shot shots[] = {
+        {"4", [](Pixel p) { return p.b > 100 && p.r < 60; }, 500, "menu_flag_france"}, // the blue band
+        {"10B", [](Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; }, 150, "menu_flag_england"},
+    };
+    {
+        CMenuAnimatedFlag flag;
+        flag.SetImage(shots[0].image);
+        flag.AllocateResources();
+        flag.SetPosition(0.6f, -0.6f, 3.0f);
+        for (const Shot& shot : shots)
+        {
+            SCOPED_TRACE(shot.image);
+            flag.SetImage(shot.image);
+            RwRGBA black = {0, 0, 0, 255};
+            RwCameraEndUpdate(m_Camera);
+            RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+            ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+            m_Onscreen->Begin2D();
+            flag.Render();
+            m_Onscreen->End2D();
+            ReadPicture(shot.png);
+            EXPECT_GT(Count(0, 0, 640, 448, shot.colour), shot.least);
+        }
+        EXPECT_GT(flag.GetCloth().GetFlagVertexCount(), 0);
+    }
+    // The slot's dictionary goes back to this test.
+    gc_Frontend.ReleaseTexDictionary(0);
 }
 
 } // namespace
