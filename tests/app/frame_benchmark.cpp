@@ -144,8 +144,8 @@ double CpuMilliseconds(clockid_t clock)
 
 // The match's frames: the mean, 95th percentile and longest frame time in
 // milliseconds; per frame, the CPU time of the whole process and of the
-// game's thread, the draws and the vertices they send (indices of indexed
-// draws); and the frames that showed a replay or a cut-scene.
+// game's thread (and the 95th percentile of the latter), the draws and the vertices they send (indices of
+// indexed draws); and the frames that showed a replay or a cut-scene.
 void BM_MatchFrame(benchmark::State& state)
 {
     CBenchmarkMatch& match = Match();
@@ -155,7 +155,9 @@ void BM_MatchFrame(benchmark::State& state)
         return;
     }
     std::vector<double> times;
+    std::vector<double> gameTimes;
     times.reserve(static_cast<size_t>(state.max_iterations));
+    gameTimes.reserve(static_cast<size_t>(state.max_iterations));
     double replays = 0.0;
     double draws = 0.0;
     double vertices = 0.0;
@@ -164,10 +166,12 @@ void BM_MatchFrame(benchmark::State& state)
     for (auto _ : state)
     {
         kit::draw::ClearDrawRecord();
+        const double gameStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         match.Frame();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         times.push_back(took.count());
+        gameTimes.push_back(CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - gameStart);
         replays += match.m_App->IsReplayPlaying() || match.m_App->IsCutSceneRunning() ? 1.0 : 0.0;
         int count = 0;
         const kit::draw::DrawRecord* record = kit::draw::GetDrawRecord(&count);
@@ -185,9 +189,11 @@ void BM_MatchFrame(benchmark::State& state)
     state.counters["cpu_ms"] = (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames;
     state.counters["game_cpu_ms"] = (CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) / frames;
     std::sort(times.begin(), times.end());
+    std::sort(gameTimes.begin(), gameTimes.end());
     const size_t p95 = std::min(times.size() - 1, (times.size() * 95 + 99) / 100 - 1);
     state.counters["mean_ms"] = std::accumulate(times.begin(), times.end(), 0.0) / frames;
     state.counters["p95_ms"] = times[p95];
+    state.counters["game_p95_ms"] = gameTimes[p95];
     state.counters["max_ms"] = times.back();
     state.counters["draws"] = draws / frames;
     state.counters["vertices"] = vertices / frames;
