@@ -179,6 +179,17 @@ struct Program
 Program g_Program;
 GLuint g_BoneBuffer = 0;
 
+// A uniform of the program, which is in use.
+void SetInt(GLint location, int value)
+{
+    kit::draw::SetUniformInts(g_Program.object.id, location, 1, &value);
+}
+
+void SetFloat(GLint location, float value)
+{
+    kit::draw::SetUniformFloats(g_Program.object.id, location, 1, 1, &value);
+}
+
 bool EnsureProgram()
 {
     if (kit::shade::IsCurrent(g_Program.object))
@@ -318,6 +329,7 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
     {
         const bool normals = (geometry->flags & rpGEOMETRYNORMALS) && geometry->morphTarget[0].normals;
         const size_t v3 = sizeof(RwV3d) * n;
+        data->attributesBound = false;
         data->numVertices = n;
         data->numTargets = geometry->numMorphTargets;
         data->normals = normals;
@@ -382,34 +394,42 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
 
 // The shared attributes, then the second texture coordinates (the first when
 // none) and the bones.
-void BindAttributes(const GeometryData& data, RwInt32 start, RwInt32 end)
+void BindAttributes(GeometryData* data, RwInt32 start, RwInt32 end)
 {
-    kit::shade::BindObjectAttributes(data, start, end);
-    auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    const RwUInt32 texCoords2 = data.texCoords2Offset ? data.texCoords2Offset : data.texCoordsOffset;
-    if (texCoords2)
+    const RwUInt32 texCoords2 = data->texCoords2Offset ? data->texCoords2Offset : data->texCoordsOffset;
+    if (!kit::shade::BindObjectAttributes(data, start, end))
     {
-        glEnableVertexAttribArray(kTexCoord2);
-        glVertexAttribPointer(kTexCoord2, 2, GL_FLOAT, GL_FALSE, 0, pointer(texCoords2));
+        auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+        if (texCoords2)
+        {
+            glEnableVertexAttribArray(kTexCoord2);
+            glVertexAttribPointer(kTexCoord2, 2, GL_FLOAT, GL_FALSE, 0, pointer(texCoords2));
+        }
+        else
+        {
+            glDisableVertexAttribArray(kTexCoord2);
+        }
+        if (data->bonesOffset)
+        {
+            glEnableVertexAttribArray(kBoneIndices);
+            glVertexAttribIPointer(kBoneIndices, 4, GL_UNSIGNED_BYTE, 0, pointer(data->bonesOffset));
+            glEnableVertexAttribArray(kBoneWeights);
+            glVertexAttribPointer(kBoneWeights, 4, GL_FLOAT, GL_FALSE, 0,
+                                  pointer(data->bonesOffset + 4 * static_cast<size_t>(data->numVertices)));
+        }
+        else
+        {
+            glDisableVertexAttribArray(kBoneIndices);
+            glDisableVertexAttribArray(kBoneWeights);
+        }
     }
-    else
+    if (!texCoords2)
     {
-        glDisableVertexAttribArray(kTexCoord2);
         glVertexAttrib4f(kTexCoord2, 0.0f, 0.0f, 0.0f, 0.0f);
     }
-    if (data.bonesOffset)
+    if (!data->bonesOffset)
     {
-        glEnableVertexAttribArray(kBoneIndices);
-        glVertexAttribIPointer(kBoneIndices, 4, GL_UNSIGNED_BYTE, 0, pointer(data.bonesOffset));
-        glEnableVertexAttribArray(kBoneWeights);
-        glVertexAttribPointer(kBoneWeights, 4, GL_FLOAT, GL_FALSE, 0,
-                              pointer(data.bonesOffset + 4 * static_cast<size_t>(data.numVertices)));
-    }
-    else
-    {
-        glDisableVertexAttribArray(kBoneIndices);
         glVertexAttribI4ui(kBoneIndices, 0, 0, 0, 0);
-        glDisableVertexAttribArray(kBoneWeights);
         glVertexAttrib4f(kBoneWeights, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 }
@@ -427,7 +447,7 @@ void SetObjectUniforms(RwCamera* camera, const RpGeometry* geometry, const RwMat
     setup.morph = morph;
     setup.lightFlag = rpLIGHTLIGHTATOMICS;
     kit::shade::SetObjectUniforms(g_Program.object, camera, setup);
-    glUniform1i(g_Program.skinned, skinned ? 1 : 0);
+    SetInt(g_Program.skinned, skinned ? 1 : 0);
 }
 
 // Bone matrices (inverse bind matrix, then the node's matrix) as rows.
@@ -481,7 +501,7 @@ void SetEnvRows(const RpMatFXEnvMapData& env, RwCamera* camera)
         RwV3dNormalize(&at, &m->at);
     }
     const float rows[9] = {right.x, up.x, at.x, right.y, up.y, at.y, right.z, up.z, at.z};
-    glUniformMatrix3fv(g_Program.envRows, 1, GL_FALSE, rows);
+    kit::draw::SetUniformMatrix(g_Program.object.id, g_Program.envRows, 3, rows);
 }
 
 // The effect passes of one mesh's material; the caller restores the states.
@@ -505,9 +525,9 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
             glUseProgram(p.object.id);
             const bool textured = kit::draw::ApplyRenderStates();
             kit::draw::SetFinishUniforms(p.object.id);
-            glUniform1i(p.object.textured, textured ? 1 : 0);
-            glUniform1i(p.pass, kPassEnvironment);
-            glUniform1f(p.envCoef, slot.env.coef);
+            SetInt(p.object.textured, textured ? 1 : 0);
+            SetInt(p.pass, kPassEnvironment);
+            SetFloat(p.envCoef, slot.env.coef);
             SetEnvRows(slot.env, camera);
             DrawRange(range);
         }
@@ -520,7 +540,7 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
             SetState(rwRENDERSTATEDESTBLEND, rwBLENDSRCCOLOR);
             glUseProgram(p.object.id);
             kit::draw::ApplyRenderStates();
-            glUniform1i(p.pass, kPassBump);
+            SetInt(p.pass, kPassBump);
             // Toward the light: against the at axis of the bump frame, or of
             // the camera (light from the viewer).
             RwFrame* frame = slot.bump.frame ? slot.bump.frame : RwCameraGetFrame(camera);
@@ -530,11 +550,12 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
                 RwV3dNormalize(&toLight, &RwFrameGetLTM(frame)->at);
                 RwV3dNegate(&toLight, &toLight);
             }
-            glUniform3f(p.bumpLight, toLight.x, toLight.y, toLight.z);
+            const float towardLight[3] = {toLight.x, toLight.y, toLight.z};
+            kit::draw::SetUniformFloats(p.object.id, p.bumpLight, 3, 1, towardLight);
             RwRaster* raster = RwTextureGetRaster(slot.bump.bumpTexture);
             const RwInt32 width = raster ? RwRasterGetWidth(raster) : 0;
-            glUniform1f(p.bumpTexel, width > 0 ? 1.0f / static_cast<float>(width) : 0.0f);
-            glUniform1f(p.bumpCoef, slot.bump.coef);
+            SetFloat(p.bumpTexel, width > 0 ? 1.0f / static_cast<float>(width) : 0.0f);
+            SetFloat(p.bumpCoef, slot.bump.coef);
             DrawRange(range);
         }
         else if (slot.effectType == rpMATFXEFFECTDUAL && slot.dual.texture && hasTexCoords)
@@ -547,8 +568,8 @@ void DrawEffectPasses(RwCamera* camera, const MeshRange& range, bool hasTexCoord
             glUseProgram(p.object.id);
             const bool textured = kit::draw::ApplyRenderStates();
             kit::draw::SetFinishUniforms(p.object.id);
-            glUniform1i(p.object.textured, textured ? 1 : 0);
-            glUniform1i(p.pass, kPassDual);
+            SetInt(p.object.textured, textured ? 1 : 0);
+            SetInt(p.pass, kPassDual);
             DrawRange(range);
         }
     }
@@ -615,7 +636,7 @@ void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData
                 continue;
             }
             kit::shade::ApplyMaterial(p.object, range.material, hasTexCoords, geometry->surfaceProps);
-            glUniform1i(p.pass, kPassBase);
+            SetInt(p.pass, kPassBase);
             DrawRange(range);
         }
     }
@@ -672,6 +693,7 @@ GeometryData* PrepareSector(RpWorldSector* sector)
     if (fresh || sector->lockedSinceLastInst || data->numVertices != n)
     {
         const size_t v3 = sizeof(RwV3d) * n;
+        data->attributesBound = false;
         data->numVertices = n;
         data->numTargets = 1;
         data->normals = sector->normals != nullptr;
@@ -731,6 +753,131 @@ void* SectorDataDestructor(void* object, RwInt32 offset, RwInt32)
     return object;
 }
 
+// Makes the skin's bone reaches (RpSkin::boneReach) from the geometry's
+// bind-pose vertices; false when the skin cannot be culled.
+bool MakeBoneReach(RpSkin* skin, const RpGeometry* geometry)
+{
+    if (skin->boneReachState != 0)
+    {
+        return skin->boneReachState > 0;
+    }
+    skin->boneReachState = -1;
+    const RwUInt32 limit = std::min<RwUInt32>(skin->boneData.numBones, rpSKINMAXBONES);
+    const RwV3d* verts = geometry->morphTarget[0].verts;
+    if (limit == 0 || !verts || !skin->boneData.invBoneToSkinMat || !skin->vertexMaps.matrixWeights)
+    {
+        return false;
+    }
+    auto* reach = static_cast<RwReal*>(RwMalloc(sizeof(RwReal) * limit));
+    if (!reach)
+    {
+        return false;
+    }
+    std::fill(reach, reach + limit, 0.0f);
+    for (RwInt32 v = 0; v < skin->numVertices; ++v)
+    {
+        const RwUInt32 packed = skin->vertexMaps.matrixIndices[v];
+        const RwMatrixWeights& w = skin->vertexMaps.matrixWeights[v];
+        const float weights[4] = {w.w0, w.w1, w.w2, w.w3};
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k)
+        {
+            const RwUInt32 bone = (packed >> (8 * k)) & 0xFFu;
+            if (weights[k] == 0.0f || bone >= limit)
+            {
+                continue;
+            }
+            // Only a blend of the bones' own placings (weights of one sum)
+            // stays within their reaches.
+            if (weights[k] < 0.0f)
+            {
+                sum = -1.0f;
+                break;
+            }
+            sum += weights[k];
+            RwV3d local;
+            RwV3dTransformPoint(&local, &verts[v], &skin->boneData.invBoneToSkinMat[bone]);
+            reach[bone] = std::max(reach[bone], RwV3dLength(&local));
+        }
+        if (std::fabs(sum - 1.0f) > 1e-3f)
+        {
+            RwFree(reach);
+            return false;
+        }
+    }
+    if (skin->boneReach)
+    {
+        RwFree(skin->boneReach);
+    }
+    skin->boneReach = reach;
+    skin->boneReachState = 1;
+    return true;
+}
+
+// The most the matrix's 3 x 3 part lengthens a vector: the square root of a
+// bound (the largest row sum of the columns' Gram matrix) on its largest
+// eigenvalue; the longest column for a rotation with a uniform scale.
+RwReal Stretch(const RwMatrix& m)
+{
+    const RwV3d* columns[3] = {&m.right, &m.up, &m.at};
+    RwReal most = 0.0f;
+    for (const RwV3d* a : columns)
+    {
+        RwReal row = 0.0f;
+        for (const RwV3d* b : columns)
+        {
+            row += std::fabs(RwV3dDotProduct(a, b));
+        }
+        most = std::max(most, row);
+    }
+    return std::sqrt(most);
+}
+
+// Whether the camera may see the skinned atomic as its bones place it: each
+// vertex lies within its bones' reaches of their posed origins, so the
+// sphere around every bone's origin (of its reach, times its stretch) holds
+// the skin; one sphere around those is tested against the view. True when
+// it cannot be told.
+bool CameraMaySeeSkin(RwCamera* camera, RpAtomic* atomic, RpSkin* skin, const RpHAnimHierarchy* hierarchy,
+                      const RwMatrix* model)
+{
+    const RwUInt32 limit = std::min<RwUInt32>(skin->boneData.numBones, rpSKINMAXBONES);
+    if (!hierarchy->pMatrixArray || static_cast<RwUInt32>(hierarchy->numNodes) < limit ||
+        !MakeBoneReach(skin, atomic->geometry))
+    {
+        return true;
+    }
+    const RwReal modelStretch = model ? Stretch(*model) : 1.0f;
+    RwV3d low{0.0f, 0.0f, 0.0f};
+    RwV3d high{0.0f, 0.0f, 0.0f};
+    bool any = false;
+    for (RwUInt32 b = 0; b < limit; ++b)
+    {
+        const RwMatrix& node = hierarchy->pMatrixArray[b];
+        RwV3d centre = node.pos;
+        if (model)
+        {
+            RwV3dTransformPoint(&centre, &node.pos, model);
+        }
+        const RwReal radius = skin->boneReach[b] * Stretch(node) * modelStretch;
+        if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) ||
+            !std::isfinite(radius))
+        {
+            return true;
+        }
+        const RwV3d lo{centre.x - radius, centre.y - radius, centre.z - radius};
+        const RwV3d hi{centre.x + radius, centre.y + radius, centre.z + radius};
+        low = any ? RwV3d{std::min(low.x, lo.x), std::min(low.y, lo.y), std::min(low.z, lo.z)} : lo;
+        high = any ? RwV3d{std::max(high.x, hi.x), std::max(high.y, hi.y), std::max(high.z, hi.z)} : hi;
+        any = true;
+    }
+    RwSphere sphere;
+    sphere.center = RwV3d{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f};
+    const RwV3d half{(high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f};
+    sphere.radius = RwV3dLength(&half);
+    return RwCameraFrustumTestSphere(camera, &sphere) != rwSPHEREOUTSIDE;
+}
+
 RpAtomic* DrawMatFX(RpAtomic* atomic)
 {
     return kit::anim::DrawAtomic(atomic);
@@ -751,7 +898,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     {
         return atomic;
     }
-    const RpSkin* skin = RpSkinGeometryGetSkin(geometry);
+    RpSkin* skin = RpSkinGeometryGetSkin(geometry);
     RpHAnimHierarchy* hierarchy = RpSkinAtomicGetHAnimHierarchy(atomic);
     const bool skinned = skin && hierarchy && skin->vertexMaps.matrixIndices &&
                          skin->numVertices == geometry->numVertices &&
@@ -765,6 +912,14 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
         {
             return drawn;
         }
+    }
+    RwFrame* frame = RpAtomicGetFrame(atomic);
+    // World-space bone matrices already place the skin.
+    const bool framed = frame && (!skinned || (hierarchy->flags & rpHANIMHIERARCHYLOCALSPACEMATRICES));
+    const RwMatrix* model = framed ? RwFrameGetLTM(frame) : nullptr;
+    if (skinned && !CameraMaySeeSkin(camera, atomic, skin, hierarchy, model))
+    {
+        return atomic;
     }
     const bool hasTexCoords = geometry->texCoords[0] != nullptr;
     if (skinned)
@@ -793,16 +948,13 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     const RwInt32 start = std::clamp<RwInt32>(in.startMorphTarget, 0, last);
     const RwInt32 end = std::clamp<RwInt32>(in.endMorphTarget, 0, last);
     const float morph = (skinned || start == end) ? 0.0f : std::clamp(in.position * in.recipTime, 0.0f, 1.0f);
-    RwFrame* frame = RpAtomicGetFrame(atomic);
-    // World-space bone matrices already place the skin.
-    const bool framed = frame && (!skinned || (hierarchy->flags & rpHANIMHIERARCHYLOCALSPACEMATRICES));
-    SetObjectUniforms(camera, geometry, framed ? RwFrameGetLTM(frame) : nullptr, skinned, morph);
+    SetObjectUniforms(camera, geometry, model, skinned, morph);
     if (skinned)
     {
         UploadBones(skin, hierarchy);
     }
     glBindVertexArray(data->vao);
-    BindAttributes(*data, skinned ? 0 : start, skinned ? 0 : end);
+    BindAttributes(data, skinned ? 0 : start, skinned ? 0 : end);
     DrawMeshes(camera, geometry, *data, skinned, effects);
     return atomic;
 }
@@ -827,7 +979,7 @@ RpWorldSector* DrawSectorEffects(RpWorldSector* sector)
     }
     SetObjectUniforms(camera, nullptr, nullptr, false, 0.0f);
     glBindVertexArray(data->vao);
-    BindAttributes(*data, 0, 0);
+    BindAttributes(data, 0, 0);
     DrawMeshes(camera, nullptr, *data, false, true);
     return sector;
 }

@@ -242,6 +242,74 @@ RasterStore* Fresh(RasterStore* store)
     return store;
 }
 
+// The values last sent to each program's uniforms, by program and location,
+// for one device start: a program keeps its uniforms while others are in
+// use, so a value it already holds need not be sent again.
+class UniformCache
+{
+public:
+    // True (and the values kept) when they differ from those last sent.
+    bool Changed(GLuint program, GLint location, const void* values, size_t bytes)
+    {
+        if (m_Generation != g_Generation)
+        {
+            m_Programs.clear();
+            m_Generation = g_Generation;
+        }
+        if (location < 0)
+        {
+            return false;
+        }
+        std::vector<std::vector<unsigned char>>* slots = nullptr;
+        for (ProgramValues& p : m_Programs)
+        {
+            if (p.program == program)
+            {
+                slots = &p.slots;
+                break;
+            }
+        }
+        if (slots == nullptr)
+        {
+            m_Programs.push_back({program, {}});
+            slots = &m_Programs.back().slots;
+        }
+        if (slots->size() <= static_cast<size_t>(location))
+        {
+            slots->resize(static_cast<size_t>(location) + 1);
+        }
+        std::vector<unsigned char>& slot = (*slots)[static_cast<size_t>(location)];
+        const auto* bytesIn = static_cast<const unsigned char*>(values);
+        if (slot.size() == bytes && std::memcmp(slot.data(), bytesIn, bytes) == 0)
+        {
+            return false;
+        }
+        slot.assign(bytesIn, bytesIn + bytes);
+        return true;
+    }
+
+private:
+    struct ProgramValues
+    {
+        GLuint program;
+        std::vector<std::vector<unsigned char>> slots; // by location
+    };
+    std::vector<ProgramValues> m_Programs;
+    unsigned m_Generation = 0;
+};
+
+UniformCache g_Uniforms;
+
+void Uniform1i(GLuint program, GLint location, GLint value)
+{
+    draw::SetUniformInts(program, location, 1, &value);
+}
+
+void Uniform1f(GLuint program, GLint location, GLfloat value)
+{
+    draw::SetUniformFloats(program, location, 1, 1, &value);
+}
+
 class GlDevice final : public Device, public DrawBackend
 {
 public:
@@ -481,7 +549,7 @@ bool GlDevice::MakePrograms()
             p.useTexture = glGetUniformLocation(p.id, "u_UseTexture");
             p.texture = glGetUniformLocation(p.id, "u_Texture");
             glUseProgram(p.id);
-            glUniform1i(p.texture, 0);
+            Uniform1i(p.id, p.texture, 0);
         }
     }
     return true;
@@ -1139,16 +1207,18 @@ void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
     }
     const draw::RenderStates& states = draw::GetRenderStates();
     const bool blending = m_Shadow.blend == 1;
-    glUniform1i(found->alphaFunc, blending ? states.alphaTestFunction : 0);
-    glUniform1f(found->alphaRef, static_cast<float>(states.alphaTestRef));
+    Uniform1i(program, found->alphaFunc, blending ? states.alphaTestFunction : 0);
+    Uniform1f(program, found->alphaRef, static_cast<float>(states.alphaTestRef));
     const bool fog = fogAllowed && states.fog && m_Camera != nullptr;
-    glUniform1i(found->fogType, fog ? states.fogType : 0);
+    Uniform1i(program, found->fogType, fog ? states.fogType : 0);
     const RwUInt32 c = states.fogColour;
-    glUniform4f(found->fogColour, ((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
-                ((c >> 24) & 255) / 255.0f);
+    const GLfloat colour[4] = {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
+                               ((c >> 24) & 255) / 255.0f};
+    draw::SetUniformFloats(program, found->fogColour, 4, 1, colour);
     if (m_Camera != nullptr)
     {
-        glUniform3f(found->fogParams, m_Camera->fogPlane, m_Camera->farPlane, states.fogDensity);
+        const GLfloat params[3] = {m_Camera->fogPlane, m_Camera->farPlane, states.fogDensity};
+        draw::SetUniformFloats(program, found->fogParams, 3, 1, params);
     }
 }
 
@@ -1219,10 +1289,11 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     }
     const Program& program = m_Im2D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0];
     glUseProgram(program.id);
-    glUniform2f(program.viewSize, static_cast<float>(m_Camera->frameBuffer->width),
-                static_cast<float>(m_Camera->frameBuffer->height));
+    const GLfloat viewSize[2] = {static_cast<float>(m_Camera->frameBuffer->width),
+                                 static_cast<float>(m_Camera->frameBuffer->height)};
+    draw::SetUniformFloats(program.id, program.viewSize, 2, 1, viewSize);
     const bool textured = ApplyRenderStates();
-    glUniform1i(program.useTexture, textured ? 1 : 0);
+    Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, false);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices * sizeof(RwIm2DVertex)), vertices,
@@ -1256,13 +1327,14 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     glUseProgram(program.id);
     float clip[16];
     draw::CameraWorldToClip(m_Camera, clip);
-    glUniformMatrix4fv(program.worldToClip, 1, GL_FALSE, clip);
+    draw::SetUniformMatrix(program.id, program.worldToClip, 4, clip);
     const RwMatrix* ltm = RwFrameGetLTM(RwCameraGetFrame(m_Camera));
     const RwV3d& at = ltm->at;
-    glUniform4f(program.depthPlane, at.x, at.y, at.z,
-                -(at.x * ltm->pos.x + at.y * ltm->pos.y + at.z * ltm->pos.z));
+    const GLfloat depthPlane[4] = {at.x, at.y, at.z,
+                                   -(at.x * ltm->pos.x + at.y * ltm->pos.y + at.z * ltm->pos.z)};
+    draw::SetUniformFloats(program.id, program.depthPlane, 4, 1, depthPlane);
     const bool textured = ApplyRenderStates() && (flags & rwIM3D_VERTEXUV);
-    glUniform1i(program.useTexture, textured ? 1 : 0);
+    Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, true);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices * sizeof(RwIm3DVertex)), vertices,
@@ -1390,6 +1462,53 @@ void SetFinishUniforms(unsigned program)
     if (g_Active != nullptr)
     {
         g_Active->SetFinishUniforms(program, true);
+    }
+}
+
+void SetUniformFloats(unsigned program, int location, int components, int count, const float* values)
+{
+    const size_t bytes = sizeof(float) * static_cast<size_t>(components) * static_cast<size_t>(count);
+    if (count <= 0 || !g_Uniforms.Changed(program, location, values, bytes))
+    {
+        return;
+    }
+    switch (components)
+    {
+    case 1:
+        glUniform1fv(location, count, values);
+        break;
+    case 2:
+        glUniform2fv(location, count, values);
+        break;
+    case 3:
+        glUniform3fv(location, count, values);
+        break;
+    default:
+        glUniform4fv(location, count, values);
+        break;
+    }
+}
+
+void SetUniformInts(unsigned program, int location, int count, const int* values)
+{
+    if (count > 0 && g_Uniforms.Changed(program, location, values, sizeof(int) * static_cast<size_t>(count)))
+    {
+        glUniform1iv(location, count, values);
+    }
+}
+
+void SetUniformMatrix(unsigned program, int location, int size, const float* values)
+{
+    if (g_Uniforms.Changed(program, location, values, sizeof(float) * static_cast<size_t>(size * size)))
+    {
+        if (size == 3)
+        {
+            glUniformMatrix3fv(location, 1, GL_FALSE, values);
+        }
+        else
+        {
+            glUniformMatrix4fv(location, 1, GL_FALSE, values);
+        }
     }
 }
 

@@ -283,52 +283,69 @@ bool UploadMeshes(ObjectBuffers* buffers, const RpMeshHeader* header, RwUInt32 n
     return true;
 }
 
-void BindObjectAttributes(const ObjectBuffers& buffers, RwInt32 start, RwInt32 end)
+bool BindObjectAttributes(ObjectBuffers* buffers, RwInt32 start, RwInt32 end)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
-    const size_t v3 = sizeof(RwV3d) * buffers.numVertices;
-    auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    const size_t startBase = static_cast<size_t>(buffers.targetBytes) * static_cast<size_t>(start);
-    const size_t endBase = static_cast<size_t>(buffers.targetBytes) * static_cast<size_t>(end);
-    glEnableVertexAttribArray(kPosition0);
-    glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
-    glEnableVertexAttribArray(kPosition1);
-    glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
-    if (buffers.normals)
+    const bool kept = buffers->attributesBound && buffers->boundStart == start && buffers->boundEnd == end;
+    if (!kept)
     {
-        glEnableVertexAttribArray(kNormal0);
-        glVertexAttribPointer(kNormal0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase + v3));
-        glEnableVertexAttribArray(kNormal1);
-        glVertexAttribPointer(kNormal1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase + v3));
+        glBindBuffer(GL_ARRAY_BUFFER, buffers->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
+        const size_t v3 = sizeof(RwV3d) * buffers->numVertices;
+        auto pointer = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+        const size_t startBase = static_cast<size_t>(buffers->targetBytes) * static_cast<size_t>(start);
+        const size_t endBase = static_cast<size_t>(buffers->targetBytes) * static_cast<size_t>(end);
+        glEnableVertexAttribArray(kPosition0);
+        glVertexAttribPointer(kPosition0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase));
+        glEnableVertexAttribArray(kPosition1);
+        glVertexAttribPointer(kPosition1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase));
+        if (buffers->normals)
+        {
+            glEnableVertexAttribArray(kNormal0);
+            glVertexAttribPointer(kNormal0, 3, GL_FLOAT, GL_FALSE, 0, pointer(startBase + v3));
+            glEnableVertexAttribArray(kNormal1);
+            glVertexAttribPointer(kNormal1, 3, GL_FLOAT, GL_FALSE, 0, pointer(endBase + v3));
+        }
+        else
+        {
+            glDisableVertexAttribArray(kNormal0);
+            glDisableVertexAttribArray(kNormal1);
+        }
+        if (buffers->coloursOffset)
+        {
+            glEnableVertexAttribArray(kColour);
+            glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, pointer(buffers->coloursOffset));
+        }
+        else
+        {
+            glDisableVertexAttribArray(kColour);
+        }
+        if (buffers->texCoordsOffset)
+        {
+            glEnableVertexAttribArray(kTexCoord);
+            glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, 0, pointer(buffers->texCoordsOffset));
+        }
+        else
+        {
+            glDisableVertexAttribArray(kTexCoord);
+        }
+        buffers->attributesBound = true;
+        buffers->boundStart = start;
+        buffers->boundEnd = end;
     }
-    else
+    if (!buffers->normals)
     {
-        glDisableVertexAttribArray(kNormal0);
-        glDisableVertexAttribArray(kNormal1);
         glVertexAttrib3f(kNormal0, 0.0f, 0.0f, 0.0f);
         glVertexAttrib3f(kNormal1, 0.0f, 0.0f, 0.0f);
     }
-    if (buffers.coloursOffset)
+    if (!buffers->coloursOffset)
     {
-        glEnableVertexAttribArray(kColour);
-        glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, pointer(buffers.coloursOffset));
-    }
-    else
-    {
-        glDisableVertexAttribArray(kColour);
         glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
     }
-    if (buffers.texCoordsOffset)
+    if (!buffers->texCoordsOffset)
     {
-        glEnableVertexAttribArray(kTexCoord);
-        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, 0, pointer(buffers.texCoordsOffset));
-    }
-    else
-    {
-        glDisableVertexAttribArray(kTexCoord);
         glVertexAttrib2f(kTexCoord, 0.0f, 0.0f);
     }
+    return kept;
 }
 
 void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
@@ -400,9 +417,11 @@ bool MakeObjectProgram(ObjectProgram* program, const char* name, const char* ver
 void SetObjectUniforms(const ObjectProgram& p, RwCamera* camera, const ObjectSetup& setup)
 {
     glUseProgram(p.id);
+    using kit::draw::SetUniformFloats;
+    using kit::draw::SetUniformInts;
     float clip[16];
     kit::draw::CameraWorldToClip(camera, clip);
-    glUniformMatrix4fv(p.worldToClip, 1, GL_FALSE, clip);
+    kit::draw::SetUniformMatrix(p.id, p.worldToClip, 4, clip);
     float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     if (setup.model)
@@ -423,28 +442,29 @@ void SetObjectUniforms(const ObjectProgram& p, RwCamera* camera, const ObjectSet
             std::memcpy(normal, rows, sizeof(normal));
         }
     }
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, model);
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
-    glUniform1f(p.morph, setup.morph);
-    glUniform1i(p.lit, setup.lit ? 1 : 0);
-    glUniform1i(p.prelit, setup.prelit ? 1 : 0);
-    glUniform1i(p.modulate, setup.modulate ? 1 : 0);
+    kit::draw::SetUniformMatrix(p.id, p.model, 4, model);
+    kit::draw::SetUniformMatrix(p.id, p.normalMatrix, 3, normal);
+    SetUniformFloats(p.id, p.morph, 1, 1, &setup.morph);
+    const int flags[3] = {setup.lit ? 1 : 0, setup.prelit ? 1 : 0, setup.modulate ? 1 : 0};
+    SetUniformInts(p.id, p.lit, 1, &flags[0]);
+    SetUniformInts(p.id, p.prelit, 1, &flags[1]);
+    SetUniformInts(p.id, p.modulate, 1, &flags[2]);
 
     LightSet lights;
     if (setup.lit)
     {
         GatherLights(camera, setup.lightFlag, &lights);
     }
-    glUniform3fv(p.ambient, 1, lights.ambient);
-    glUniform1i(p.numLights, lights.count);
+    SetUniformFloats(p.id, p.ambient, 3, 1, lights.ambient);
+    SetUniformInts(p.id, p.numLights, 1, &lights.count);
     if (lights.count > 0)
     {
-        glUniform1iv(p.lightType, lights.count, lights.type);
-        glUniform3fv(p.lightColour, lights.count, &lights.colour[0][0]);
-        glUniform3fv(p.lightPosition, lights.count, &lights.position[0][0]);
-        glUniform3fv(p.lightDirection, lights.count, &lights.direction[0][0]);
-        glUniform1fv(p.lightRadius, lights.count, lights.radius);
-        glUniform1fv(p.lightCosCone, lights.count, lights.cosCone);
+        SetUniformInts(p.id, p.lightType, lights.count, lights.type);
+        SetUniformFloats(p.id, p.lightColour, 3, lights.count, &lights.colour[0][0]);
+        SetUniformFloats(p.id, p.lightPosition, 3, lights.count, &lights.position[0][0]);
+        SetUniformFloats(p.id, p.lightDirection, 3, lights.count, &lights.direction[0][0]);
+        SetUniformFloats(p.id, p.lightRadius, 1, lights.count, lights.radius);
+        SetUniformFloats(p.id, p.lightCosCone, 1, lights.count, lights.cosCone);
     }
     RwFrame* frame = RwCameraGetFrame(camera);
     const RwMatrix* view = frame ? RwFrameGetLTM(frame) : nullptr;
@@ -454,9 +474,11 @@ void SetObjectUniforms(const ObjectProgram& p, RwCamera* camera, const ObjectSet
     {
         RwV3dNormalize(&at, &view->at);
     }
-    glUniform3fv(p.cameraPosition, 1, eye);
-    glUniform3f(p.cameraAt, at.x, at.y, at.z);
-    glUniform1i(p.texture, 0);
+    const float towards[3] = {at.x, at.y, at.z};
+    SetUniformFloats(p.id, p.cameraPosition, 3, 1, eye);
+    SetUniformFloats(p.id, p.cameraAt, 3, 1, towards);
+    const int unit = 0;
+    SetUniformInts(p.id, p.texture, 1, &unit);
 }
 
 void SetState(RwRenderState state, RwInt32 value)
@@ -481,14 +503,16 @@ void ApplyMaterial(const ObjectProgram& p, const RpMaterial* material, bool hasT
 {
     SetTexture((material && hasTexCoords) ? material->texture : nullptr);
     glUseProgram(p.id);
-    const bool textured = kit::draw::ApplyRenderStates();
+    const int textured = kit::draw::ApplyRenderStates() ? 1 : 0;
     kit::draw::SetFinishUniforms(p.id);
-    glUniform1i(p.textured, textured ? 1 : 0);
+    kit::draw::SetUniformInts(p.id, p.textured, 1, &textured);
     const RwRGBA colour = material ? material->color : RwRGBA{255, 255, 255, 255};
-    glUniform4f(p.materialColour, colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
-                colour.alpha / 255.0f);
+    const float materialColour[4] = {colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
+                                     colour.alpha / 255.0f};
+    kit::draw::SetUniformFloats(p.id, p.materialColour, 4, 1, materialColour);
     const RwSurfaceProperties& surface = material ? material->surfaceProps : fallback;
-    glUniform2f(p.surface, surface.ambient, surface.diffuse);
+    const float surfaceValues[2] = {surface.ambient, surface.diffuse};
+    kit::draw::SetUniformFloats(p.id, p.surface, 2, 1, surfaceValues);
 }
 
 void RestoreTextureStates(const kit::draw::RenderStates& saved)

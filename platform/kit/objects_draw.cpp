@@ -87,6 +87,7 @@ bool UploadVertices(DrawBuffers* buffers, RwUInt32 numVertices, RwInt32 numTarge
                     const RwRGBA* colours, const RwTexCoords* texCoords, WriteTarget writeTarget)
 {
     const size_t v3 = sizeof(RwV3d) * numVertices;
+    buffers->attributesBound = false;
     buffers->numVertices = numVertices;
     buffers->normals = normals;
     buffers->targetBytes = static_cast<RwUInt32>(normals ? 2 * v3 : v3);
@@ -347,7 +348,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     setup.lightFlag = rpLIGHTLIGHTATOMICS;
     kit::shade::SetObjectUniforms(g_Program, camera, setup);
     glBindVertexArray(geometry->instance->buffers.vao);
-    kit::shade::BindObjectAttributes(geometry->instance->buffers, start, end);
+    kit::shade::BindObjectAttributes(&geometry->instance->buffers, start, end);
     DrawMeshes(geometry->instance->buffers, hasTexCoords, &geometry->surfaceProps);
     return atomic;
 }
@@ -377,7 +378,7 @@ RpWorldSector* DrawWorldSector(RpWorldSector* sector)
     setup.lightFlag = rpLIGHTLIGHTWORLD;
     kit::shade::SetObjectUniforms(g_Program, camera, setup);
     glBindVertexArray(sector->instance->buffers.vao);
-    kit::shade::BindObjectAttributes(sector->instance->buffers, 0, 0);
+    kit::shade::BindObjectAttributes(&sector->instance->buffers, 0, 0);
     DrawMeshes(sector->instance->buffers, hasTexCoords, &world->surfaceProps);
     return sector;
 }

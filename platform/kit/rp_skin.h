@@ -50,6 +50,12 @@ struct RpSkin
     RpSkinBoneData boneData;
     RpSkinVertexMaps vertexMaps;
     RwInt32 numVertices;
+    // Drawing's view test: per bone drawn, the farthest distance from the
+    // bone's origin (in its own space) of a bind-pose vertex it moves.
+    // Made on the first draw (boneReachState 1; -1 when the weights of some
+    // vertex do not sum to one, and the skin is then never culled).
+    RwReal* boneReach;
+    RwInt32 boneReachState;
 };
 
 // A zero-filled skin for numVertices vertices and numBones bones, copying

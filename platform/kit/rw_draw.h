@@ -86,6 +86,16 @@ extern const char* const kFragmentFinishGlsl;
 // kFragmentFinishGlsl (the program must be in use).
 void SetFinishUniforms(unsigned program);
 
+// GL only. Set a uniform (values as glUniform*v takes them: `count` elements
+// of `components` floats or ints, or one `size` x `size` column-major
+// matrix) of the program in use, which must be `program`. The device keeps
+// the values each program's uniforms were last given (for the device start)
+// and sends only a change, since a program keeps its uniforms while others
+// are in use.
+void SetUniformFloats(unsigned program, int location, int components, int count, const float* values);
+void SetUniformInts(unsigned program, int location, int count, const int* values);
+void SetUniformMatrix(unsigned program, int location, int size, const float* values);
+
 // The null device's record of draws (the GL device records too).
 enum class DrawKind : uint8_t
 {

@@ -125,6 +125,10 @@ RpSkin* SkinCreateNativeSkinData(RwInt32 numBones)
 
 RwBool RpSkinDestroy(RpSkin* skin)
 {
+    if (skin && skin->boneReach)
+    {
+        RwFree(skin->boneReach);
+    }
     RwFree(skin);
     return true;
 }

@@ -136,12 +136,14 @@ TEST_F(CharacterRenderGlTest, TwoFiguresInTheirTextureSetsWithRackets)
     blue.Destroy();
 }
 
-// Off the picture a figure is not drawn in a match, but it is in the menus.
+// Off the picture a figure is not drawn in a match, but it is in the menus
+// while the reach of its bones comes into the view (the kit's own view test
+// leaves out a figure no part of which can be seen).
 TEST_F(CharacterRenderGlTest, OffScreenFiguresAreLeftOutInAMatch)
 {
     CAnimChar player;
     UseFigure(&player, FIGURE_CHAR_FIRST, SEQ_RUN);
-    player.SetPosition(6.0f, 0.0f, 0.0f);
+    player.SetPosition(3.0f, 0.0f, 0.0f);
     player.Process(0.0f);
     for (bool inMatch : {true, false})
     {

@@ -177,8 +177,10 @@ TEST_F(CharacterRenderTest, OffScreenCharactersAreCulledInAMatchOnly)
         int32_t m_Meshes;
     } cases[] = {
         {{0.0f, 0.0f, 0.0f}, true, all},     {{0.0f, 0.0f, 0.0f}, false, all},
+        {{3.0f, 0.0f, 0.0f}, true, 0},       // off the picture
+        {{3.0f, 0.0f, 0.0f}, false, figure}, // the menus draw it anyway
         {{8.0f, 0.0f, 0.0f}, true, 0},       // far to the side
-        {{8.0f, 0.0f, 0.0f}, false, figure}, // the menus draw it anyway
+        {{8.0f, 0.0f, 0.0f}, false, 0},      // the kit's view test leaves it out
         {{1.1f, 0.0f, 0.0f}, true, all},     // partly on the picture
         {{0.0f, 0.0f, 6.0f}, true, 0},       // behind the camera
         {{0.0f, 0.0f, 6.0f}, false, 0},

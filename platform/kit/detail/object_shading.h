@@ -51,6 +51,10 @@ struct ObjectBuffers
     RwUInt16 meshSerial;
     RwUInt32 numMeshes;
     MeshRange* meshes;
+    // The vertex array's attribute pointers name the start and end targets
+    // below; cleared whenever the vertex data are uploaded.
+    bool attributesBound;
+    RwInt32 boundStart, boundEnd;
 };
 
 // True when the buffers' names were made since the device last started.
@@ -65,10 +69,13 @@ void ReleaseNames(ObjectBuffers* buffers);
 // vertices the owner does not have is logged and left out.
 bool UploadMeshes(ObjectBuffers* buffers, const RpMeshHeader* header, RwUInt32 numVertices);
 
-// Binds the buffers and points the positions and normals at the start and
-// end targets, and the colours and first texture coordinates (constant
-// white and zero when absent).
-void BindObjectAttributes(const ObjectBuffers& buffers, RwInt32 start, RwInt32 end);
+// With the buffers' vertex array bound: points the positions and normals at
+// the start and end targets, and the colours and first texture coordinates
+// (constant zero normals, white and zero when absent). The vertex array keeps
+// its pointers, so they are set only when they change; the constants (GL
+// context state, which other draws change) every time. True when the
+// pointers were kept.
+bool BindObjectAttributes(ObjectBuffers* buffers, RwInt32 start, RwInt32 end);
 
 // Reports a draw of every mesh of the header to the device's record.
 void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords);

@@ -785,6 +785,73 @@ TEST_F(KitMatFXDrawTest, WorldSectorsDrawTheirMaterialsEffectsOnlyWhenEnabled)
     RwTextureDestroy(env);
 }
 
+using KitSkinDrawTest = KitAnimDrawTest;
+
+// A unit cube skinned to two bones (the first twelve vertices to bone 0, the
+// rest to bone 1, bind pose at the origin) is drawn only when the view can
+// see it where its bones place it: world-space bone matrices place it
+// wherever its atomic's frame stands, local-space ones from that frame.
+TEST_F(KitSkinDrawTest, ASkinOutsideTheViewIsNotDrawnAndOneInsideIs)
+{
+    RpGeometry* geometry = objtest::MakeCube(0);
+    RwUInt32 indices[24];
+    RwMatrixWeights weights[24];
+    for (int v = 0; v < 24; ++v)
+    {
+        indices[v] = v < 12 ? 0u : 1u;
+        weights[v] = RwMatrixWeights{1.0f, 0.0f, 0.0f, 0.0f};
+    }
+    RwMatrix identity[2];
+    RwMatrixSetIdentity(&identity[0]);
+    RwMatrixSetIdentity(&identity[1]);
+    RpSkinGeometrySetSkin(geometry, SkinCreateSkinData(24, 2, weights, indices, identity));
+    // The atomic's frame stands behind the camera.
+    RpAtomic* atomic = AtomicAt(geometry, RwV3d{0, 0, -50});
+    SkinAtomicSetup(atomic, rpSKINTYPEGENERIC);
+    const RwInt32 ids[2] = {1, 2};
+    const RwUInt32 flags[2] = {0, rpHANIMPOPPARENTMATRIX};
+    RpHAnimHierarchy* h = RpHAnimHierarchyCreate(2, flags, ids, 0, sizeof(RpHAnimStdKeyFrame));
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->pMatrixArray, nullptr);
+    RpSkinAtomicSetHAnimHierarchy(atomic, h);
+
+    const struct
+    {
+        RwV3d bone0, bone1;
+        bool localSpace;
+        RwV3d frame;
+        size_t draws;
+        const char* what;
+    } cases[] = {
+        {{0, 0, 5}, {0, 1, 5}, false, {0, 0, -50}, 1, "both bones ahead"},
+        {{0, 0, -5}, {0, 1, -5}, false, {0, 0, -50}, 0, "both bones behind the camera"},
+        {{100, 0, 5}, {100, 1, 5}, false, {0, 0, -50}, 0, "both bones far to the side"},
+        {{-100, 0, 5}, {0, 0, 5}, false, {0, 0, -50}, 1, "one bone in view"},
+        {{0, 0, 0}, {0, 1, 0}, true, {0, 0, 5}, 1, "local bones on a frame ahead"},
+        {{0, 0, 0}, {0, 1, 0}, true, {0, 0, -5}, 0, "local bones on a frame behind"},
+    };
+    for (const auto& c : cases)
+    {
+        h->flags = c.localSpace ? rpHANIMHIERARCHYLOCALSPACEMATRICES : 0;
+        RwMatrixSetIdentity(&h->pMatrixArray[0]);
+        RwMatrixSetIdentity(&h->pMatrixArray[1]);
+        h->pMatrixArray[0].pos = c.bone0;
+        h->pMatrixArray[1].pos = c.bone1;
+        RwFrameTranslate(RpAtomicGetFrame(atomic), &c.frame, rwCOMBINEREPLACE);
+        EXPECT_EQ(Render(atomic).size(), c.draws) << c.what;
+    }
+    // Weights that do not sum to one leave the skin unculled.
+    RpSkinGeometryGetSkin(geometry)->boneReachState = 0;
+    RpSkinGeometryGetSkin(geometry)->vertexMaps.matrixWeights[3].w0 = 0.5f;
+    h->flags = 0;
+    h->pMatrixArray[0].pos = RwV3d{0, 0, -5};
+    h->pMatrixArray[1].pos = RwV3d{0, 1, -5};
+    EXPECT_EQ(Render(atomic).size(), 1u) << "not culled";
+    RpHAnimHierarchyDestroy(h);
+    DestroyAtomic(atomic);
+    RpGeometryDestroy(geometry);
+}
+
 TEST_F(KitLODDrawTest, TheLevelFollowsTheDistanceInFrontOfTheCamera)
 {
     RpGeometry* near = objtest::MakeCube(0);
