@@ -150,7 +150,10 @@ void CCalendarScreen::Call(int32_t n)
         }
     }
     if (CMenuPlayer* star = AsMenuPlayer(Find("VANTOR")))
+    {
         star->SetPlayerId(TOURNAMENT_HUMAN);
+        star->SetDebugPass(false);
+    }
 }
 
 void CQuickMatchScreen::OnActivate()
