@@ -106,25 +106,6 @@ CCurrentMatch CurrentMatch()
     return current;
 }
 
-// Moves one globe axis by its step toward the target, stopping exactly on
-// it; true while the axis moved.
-bool StepAxis(float* current, float* step, float target)
-{
-    if (*step == 0.0f)
-        return false;
-    const float next = *current + *step;
-    if ((*step > 0.0f && next >= target) || (*step < 0.0f && next <= target))
-    {
-        *current = target;
-        *step = 0.0f;
-    }
-    else
-    {
-        *current = next;
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsComputerMatch(uint8_t sideA, uint8_t sideB)
@@ -442,11 +423,11 @@ CSeasonScreen::FrameEnd CSeasonScreen::FlyGlobe()
     CMenuServices& services = GetMenuServices();
     ShowNamed("PLAY", false);
     ShowNamed("PLAYX", false);
-    const bool movedX = StepAxis(&m_Globe.currentX, &m_Globe.stepX, m_Globe.targetX);
-    const bool movedY = StepAxis(&m_Globe.currentY, &m_Globe.stepY, m_Globe.targetY);
+    const bool movedX = StepGlobeAxis(&m_Globe.currentX, m_Globe.targetX, &m_Globe.stepX);
+    const bool movedY = StepGlobeAxis(&m_Globe.currentY, m_Globe.targetY, &m_Globe.stepY);
     if (movedX || movedY)
         services.SetBlurAmount(164);
-    if (m_Globe.stepX != 0.0f || m_Globe.stepY != 0.0f)
+    if (m_Globe.currentX != m_Globe.targetX || m_Globe.currentY != m_Globe.targetY)
         return FrameEnd::GoOn;
     const int32_t code = services.GetMenuReturnCode();
     if (code != 2 && season.continueState == 0)
@@ -512,6 +493,14 @@ void CSeasonScreen::AnnounceMatch()
     ShowVersus(match.m_A, match.m_B, true);
 }
 
+void CSeasonScreen::RestGlobe()
+{
+    const SeasonScreenState& season = GetSeasonScreenState();
+    m_Globe.currentX = m_Globe.targetX = season.globeX;
+    m_Globe.currentY = m_Globe.targetY = season.globeY;
+    m_Globe.stepX = m_Globe.stepY = 0.0f;
+}
+
 void CSeasonScreen::ShowResult()
 {
     SeasonScreenState& season = GetSeasonScreenState();
@@ -521,8 +510,7 @@ void CSeasonScreen::ShowResult()
     const bool booked = services.GetMenuReturnCode() == 2 && season.lastCall == 1;
     if (booked)
     {
-        m_Globe.currentX = season.globeX;
-        m_Globe.currentY = season.globeY;
+        RestGlobe();
         m_Globe.cloudPhase = 0.0f;
         LookupSeasonTexts();
         season.cycleStep = 4;
@@ -584,8 +572,7 @@ void CSeasonScreen::CountDown()
         return;
     if (--season.countdown > 0)
         return;
-    m_Globe.currentX = season.globeX;
-    m_Globe.currentY = season.globeY;
+    RestGlobe();
     ShowWinner(false);
     Set("DOIT", 0);
     ShowCourtInfo(false);
@@ -744,11 +731,12 @@ void CSeasonScreen::Decorate()
 {
     SeasonScreenState& season = GetSeasonScreenState();
     Place("SELECTOR", 3.5f, 1.0f, -5.9f);
-    Turn("SELECTOR", 90.0f, static_cast<float>(season.selectorSpin), 0.0f);
+    CourtGlobeShared& shared = GetCourtGlobeShared();
+    Turn("SELECTOR", 90.0f, static_cast<float>(shared.selectorSpin), 0.0f);
     Place("SELECTOR2", 2.5f, 1.0f, -5.9f);
-    season.selectorSpin += 4;
-    if (season.selectorSpin > 359)
-        season.selectorSpin = 0;
+    shared.selectorSpin += 4;
+    if (shared.selectorSpin > 359)
+        shared.selectorSpin = 0;
 
     m_Globe.cloudPhase += 0.1f;
     Place("GLOBE", 5.0f, 1.4f, -5.5f);

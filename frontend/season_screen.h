@@ -10,23 +10,7 @@
 #include <cstdint>
 
 #include "frontend/custom_screen.h"
-
-// The globe of the season page: rotations in degrees about the model's x and
-// y axes, and the camera's field of view (0.4 the whole globe).
-struct SeasonGlobe
-{
-    float targetX = 0.0f;
-    float targetY = 0.0f;
-    float currentX = 0.0f;
-    float currentY = 0.0f;
-    float stepX = 0.0f; // per frame; 0 once the axis has arrived
-    float stepY = 0.0f;
-    float cloudPhase = 0.0f;
-    float zoomTarget = 0.4f;
-    float zoom = 0.4f;
-    float markerX = 0.0f;
-    float markerY = 0.0f;
-};
+#include "frontend/globe_screen.h"
 
 class CSeasonScreen : public CCustomScreen
 {
@@ -40,7 +24,7 @@ public:
     // human won lets the commentator speak of it.
     void Call(int32_t n) override;
 
-    const SeasonGlobe& GetGlobe() const { return m_Globe; }
+    const GlobeState& GetGlobe() const { return m_Globe; }
 
 private:
     enum class FrameEnd
@@ -59,6 +43,9 @@ private:
     void AimGlobe();
     FrameEnd FlyGlobe();
     void OpenTournament();
+    // The globe back at its rest angles of the tournament (kept across the
+    // match), with nothing left to fly.
+    void RestGlobe();
     void ShowResult();
     void CountDown();
     void AnnounceMatch();
@@ -75,7 +62,7 @@ private:
     void Set(const char* variable, int32_t value);
     int32_t Get(const char* variable);
 
-    SeasonGlobe m_Globe;
+    GlobeState m_Globe;
 };
 
 // Screen 17: starts a season (Call 0) and restores the match rules in force

@@ -43,8 +43,7 @@ struct SeasonScreenState
     int32_t cycleB = 128;
     int32_t tickerX = 0; // the cursor sweeping the three ticker lines, 0..250 each
     int32_t tickerLine = 0;
-    int32_t selectorSpin = 0; // whole degrees 0..359 of the two selector models
-    int32_t scrollX = 0;      // the bracket view's scroll, draw units
+    int32_t scrollX = 0; // the bracket view's scroll, draw units
     int32_t scrollY = 34;
     int32_t matchInRound = 0; // 1-based number of the current match within its round
     // The round of the current tournament match, as the pause panel shows it.

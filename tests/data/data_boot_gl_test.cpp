@@ -699,8 +699,8 @@ TEST_F(DataSetUpGlTest, TheCreditsRollUpAndAKeyLeaves)
 {
     CCapturedTrace trace;
     BootToTheMainPage();
-    for (int row = 0; row < 5; ++row)
-        Press(KEY_DOWN); // Credits
+    for (int row = 0; row < 6; ++row)
+        Press(KEY_DOWN); // Credits, below Quit
     Press(KEY_ENTER);
     RunUntilPage("CREDITS", 120, 200);
     Screenshot("tour_credits");

@@ -234,7 +234,7 @@ TEST_F(SeasonScreenTest, TheFirstTournamentRunsFromTheFlightToTheHandOver)
     EXPECT_EQ(TextOf("PlaceTextD"), "Melbourne");
     EXPECT_EQ(TextOf("GroundTextD"), "Hard court");
     EXPECT_EQ(TextOf("SeatingTextD"), "Seats 16000");
-    const SeasonGlobe& globe = Screen()->GetGlobe();
+    const GlobeState& globe = Screen()->GetGlobe();
     EXPECT_FLOAT_EQ(globe.targetX, MENU_GLOBE_ITEMS[0].restX + 3.0f);
     EXPECT_FLOAT_EQ(globe.targetY, MENU_GLOBE_ITEMS[0].restY - 20.0f);
 
@@ -389,9 +389,9 @@ TEST_F(SeasonScreenTest, TenTournamentsEndInTheMoneyList)
 
     // POINTSBUT: the list and nothing else of the frame.
     Set("POINTSBUT", 1);
-    const int32_t spin = Season().selectorSpin;
+    const int32_t spin = GetCourtGlobeShared().selectorSpin;
     Frame(3);
-    EXPECT_EQ(Season().selectorSpin, spin);
+    EXPECT_EQ(GetCourtGlobeShared().selectorSpin, spin);
     Set("POINTSBUT", 0);
 
     // SEASONOVER from the scripts: tournament 1 again, on the main page.
