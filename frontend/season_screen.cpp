@@ -827,10 +827,14 @@ void CSeasonScreen::DecorateCaptions()
         round->SetColor(255, 255, 0, 250);
     }
     const CTournamentState& state = CTournament::GetState();
-    const int32_t roundNumber =
-        state.m_Round <= TOURNAMENT_LAST_ROUND ? state.m_Round : TOURNAMENT_LAST_ROUND;
+    const int32_t roundNumber = state.m_Round;
     const int32_t match = state.m_Match;
-    if (match < TOURNAMENT_FINAL)
+    if (roundNumber > TOURNAMENT_LAST_ROUND || match > TOURNAMENT_FINAL)
+    {
+        // A state outside the draw has no caption.
+        season.roundCaption[0] = '\0';
+    }
+    else if (match < TOURNAMENT_FINAL)
     {
         constexpr int32_t kRoundFirstMatch[TOURNAMENT_LAST_ROUND] = {0, 16, 24, 28};
         const int32_t first = kRoundFirstMatch[BracketRound(match)];

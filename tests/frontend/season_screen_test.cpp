@@ -509,7 +509,10 @@ TEST_F(SeasonScreenTest, CaptionsAreBoundedAndTheFinalHasNoMatchNumber)
                  {17, 1, "Second round Match 2"},
                  {27, 2, "Quarter-final Match 4"},
                  {29, 3, "Semi-final Match 2"},
-                 {30, 4, "Final"}};
+                 {30, 4, "Final"},
+                 {12, 5, ""},
+                 {31, 4, ""},
+                 {255, 255, ""}};
     for (const auto& c : cases)
     {
         State().m_Match = static_cast<uint8_t>(c.match);
@@ -518,8 +521,24 @@ TEST_F(SeasonScreenTest, CaptionsAreBoundedAndTheFinalHasNoMatchNumber)
         EXPECT_EQ(TextOf("AIINFO"), c.caption);
         EXPECT_EQ(std::string(Season().roundCaption), c.caption);
     }
+    // Entrant bytes and a tournament number outside the tables: the frames
+    // and displays skip them.
+    State().m_Match = 3;
+    State().m_Round = 0;
+    State().m_Matches[0][3] = {0x3F, 0xFF, 0xBF, 0xFF};
+    Frame(3);
+    State().m_Tournament = 12;
+    Frame(3);
+    DrawBracket(true);
+    Season().tournamentNumber = 40;
+    Frame(3);
+    EXPECT_EQ(TextOf("ROUND"), "");
+    State().m_Tournament = 0;
+    Season().tournamentNumber = 1;
+    State().m_Match = 0;
+
     const std::string longText(600, 'x');
-    FindStringDefine("CFINAL")->SetValue(longText.c_str());
+    FindStringDefine("CROUND0")->SetValue(longText.c_str());
     FindStringDefine("PRIZEMONEY")->SetValue(longText.c_str());
     FindStringDefine("DCCOUNTRY1")->SetValue(longText.c_str());
     LookupSeasonTexts();
