@@ -123,8 +123,14 @@ bool IsEntrant(int32_t entrant)
     return entrant >= 0 && entrant < TOURNAMENT_ENTRANTS;
 }
 
-// Steps an r, g, b cycle: up by 4 to b 235, down by 4 below b 128.
-void StepCycle(int32_t* step, int32_t* r, int32_t* g, int32_t* b)
+uint8_t Byte(int32_t value)
+{
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+} // namespace
+
+void StepColourCycle(int32_t* step, int32_t* r, int32_t* g, int32_t* b)
 {
     *r += *step;
     *g += *step;
@@ -144,13 +150,6 @@ void StepCycle(int32_t* step, int32_t* r, int32_t* g, int32_t* b)
         *b = 128;
     }
 }
-
-uint8_t Byte(int32_t value)
-{
-    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-}
-
-} // namespace
 
 void LookupSeasonTexts()
 {
@@ -413,7 +412,8 @@ void ShowMoneyList(int32_t x, int32_t y, int32_t offset, bool visible)
 
     int32_t placeOffset = 0;
     gc_Frontend.ReadVariableInt("MOFFSET", &placeOffset);
-    StepCycle(&g_Displays.m_CycleStep, &g_Displays.m_CycleR, &g_Displays.m_CycleG, &g_Displays.m_CycleB);
+    StepColourCycle(&g_Displays.m_CycleStep, &g_Displays.m_CycleR, &g_Displays.m_CycleG,
+                    &g_Displays.m_CycleB);
     const uint8_t cr = Byte(g_Displays.m_CycleR);
     const uint8_t cg = Byte(g_Displays.m_CycleG);
     const uint8_t cb = Byte(g_Displays.m_CycleB);

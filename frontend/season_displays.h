@@ -24,6 +24,10 @@ const char* SeasonSurfaceText(uint32_t surface);
 // The season state's owner page becomes the page that holds `owner`; the
 // bracket view's scroll goes back to (0, 34) and the trophy flag is cleared.
 void BindSeasonObjects(CMenuObject* owner);
+// One frame of a highlight colour cycle: r, g and b change by *step; once
+// b reaches 235 the cycle turns down from (127, 166, 234), once it falls
+// below 128 it turns up from (21, 60, 128).
+void StepColourCycle(int32_t* step, int32_t* r, int32_t* g, int32_t* b);
 // The season page's object of that name; null without a page or object.
 CMenuObject* SeasonObject(const char* name);
 

@@ -749,23 +749,7 @@ void CSeasonScreen::Decorate()
     DrawBracket(season.bracketNamesVisible != 0);
     BlinkCurrentBar();
 
-    season.cycleR += season.cycleStep;
-    season.cycleG += season.cycleStep;
-    season.cycleB += season.cycleStep;
-    if (season.cycleB >= 235)
-    {
-        season.cycleStep = -4;
-        season.cycleR = 127;
-        season.cycleG = 166;
-        season.cycleB = 234;
-    }
-    else if (season.cycleB < 128)
-    {
-        season.cycleStep = 4;
-        season.cycleR = 21;
-        season.cycleG = 60;
-        season.cycleB = 128;
-    }
+    StepColourCycle(&season.cycleStep, &season.cycleR, &season.cycleG, &season.cycleB);
     for (const char* name : {"AIFRAME", "THEWINNER", "WHOSERVING", "PLAY"})
     {
         if (CMenuObject* object = SeasonObject(name))

@@ -500,6 +500,16 @@ protected:
         return CurrentPage() == next;
     }
 
+    // The main page's fourth item, the tour's own page.
+    void BootToTheTourPage()
+    {
+        BootToTheMainPage();
+        for (int row = 0; row < 3; ++row)
+            Press(KEY_DOWN);
+        Press(KEY_ENTER);
+        RunUntilPage("VANTORMAINMENU", 120, 30);
+    }
+
     // The log of the walk holds no fault of the data.
     static void ExpectCleanLog(const std::string& log)
     {
@@ -715,11 +725,7 @@ TEST_F(DataSetUpGlTest, TheCreditsRollUpAndAKeyLeaves)
 TEST_F(DataSetUpGlTest, TheCalendarShowsTenRowsOfFourWeeks)
 {
     CCapturedTrace trace;
-    BootToTheMainPage();
-    for (int row = 0; row < 3; ++row)
-        Press(KEY_DOWN); // Tour
-    Press(KEY_ENTER);
-    RunUntilPage("VANTORMAINMENU", 120, 30);
+    BootToTheTourPage();
     Press(KEY_DOWN);
     Press(KEY_DOWN); // Calendar
     Press(KEY_ENTER);
@@ -755,11 +761,7 @@ TEST_F(DataSetUpGlTest, TheCalendarShowsTenRowsOfFourWeeks)
 TEST_F(DataSetUpGlTest, ANewSeasonRunsFromTheFlightToTheHumansFirstMatch)
 {
     CCapturedTrace trace;
-    BootToTheMainPage();
-    for (int row = 0; row < 3; ++row)
-        Press(KEY_DOWN); // Tour
-    Press(KEY_ENTER);
-    RunUntilPage("VANTORMAINMENU", 120, 30);
+    BootToTheTourPage();
     Screenshot("tour_main");
     Press(KEY_ENTER); // New season
     RunUntilPage("VANTORTOURNAMENTMENU", 120, 0);
@@ -780,6 +782,15 @@ TEST_F(DataSetUpGlTest, ANewSeasonRunsFromTheFlightToTheHumansFirstMatch)
         Frame();
     Screenshot("tour_draw");
     EXPECT_GT(Count(360, 100, 640, 300, White), 100) << "no draw";
+    // The money list (as its button shows it), and back.
+    gc_Frontend.SetVariableInt("POINTSBUT", 1);
+    Frame();
+    Frame();
+    Screenshot("tour_money");
+    EXPECT_GT(Count(215, 90, 400, 380, [](datamake::Rgba p) { return p.g > 200 && p.r < 80 && p.b < 80; }),
+              200)
+        << "no names in the money list";
+    gc_Frontend.SetVariableInt("POINTSBUT", 0);
 
     // The computer matches before the human's go on by themselves.
     for (int i = 0; i < 3000 && !(season.coinRunning && season.coinHalfTurns == 0); ++i)
