@@ -166,16 +166,22 @@ void CKeyRebindScreen::OnActivate()
 void CKeyRebindScreen::Capture(int32_t player, int32_t button)
 {
     CMenuScriptHandler* handler = Handler();
+    CMenuServices& services = GetMenuServices();
     if (!g_Capture.debounce)
     {
-        // The press that started the capture is not taken.
+        // The press that started the capture is not taken, neither now nor
+        // by a later activation in the same frame.
         g_Capture.debounce = 1;
+        g_Capture.armedFrame = services.GetFrameCount();
+        return;
+    }
+    if (services.GetFrameCount() == g_Capture.armedFrame)
+    {
         return;
     }
     Trace(0, TRACE_FRONTEND, "MENUCUSTOM - frame %d - Getting a key: debounce is %d\n",
           g_Capture.activationCount, handler->GetVariableInt("DEBOUNCE"));
     ++g_Capture.activationCount;
-    CMenuServices& services = GetMenuServices();
     CPSXPad* pad = services.GetPad(player);
     CPSXPad* other = services.GetPad(1 - player);
     if (!pad)

@@ -25,6 +25,10 @@ struct KeyCaptureState
 {
     uint8_t debounce = 0;        // 1 once the activation that started a capture has passed
     int32_t activationCount = 0; // activations that looked for an input (for the trace)
+    // The frame of the activation that started the capture: the page's
+    // per-frame activation may follow it in that frame, while the key that
+    // started it still reads as newly pressed.
+    uint32_t armedFrame = 0;
 };
 KeyCaptureState& GetKeyCaptureState();
 

@@ -155,6 +155,9 @@ TEST_F(ControlsScreensTest, TheCaptureSkipsTheStartingPressThenTakesTheKeyAndFre
     EXPECT_EQ(Int("GETKEY"), 1);
     EXPECT_EQ(TextOf("BUTTON_SWING"), "");
     EXPECT_NE(Binding(0, 4).m_Code, 30); // the press that started it is not taken
+    Custom("KEYSCREEN")->OnActivate();   // nor by the page's activation in the same frame
+    EXPECT_EQ(Int("GETKEY"), 1);
+    ++m_Pads.m_Frame;
     Custom("KEYSCREEN")->OnActivate();
     EXPECT_EQ(Int("GETKEY"), 0);
     EXPECT_EQ(Binding(0, 4).m_Code, 30);
@@ -194,6 +197,7 @@ TEST_F(ControlsScreensTest, JoystickCapturePrefersXThenYThenTheHighestButton)
             m_Pads.m_Buttons[static_cast<size_t>(b)] = 1;
         m_Pads.m_TestPads[0].SetBinding(5, {PAD_DEVICE_JOYSTICK, c.code});
         Activate(0, 2);
+        ++m_Pads.m_Frame;
         Custom("KEYSCREEN")->OnActivate();
         EXPECT_EQ(Binding(0, 2).m_Device, PAD_DEVICE_JOYSTICK);
         EXPECT_EQ(Binding(0, 2).m_Code, c.code);
@@ -204,7 +208,9 @@ TEST_F(ControlsScreensTest, JoystickCapturePrefersXThenYThenTheHighestButton)
     m_Pads.m_X = m_Pads.m_Y = 0;
     m_Pads.m_Buttons = {};
     Activate(0, 3);
+    ++m_Pads.m_Frame;
     Custom("KEYSCREEN")->OnActivate();
+    ++m_Pads.m_Frame;
     Custom("KEYSCREEN")->OnActivate();
     EXPECT_EQ(Int("GETKEY"), 1);
     EXPECT_EQ(GetKeyCaptureState().debounce, 1);

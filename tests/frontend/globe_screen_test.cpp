@@ -113,6 +113,15 @@ TEST_F(GlobeScreenTest, AnItemWithoutACourtShowsABlankNameAndIgnoresDetails)
     Choose(3);
     Frame();
     EXPECT_EQ(TextOf("TEXTSELECTCOUNTRY"), "Country 3");
+
+    // No choice at all (-1): nothing is handed over and nothing is read.
+    Selector()->SetCurrentSelection(-1);
+    gc_Frontend.SetVariableString("COURTNAME", "none");
+    Custom("GLOBESCREEN")->OnSelect();
+    Custom("GLOBESCREEN")->OnSquare();
+    Frame();
+    EXPECT_EQ(Text("COURTNAME"), "none");
+    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "GLOBEPAGE");
 }
 
 TEST_F(GlobeScreenTest, ColumnEdgesStopTheHighlight)
