@@ -903,7 +903,7 @@ TEST_F(DataSetUpGlTest, ANewSeasonRunsFromTheFlightToTheHumansFirstMatch)
     for (int i = 0; i < 10; ++i)
         Frame();
     Screenshot("tour_draw");
-    EXPECT_GT(Count(360, 100, 640, 300, White), 100) << "no draw";
+    EXPECT_GT(Count(360, 280, 640, 440, White), 100) << "no draw";
     // The money list (as its button shows it), and back.
     gc_Frontend.SetVariableInt("POINTSBUT", 1);
     Frame();
