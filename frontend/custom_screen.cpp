@@ -14,7 +14,10 @@
 #include "frontend/menu_custom.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_services.h"
+#include "frontend/other_screens.h"
 #include "frontend/pause_info_screen.h"
+#include "frontend/season_displays.h"
+#include "frontend/season_screen.h"
 #include "frontend/season_screen_state.h"
 
 namespace
@@ -30,16 +33,6 @@ struct CSharedText
 
 CSharedText g_Shared;
 
-struct CSpecialty
-{
-    uint32_t m_Bit;
-    const char* m_Define;
-};
-constexpr CSpecialty kSpecialties[] = {
-    {0x80, "CSERVEVOLLEY"}, {0x1, "CALLROUNDER"}, {0x2, "CBASELINER"}, {0x4, "CSERVE"},
-    {0x8, "CVOLLEY"},       {0x10, "CFOREHAND"},  {0x20, "CBACKHAND"}, {0x40, "CDOUBLES"},
-};
-
 } // namespace
 
 std::unique_ptr<CCustomScreen> MakeCustomScreen(int32_t id, CMenuCustom& owner)
@@ -52,14 +45,24 @@ std::unique_ptr<CCustomScreen> MakeCustomScreen(int32_t id, CMenuCustom& owner)
         return std::make_unique<CCountryGlobeScreen>(owner);
     case 6:
         return std::make_unique<CControllerScreen>(owner);
+    case 7:
+        return std::make_unique<CCalendarScreen>(owner);
+    case 8:
+        return std::make_unique<CSeasonScreen>(owner);
     case 9:
         return std::make_unique<CFaceSelectScreen>(owner);
     case 11:
         return std::make_unique<CCourtGlobeScreen>(owner);
+    case 12:
+        return std::make_unique<CCreditsScreen>(owner);
     case 14:
         return std::make_unique<CHeadToHeadScreen>(owner);
     case 15:
         return std::make_unique<CKeyRebindScreen>(owner);
+    case 16:
+        return std::make_unique<CQuickMatchScreen>(owner);
+    case 17:
+        return std::make_unique<CSeasonStartScreen>(owner);
     case 18:
         return std::make_unique<CPcControlScreen>(owner);
     case 19:
@@ -133,23 +136,7 @@ void CCustomScreen::SetFoundText(const char* text)
 
 uint32_t CCustomScreen::SetSpecialtyCaption(CMenuObject* object, uint32_t mask)
 {
-    if (object)
-    {
-        object->SetText(" ");
-    }
-    for (const CSpecialty& specialty : kSpecialties)
-    {
-        if (mask & specialty.m_Bit)
-        {
-            const char* text = DefineText(specialty.m_Define);
-            if (object)
-            {
-                object->SetText(text);
-            }
-            return mask & ~specialty.m_Bit;
-        }
-    }
-    return mask;
+    return ::SetSpecialtyCaption(object, mask);
 }
 
 void CCustomScreen::Show(CMenuObject* object, bool on)

@@ -66,11 +66,8 @@ protected:
     const char* DefineText(const char* name);
     // The object found last gets the text; nothing when there is none.
     void SetFoundText(const char* text);
-    // The object's text becomes the first specialty of the mask in the
-    // order serve and volley (128), all-rounder (1), baseliner (2), serve
-    // (4), volley (8), forehand (16), backhand (32), doubles (64), or " "
-    // for an empty mask; returns the mask without that specialty. A null
-    // object only takes the specialty away.
+    // The object's text becomes the mask's first specialty; returns the
+    // mask without it (see the season displays' SetSpecialtyCaption).
     uint32_t SetSpecialtyCaption(CMenuObject* object, uint32_t mask);
     // Visibility; nothing for null.
     static void Show(CMenuObject* object, bool on);

@@ -12,6 +12,7 @@
 #include "frontend/menu_services.h"
 #include "frontend/menu_tables.h"
 #include "frontend/menu_trace.h"
+#include "frontend/season_displays.h"
 #include "frontend/season_screen_state.h"
 
 namespace
@@ -513,6 +514,7 @@ void CCourtGlobeScreen::Update()
         Turn(clouds, g.currentX, g.currentY + g.cloudPhase / 2.0f, 0.0f);
     }
     GetSeasonScreenState().ownerPage = Page();
+    ShowCourtInfo(true);
     g_CourtGlobe.StepFlasher();
     SetColour(Find("FLASHER"), static_cast<uint8_t>(g_CourtGlobe.flashRed),
               static_cast<uint8_t>(g_CourtGlobe.flashGreen), static_cast<uint8_t>(g_CourtGlobe.flashBlue),

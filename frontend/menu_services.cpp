@@ -144,6 +144,24 @@ bool CMenuServices::IsSinglesLineUp()
     return !app || app->m_Singles;
 }
 
+int32_t CMenuServices::GetMenuReturnCode()
+{
+    const CTennisApp* app = GetTennisApp();
+    return app ? app->m_MenuReturnCode : 0;
+}
+
+void CMenuServices::SetMenuReturnCode(int32_t code)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->m_MenuReturnCode = code;
+}
+
+void CMenuServices::SetBlurAmount(int32_t amount)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->SetBlurAmount(amount);
+}
+
 void CMenuServices::SetSelectedPlayer(int32_t i, int16_t rosterIndex)
 {
     if (CTennisApp* app = GetTennisApp())

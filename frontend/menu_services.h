@@ -57,6 +57,13 @@ public:
     virtual int16_t GetSelectedPlayer(int32_t i);
     // Roster entry i; null outside the roster.
     virtual const CPlayerProfile* FindPlayerRecord(int32_t i);
+    // The application's menu return code: -1 a tournament is being set up,
+    // 0 its draw is shown, 1 the human's match was handed over, 2 back from
+    // it, 3 a computer match was just decided.
+    virtual int32_t GetMenuReturnCode();
+    virtual void SetMenuReturnCode(int32_t code);
+    // The motion-blur level the application's frame eases toward.
+    virtual void SetBlurAmount(int32_t amount);
     // 0..1, up and down for blinking.
     virtual float GetPulseValue();
     // Frames the main loop has run.

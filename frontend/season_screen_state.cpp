@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "platform/rt/rt.h"
-#include "app/tennis_app.h"
 #include "assets/player_profile.h"
+#include "frontend/menu_services.h"
+#include "frontend/season_displays.h"
 #include "match/game_state.h"
 #include "match/tournament.h"
 
@@ -20,6 +21,7 @@ SeasonScreenState& GetSeasonScreenState()
 
 void InitSeason()
 {
+    LookupSeasonTexts();
     CTournamentState& state = CTournament::GetState();
     for (int32_t i = 0; i < TOURNAMENT_ENTRANTS; ++i)
     {
@@ -36,8 +38,7 @@ void InitSeason()
     g_SeasonScreen.tournamentNumber = 1;
     CTournament::SetResultPending(0);
     g_SeasonScreen.countdown = 0;
-    if (CTennisApp* app = GetTennisApp())
-        app->m_MenuReturnCode = -1;
+    GetMenuServices().SetMenuReturnCode(-1);
 }
 
 bool GetTournamentMatchWinner()

@@ -9,6 +9,7 @@
 #include "assets/player_profile.h"
 #include "court/court_list.h"
 #include "frontend/menu_node.h"
+#include "frontend/menu_services.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/season_screen_state.h"
 #include "match/game_state.h"
@@ -370,6 +371,11 @@ void CTournament::NextMatch()
         if (state.m_Match == start)
             ++state.m_Round;
     }
+    DecideCurrentMatch();
+}
+
+void CTournament::DecideCurrentMatch()
+{
     const CTournamentMatch& match = GetCurrentMatchRecord();
     if ((match.m_SideA & match.m_PartnerA & match.m_SideB & match.m_PartnerB & TOURNAMENT_COMPUTER) != 0)
         DecideComputerMatch(match);
@@ -406,7 +412,11 @@ void CTournament::GetSaveDescription(char* text, uint8_t* block)
     CTournamentState& state = g_Tournament.m_State;
     const char* roundName =
         DefineText(kRoundDefines[state.m_Round <= TOURNAMENT_LAST_ROUND ? state.m_Round : 0]);
-    if (g_Tournament.m_ResultPending > 0)
+    // Only the human's match, and only once: a save made between other
+    // matches books nothing.
+    const CTournamentMatch& current = GetCurrentMatchRecord();
+    const bool humanMatch = current.m_SideA == TOURNAMENT_HUMAN || current.m_SideB == TOURNAMENT_HUMAN;
+    if (g_Tournament.m_ResultPending > 0 && humanMatch)
     {
         state.m_LastResult = GetTournamentMatchWinner() ? 1 : 0;
         g_Tournament.m_WinnerSide = state.m_LastResult;
@@ -543,8 +553,7 @@ bool tournamentLoaded(const uint8_t* block)
     screens.setupState = 0;
     screens.countdown = 0;
     g_Tournament.m_ResultPending = 1;
-    if (CTennisApp* app = GetTennisApp())
-        app->m_MenuReturnCode = -1;
+    GetMenuServices().SetMenuReturnCode(-1);
     g_Tournament.m_WinnerSide = state.m_LastResult;
     g_Tournament.m_Finished = false;
 

@@ -88,15 +88,18 @@ public:
     // winner side is set; CalculatePrizeMoney books it). Nothing, logged,
     // when the final is current already.
     static void NextMatch();
+    // Decides the current match at once when it is between two computer
+    // entrants (the winner side is set); nothing for the human's match. The
+    // first match of a draw is never moved to, so its opening decides it.
+    static void DecideCurrentMatch();
     // Books the current match for the winner side: the won flag, and the
     // winner's prize in this tournament set to the round's share of the
     // prize fund. After the final every prize goes into the season money.
     static void CalculatePrizeMoney();
     // The result-and-save step: books the human's last match when a result
-    // is pending, refreshes the bracket names, stores the match rules in
-    // force and marks a result pending. `block` (TOURNAMENT_BLOCK_SIZE bytes)
-    // receives the state and `text` (TOURNAMENT_DESCRIPTION_SIZE bytes) the
-    // save description; either may be null.
+    // is pending and the current match is the human's, not booked yet, refreshes the bracket names, stores
+    // the match rules in force and marks a result pending. `block` (TOURNAMENT_BLOCK_SIZE bytes) receives the
+    // state and `text` (TOURNAMENT_DESCRIPTION_SIZE bytes) the save description; either may be null.
     static void GetSaveDescription(char* text, uint8_t* block);
 
     // Writes the state as a block of TOURNAMENT_BLOCK_SIZE bytes.

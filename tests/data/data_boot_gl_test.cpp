@@ -29,6 +29,8 @@
 #include "frontend/menu_player.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_variable.h"
+#include "frontend/season_screen_state.h"
+#include "match/tournament.h"
 #include "match/game_state.h"
 #include "player/player.h"
 #include "platform/rt/rt.h"
@@ -575,6 +577,16 @@ protected:
         return CurrentPage() == next;
     }
 
+    // The main page's fourth item, the tour's own page.
+    void BootToTheTourPage()
+    {
+        BootToTheMainPage();
+        for (int row = 0; row < 3; ++row)
+            Press(KEY_DOWN);
+        Press(KEY_ENTER);
+        RunUntilPage("VANTORMAINMENU", 120, 30);
+    }
+
     // The log of the walk holds no fault of the data.
     static void ExpectCleanLog(const std::string& log)
     {
@@ -812,6 +824,120 @@ TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
     EXPECT_GT(Count(496, 296, 541, 360, [](datamake::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }),
               20)
         << "no points";
+}
+
+// The credits roll from the main page; a key leads to the results page.
+TEST_F(DataSetUpGlTest, TheCreditsRollUpAndAKeyLeaves)
+{
+    CCapturedTrace trace;
+    BootToTheMainPage();
+    for (int row = 0; row < 6; ++row)
+        Press(KEY_DOWN); // Credits, below Quit
+    Press(KEY_ENTER);
+    RunUntilPage("CREDITS", 120, 200);
+    Screenshot("tour_credits");
+    EXPECT_GT(Count(100, 60, 540, 400, White), 300) << "no credit lines";
+    Press(KEY_ENTER);
+    RunUntilPage("MAINMENU", 120, 10);
+    ExpectCleanLog(trace.Take());
+}
+
+// The calendar from the tour's page: ten rows of four weeks, one tournament
+// in each row and exhibitions in four.
+TEST_F(DataSetUpGlTest, TheCalendarShowsTenRowsOfFourWeeks)
+{
+    CCapturedTrace trace;
+    BootToTheTourPage();
+    Press(KEY_DOWN);
+    Press(KEY_DOWN); // Calendar
+    Press(KEY_ENTER);
+    RunUntilPage("CALENDARMENU", 120, 60);
+    Screenshot("tour_calendar");
+    int exhibitions = 0;
+    for (int r = 0; r < 10; ++r)
+    {
+        const CMenuObject* row =
+            gc_Frontend.GetCurrentPage()->FindChild(("CALENDER" + std::to_string(r)).c_str());
+        ASSERT_NE(row, nullptr) << r;
+        int tournaments = 0;
+        for (int w = 0; w < 4; ++w)
+        {
+            tournaments += row->m_Red[w] == 2 ? 1 : 0;
+            exhibitions += row->m_Red[w] == 1 ? 1 : 0;
+        }
+        EXPECT_EQ(tournaments, 1) << r;
+    }
+    EXPECT_EQ(exhibitions, 4);
+    // Gold tournament weeks in the rows' cells.
+    EXPECT_GT(Count(300, 106, 460, 366, [](datamake::Rgba p) { return p.r > 150 && p.g > 110 && p.b < 80; }),
+              200)
+        << "no tournament weeks";
+    Press(KEY_ESCAPE);
+    RunUntilPage("VANTORMAINMENU", 120, 10);
+    ExpectCleanLog(trace.Take());
+}
+
+// A new season from the tour's page to the human's first match: the globe's
+// flight, CONT, the draw, the computer matches going on by themselves, the
+// coin, PLAY and the hand-over of a singles match on the first court.
+TEST_F(DataSetUpGlTest, ANewSeasonRunsFromTheFlightToTheHumansFirstMatch)
+{
+    CCapturedTrace trace;
+    BootToTheTourPage();
+    Screenshot("tour_main");
+    Press(KEY_ENTER); // New season
+    RunUntilPage("VANTORTOURNAMENTMENU", 120, 0);
+    EXPECT_EQ(gc_Frontend.GetVariableInt("INTOURN"), 1);
+    const SeasonScreenState& season = GetSeasonScreenState();
+    for (int i = 0; i < 300 && season.continueState != 1; ++i)
+        Frame();
+    ASSERT_EQ(season.continueState, 1) << "the globe never arrived";
+    EXPECT_EQ(m_App->m_MenuReturnCode, -1);
+    for (int i = 0; i < 70; ++i)
+        Frame(); // the ticker writes its lines
+    Screenshot("tour_flight");
+    EXPECT_GT(Count(320, 84, 620, 180, White), 100) << "no court facts";
+
+    Press(KEY_ENTER); // CONT: the draw, whose first match goes on by itself
+    EXPECT_GE(m_App->m_MenuReturnCode, 0);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    Screenshot("tour_draw");
+    EXPECT_GT(Count(360, 280, 640, 440, White), 100) << "no draw";
+    // The money list (as its button shows it), and back.
+    gc_Frontend.SetVariableInt("POINTSBUT", 1);
+    Frame();
+    Frame();
+    Screenshot("tour_money");
+    EXPECT_GT(Count(215, 90, 400, 380, [](datamake::Rgba p) { return p.g > 200 && p.r < 80 && p.b < 80; }),
+              200)
+        << "no names in the money list";
+    gc_Frontend.SetVariableInt("POINTSBUT", 0);
+
+    // The computer matches before the human's go on by themselves.
+    for (int i = 0; i < 3000 && !(season.coinRunning && season.coinHalfTurns == 0); ++i)
+        Frame();
+    ASSERT_TRUE(season.coinRunning && season.coinHalfTurns == 0) << "the coin never landed";
+    const CTournamentState& draw = CTournament::GetState();
+    for (int m = 0; m < draw.m_Match; ++m)
+        EXPECT_NE((draw.m_Matches[0][m].m_SideA | draw.m_Matches[0][m].m_SideB) & TOURNAMENT_WON, 0)
+            << "match " << m << " was not decided";
+    Frame();
+    Screenshot("tour_coin");
+    EXPECT_GT(Count(24, 70, 350, 230, [](datamake::Rgba p) { return p.r > 60 || p.g > 60; }), 1000)
+        << "no players";
+
+    Frame({KEY_ENTER}); // PLAY
+    EXPECT_TRUE(gc_Frontend.IsMenuFinished(true));
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), 4);
+    EXPECT_EQ(m_App->m_MenuReturnCode, 1);
+    EXPECT_EQ(m_App->m_SelectedPlayers[0], 31);
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "AUSIE");
+    EXPECT_EQ(m_App->GetGamePlayerPad(0), 0);
+    EXPECT_EQ(m_App->GetGamePlayerSlot(0), 0);
+    EXPECT_EQ(m_App->GetGamePlayerPad(1), -1);
+    EXPECT_EQ(m_App->GetGamePlayerSlot(1), 3);
+    ExpectCleanLog(trace.Take());
 }
 
 } // namespace

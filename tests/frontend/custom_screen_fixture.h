@@ -79,6 +79,11 @@ public:
     {
         return i >= 0 && i < 32 ? &m_Roster[static_cast<size_t>(i)] : nullptr;
     }
+    int32_t GetMenuReturnCode() override { return m_ReturnCode; }
+    void SetMenuReturnCode(int32_t code) override { m_ReturnCode = code; }
+    void SetBlurAmount(int32_t amount) override { m_Blur = amount; }
+    void PlayCommentary(int32_t line, int32_t, int32_t, int32_t) override { m_Commentary.push_back(line); }
+    void PlayCrowdStream(int32_t stream, int32_t) override { m_CrowdStreams.push_back(stream); }
     float GetPulseValue() override { return m_Pulse; }
     uint32_t GetFrameCount() override { return m_Frame; }
     int32_t GetPadStatus(int32_t pad) override { return pad >= 0 && pad < 2 ? m_PadStatus[pad] : 0; }
@@ -95,6 +100,10 @@ public:
     int32_t m_LineUps = 0;
     std::array<int16_t, 4> m_Selected = {-1, -1, -1, -1};
     std::array<CPlayerProfile, 32> m_Roster;
+    int32_t m_ReturnCode = 0;
+    int32_t m_Blur = 0;
+    std::vector<int32_t> m_Commentary;
+    std::vector<int32_t> m_CrowdStreams;
     float m_Pulse = 1.0f;
     uint32_t m_Frame = 1000;
     std::array<int32_t, 2> m_PadStatus = {99, 99};
