@@ -15,6 +15,7 @@
 #include "app/start_up_failure.h"
 #include "app/system_report.h"
 #include "app/tennis_app.h"
+#include "core/pak_file.h"
 #include "core/trace.h"
 #include "app/window_events.h"
 #include "court/court.h"
@@ -87,7 +88,8 @@ std::string DescribeInitialiseFailure(const CTennisApp& app)
     const std::string archive = os::AbsolutePath("DATAPC.PAK");
     if (os::FileExists("DATAPC.PAK"))
         return DescribeStartUpFailure(EStartUpFailure::ArchiveRefused, archive,
-                                      "it is damaged or not an archive of this game");
+                                      gc_PakFile.GetRefusal()[0] != '\0' ? gc_PakFile.GetRefusal()
+                                                                         : "it cannot be opened");
     if (os::FolderExists("VOZA"))
         return DescribeStartUpFailure(EStartUpFailure::NoArchive, archive);
     return DescribeStartUpFailure(EStartUpFailure::NoDataFolder, os::AbsolutePath("."));
