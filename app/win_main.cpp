@@ -95,8 +95,9 @@ std::string DescribeInitialiseFailure(const CTennisApp& app)
     return DescribeStartUpFailure(EStartUpFailure::NoDataFolder, os::AbsolutePath("."));
 }
 
-// After the main loop: the engine frees nothing from here on, then the
-// application, sound, input and the window go, and the log closes.
+// After the main loop: the engine's frees are counted and logged from here
+// on (and still release the memory, so the program ends holding nothing),
+// then the application, sound, input and the window go, and the log closes.
 void ShutDown(CRun& run)
 {
     os::GetClock().Sleep(1000);
@@ -104,7 +105,7 @@ void ShutDown(CRun& run)
     GetMainLoop().SetEngineReady(false);
     Trace(-1, TRACE_GENERAL, "Getting Rw memory functions...\n");
     Trace(-1, TRACE_GENERAL, "Setting rwfree...\n");
-    RwOsGetMemoryInterface()->rwfree = CountingFree;
+    RwOsGetMemoryInterface()->rwfree = CountingRelease;
     gc_Court.DestroyCameraLights();
     Trace(-1, TRACE_GENERAL, "Deleting App...\n");
     SetCrashApplication(nullptr);
