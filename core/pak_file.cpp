@@ -1,6 +1,7 @@
 #include "core/pak_file.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/os/os.h"
 #include "platform/rt/rt.h"
@@ -53,7 +54,17 @@ bool CPakFile::Open(const char* path)
     m_File = os::OpenFile(path, "rb");
     if (!m_File)
         return false;
-    if (!ReadTables(path))
+    bool read = false;
+    try
+    {
+        read = ReadTables(path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        rt::CopyBounded(m_Refusal, sizeof m_Refusal, "memory ran out while its tables were read");
+        Trace(0, TRACE_PAK, "PAK FILE %s REFUSED: %s\n", path, m_Refusal);
+    }
+    if (!read)
     {
         Close();
         return false;
@@ -124,8 +135,9 @@ void CPakFile::Close()
     if (m_File)
         fclose(m_File);
     m_File = nullptr;
-    m_Directories.clear();
-    m_Files.clear();
+    // The tables' memory goes too, not only their entries.
+    m_Directories = std::vector<CDirectory>();
+    m_Files = std::vector<CFileEntry>();
     m_DataOffset = 0;
     for (CSlot& slot : m_Slots)
         slot = CSlot{};

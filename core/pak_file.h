@@ -88,8 +88,8 @@ public:
     // be opened (no log line: the caller reports), when the magic is wrong
     // ("#$#$# INCORRECT PAK FILE VERSION. CANNOT CONTINUE\n" on the debugger
     // output and a log line) or when the archive fails PakCheckHeader or
-    // PakCheckTables (a log line naming the reason). An archive already open
-    // is closed first.
+    // PakCheckTables, or when memory runs out (a log line naming the
+    // reason). An archive already open is closed first.
     bool Open(const char* path);
     // Why the last Open refused the file ("" after a success or when the
     // file could not be opened at all).
