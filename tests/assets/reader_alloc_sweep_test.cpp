@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/char_file.h"
 #include "assets/chunk_stream.h"
 #include "assets/clump_stream.h"
 #include "assets/texture_stream.h"
@@ -139,6 +140,21 @@ TEST_F(AssetsReaderAllocSweepTest, Images)
             });
         remove(path.c_str());
     }
+}
+
+TEST_F(AssetsReaderAllocSweepTest, CharacterFiles)
+{
+    const std::vector<uint8_t> bytes = ArchiveFile("BALLBOY.CHR");
+    const uint64_t faults = testsupport::SweepAllocationFailures(
+        [&]
+        {
+            CCharFile file;
+            ReadStream in(bytes);
+            // The reader takes a file without chunks as empty: a stream that
+            // could not be opened is the test's failure, not the reader's.
+            return in.Get() != nullptr && file.Read(in, "");
+        });
+    EXPECT_GT(faults, 0u);
 }
 
 } // namespace
