@@ -55,6 +55,7 @@ template <class T, class F> T NoMemoryAs(T onNoMemory, F work)
     }
     catch (const std::bad_alloc&)
     {
+        errno = ENOMEM;
         return onNoMemory;
     }
 }
