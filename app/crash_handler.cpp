@@ -6,6 +6,7 @@
 
 #include "app/main_loop.h"
 #include "app/rw_skel.h"
+#include "core/allocator.h"
 #include "core/trace.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
@@ -75,6 +76,12 @@ void CountingFree(void* pointer)
 {
     Trace(-1, TRACE_GENERAL, "f-freeing #%d: %p!\n", s_CountingFreeCount.load(), pointer);
     ++s_CountingFreeCount;
+}
+
+void CountingRelease(void* pointer)
+{
+    CountingFree(pointer);
+    GameFree(pointer);
 }
 
 int32_t GetCountingFreeCount()

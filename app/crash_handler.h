@@ -22,6 +22,9 @@ void SegvHandler(int signal);
 [[noreturn]] void CrashHandler2(int signal);
 
 // A release function with the kit's signature that logs and counts the call
-// and frees nothing.
+// and frees nothing: the crash path's, where the heap is in doubt.
 void CountingFree(void* pointer);
+// As CountingFree, but the block is released to the game's heap: the normal
+// end of the program's, so that it ends with nothing held.
+void CountingRelease(void* pointer);
 int32_t GetCountingFreeCount();

@@ -74,7 +74,7 @@ enum class FileStart
 };
 
 // Reads the first `size` bytes of a file; a longer file is read no further.
-FileStart ReadFileStart(const std::string& path, uint8_t* out, size_t size)
+FileStart ReadFileStart(const CSavePath& path, uint8_t* out, size_t size)
 {
     FILE* file = os::OpenFile(path.c_str(), "rb");
     if (!file)
@@ -128,12 +128,14 @@ CGameSaves::CGameSaves(const std::string& folder) : m_Folder(folder)
         m_Folder += '/';
 }
 
-std::string CGameSaves::PathOf(const char* name) const
+CSavePath CGameSaves::PathOf(const char* name) const
 {
-    return m_Folder + name;
+    CSavePath path;
+    rt::FormatBounded(path.m_Text, sizeof path.m_Text, "%s%s", m_Folder.c_str(), name);
+    return path;
 }
 
-std::string CGameSaves::SavePath(int32_t slot) const
+CSavePath CGameSaves::SavePath(int32_t slot) const
 {
     char name[32];
     rt::FormatBounded(name, sizeof name, "Saves\\vantor%d.sav", slot);
@@ -215,7 +217,7 @@ int32_t CGameSaves::SaveGameSettings(int32_t which)
     }
     LogSettings("", record);
 
-    const std::string path = PathOf("settings.cfg");
+    const CSavePath path = PathOf("settings.cfg");
     switch (os::WriteFileAtomic(path.c_str(), record, GAMESAVE_SETTINGS_SIZE))
     {
     case os::WriteResult::Written:
@@ -235,7 +237,7 @@ int32_t CGameSaves::LoadGameSettings(int32_t which)
     Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSettings(which=%d)\n", which);
     Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSettings() - loading config file\n");
     uint8_t record[GAMESAVE_SETTINGS_SIZE];
-    const std::string path = PathOf("settings.cfg");
+    const CSavePath path = PathOf("settings.cfg");
     const FileStart start = ReadFileStart(path, record, sizeof record);
     if (start != FileStart::Read)
     {
@@ -304,7 +306,7 @@ int32_t CGameSaves::SaveGameSave(int32_t which, int32_t slot)
     char name[GAMESAVE_NAME_SIZE] = {};
     CTournament::GetSaveDescription(name, file + kSaveBlockOffset);
     memcpy(file + kSaveNameOffset, name, sizeof name);
-    const std::string path = SavePath(slot);
+    const CSavePath path = SavePath(slot);
     if (os::WriteFileAtomic(path.c_str(), file, sizeof file) != os::WriteResult::Written)
     {
         Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave() - couldn't write %s\n", path.c_str());
@@ -319,7 +321,7 @@ int32_t CGameSaves::LoadGameSave(int32_t which, int32_t slot)
     if (!IsSaveSlot("LoadGameSave", slot))
         return -1;
     uint8_t file[GAMESAVE_FILE_SIZE];
-    const std::string path = SavePath(slot);
+    const CSavePath path = SavePath(slot);
     if (ReadFileStart(path, file, sizeof file) != FileStart::Read)
     {
         Trace(-1, TRACE_GENERAL, "CGameSaves::LoadGameSave() - couldn't read %s\n", path.c_str());

@@ -15,6 +15,14 @@ inline constexpr int32_t GAMESAVE_FILE_SIZE = 4252;
 inline constexpr int32_t GAMESAVE_SETTINGS_SIZE = 38;
 inline constexpr uint16_t GAMESAVE_VERSION = 12;
 
+// A path of the saves' folder, kept in place: reading and writing a save
+// allocates nothing, so memory running out cannot break them half way.
+struct CSavePath
+{
+    char m_Text[4096] = {};
+    const char* c_str() const { return m_Text; }
+};
+
 class CGameSaves
 {
 public:
@@ -57,9 +65,9 @@ public:
 
 private:
     // The path of a file of the folder, in the game's notation.
-    std::string PathOf(const char* name) const;
+    CSavePath PathOf(const char* name) const;
     // The save file of slot 1..8.
-    std::string SavePath(int32_t slot) const;
+    CSavePath SavePath(int32_t slot) const;
     void ApplySettings(const uint8_t* record);
 
     std::string m_Folder;

@@ -15,6 +15,7 @@
 #include "app/start_up_failure.h"
 #include "app/system_report.h"
 #include "app/tennis_app.h"
+#include "core/pak_file.h"
 #include "core/trace.h"
 #include "app/window_events.h"
 #include "court/court.h"
@@ -87,14 +88,16 @@ std::string DescribeInitialiseFailure(const CTennisApp& app)
     const std::string archive = os::AbsolutePath("DATAPC.PAK");
     if (os::FileExists("DATAPC.PAK"))
         return DescribeStartUpFailure(EStartUpFailure::ArchiveRefused, archive,
-                                      "it is damaged or not an archive of this game");
+                                      gc_PakFile.GetRefusal()[0] != '\0' ? gc_PakFile.GetRefusal()
+                                                                         : "it cannot be opened");
     if (os::FolderExists("VOZA"))
         return DescribeStartUpFailure(EStartUpFailure::NoArchive, archive);
     return DescribeStartUpFailure(EStartUpFailure::NoDataFolder, os::AbsolutePath("."));
 }
 
-// After the main loop: the engine frees nothing from here on, then the
-// application, sound, input and the window go, and the log closes.
+// After the main loop: the engine's frees are counted and logged from here
+// on (and still release the memory, so the program ends holding nothing),
+// then the application, sound, input and the window go, and the log closes.
 void ShutDown(CRun& run)
 {
     os::GetClock().Sleep(1000);
@@ -102,7 +105,7 @@ void ShutDown(CRun& run)
     GetMainLoop().SetEngineReady(false);
     Trace(-1, TRACE_GENERAL, "Getting Rw memory functions...\n");
     Trace(-1, TRACE_GENERAL, "Setting rwfree...\n");
-    RwOsGetMemoryInterface()->rwfree = CountingFree;
+    RwOsGetMemoryInterface()->rwfree = CountingRelease;
     gc_Court.DestroyCameraLights();
     Trace(-1, TRACE_GENERAL, "Deleting App...\n");
     SetCrashApplication(nullptr);

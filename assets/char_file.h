@@ -58,7 +58,8 @@ public:
     bool Open(const char* path, bool addHeightOffset, bool loadCharacters, bool loadSequences,
               const char* imagePath);
     // The chunks from the stream's position; what Open does between opening
-    // and closing the stream. `folder` is given to the clump records.
+    // and closing the stream. `folder` is given to the clump records. False
+    // also when memory runs out on the way (what was read by then stays).
     bool Read(RwStream* stream, const char* folder);
     // Writes the records as a file of `version` (at most CHAR_FILE_VERSION):
     // the fields that version lacks are left out. Records of files before
@@ -107,6 +108,9 @@ public:
     // char_load_hooks.h). Process-wide, like the loading queue.
     static void SetLoadHooks(CCharLoadHooks* hooks);
     static CCharLoadHooks* GetLoadHooks();
+
+    // Read's work, which may throw std::bad_alloc.
+    bool ReadChunks(RwStream* stream, const char* folder);
 
     char m_TextureFolder[CHAR_FILE_FOLDER_SIZE] = {};
     char m_Path[CHAR_FILE_PATH_SIZE] = {};

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
@@ -278,6 +279,21 @@ bool WriteChunk(RwStream* stream, uint32_t type, const std::vector<uint8_t>& pay
 } // namespace
 
 bool CCharFile::Read(RwStream* stream, const char* folder)
+{
+    // The records grow in containers: memory running out there fails the
+    // read, as a C-style reader's failed allocation would.
+    try
+    {
+        return ReadChunks(stream, folder);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Trace(0, TRACE_CHARFILE, "Out of memory reading %s\n", m_Path);
+        return false;
+    }
+}
+
+bool CCharFile::ReadChunks(RwStream* stream, const char* folder)
 {
     RwUInt32 length = 0;
     if (!RwStreamFindChunk(stream, chrID_VERSION, &length, nullptr))

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "assets/camera_stream.h"
 #include "assets/chunk_stream.h"
 #include "assets/extension_chunks.h"
 #include "assets/frame_list_stream.h"
@@ -294,12 +295,14 @@ RpClump* RpClumpStreamRead(RwStream* stream)
     for (RwInt32 i = 0; i < info.numCameras; ++i)
     {
         RwInt32 frameIndex = 0;
-        RwUInt32 length = 0;
         if (!ReadFrameIndex(stream, &frames, &frameIndex) ||
-            !ChunkFindVersioned(kClumpFunction, stream, rwID_CAMERA, &length) ||
-            RwStreamSkip(stream, length) == nullptr)
+            !ChunkFindVersioned(kClumpFunction, stream, rwID_CAMERA, nullptr))
             return FailClump(clump, &frames, &geometries);
-        RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, kClumpFunction, "camera chunk skipped");
+        RwCamera* camera = RwCameraStreamRead(stream);
+        if (camera == nullptr)
+            return FailClump(clump, &frames, &geometries);
+        RwCameraSetFrame(camera, frames.frames[frameIndex]);
+        RpClumpAddCamera(clump, camera);
     }
     GeometryListDeinitialize(&geometries);
     _rwFrameListDeinitialize(&frames);
@@ -369,6 +372,53 @@ rpGeometryList* GeometryListDeinitialize(rpGeometryList* list)
     return list;
 }
 
+namespace
+{
+// The frame index a light or camera is written with: 0 without a frame;
+// false (with E_RW_BADPARAM) when its frame is not in the list.
+bool ObjectFrameIndex(const char* function, RwFrame* frame, const rwFrameList& frames, RwInt32* index)
+{
+    *index = 0;
+    if (frame && !_rwFrameListFindFrame(&frames, frame, index))
+    {
+        _rwErrorReport(function, 0, E_RW_BADPARAM, "the frame is not listed");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+RwInt32 ClumpLightAddSize(const RpLight* light)
+{
+    return 16 + static_cast<RwInt32>(rwCHUNKHEADERSIZE) + RpLightStreamGetSize(light);
+}
+
+RwStream* ClumpLightStreamWrite(RpLight* light, const rwFrameList& frames, RwStream* stream)
+{
+    RwInt32 frameIndex = 0;
+    if (!ObjectFrameIndex("ClumpLightStreamWrite", RpLightGetFrame(light), frames, &frameIndex) ||
+        RwStreamWriteChunkHeader(stream, rwID_STRUCT, 4) == nullptr ||
+        RwStreamWriteInt32(stream, &frameIndex, 4) == nullptr || RpLightStreamWrite(light, stream) == nullptr)
+        return nullptr;
+    return stream;
+}
+
+RwInt32 ClumpCameraAddSize(const RwCamera* camera)
+{
+    return 16 + static_cast<RwInt32>(rwCHUNKHEADERSIZE) + RwCameraStreamGetSize(camera);
+}
+
+RwStream* ClumpCameraStreamWrite(RwCamera* camera, const rwFrameList& frames, RwStream* stream)
+{
+    RwInt32 frameIndex = 0;
+    if (!ObjectFrameIndex("ClumpCameraStreamWrite", RwCameraGetFrame(camera), frames, &frameIndex) ||
+        RwStreamWriteChunkHeader(stream, rwID_STRUCT, 4) == nullptr ||
+        RwStreamWriteInt32(stream, &frameIndex, 4) == nullptr ||
+        RwCameraStreamWrite(camera, stream) == nullptr)
+        return nullptr;
+    return stream;
+}
+
 RwInt32 RpClumpStreamGetSize(RpClump* clump)
 {
     if (RpClumpGetFrame(clump) == nullptr)
@@ -401,9 +451,16 @@ RwInt32 RpClumpStreamGetSize(RpClump* clump)
         clump,
         [](RpLight* light, void* data)
         {
-            static_cast<SizeSum*>(data)->size +=
-                16 + static_cast<RwInt32>(rwCHUNKHEADERSIZE) + RpLightStreamGetSize(light);
+            static_cast<SizeSum*>(data)->size += ClumpLightAddSize(light);
             return light;
+        },
+        &sum);
+    RpClumpForAllCameras(
+        clump,
+        [](RwCamera* camera, void* data)
+        {
+            static_cast<SizeSum*>(data)->size += ClumpCameraAddSize(camera);
+            return camera;
         },
         &sum);
     sum.size += static_cast<RwInt32>(rwCHUNKHEADERSIZE) +
@@ -432,7 +489,8 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream)
     } writer = {&lists, stream, true};
 
     RwUInt32 counts[3] = {static_cast<RwUInt32>(RpClumpGetNumAtomics(clump)),
-                          static_cast<RwUInt32>(RpClumpGetNumLights(clump)), 0};
+                          static_cast<RwUInt32>(RpClumpGetNumLights(clump)),
+                          static_cast<RwUInt32>(RpClumpGetNumCameras(clump))};
     RwUInt32 numGeometries = static_cast<RwUInt32>(lists.geometries.numGeoms);
     writer.ok = RwStreamWriteChunkHeader(stream, rwID_CLUMP, static_cast<RwUInt32>(size)) != nullptr &&
                 RwStreamWriteChunkHeader(stream, rwID_STRUCT, sizeof counts) != nullptr &&
@@ -464,18 +522,20 @@ RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream)
             [](RpLight* light, void* data) -> RpLight*
             {
                 auto* w = static_cast<Writer*>(data);
-                RwInt32 frameIndex = 0;
-                RwFrame* frame = RpLightGetFrame(light);
-                if (frame && !_rwFrameListFindFrame(&w->lists->frames, frame, &frameIndex))
-                {
-                    _rwErrorReport("ClumpLightStreamWrite", 0, E_RW_BADPARAM, "light's frame is not listed");
-                    w->ok = false;
-                    return nullptr;
-                }
-                w->ok = RwStreamWriteChunkHeader(w->stream, rwID_STRUCT, 4) != nullptr &&
-                        RwStreamWriteInt32(w->stream, &frameIndex, 4) != nullptr &&
-                        RpLightStreamWrite(light, w->stream) != nullptr;
+                w->ok = ClumpLightStreamWrite(light, w->lists->frames, w->stream) != nullptr;
                 return w->ok ? light : nullptr;
+            },
+            &writer);
+    }
+    if (writer.ok)
+    {
+        RpClumpForAllCameras(
+            clump,
+            [](RwCamera* camera, void* data) -> RwCamera*
+            {
+                auto* w = static_cast<Writer*>(data);
+                w->ok = ClumpCameraStreamWrite(camera, w->lists->frames, w->stream) != nullptr;
+                return w->ok ? camera : nullptr;
             },
             &writer);
     }

@@ -43,9 +43,17 @@ rpClumpChunkInfo* _rpClumpChunkInfoRead(RwStream* stream, rpClumpChunkInfo* info
 // Writers and sizes. The clump's frame hierarchy and the distinct geometries
 // of its atomics (in atomic order) are written once each; a frame or
 // geometry outside them fails the write, as does a clump without frame (its
-// size is then 0). Cameras are never written.
+// size is then 0).
 RpClump* RpClumpStreamWrite(RpClump* clump, RwStream* stream);
 RwInt32 RpClumpStreamGetSize(RpClump* clump);
+// A light's or camera's part of the clump: a 4-byte STRUCT with the index
+// of its frame in the clump's frame list (0 without a frame; a frame not in
+// the list fails the write), then its LIGHT or CAMERA chunk. The sizes count
+// both chunks with their headers.
+RwStream* ClumpLightStreamWrite(RpLight* light, const rwFrameList& frames, RwStream* stream);
+RwInt32 ClumpLightAddSize(const RpLight* light);
+RwStream* ClumpCameraStreamWrite(RwCamera* camera, const rwFrameList& frames, RwStream* stream);
+RwInt32 ClumpCameraAddSize(const RwCamera* camera);
 RpAtomic* RpAtomicStreamWrite(RpAtomic* atomic, RwStream* stream);
 RwInt32 RpAtomicStreamGetSize(RpAtomic* atomic);
 

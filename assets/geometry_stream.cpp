@@ -237,7 +237,11 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
     if (RpGeometryUnlock(geometry) == nullptr)
         return Fail(geometry);
     RwBool sorted = 1;
-    if (vertexData && RpGeometryIsCorrectlySorted(geometry, &sorted) && !sorted)
+    // The check's work space not given means memory ran out: the read fails
+    // as any other allocation's failure fails it.
+    if (vertexData && RpGeometryIsCorrectlySorted(geometry, &sorted) == nullptr)
+        return Fail(geometry);
+    if (!sorted)
     {
         char text[160];
         snprintf(text, sizeof text, "E_RX_MESHES_RANGES_OVERLAP (0x%08x): stream %p (%s)",

@@ -4,6 +4,7 @@
 
 #include "assets/chunk_stream.h"
 #include "platform/kit/geometry.h"
+#include "platform/kit/world.h"
 #include "platform/kit/rw_core.h"
 #include "platform/kit/rw_error.h"
 #include "platform/kit/rw_stream.h"
@@ -13,6 +14,7 @@ namespace
 
 constexpr const char* kMeshFunction = "_rpMeshRead";
 constexpr const char* kNativeFunction = "_rpGeometryNativeRead";
+constexpr const char* kSectorNativeFunction = "_rpWorldSectorNativeRead";
 constexpr RwUInt32 kMaxIndex = 0xFFFF;
 constexpr RwUInt32 kInstanceRecordSize = 44;
 constexpr RwUInt32 kIndexPiece = 256;
@@ -162,32 +164,37 @@ RwInt32 sizeGeometryMesh(const void* object, RwInt32, RwInt32)
     return _rpMeshSize(geometry->mesh, IsNative(geometry));
 }
 
-RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
+namespace
+{
+// Reads a native-data STRUCT for an object whose material list holds
+// numMaterials; on success the object's kept native data (*slot) is
+// replaced.
+RwStream* ReadNativeData(const char* function, RwStream* stream, RwInt32 numMaterials, RpNativeData** slot)
 {
     RwUInt32 structSize = 0;
-    if (ChunkFindCheckedStruct(kNativeFunction, stream, 0, &structSize) == nullptr)
+    if (ChunkFindCheckedStruct(function, stream, 0, &structSize) == nullptr)
         return nullptr;
     RwUInt32 head[2];
-    if (structSize < sizeof head || ChunkReadBytes(kNativeFunction, stream, head, sizeof head) == nullptr)
+    if (structSize < sizeof head || ChunkReadBytes(function, stream, head, sizeof head) == nullptr)
         return nullptr;
     RwUInt32 platform = ChunkGetU32(reinterpret_cast<const RwUInt8*>(&head[0]));
     RwUInt32 blockSize = ChunkGetU32(reinterpret_cast<const RwUInt8*>(&head[1]));
     if (platform != rwID_PCD3D8)
     {
-        RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, kNativeFunction, "Native data is not for Direct3D 8.");
+        RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, function, "Native data is not for Direct3D 8.");
         return nullptr;
     }
     RwUInt32 available = structSize - static_cast<RwUInt32>(sizeof head);
     if (blockSize < 4 || blockSize > available)
     {
-        _rwErrorReport(kNativeFunction, 0, E_RW_READ, "instance block of %u bytes in %u",
+        _rwErrorReport(function, 0, E_RW_READ, "instance block of %u bytes in %u",
                        static_cast<unsigned>(blockSize), static_cast<unsigned>(available));
         return nullptr;
     }
     auto* data = static_cast<RpNativeData*>(RwMalloc(sizeof(RpNativeData) + 4 + size_t{available}));
     if (data == nullptr)
     {
-        _rwErrorReport(kNativeFunction, 0, E_RW_NOMEM, "%u bytes", static_cast<unsigned>(available));
+        _rwErrorReport(function, 0, E_RW_NOMEM, "%u bytes", static_cast<unsigned>(available));
         return nullptr;
     }
     auto* bytes = reinterpret_cast<RwUInt8*>(data + 1);
@@ -196,17 +203,16 @@ RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
     auto fail = [&](const char* what) -> RwStream*
     {
         if (what)
-            _rwErrorReport(kNativeFunction, 0, E_RW_READ, "%s", what);
+            _rwErrorReport(function, 0, E_RW_READ, "%s", what);
         RwFree(data);
         return nullptr;
     };
-    if (ChunkReadBytes(kNativeFunction, stream, block, blockSize) == nullptr)
+    if (ChunkReadBytes(function, stream, block, blockSize) == nullptr)
         return fail(nullptr);
     RwUInt32 numMeshes = ChunkGetU16(block + 2);
     if (4 + uint64_t{numMeshes} * kInstanceRecordSize > blockSize)
         return fail("instance block too short for its meshes");
     uint64_t raw = 0;
-    const RwInt32 numMaterials = _rpMaterialListGetNumMaterials(&geometry->matList);
     for (RwUInt32 m = 0; m < numMeshes; ++m)
     {
         const RwUInt8* record = block + 4 + m * kInstanceRecordSize;
@@ -219,15 +225,56 @@ RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
     }
     if (raw > available - blockSize)
         return fail("native meshes overrun their chunk");
-    if (ChunkReadBytes(kNativeFunction, stream, block + blockSize, static_cast<RwUInt32>(raw)) == nullptr)
+    if (ChunkReadBytes(function, stream, block + blockSize, static_cast<RwUInt32>(raw)) == nullptr)
         return fail(nullptr);
     RwUInt32 rest = available - blockSize - static_cast<RwUInt32>(raw);
     if (rest > 0 && RwStreamSkip(stream, rest) == nullptr)
         return fail(nullptr);
     data->size = 4 + blockSize + static_cast<RwUInt32>(raw);
-    RwFree(geometry->nativeData);
-    geometry->nativeData = data;
+    RwFree(*slot);
+    *slot = data;
     return stream;
+}
+
+// The sub-chunk's payload for kept native data: STRUCT header, platform ID
+// and the data; 0 when there is none.
+RwInt32 NativeDataSize(const RpNativeData* data)
+{
+    return data ? static_cast<RwInt32>(rwCHUNKHEADERSIZE + 4 + data->size) : 0;
+}
+
+RwStream* WriteNativeData(RwStream* stream, const RpNativeData* data)
+{
+    RwUInt32 platform = rwID_PCD3D8;
+    if (data == nullptr || RwStreamWriteChunkHeader(stream, rwID_STRUCT, 4 + data->size) == nullptr ||
+        RwStreamWriteUInt32(stream, &platform, 4) == nullptr ||
+        RwStreamWrite(stream, data + 1, data->size) == nullptr)
+        return nullptr;
+    return stream;
+}
+
+// A world sector is native when its world is.
+const RpNativeData* SectorNativeData(const RpWorldSector* sector)
+{
+    const RpWorld* world = sector->world;
+    return world && (world->flags & rpWORLDNATIVE) ? sector->nativeData : nullptr;
+}
+} // namespace
+
+RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry)
+{
+    return ReadNativeData(kNativeFunction, stream, _rpMaterialListGetNumMaterials(&geometry->matList),
+                          &geometry->nativeData);
+}
+
+RwInt32 _rpGeometryNativeSize(const RpGeometry* geometry)
+{
+    return IsNative(geometry) ? NativeDataSize(geometry->nativeData) : 0;
+}
+
+RwStream* _rpGeometryNativeWrite(RwStream* stream, const RpGeometry* geometry)
+{
+    return WriteNativeData(stream, geometry->nativeData);
 }
 
 RwStream* readGeometryNative(RwStream* stream, RwInt32, void* object, RwInt32, RwInt32)
@@ -237,20 +284,46 @@ RwStream* readGeometryNative(RwStream* stream, RwInt32, void* object, RwInt32, R
 
 RwInt32 sizeGeometryNative(const void* object, RwInt32, RwInt32)
 {
-    const auto* geometry = static_cast<const RpGeometry*>(object);
-    if (!IsNative(geometry) || geometry->nativeData == nullptr)
-        return 0;
-    return static_cast<RwInt32>(rwCHUNKHEADERSIZE + 4 + geometry->nativeData->size);
+    return _rpGeometryNativeSize(static_cast<const RpGeometry*>(object));
 }
 
 RwStream* writeGeometryNative(RwStream* stream, RwInt32, const void* object, RwInt32, RwInt32)
 {
-    const auto* geometry = static_cast<const RpGeometry*>(object);
-    const RpNativeData* data = geometry->nativeData;
-    RwUInt32 platform = rwID_PCD3D8;
-    if (RwStreamWriteChunkHeader(stream, rwID_STRUCT, 4 + data->size) == nullptr ||
-        RwStreamWriteUInt32(stream, &platform, 4) == nullptr ||
-        RwStreamWrite(stream, data + 1, data->size) == nullptr)
+    return _rpGeometryNativeWrite(stream, static_cast<const RpGeometry*>(object));
+}
+
+RwStream* _rpWorldSectorNativeRead(RwStream* stream, RpWorldSector* sector)
+{
+    if (sector->world == nullptr)
+    {
+        _rwErrorReport(kSectorNativeFunction, 0, E_RW_READ, "world sector without its world");
         return nullptr;
-    return stream;
+    }
+    return ReadNativeData(kSectorNativeFunction, stream,
+                          _rpMaterialListGetNumMaterials(&sector->world->matList), &sector->nativeData);
+}
+
+RwInt32 _rpWorldSectorNativeSize(const RpWorldSector* sector)
+{
+    return NativeDataSize(SectorNativeData(sector));
+}
+
+RwStream* _rpWorldSectorNativeWrite(RwStream* stream, const RpWorldSector* sector)
+{
+    return WriteNativeData(stream, SectorNativeData(sector));
+}
+
+RwStream* readWorldSectorNative(RwStream* stream, RwInt32, void* object, RwInt32, RwInt32)
+{
+    return _rpWorldSectorNativeRead(stream, static_cast<RpWorldSector*>(object));
+}
+
+RwInt32 sizeWorldSectorNative(const void* object, RwInt32, RwInt32)
+{
+    return _rpWorldSectorNativeSize(static_cast<const RpWorldSector*>(object));
+}
+
+RwStream* writeWorldSectorNative(RwStream* stream, RwInt32, const void* object, RwInt32, RwInt32)
+{
+    return _rpWorldSectorNativeWrite(stream, static_cast<const RpWorldSector*>(object));
 }

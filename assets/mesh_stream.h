@@ -1,7 +1,7 @@
 // Extension sub-chunks of geometries: the bin mesh (rwID_BINMESH: the
 // meshes, one index list per material) and the Direct3D 8 native data
 // (rwID_NATIVEDATA: pre-built vertex and index buffers of native
-// geometries). Native data is validated and kept as it was stored: a u32
+// geometries and world sectors). Native data is validated and kept as it was stored: a u32
 // instance-block size B, the instance block, then each mesh's indices and
 // vertices; nothing draws it.
 #pragma once
@@ -12,6 +12,7 @@ struct RwStream;
 struct RpGeometry;
 struct RpMaterialList;
 struct RpMeshHeader;
+struct RpWorldSector;
 
 // Reads a bin mesh of length bytes for an owner with the material list; for
 // a native owner the index lists are not stored. Mesh counts and indices
@@ -32,9 +33,22 @@ RwStream* writeGeometryMesh(RwStream* stream, RwInt32 length, const void* geomet
 RwInt32 sizeGeometryMesh(const void* geometry, RwInt32 offset, RwInt32 size);
 
 RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry);
+// The sub-chunk's payload: 12 + 4 + the kept data; 0 for a geometry without
+// native data.
+RwInt32 _rpGeometryNativeSize(const RpGeometry* geometry);
+RwStream* _rpGeometryNativeWrite(RwStream* stream, const RpGeometry* geometry);
 RwStream* readGeometryNative(RwStream* stream, RwInt32 length, void* geometry, RwInt32 offset, RwInt32 size);
 RwStream* writeGeometryNative(RwStream* stream, RwInt32 length, const void* geometry, RwInt32 offset,
                               RwInt32 size);
-// The sub-chunk's payload: 12 + 8 + the kept data; 0 for a geometry without
-// native data.
 RwInt32 sizeGeometryNative(const void* geometry, RwInt32 offset, RwInt32 size);
+
+// The same for the world sectors of a native world (rpWORLDNATIVE): the
+// native data is checked against the world's material list and kept on the
+// sector; a sector of a world that is not native writes none.
+RwStream* _rpWorldSectorNativeRead(RwStream* stream, RpWorldSector* sector);
+RwInt32 _rpWorldSectorNativeSize(const RpWorldSector* sector);
+RwStream* _rpWorldSectorNativeWrite(RwStream* stream, const RpWorldSector* sector);
+RwStream* readWorldSectorNative(RwStream* stream, RwInt32 length, void* sector, RwInt32 offset, RwInt32 size);
+RwStream* writeWorldSectorNative(RwStream* stream, RwInt32 length, const void* sector, RwInt32 offset,
+                                 RwInt32 size);
+RwInt32 sizeWorldSectorNative(const void* sector, RwInt32 offset, RwInt32 size);

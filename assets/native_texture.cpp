@@ -205,6 +205,14 @@ RwBool _rwD3D8NativeTextureRead(RwStream* stream, RwTexture** textureOut, RwInt3
     record.compression = tail[15];
     RwUInt32 remaining = structSize - kHeadSize - kTailSize;
 
+    // The stored type is a raster type alone: a texture whose raster type
+    // carries rwRASTERDONTALLOCATE would have no pixels to draw.
+    if ((record.type & ~rwRASTERTYPEMASK) != 0)
+    {
+        _rwErrorReport(kReadFunction, 0, E_RW_READ, "texture \"%s\" has raster type 0x%x", record.name,
+                       static_cast<unsigned>(record.type));
+        return 0;
+    }
     if (record.compression > 5)
     {
         _rwErrorReport(kReadFunction, 0, E_RW_READ, "texture \"%s\" has compression %d", record.name,

@@ -10,6 +10,7 @@
 #include "assets/world_stream.h"
 #include "platform/kit/atomic.h"
 #include "platform/kit/geometry.h"
+#include "platform/kit/world.h"
 
 namespace
 {
@@ -52,6 +53,10 @@ RwBool AttachStreamPlugins()
     if (!EnsureData(RpGeometryGetPluginOffset, RpGeometryRegisterPlugin, rwID_NATIVEDATA, 0, nullptr) ||
         RpGeometryRegisterPluginStream(rwID_NATIVEDATA, readGeometryNative, writeGeometryNative,
                                        sizeGeometryNative) < 0)
+        return 0;
+    if (!EnsureData(RpWorldSectorGetPluginOffset, RpWorldSectorRegisterPlugin, rwID_NATIVEDATA, 0, nullptr) ||
+        RpWorldSectorRegisterPluginStream(rwID_NATIVEDATA, readWorldSectorNative, writeWorldSectorNative,
+                                          sizeWorldSectorNative) < 0)
         return 0;
     if (!AttachCollisionStream() || !AttachWorldStream() || !AttachHAnimStream() || !AttachSkinStream() ||
         !AttachMatFXStream() || !AttachLODStream())

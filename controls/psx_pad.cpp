@@ -1,14 +1,16 @@
 #include "controls/psx_pad.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
 #include <iterator>
-#include <string>
-#include <system_error>
 
 #include "controls/input_devices.h"
 #include "core/trace.h"
 #include "platform/os/os.h"
+#include "platform/rt/rt.h"
 
 namespace
 {
@@ -93,13 +95,38 @@ constexpr CPadBinding kJoystickDefaults[PAD_BINDING_COUNT] = {
 
 constexpr CPadBinding kUnbound = {PAD_DEVICE_NONE, PAD_CODE_NONE};
 
-std::string BindingsPath()
+// The bindings file of the current folder, its path kept in place: the
+// bindings are read and written without an allocation, so memory running
+// out cannot break them half way.
+struct CBindingsPath
 {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error)
-        return "Bindings.DAT";
-    return folder.string() + "/Bindings.DAT";
+    char m_Text[4096] = {};
+    const char* c_str() const { return m_Text; }
+};
+
+CBindingsPath BindingsPath()
+{
+    CBindingsPath path;
+    char folder[sizeof path.m_Text];
+    if (getcwd(folder, sizeof folder))
+        rt::FormatBounded(path.m_Text, sizeof path.m_Text, "%s/Bindings.DAT", folder);
+    else
+        rt::CopyBounded(path.m_Text, sizeof path.m_Text, "Bindings.DAT");
+    return path;
+}
+
+// Reads the bindings file into `out` (room for one byte more than a sound
+// file, so a longer one shows): its size, or -1 when it cannot be read
+// (errno tells why: ENOENT when there is none).
+long ReadBindingsFile(const CBindingsPath& path, uint8_t (&out)[PAD_BINDINGS_FILE_SIZE + 1])
+{
+    FILE* file = os::OpenFile(path.c_str(), "rb");
+    if (!file)
+        return -1;
+    const size_t got = fread(out, 1, sizeof out, file);
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    return failed ? -1 : static_cast<long>(got);
 }
 
 void PutU32(uint8_t* out, uint32_t value)
@@ -437,7 +464,7 @@ void CPSXPad::StopAllVibration()
 
 void CPSXPad::CheckBindingsFile()
 {
-    const std::string path = BindingsPath();
+    const CBindingsPath path = BindingsPath();
     if (FILE* file = os::OpenFile(path.c_str(), "rb"))
     {
         fclose(file);
@@ -463,21 +490,24 @@ bool CPSXPad::LoadBindings(int32_t record)
 {
     if (!IsValidRecord(record))
         return false;
-    const std::string path = BindingsPath();
-    std::string contents;
-    if (!os::ReadWholeFile(path.c_str(), &contents))
+    const CBindingsPath path = BindingsPath();
+    uint8_t contents[PAD_BINDINGS_FILE_SIZE + 1];
+    const long size = ReadBindingsFile(path, contents);
+    if (size < 0)
     {
         Trace(-1, TRACE_GENERAL, "CPSXPad::LoadBindings() - Couldn't open bindings.dat\n");
         return false;
     }
-    if (contents.size() != PAD_BINDINGS_FILE_SIZE)
+    if (size != PAD_BINDINGS_FILE_SIZE)
     {
-        Trace(-1, TRACE_GENERAL, "CPSXPad::LoadBindings() - %s has %zu bytes, not %d - using the defaults\n",
-              path.c_str(), contents.size(), PAD_BINDINGS_FILE_SIZE);
+        Trace(-1, TRACE_GENERAL,
+              "CPSXPad::LoadBindings() - %s has %s%ld bytes, not %d - using the defaults\n", path.c_str(),
+              size > PAD_BINDINGS_FILE_SIZE ? "more than " : "",
+              size > PAD_BINDINGS_FILE_SIZE ? size - 1 : size, PAD_BINDINGS_FILE_SIZE);
         std::copy_n(DefaultRecord(record), PAD_BINDING_COUNT, m_Bindings);
         return false;
     }
-    const auto* data = reinterpret_cast<const uint8_t*>(contents.data()) + record * PAD_BINDINGS_RECORD_SIZE;
+    const uint8_t* data = contents + record * PAD_BINDINGS_RECORD_SIZE;
     for (int i = 0; i < PAD_BINDING_COUNT; ++i)
         m_Bindings[i] = CheckedBinding(GetU32(data + 8 * i), static_cast<int32_t>(GetU32(data + 8 * i + 4)));
     Trace(-1, TRACE_GENERAL, "CPSXPad::LoadBindings() - successful.\n");
@@ -488,13 +518,20 @@ bool CPSXPad::SaveBindings(int32_t record)
 {
     if (!IsValidRecord(record))
         return false;
-    const std::string path = BindingsPath();
+    const CBindingsPath path = BindingsPath();
     // The other record is kept from a sound file, else it gets its defaults.
     uint8_t data[PAD_BINDINGS_FILE_SIZE];
-    std::string contents;
-    if (os::ReadWholeFile(path.c_str(), &contents) && contents.size() == PAD_BINDINGS_FILE_SIZE)
+    uint8_t contents[PAD_BINDINGS_FILE_SIZE + 1];
+    const long size = ReadBindingsFile(path, contents);
+    if (size < 0 && errno != ENOENT)
     {
-        std::copy(contents.begin(), contents.end(), data);
+        // A file that is there but cannot be read now keeps both records.
+        Trace(-1, TRACE_GENERAL, "CPSXPad::SaveBindings() - Couldn't read bindings.dat\n");
+        return false;
+    }
+    if (size == PAD_BINDINGS_FILE_SIZE)
+    {
+        std::copy_n(contents, PAD_BINDINGS_FILE_SIZE, data);
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "core/pak_file.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/os/os.h"
 #include "platform/rt/rt.h"
@@ -19,11 +20,6 @@ uint32_t ReadU32(const uint8_t* bytes)
 {
     return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
            (uint32_t{bytes[3]} << 24);
-}
-
-bool IndexOk(uint32_t index, size_t count)
-{
-    return index == PAK_NONE || index < count;
 }
 
 // True when the stored 32-byte name equals the component (at most 31
@@ -54,10 +50,21 @@ uint32_t CPakFile::GetRedrawBytes()
 bool CPakFile::Open(const char* path)
 {
     Close();
+    m_Refusal[0] = '\0';
     m_File = os::OpenFile(path, "rb");
     if (!m_File)
         return false;
-    if (!ReadTables(path))
+    bool read = false;
+    try
+    {
+        read = ReadTables(path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        rt::CopyBounded(m_Refusal, sizeof m_Refusal, "memory ran out while its tables were read");
+        Trace(0, TRACE_PAK, "PAK FILE %s REFUSED: %s\n", path, m_Refusal);
+    }
+    if (!read)
     {
         Close();
         return false;
@@ -67,39 +74,40 @@ bool CPakFile::Open(const char* path)
 
 bool CPakFile::ReadTables(const char* path)
 {
-    if (fseek(m_File, 0, SEEK_END) != 0)
+    long end = -1;
+    if (fseek(m_File, 0, SEEK_END) != 0 || (end = ftell(m_File)) < 0 || fseek(m_File, 0, SEEK_SET) != 0)
+    {
+        rt::CopyBounded(m_Refusal, sizeof m_Refusal, "its length cannot be found");
+        Trace(0, TRACE_PAK, "PAK FILE %s REFUSED: %s\n", path, m_Refusal);
         return false;
-    const long end = ftell(m_File);
-    if (end < 0 || fseek(m_File, 0, SEEK_SET) != 0)
-        return false;
+    }
     const uint64_t fileLength = static_cast<uint64_t>(end);
 
     uint8_t header[PAK_HEADER_SIZE];
-    if (fread(header, 1, sizeof header, m_File) != sizeof header || memcmp(header, PAK_MAGIC, 4) != 0)
+    const size_t got = fread(header, 1, sizeof header, m_File);
+    CPakHeader h;
+    if (!PakCheckHeader(header, got, fileLength, &h, m_Refusal))
     {
-        DebugPrintf("#$#$# INCORRECT PAK FILE VERSION. CANNOT CONTINUE\n");
-        return false;
-    }
-    const uint32_t directoryCount = ReadU32(header + 4);
-    const uint32_t fileCount = ReadU32(header + 12);
-    const uint32_t dataOffset = ReadU32(header + 24);
-    const uint64_t tablesEnd = PAK_HEADER_SIZE + uint64_t{directoryCount} * PAK_DIRECTORY_ENTRY_SIZE +
-                               uint64_t{fileCount} * PAK_FILE_ENTRY_SIZE;
-    if (directoryCount == 0 || tablesEnd > fileLength || dataOffset > fileLength)
-    {
-        Trace(0, TRACE_PAK, "PAK FILE %s IS DAMAGED: %u directories and %u files do not fit\n", path,
-              directoryCount, fileCount);
+        if (got < sizeof PAK_MAGIC || memcmp(header, PAK_MAGIC, sizeof PAK_MAGIC) != 0)
+            DebugPrintf("#$#$# INCORRECT PAK FILE VERSION. CANNOT CONTINUE\n");
+        Trace(0, TRACE_PAK, "PAK FILE %s REFUSED: %s\n", path, m_Refusal);
         return false;
     }
 
-    std::vector<uint8_t> tables(static_cast<size_t>(tablesEnd - PAK_HEADER_SIZE));
+    std::vector<uint8_t> tables(static_cast<size_t>(h.m_TablesEnd - PAK_HEADER_SIZE));
     if (fread(tables.data(), 1, tables.size(), m_File) != tables.size())
     {
-        Trace(0, TRACE_PAK, "PAK FILE %s IS DAMAGED: its tables cannot be read\n", path);
+        rt::CopyBounded(m_Refusal, sizeof m_Refusal, "its tables cannot be read");
+        Trace(0, TRACE_PAK, "PAK FILE %s REFUSED: %s\n", path, m_Refusal);
         return false;
     }
-    m_Directories.resize(directoryCount);
-    m_Files.resize(fileCount);
+    if (!PakCheckTables(h, tables.data(), fileLength, m_Refusal))
+    {
+        Trace(0, TRACE_PAK, "PAK FILE %s REFUSED: %s\n", path, m_Refusal);
+        return false;
+    }
+    m_Directories.resize(h.m_DirectoryCount);
+    m_Files.resize(h.m_FileCount);
     const uint8_t* entry = tables.data();
     for (CDirectory& d : m_Directories)
     {
@@ -108,13 +116,6 @@ bool CPakFile::ReadTables(const char* path)
         d.m_FirstChild = ReadU32(entry + 36);
         d.m_FirstFile = ReadU32(entry + 40);
         entry += PAK_DIRECTORY_ENTRY_SIZE;
-        if (!IndexOk(d.m_Next, directoryCount) || !IndexOk(d.m_FirstChild, directoryCount) ||
-            !IndexOk(d.m_FirstFile, fileCount))
-        {
-            Trace(0, TRACE_PAK, "PAK FILE %s IS DAMAGED: directory %u has an index out of range\n", path,
-                  static_cast<uint32_t>(&d - m_Directories.data()));
-            return false;
-        }
     }
     for (CFileEntry& f : m_Files)
     {
@@ -124,14 +125,8 @@ bool CPakFile::ReadTables(const char* path)
         f.m_Size = ReadU32(entry + 40);
         f.m_Reserved = ReadU32(entry + 44);
         entry += PAK_FILE_ENTRY_SIZE;
-        if (!IndexOk(f.m_Next, fileCount) || uint64_t{dataOffset} + f.m_Offset + f.m_Size > fileLength)
-        {
-            Trace(0, TRACE_PAK, "PAK FILE %s IS DAMAGED: file %u lies outside the archive\n", path,
-                  static_cast<uint32_t>(&f - m_Files.data()));
-            return false;
-        }
     }
-    m_DataOffset = dataOffset;
+    m_DataOffset = h.m_DataOffset;
     return true;
 }
 
@@ -140,8 +135,9 @@ void CPakFile::Close()
     if (m_File)
         fclose(m_File);
     m_File = nullptr;
-    m_Directories.clear();
-    m_Files.clear();
+    // The tables' memory goes too, not only their entries.
+    m_Directories = std::vector<CDirectory>();
+    m_Files = std::vector<CFileEntry>();
     m_DataOffset = 0;
     for (CSlot& slot : m_Slots)
         slot = CSlot{};

@@ -27,6 +27,36 @@ inline constexpr uint32_t PAK_NONE = 0xFFFFFFFFu;
 inline constexpr int32_t PAK_MAX_HANDLES = 8;
 // Bytes read from the main archive after which the loading screen is redrawn.
 inline constexpr uint32_t PAK_REDRAW_BYTES = 20480;
+// Directories nested deeper than this below the root are taken as damage.
+inline constexpr uint32_t PAK_MAX_DEPTH = 256;
+// Room for a refusal reason, terminator included.
+inline constexpr size_t PAK_REASON_SIZE = 160;
+
+// The header's counts and where its tables end (absolute).
+struct CPakHeader
+{
+    uint32_t m_DirectoryCount = 0;
+    uint32_t m_FileCount = 0;
+    uint32_t m_DataOffset = 0;
+    uint64_t m_TablesEnd = 0;
+};
+
+// The checks an archive must pass before anything in it is used; the game's
+// open and the archive tools share them. Each returns false with the reason,
+// a phrase such as "its tables do not fit the file of 812 bytes", in `reason`
+// (PAK_REASON_SIZE bytes).
+//
+// The first `bytes` (at most PAK_HEADER_SIZE) bytes of a file of `fileLength`
+// bytes: the magic, a root directory, the tables and the data offset inside
+// the file and the data area not overlapping the tables.
+bool PakCheckHeader(const uint8_t* header, size_t bytes, uint64_t fileLength, CPakHeader* out, char* reason);
+// The tables (the bytes from PAK_HEADER_SIZE to m_TablesEnd) of an archive
+// whose header passed: every name terminated, every index in range, every
+// file's data inside the file, and the entries a tree: the root has no
+// sibling, every directory and file is reached from the root exactly once
+// (no cycle, no shared entry, none left over) and no deeper than
+// PAK_MAX_DEPTH.
+bool PakCheckTables(const CPakHeader& header, const uint8_t* tables, uint64_t fileLength, char* reason);
 
 // The application's side of the loading screen, told about archive reads.
 // There is no loading thread: the screen is redrawn from inside the reads.
@@ -57,9 +87,13 @@ public:
     // Opens an archive file and reads its tables. False when the file cannot
     // be opened (no log line: the caller reports), when the magic is wrong
     // ("#$#$# INCORRECT PAK FILE VERSION. CANNOT CONTINUE\n" on the debugger
-    // output) or when the tables do not fit the file (a log line). An archive
-    // already open is closed first.
+    // output and a log line) or when the archive fails PakCheckHeader or
+    // PakCheckTables, or when memory runs out (a log line naming the
+    // reason). An archive already open is closed first.
     bool Open(const char* path);
+    // Why the last Open refused the file ("" after a success or when the
+    // file could not be opened at all).
+    const char* GetRefusal() const { return m_Refusal; }
     // Closes the archive file and frees every handle; the object can be
     // opened again.
     void Close();
@@ -136,6 +170,7 @@ private:
     CSlot m_Slots[PAK_MAX_HANDLES + 1]; // slot 0 is never used
     // The handle at whose position m_File stands; -1 when none.
     int32_t m_CurrentHandle = -1;
+    char m_Refusal[PAK_REASON_SIZE] = {};
 };
 
 // The main archive, "DATAPC.PAK". Every kit file access and the loading

@@ -30,9 +30,8 @@ struct RasterStore
     uint8_t* palette = nullptr; // RGBA entries (P8: 256, P4: 16)
     int compression = 0;        // 0, or DXT number 1..5
     bool alpha = false;
-    uint32_t writtenLevels = 0;         // bit per level written since creation
-    int textureUsers = 0;               // textures holding the raster
-    bool creatorReferenceTaken = false; // the first texture took over the creator's reference
+    uint32_t writtenLevels = 0; // bit per level written since creation
+    int textureUsers = 0;       // textures holding the raster
     int lockedLevel = -1;
     int lockMode = 0;
     int paletteLockMode = 0;

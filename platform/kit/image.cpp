@@ -1,6 +1,7 @@
 #include "platform/kit/rw_image.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/kit/draw_backend.h"
 #include "platform/kit/image_codecs.h"
@@ -118,7 +119,17 @@ RwImage* ReadWith(const RwChar* imageName, Decoder decode)
         return nullptr;
     }
     kit::codecs::DecodedImage decoded;
-    const bool ok = decode(data, size, imageName, &decoded);
+    bool ok = false;
+    // The decoders grow their pictures in containers: memory running out
+    // there fails the read like any other damage.
+    try
+    {
+        ok = decode(data, size, imageName, &decoded);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ok = false;
+    }
     RwFree(data);
     if (!ok)
     {

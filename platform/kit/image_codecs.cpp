@@ -230,24 +230,37 @@ bool DecodePng(const uint8_t* data, size_t size, const char* name, DecodedImage*
         return false;
     }
     PngSource src{data, size, 0, name};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, PngError, PngWarning);
-    if (png == nullptr)
+    // What libpng holds and the row table, released on every way out: a
+    // return, libpng's longjmp back here, or memory running out (the table
+    // and the pixels grow between libpng's calls).
+    struct PngState
+    {
+        png_structp png = nullptr;
+        png_infop info = nullptr;
+        std::vector<png_bytep>* rows = nullptr;
+        ~PngState()
+        {
+            delete rows;
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        }
+    } read;
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, PngError, PngWarning);
+    if (read.png == nullptr)
     {
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
+    read.info = png_create_info_struct(read.png);
+    if (read.info == nullptr)
     {
-        png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
     // Everything that libpng may leave by longjmp lives outside this frame's
     // automatic variables that change after setjmp.
-    std::vector<png_bytep>* rows = new std::vector<png_bytep>();
+    read.rows = new std::vector<png_bytep>();
+    png_structp png = read.png;
+    png_infop info = read.info;
     if (setjmp(png_jmpbuf(png)))
     {
-        delete rows;
-        png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     png_set_read_fn(png, &src, PngRead);
@@ -259,8 +272,6 @@ bool DecodePng(const uint8_t* data, size_t size, const char* name, DecodedImage*
     const int bitDepth = png_get_bit_depth(png, info);
     if (!ExtentsFit(width, height, "PNG", name))
     {
-        delete rows;
-        png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     const bool palettised = colourType == PNG_COLOR_TYPE_PALETTE;
@@ -306,19 +317,15 @@ bool DecodePng(const uint8_t* data, size_t size, const char* name, DecodedImage*
     if (png_get_rowbytes(png, info) != rowBytes)
     {
         rt::PlatformLog("PNG image %s: unexpected row size\n", name);
-        delete rows;
-        png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    rows->resize(static_cast<size_t>(height));
+    read.rows->resize(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
     {
-        (*rows)[y] = &out->pixels[static_cast<size_t>(y) * rowBytes];
+        (*read.rows)[y] = &out->pixels[static_cast<size_t>(y) * rowBytes];
     }
-    png_read_image(png, rows->data());
+    png_read_image(png, read.rows->data());
     png_read_end(png, nullptr);
-    delete rows;
-    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -405,6 +412,11 @@ int TiffWarning(TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
+struct TiffCloser
+{
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+
 } // namespace
 
 bool DecodeTiff(const uint8_t* data, size_t size, const char* name, DecodedImage* out)
@@ -423,8 +435,8 @@ bool DecodeTiff(const uint8_t* data, size_t size, const char* name, DecodedImage
     // a pixel, whatever sample counts or strip sizes the file claims.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options,
                                         static_cast<tmsize_t>(kMaxImageExtent) * kMaxImageExtent * 8);
-    TIFF* tif = TIFFClientOpenExt(name, "rm", &src, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
-                                  TiffMap, TiffUnmap, options);
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(
+        name, "rm", &src, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap, options));
     TIFFOpenOptionsFree(options);
     if (tif == nullptr)
     {
@@ -433,22 +445,20 @@ bool DecodeTiff(const uint8_t* data, size_t size, const char* name, DecodedImage
     }
     uint32_t width = 0;
     uint32_t height = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     if (width > static_cast<uint32_t>(kMaxImageExtent) || height > static_cast<uint32_t>(kMaxImageExtent) ||
         !ExtentsFit(static_cast<int>(width), static_cast<int>(height), "TIFF", name))
     {
-        TIFFClose(tif);
         return false;
     }
     std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-    if (TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 0)
+    if (TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 0)
     {
         rt::PlatformLog("TIFF image %s: cannot decode\n", name);
-        TIFFClose(tif);
         return false;
     }
-    TIFFClose(tif);
+    tif.reset();
     StartImage(out, static_cast<int>(width), static_cast<int>(height), 32);
     for (size_t i = 0; i < raster.size(); ++i)
     {

@@ -29,6 +29,8 @@ struct DecodedImage
 
 // `name` only labels the log lines. False, with a log line, for data that is
 // not an image of the kind or whose sizes, depth or palette do not fit.
+// Memory running out while the picture grows throws std::bad_alloc, with
+// nothing of the codec libraries left behind.
 bool DecodeBmp(const uint8_t* data, size_t size, const char* name, DecodedImage* out);
 bool DecodePng(const uint8_t* data, size_t size, const char* name, DecodedImage* out);
 bool DecodeTiff(const uint8_t* data, size_t size, const char* name, DecodedImage* out);

@@ -93,6 +93,10 @@ struct RwRaster
     RwUInt8 privateFlags; // lock state
     RwUInt8 cFormat;      // format >> 8
     RwInt32 refCount;
+    // The first texture to hold this raster took over the creator's
+    // reference (owning rasters only; kept on the raster, not its store, as
+    // a raster made with rwRASTERDONTALLOCATE may have no store).
+    RwBool creatorReferenceTaken;
     kit::RasterStore* store; // the pixels and device objects (owning rasters only)
 };
 

@@ -39,15 +39,14 @@ void HoldRaster(RwRaster* raster)
         return;
     }
     kit::RasterStore* store = raster->store;
-    if (store != nullptr && raster->parent == raster && !store->creatorReferenceTaken)
-    {
-        store->creatorReferenceTaken = true;
-        ++store->textureUsers;
-        return;
-    }
     if (store != nullptr)
     {
         ++store->textureUsers;
+    }
+    if (raster->parent == raster && !raster->creatorReferenceTaken)
+    {
+        raster->creatorReferenceTaken = 1;
+        return;
     }
     RwRasterAddRef(raster);
 }

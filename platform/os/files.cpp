@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/rt/rt.h"
 
@@ -42,6 +43,24 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* fou
     closedir(d);
     return ok;
 }
+
+// What `work` gives, or `onNoMemory` when memory runs out on the way: the
+// file calls are the kit's and the game's C-style hooks, which no exception
+// may leave.
+template <class T, class F> T NoMemoryAs(T onNoMemory, F work)
+{
+    try
+    {
+        return work();
+    }
+    catch (const std::bad_alloc&)
+    {
+        errno = ENOMEM;
+        return onNoMemory;
+    }
+}
+
+WriteResult WriteFileAtomicPaths(const char* gamePath, const void* data, size_t size);
 
 } // namespace
 
@@ -95,13 +114,14 @@ std::string ResolvePath(const char* gamePath)
 
 FILE* OpenFile(const char* gamePath, const char* mode)
 {
-    return fopen(ResolvePath(gamePath).c_str(), mode);
+    return NoMemoryAs<FILE*>(nullptr, [&] { return fopen(ResolvePath(gamePath).c_str(), mode); });
 }
 
 bool FileExists(const char* gamePath)
 {
     struct stat st;
-    return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return NoMemoryAs(false,
+                      [&] { return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode); });
 }
 
 std::string AbsolutePath(const char* gamePath)
@@ -125,21 +145,26 @@ std::string AbsolutePath(const char* gamePath)
 bool FolderExists(const char* gamePath)
 {
     struct stat st;
-    return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return NoMemoryAs(false,
+                      [&] { return stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode); });
 }
 
 bool MakeDirectory(const char* gamePath)
 {
-    const std::string path = ResolvePath(gamePath);
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    return mkdir(path.c_str(), 0755) == 0;
+    return NoMemoryAs(false,
+                      [&]
+                      {
+                          const std::string path = ResolvePath(gamePath);
+                          struct stat st;
+                          if (stat(path.c_str(), &st) == 0)
+                              return S_ISDIR(st.st_mode);
+                          return mkdir(path.c_str(), 0755) == 0;
+                      });
 }
 
 bool RemoveFile(const char* gamePath)
 {
-    return unlink(ResolvePath(gamePath).c_str()) == 0;
+    return NoMemoryAs(false, [&] { return unlink(ResolvePath(gamePath).c_str()) == 0; });
 }
 
 bool ReadWholeFile(const char* gamePath, std::string* contents)
@@ -150,9 +175,15 @@ bool ReadWholeFile(const char* gamePath, std::string* contents)
     contents->clear();
     char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        contents->append(buf, n);
-    const bool ok = !ferror(f);
+    bool grew = true;
+    while (grew && (n = fread(buf, 1, sizeof buf, f)) > 0)
+        grew = NoMemoryAs(false,
+                          [&]
+                          {
+                              contents->append(buf, n);
+                              return true;
+                          });
+    const bool ok = grew && !ferror(f);
     fclose(f);
     return ok;
 }
@@ -177,6 +208,13 @@ void SetFileWriteCalls(const FileWriteCalls* calls)
 }
 
 WriteResult WriteFileAtomic(const char* gamePath, const void* data, size_t size)
+{
+    return NoMemoryAs(WriteResult::CannotCreate, [&] { return WriteFileAtomicPaths(gamePath, data, size); });
+}
+
+namespace
+{
+WriteResult WriteFileAtomicPaths(const char* gamePath, const void* data, size_t size)
 {
     const FileWriteCalls& calls = g_WriteCalls ? *g_WriteCalls : GetSystemFileWriteCalls();
     const std::string path = ResolvePath(gamePath);
@@ -220,5 +258,6 @@ WriteResult WriteFileAtomic(const char* gamePath, const void* data, size_t size)
         calls.m_Close(folderFd);
     return WriteResult::Written;
 }
+} // namespace
 
 } // namespace os

@@ -28,7 +28,8 @@ std::string ResolvePath(const char* gamePath);
 // messages to the user ("" and "." give the current folder itself).
 std::string AbsolutePath(const char* gamePath);
 
-// fopen on the resolved path; null on failure.
+// fopen on the resolved path; null on failure (errno tells why). These calls
+// never throw: when memory runs out on the way they fail with errno ENOMEM.
 FILE* OpenFile(const char* gamePath, const char* mode);
 bool FileExists(const char* gamePath);
 // True when the path names a folder.

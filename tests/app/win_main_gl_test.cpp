@@ -244,7 +244,10 @@ TEST(AppWinMainGlTest, AFailedStartUpEndsWithStatusOneAndASentence)
     EXPECT_NE(RunProgram({.m_Folder = EFolder::SoundOnly}).m_Stderr.find("/DATAPC.PAK is missing.\n"),
               std::string::npos);
     const CRunResult damaged = RunProgram({.m_Folder = EFolder::DamagedArchive});
-    EXPECT_NE(damaged.m_Stderr.find("/DATAPC.PAK cannot be read ("), std::string::npos) << damaged.m_Stderr;
+    EXPECT_NE(damaged.m_Stderr.find("/DATAPC.PAK cannot be read (its tables of "), std::string::npos)
+        << damaged.m_Stderr;
+    EXPECT_NE(damaged.m_Stderr.find(" do not fit the file of 41 bytes).\n"), std::string::npos)
+        << damaged.m_Stderr;
     EXPECT_NE(damaged.m_Log.find("Couldn't open PAK file!! argh!!\nBailing out...\n"), std::string::npos);
 }
 

@@ -95,7 +95,7 @@ void AssetTest::SetUp()
     g_Messages.clear();
     g_Largest = 0;
     RwDebugSetHandler(Capture);
-    ASSERT_TRUE(RwEngineInit(&kCountingMemory, 0, 0));
+    ASSERT_TRUE(RwEngineInit(Memory(), 0, 0));
     RwError cleared;
     RwErrorGet(&cleared);
 }
@@ -121,6 +121,11 @@ void AssetEngineTest::TearDown()
     RwEngineStop();
     RwEngineClose();
     AssetTest::TearDown();
+}
+
+const RwMemoryFunctions* AssetTest::Memory() const
+{
+    return &kCountingMemory;
 }
 
 RwInt32 AssetTest::LastError()

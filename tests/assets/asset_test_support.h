@@ -33,6 +33,8 @@ protected:
     void TearDown() override;
     // The last error's code (and clears it).
     static RwInt32 LastError();
+    // The memory table the kit is started on: the counting one.
+    virtual const RwMemoryFunctions* Memory() const;
 };
 
 // As AssetTest, with the world and collision plug-ins and the game's stream

@@ -75,6 +75,16 @@ Bytes LightChunk(float red, uint32_t typeAndFlags)
     return Bytes().Chunk(rwID_LIGHT, payload);
 }
 
+// A CAMERA chunk: view window w x 0.75w, offset (0.25, 0), the planes, fog
+// half way and the projection.
+Bytes CameraChunk(float window, float nearPlane, float farPlane, uint32_t projection)
+{
+    Bytes record;
+    record.F32(window).F32(0.75f * window).F32(0.25f).F32(0.0f).F32(nearPlane).F32(farPlane);
+    record.F32(0.5f * (nearPlane + farPlane)).U32(projection);
+    return Bytes().Chunk(rwID_CAMERA, Bytes().Chunk(rwID_STRUCT, record).Header(rwID_EXTENSION, 0));
+}
+
 struct ClumpParts
 {
     uint32_t stamp = 0x0C02FFFF;
@@ -83,6 +93,7 @@ struct ClumpParts
     std::vector<Bytes> atomics;
     std::vector<std::pair<int32_t, Bytes>> lights;
     std::vector<int32_t> cameras;
+    Bytes camera = CameraChunk(0.5f, 0.1f, 100.0f, 1); // every camera's chunk
     Bytes extension;
 };
 
@@ -105,7 +116,7 @@ Bytes ClumpChunk(const ClumpParts& parts)
     for (const auto& [frame, light] : parts.lights)
         payload.Chunk(rwID_STRUCT, Bytes().I32(frame)).Append(light);
     for (int32_t frame : parts.cameras)
-        payload.Chunk(rwID_STRUCT, Bytes().I32(frame)).Chunk(rwID_CAMERA, Bytes().Zeros(20));
+        payload.Chunk(rwID_STRUCT, Bytes().I32(frame)).Append(parts.camera);
     payload.Chunk(rwID_EXTENSION, parts.extension);
     return Bytes().Chunk(rwID_CLUMP, payload, parts.stamp);
 }
@@ -174,8 +185,79 @@ TEST_F(AssetsClumpStreamTest, AtomicsShareTheListedGeometryAndLightsTakeTheirFra
     EXPECT_EQ(RpLightGetType(lights[0]), 0x81);
     EXPECT_EQ(RpLightGetFlags(lights[0]), 3u);
     EXPECT_TRUE(lights[0]->object.object.privateFlags & rpLIGHTPRIVATENOCHROMA);
-    EXPECT_TRUE(HasMessage("camera chunk skipped"));
+    std::vector<RwCamera*> cameras;
+    RpClumpForAllCameras(
+        clump,
+        [](RwCamera* camera, void* data)
+        {
+            static_cast<std::vector<RwCamera*>*>(data)->push_back(camera);
+            return camera;
+        },
+        &cameras);
+    ASSERT_EQ(cameras.size(), 1u);
+    EXPECT_EQ(RwCameraGetFrame(cameras[0]), RpAtomicGetFrame(atomics[0]));
+    EXPECT_FLOAT_EQ(RwCameraGetViewWindow(cameras[0])->y, 0.375f);
+    EXPECT_FLOAT_EQ(RwCameraGetViewOffset(cameras[0])->x, 0.25f);
+    EXPECT_FLOAT_EQ(RwCameraGetFarClipPlane(cameras[0]), 100.0f);
+    EXPECT_FLOAT_EQ(RwCameraGetFogDistance(cameras[0]), 50.05f);
+    EXPECT_EQ(RwCameraGetProjection(cameras[0]), rwPERSPECTIVE);
+
+    // Written back (of the size the writer gives) and read again, the light
+    // and the camera come back on the same frames with the same values.
+    WriteStream out;
+    ASSERT_NE(RpClumpStreamWrite(clump, out), nullptr);
+    const std::vector<uint8_t> written = out.Finish();
+    EXPECT_EQ(written.size(), 12u + static_cast<uint32_t>(RpClumpStreamGetSize(clump)));
+    RpClump* again = ReadClump(written);
+    ASSERT_NE(again, nullptr);
+    std::vector<RwCamera*> cameras2;
+    RpClumpForAllCameras(
+        again,
+        [](RwCamera* camera, void* data)
+        {
+            static_cast<std::vector<RwCamera*>*>(data)->push_back(camera);
+            return camera;
+        },
+        &cameras2);
+    ASSERT_EQ(cameras2.size(), 1u);
+    ASSERT_EQ(LightsOf(again).size(), 1u);
+    const std::vector<RpAtomic*> atomics2 = AtomicsOf(again);
+    EXPECT_EQ(RwCameraGetFrame(cameras2[0]), RpAtomicGetFrame(atomics2[0]));
+    EXPECT_EQ(RpLightGetFrame(LightsOf(again)[0]), RpAtomicGetFrame(atomics2[1]));
+    EXPECT_EQ(memcmp(RwCameraGetViewWindow(cameras2[0]), RwCameraGetViewWindow(cameras[0]), sizeof(RwV2d)),
+              0);
+    EXPECT_FLOAT_EQ(RwCameraGetNearClipPlane(cameras2[0]), 0.1f);
+    EXPECT_FLOAT_EQ(RwCameraGetFogDistance(cameras2[0]), 50.05f);
+    EXPECT_EQ(RpLightGetType(LightsOf(again)[0]), 0x81);
+    RpClumpDestroy(again);
     RpClumpDestroy(clump);
+}
+
+TEST_F(AssetsClumpStreamTest, CamerasThatNoViewCanHaveFailTheClumpWithoutLeaks)
+{
+    const struct
+    {
+        const char* what;
+        Bytes camera;
+    } cases[] = {
+        {"view window 0", CameraChunk(0.0f, 0.1f, 100.0f, 1)},
+        {"near plane 0", CameraChunk(0.5f, 0.0f, 100.0f, 1)},
+        {"far before near", CameraChunk(0.5f, 10.0f, 1.0f, 1)},
+        {"not a number", CameraChunk(std::nanf(""), 0.1f, 100.0f, 1)},
+        {"projection 3", CameraChunk(0.5f, 0.1f, 100.0f, 3)},
+        {"record cut short", Bytes().Chunk(rwID_CAMERA, Bytes().Chunk(rwID_STRUCT, Bytes().Zeros(20)))},
+    };
+    for (const auto& c : cases)
+    {
+        ClumpParts parts;
+        parts.atomics = {AtomicChunk(0, 0)};
+        parts.cameras = {0};
+        parts.camera = c.camera;
+        const std::vector<uint8_t> bytes = ClumpChunk(parts).Data();
+        const size_t before = LiveAllocations();
+        EXPECT_EQ(ReadClump(bytes), nullptr) << c.what;
+        EXPECT_EQ(LiveAllocations(), before) << c.what;
+    }
 }
 
 TEST_F(AssetsClumpStreamTest, OldClumpsReadNoLights)

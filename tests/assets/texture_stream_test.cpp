@@ -222,12 +222,12 @@ TEST_F(AssetsTextureStreamTest, EmptyDictionaryReadsItsExtensionOnly)
 // A dictionary file of one 4 x 4 A8R8G8B8 texture, with a hook to spoil its
 // record before the pixels.
 Bytes OneTextureDictionary(uint32_t platform, uint8_t levels, uint8_t compression, uint32_t levelSize,
-                           uint32_t dictCount = 1, const Bytes& textureExtension = Bytes())
+                           uint32_t dictCount = 1, const Bytes& textureExtension = Bytes(), uint8_t type = 4)
 {
     Bytes record;
     record.U32(platform).U32(0x1102).Text(std::string(32, 'A')).Text("m").Zeros(31);
     record.U32(rwRASTERFORMAT8888 | rwRASTERFORMATMIPMAP).U32(1).U16(4).U16(4);
-    record.U8(32).U8(levels).U8(4).U8(compression);
+    record.U8(32).U8(levels).U8(type).U8(compression);
     for (int level = 0; level < levels; ++level)
         record.U32(levelSize).Zeros(levelSize);
     Bytes native;
@@ -269,6 +269,8 @@ TEST_F(AssetsTextureStreamTest, BadNativeTexturesFailTheDictionaryWithoutLeaks)
         {"second texture missing", OneTextureDictionary(8, 1, 0, 64, 2)},
         {"cut short", Bytes().Raw(cut.data(), cut.size())},
         {"texture extension that overruns", OneTextureDictionary(8, 1, 0, 64, 1, Bytes().Header(0x999, 8))},
+        {"raster type that allocates nothing", OneTextureDictionary(8, 0, 0, 64, 1, Bytes(), 4 | 0x80)},
+        {"raster type with pixels but a flag", OneTextureDictionary(8, 1, 0, 64, 1, Bytes(), 4 | 0x80)},
     };
     for (const Case& c : cases)
     {

@@ -5,6 +5,7 @@
 
 #include "assets/chunk_stream.h"
 #include "assets/material_stream.h"
+#include "assets/mesh_stream.h"
 #include "tests/assets/asset_test_support.h"
 
 using namespace assets_test;
@@ -292,6 +293,56 @@ TEST_F(WorldStreamTest, NativeWorldSectorsHoldOnlyTheirRecordAndCollisionBlock)
     EXPECT_EQ(sector->collisionSize, 12u);
     EXPECT_EQ(Write(world), payload);
     RpWorldDestroy(world);
+}
+
+// A NATIVEDATA sub-chunk of two meshes using the materials given.
+Bytes SectorNativeData(uint32_t platform, uint32_t firstMaterial, uint32_t secondMaterial)
+{
+    Bytes block;
+    block.U16(1).U16(2);
+    const uint32_t meshes[2][4] = {{12, 2, 3, firstMaterial}, {16, 4, 6, secondMaterial}};
+    for (const auto& m : meshes)
+        block.U32(0).U32(m[0]).U32(m[1]).U32(m[2]).U32(m[3]).U32(0x112).U32(4).U32(0).U32(0).U32(0).U32(0);
+    Bytes raw;
+    for (int i = 0; i < 2 * 3 + 12 * 2 + 2 * 6 + 16 * 4; ++i)
+        raw.U8(static_cast<uint8_t>(i * 5));
+    Bytes payload;
+    payload.Chunk(rwID_STRUCT, Bytes().U32(platform).U32(block.Size()).Append(block).Append(raw));
+    return Bytes().Chunk(rwID_NATIVEDATA, payload);
+}
+
+TEST_F(WorldStreamTest, NativeWorldSectorsKeepTheirNativeDataAndWriteItBack)
+{
+    WorldBuilder b(0x01000000u | 0x40000000u, 0);
+    const Bytes left = b.Sector({30, {}, 0, false, SectorNativeData(8, 0, 1)});
+    const Bytes right = b.Sector({30, {}, 0, false, Bytes()});
+    const Bytes root = b.Plane(0, 1.0f, left, right, 1.0f, 1.0f);
+    const std::vector<uint8_t> payload = b.World(root, Materials(2)).Data();
+    RpWorld* world = Read(payload);
+    ASSERT_NE(world, nullptr);
+    std::vector<RpWorldSector*> sectors;
+    RpWorldForAllWorldSectors(world, CollectSector, &sectors);
+    ASSERT_EQ(sectors.size(), 2u);
+    ASSERT_NE(sectors[0]->nativeData, nullptr);
+    // The instance block's size word, the block and the raw buffers.
+    EXPECT_EQ(sectors[0]->nativeData->size, 4u + 4 + 2 * 44 + 106);
+    EXPECT_EQ(sectors[1]->nativeData, nullptr);
+    EXPECT_EQ(_rpWorldSectorNativeSize(sectors[0]),
+              static_cast<RwInt32>(12 + 4 + sectors[0]->nativeData->size));
+    EXPECT_EQ(_rpWorldSectorNativeSize(sectors[1]), 0);
+    EXPECT_EQ(Write(world), payload);
+    RpWorldDestroy(world);
+
+    // Native data that names a material beyond the world's list, or is for
+    // another platform, fails the world and leaves nothing.
+    for (const Bytes& bad : {SectorNativeData(8, 0, 2), SectorNativeData(9, 0, 1)})
+    {
+        WorldBuilder c(0x01000000u | 0x40000000u, 0);
+        const Bytes sector = c.Sector({30, {}, 0, false, bad});
+        const size_t before = LiveAllocations();
+        EXPECT_EQ(Read(c.World(sector, Materials(2)).Data()), nullptr);
+        EXPECT_EQ(LiveAllocations(), before);
+    }
 }
 
 TEST_F(WorldStreamTest, ACollisionRootWithoutChildrenKeepsEightBytes)

@@ -244,28 +244,17 @@ TEST_F(AppPakFileTest, ACloseFreesEveryHandleAndTheArchiveOpensAgain)
     EXPECT_FALSE(m_Pak.IsOpen());
 }
 
-// Offsets into the fixture image of the small archive below: the root, "A"
-// and "B" directories, then the files "A\\X" and "A\\Y".
+// The small archive of the fixture header: the root, "A" and "B", then the
+// files "A\\X" and "A\\Y".
 class AppPakFileDamageTest : public ::testing::Test
 {
 protected:
-    static constexpr size_t DIRS = PAK_HEADER_SIZE;
-    static constexpr size_t FILES = DIRS + 3 * PAK_DIRECTORY_ENTRY_SIZE;
+    static constexpr size_t FILES = PAK_HEADER_SIZE + 3 * PAK_DIRECTORY_ENTRY_SIZE;
 
     void SetUp() override
     {
-        pak::PakBuilder builder;
-        ASSERT_TRUE(builder.AddFile("A\\X", std::string_view("xx")));
-        ASSERT_TRUE(builder.AddFile("A\\Y", std::string_view("yyy")));
-        ASSERT_TRUE(builder.AddDirectory("B"));
-        m_Image = builder.Build();
+        m_Image = SmallArchive();
         ASSERT_EQ(m_Image.size(), FILES + 2 * PAK_FILE_ENTRY_SIZE + 5);
-    }
-
-    static void Put(std::vector<uint8_t>& image, size_t at, uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            image[at + i] = static_cast<uint8_t>(value >> (8 * i));
     }
 
     CTempFolder m_Folder;
@@ -278,76 +267,53 @@ TEST_F(AppPakFileDamageTest, TheFixtureIsSound)
     CPakFile pak;
     ASSERT_TRUE(pak.Open(m_Folder.WriteFile("OK.PAK", m_Image).c_str()));
     EXPECT_EQ(pak.GetFileSize("A\\Y"), 3u);
+    EXPECT_STREQ(pak.GetRefusal(), "");
     EXPECT_EQ(m_Trace.Take(), "");
 }
 
-TEST_F(AppPakFileDamageTest, DamagedTablesFailOpenWithALogLine)
+TEST_F(AppPakFileDamageTest, EveryDamageIsRefusedWithALogLineNamingItsReason)
 {
-    const size_t imageSize = m_Image.size();
-    const struct
+    for (const CPakDamage& damage : DamagedArchives())
     {
-        const char* m_What;
-        size_t m_At; // the word to change, or SIZE_MAX to cut the image to m_Value bytes
-        uint32_t m_Value;
-    } cases[] = {
-        {"no directories", 4, 0},
-        {"directory count past the file", 4, 0x10000000},
-        {"file count past the file", 12, 0x10000000},
-        {"file count one too many", 12, 3},
-        {"data offset past the file", 24, 0x7FFFFFFF},
-        {"sibling index out of range", DIRS + 32, 3},
-        {"child index out of range", DIRS + 36, 7},
-        {"first file out of range", DIRS + PAK_DIRECTORY_ENTRY_SIZE + 40, 2},
-        {"next file out of range", FILES + 32, 9},
-        {"file data past the end", FILES + 40, 6},
-        {"file offset past the end", FILES + PAK_FILE_ENTRY_SIZE + 36, 0xFFFFFFF0},
-        {"tables cut short", SIZE_MAX, static_cast<uint32_t>(FILES + 10)},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.m_What);
-        std::vector<uint8_t> image = m_Image;
-        if (c.m_At == SIZE_MAX)
-            image.resize(c.m_Value);
-        else
-            Put(image, c.m_At, c.m_Value);
-        CPakFile pak;
-        EXPECT_FALSE(pak.Open(m_Folder.WriteFile("BAD.PAK", image).c_str()));
-        EXPECT_FALSE(pak.IsOpen());
-        EXPECT_NE(m_Trace.Take().find("IS DAMAGED"), std::string::npos);
-    }
-    EXPECT_EQ(imageSize, m_Image.size());
-}
-
-TEST_F(AppPakFileDamageTest, AWrongMagicOrAShortFileIsNoArchive)
-{
-    for (size_t cut : {size_t{0}, size_t{27}, m_Image.size()})
-    {
-        SCOPED_TRACE(cut);
-        std::vector<uint8_t> image = m_Image;
-        image.resize(cut);
-        if (cut == m_Image.size())
-            image[3] = '1';
+        SCOPED_TRACE(damage.m_What);
         testing::internal::CaptureStderr();
         CPakFile pak;
-        EXPECT_FALSE(pak.Open(m_Folder.WriteFile("BAD.PAK", image).c_str()));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                      "#$#$# INCORRECT PAK FILE VERSION. CANNOT CONTINUE\n"),
-                  std::string::npos);
+        const std::string path = m_Folder.WriteFile("BAD.PAK", damage.m_Image);
+        EXPECT_FALSE(pak.Open(path.c_str()));
+        const std::string debugOutput = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(pak.IsOpen());
+        EXPECT_NE(std::string(pak.GetRefusal()).find(damage.m_Reason), std::string::npos) << pak.GetRefusal();
+        EXPECT_EQ(m_Trace.Take(), "PAK FILE " + path + " REFUSED: " + pak.GetRefusal() + "\n");
+        // Only a wrong magic is a wrong version.
+        const bool wrongMagic = std::string(damage.m_Reason) == "(wrong magic)";
+        EXPECT_EQ(debugOutput.find("#$#$# INCORRECT PAK FILE VERSION. CANNOT CONTINUE\n") !=
+                      std::string::npos,
+                  wrongMagic);
+        EXPECT_EQ(std::string(pak.GetRefusal()).find("magic") != std::string::npos, wrongMagic);
+        EXPECT_EQ(std::string(pak.GetRefusal()).find("do not fit") != std::string::npos,
+                  std::string(damage.m_Reason).find("do not fit") != std::string::npos);
     }
+    // A refusal is forgotten by the next open.
+    CPakFile pak;
+    EXPECT_FALSE(pak.Open(m_Folder.WriteFile("BAD.PAK", {}).c_str()));
+    EXPECT_TRUE(pak.Open(m_Folder.WriteFile("OK.PAK", m_Image).c_str()));
+    EXPECT_STREQ(pak.GetRefusal(), "");
 }
 
-TEST_F(AppPakFileDamageTest, IndexCyclesEndTheWalkInsteadOfLooping)
+TEST_F(AppPakFileDamageTest, DirectoriesNestUpTo256Deep)
 {
-    std::vector<uint8_t> image = m_Image;
-    Put(image, DIRS + PAK_DIRECTORY_ENTRY_SIZE + 32, 1);     // "A" is its own next sibling
-    Put(image, FILES + PAK_FILE_ENTRY_SIZE + 32, 0);         // "Y" leads back to "X"
-    Put(image, DIRS + 2 * PAK_DIRECTORY_ENTRY_SIZE + 36, 0); // "B" holds the root
-    CPakFile pak;
-    ASSERT_TRUE(pak.Open(m_Folder.WriteFile("CYCLE.PAK", image).c_str()));
-    EXPECT_EQ(pak.OpenFile("NOPE\\X", "rb"), 0);
-    EXPECT_EQ(pak.OpenFile("A\\NOPE", "rb"), 0);
-    EXPECT_EQ(pak.GetFileSize("A\\Y"), 3u);
+    for (const int depth : {256, 257})
+    {
+        std::string path;
+        for (int i = 0; i < depth; ++i)
+            path += "D\\";
+        pak::PakBuilder builder;
+        ASSERT_TRUE(builder.AddFile(path + "F", std::string_view("f")));
+        CPakFile pak;
+        EXPECT_EQ(pak.Open(m_Folder.WriteFile("DEEP.PAK", builder.Build()).c_str()), depth == 256);
+        EXPECT_EQ(pak.GetFileSize((path + "F").c_str()), depth == 256 ? 1u : 0u);
+        EXPECT_STREQ(pak.GetRefusal(), depth == 256 ? "" : "its directories nest deeper than 256");
+    }
 }
 
 TEST_F(AppPakFileDamageTest, RandomDamageToTheTablesIsCaughtOrHarmless)

@@ -54,13 +54,6 @@ TEST(ToolsPakBuilderTest, TheListerReadsBackPathsOffsetsAndSizes)
     }
     // Directories: root, A, DEEP, ER, B, EMPTY, FOLDER.
     EXPECT_EQ(image[4], 7);
-
-    std::vector<uint8_t> cyclic = image;
-    cyclic[PAK_HEADER_SIZE + 36] = 0; // the root is its own child
-    cyclic[PAK_HEADER_SIZE + 37] = cyclic[PAK_HEADER_SIZE + 38] = cyclic[PAK_HEADER_SIZE + 39] = 0;
-    EXPECT_FALSE(pak::ListArchive(cyclic, &entries, &error));
-    EXPECT_FALSE(
-        pak::ListArchive(std::vector<uint8_t>(image.begin(), image.begin() + 100), &entries, &error));
 }
 
 TEST(ToolsPakBuilderTest, FilesOfTheSameContentsShareOneCopyThatTheGameReads)
@@ -165,5 +158,22 @@ TEST(ToolsPakBuilderTest, PakbuildPacksAListAndPaklistListsIt)
                                                         "         3        257 SRC\\A.TXT\n"
                                                         "exit 0");
     EXPECT_NE(RunCommand(tools + "paklist " + (temp.Path() / "files.lst").string() + " 2>&1"), "exit 0");
+}
+
+TEST(ToolsPakBuilderTest, TheListerRefusesEveryDamagedArchiveNamingTheReason)
+{
+    const std::string tools = VANTOR_PAK_TOOLS_DIR "/";
+    CTempFolder temp;
+    for (const CPakDamage& damage : DamagedArchives())
+    {
+        SCOPED_TRACE(damage.m_What);
+        std::vector<pak::PakEntry> entries;
+        std::string error;
+        EXPECT_FALSE(pak::ListArchive(damage.m_Image, &entries, &error));
+        EXPECT_NE(error.find(damage.m_Reason), std::string::npos) << error;
+        const std::string archive = temp.WriteFile("BAD.PAK", damage.m_Image);
+        EXPECT_EQ(RunCommand(tools + "paklist " + archive + " 2>&1"),
+                  "paklist: " + archive + ": " + error + "\nexit 256");
+    }
 }
 } // namespace

@@ -249,72 +249,37 @@ bool PakBuilder::Write(const std::filesystem::path& output, std::string* error) 
 bool ListArchive(const std::vector<uint8_t>& image, std::vector<PakEntry>* entries, std::string* error)
 {
     entries->clear();
-    if (image.size() < PAK_HEADER_SIZE || memcmp(image.data(), PAK_MAGIC, sizeof PAK_MAGIC) != 0)
+    char reason[PAK_REASON_SIZE];
+    CPakHeader header;
+    const size_t headerBytes = image.size() < PAK_HEADER_SIZE ? image.size() : PAK_HEADER_SIZE;
+    if (!PakCheckHeader(image.data(), headerBytes, image.size(), &header, reason) ||
+        !PakCheckTables(header, image.data() + PAK_HEADER_SIZE, image.size(), reason))
     {
-        SetError(error, "not an archive (wrong magic)");
+        SetError(error, reason);
         return false;
     }
-    const uint64_t directoryCount = GetU32(image, 4);
-    const uint64_t fileCount = GetU32(image, 12);
-    const uint64_t dataOffset = GetU32(image, 24);
-    const uint64_t filesAt = PAK_HEADER_SIZE + directoryCount * PAK_DIRECTORY_ENTRY_SIZE;
-    if (directoryCount == 0 || filesAt + fileCount * PAK_FILE_ENTRY_SIZE > image.size())
+    // The checks above make the tables a tree of in-range indices no deeper
+    // than PAK_MAX_DEPTH, with every file inside the image.
+    const size_t filesAt = PAK_HEADER_SIZE + size_t{header.m_DirectoryCount} * PAK_DIRECTORY_ENTRY_SIZE;
+    auto walk = [&](auto& self, uint32_t directory, const std::string& prefix) -> void
     {
-        SetError(error, "the tables do not fit the archive");
-        return false;
-    }
-    std::vector<bool> seenDirectory(directoryCount), seenFile(fileCount);
-    // Deeper trees than this are taken as damage rather than recursed into.
-    constexpr int maxDepth = 256;
-    auto walk = [&](auto& self, uint32_t directory, const std::string& prefix, int depth) -> bool
-    {
-        if (depth > maxDepth)
-        {
-            SetError(error, "directories nest deeper than " + std::to_string(maxDepth));
-            return false;
-        }
-        if (directory >= directoryCount || seenDirectory[directory])
-        {
-            SetError(error, "directory index " + std::to_string(directory) + " is out of range or repeated");
-            return false;
-        }
-        seenDirectory[directory] = true;
         const size_t at = PAK_HEADER_SIZE + size_t{directory} * PAK_DIRECTORY_ENTRY_SIZE;
         for (uint32_t file = GetU32(image, at + 40); file != PAK_NONE;)
         {
-            if (file >= fileCount || seenFile[file])
-            {
-                SetError(error, "file index " + std::to_string(file) + " is out of range or repeated");
-                return false;
-            }
-            seenFile[file] = true;
             const size_t fileAt = filesAt + size_t{file} * PAK_FILE_ENTRY_SIZE;
-            const uint64_t offset = dataOffset + GetU32(image, fileAt + 36);
-            const uint32_t size = GetU32(image, fileAt + 40);
-            const std::string path = prefix + GetName(image, fileAt);
-            if (offset + size > image.size())
-            {
-                SetError(error, path + " lies outside the archive");
-                return false;
-            }
-            entries->push_back(PakEntry{path, static_cast<uint32_t>(offset), size});
+            const uint32_t offset = header.m_DataOffset + GetU32(image, fileAt + 36);
+            entries->push_back(PakEntry{prefix + GetName(image, fileAt), offset, GetU32(image, fileAt + 40)});
             file = GetU32(image, fileAt + 32);
         }
         for (uint32_t child = GetU32(image, at + 36); child != PAK_NONE;)
         {
-            if (child >= directoryCount)
-            {
-                SetError(error, "directory index " + std::to_string(child) + " is out of range");
-                return false;
-            }
             const size_t childAt = PAK_HEADER_SIZE + size_t{child} * PAK_DIRECTORY_ENTRY_SIZE;
-            if (!self(self, child, prefix + GetName(image, childAt) + "\\", depth + 1))
-                return false;
+            self(self, child, prefix + GetName(image, childAt) + "\\");
             child = GetU32(image, childAt + 32);
         }
-        return true;
     };
-    return walk(walk, 0, std::string(), 0);
+    walk(walk, 0, std::string());
+    return true;
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>* bytes)

@@ -262,6 +262,23 @@ TEST_F(KitTextureTest, ARasterSwappedOutAndBackLivesOnItsHoldersReferences)
     RwTextureDestroy(number);
 }
 
+TEST_F(KitTextureTest, ARasterWithoutPixelsGoesWithItsTexture)
+{
+    // The first texture takes over the creator's reference whether or not
+    // the raster has pixels yet; a second texture adds one.
+    RwRaster* empty =
+        RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE | rwRASTERDONTALLOCATE | rwRASTERFORMAT8888);
+    ASSERT_NE(empty, nullptr);
+    RwTexture* first = RwTextureCreate(empty);
+    EXPECT_EQ(empty->refCount, 1);
+    RwTexture* second = RwTextureCreate(empty);
+    EXPECT_EQ(empty->refCount, 2);
+    RwTextureDestroy(second);
+    EXPECT_EQ(empty->refCount, 1);
+    // The raster goes here (ASan sees the leak otherwise).
+    RwTextureDestroy(first);
+}
+
 TEST_F(KitTextureTest, RasterLocksCheckTheirLevelAndKeepTheFormatWord)
 {
     RwRaster* raster =
