@@ -24,6 +24,9 @@ namespace
 {
 // Seconds a demonstration timer jumps to when a key ends the demonstration.
 constexpr float DEMO_KEY_TIME = 500.0f;
+// Seconds without a key on the page after a match before it gives way to
+// the main page (whose idle time starts the next demonstration).
+constexpr float RESULT_PAGE_IDLE = 10.0f;
 // The frame gives steps above this many seconds as one 1/60 s step.
 constexpr float MAX_FRAME_STEP = 1.0f;
 
@@ -65,6 +68,17 @@ bool CTennisApp::Update(float dt)
             m_AttractIdleTime += dt;
             if (GetFirstNewKey() != -1)
                 m_AttractIdleTime = 0.0f;
+        }
+        else if (page && rt::StrICmp(page, "MainMenu") == 0)
+        {
+            m_AttractIdleTime += dt;
+            if (GetFirstNewKey() != -1)
+                m_AttractIdleTime = 0.0f;
+            if (m_AttractIdleTime > RESULT_PAGE_IDLE)
+            {
+                m_AttractIdleTime = 0.0f;
+                gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
+            }
         }
         if (m_AttractIdleTime > m_AttractDelay && !m_DemoRunning)
         {

@@ -265,13 +265,32 @@ TEST_F(AppMatchTest, TheCourtIdIsTheRowOfTheCourtTable)
     {
         const char* m_Court;
         int32_t m_Id;
-    } const cases[] = {{"AUSIE", 0}, {"usa", 11}, {"BAHAMAS", 13}, {"GYM", -1}, {"NOWHERE", -1}};
+    } const cases[] = {
+        {"AUSIE", 0}, {"usa", 11}, {"BAHAMAS", 13}, {"GYM", -1}, {"NOWHERE", 0}}; // (played at AUSIE)
     for (const auto& c : cases)
     {
         Start(c.m_Court, 2, {0, 0, CPU, 3});
         EXPECT_EQ(gc_Frontend.GetVariableInt("COURTID"), c.m_Id) << c.m_Court;
         Leave();
     }
+}
+
+// A court the data lacks is logged and the match is played on the first
+// court of the table; it runs and is left as any other.
+TEST_F(AppMatchTest, AMissingArenaIsLoggedAndTheMatchGoesOnAtTheFirstCourt)
+{
+    CCapturedTrace trace;
+    Start("NOWHERE", 2, {0, 0, CPU, 3});
+    EXPECT_NE(trace.Take().find("The arena NOWHERE cannot be loaded - the match is played at AUSIE\n"),
+              std::string::npos);
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "AUSIE");
+    EXPECT_NE(gc_Court.GetWorld(), nullptr);
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(m_App->m_QuitCourtRequest, 0);
+    for (int frame = 0; frame < 120; ++frame)
+        m_App->Update(STEP);
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(Leave(), "MAINMENU");
 }
 
 TEST_F(AppMatchTest, LeavingTheCourtOpensThePageOfTheMatchsMode)

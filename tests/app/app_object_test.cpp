@@ -212,6 +212,28 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     EXPECT_STREQ(CurrentPage(), "MAINMENU");
 }
 
+// The page after a match waits ten seconds without a key (a key sets the
+// wait back), then gives way to the main page, whose idle time starts the
+// next demonstration: the attract loop goes round without a person.
+TEST_F(AppObjectTest, ThePageAfterAMatchGivesWayToTheMainPageAfterTenIdleSeconds)
+{
+    gc_GameState.SetInMatch(false);
+    gc_Frontend.GotoMenu("MainMenu", 0, false);
+    Frame(STEP);
+    ASSERT_STREQ(CurrentPage(), "MAINMENU");
+    for (int i = 0; i < 8; ++i)
+        Frame(1.0f);
+    Frame(1.0f, {KEY_SPACE});
+    for (int i = 0; i < 9; ++i)
+        Frame(1.0f);
+    EXPECT_STREQ(CurrentPage(), "MAINMENU");
+    Frame(1.0f);
+    Frame(1.0f);
+    Frame(STEP);
+    EXPECT_STREQ(CurrentPage(), "MAINMENUPC");
+    EXPECT_FALSE(m_App->m_DemoRunning);
+}
+
 TEST_F(AppObjectTest, ASmallRosterIsDrawnFromWhole)
 {
     m_App->m_NumPlayerRecords = 5;
