@@ -292,6 +292,9 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
                 m_Paused = true;
                 gc_GameState.SetMenuUp(true);
                 gc_Frontend.GotoMenu("PCPauseMenu", 0, false);
+                // The game camera circles the court behind the page; it keeps
+                // its view to come back to.
+                gc_Camera.Select(0);
                 gc_Camera.ChangeView("PAUSECAM", 1, 1, 1);
                 for (CPSXPad& other : m_Pads)
                 {
@@ -353,7 +356,11 @@ void CTennisApp::QuitCourt()
     if (IsMatchRunning())
         gc_GameState.SetMenuUp(false);
     if (m_QuitCourtRequest == 0)
+    {
+        // The view saved at the pause is the game camera's.
+        gc_Camera.Select(0);
         gc_Camera.RestoreView();
+    }
 }
 
 void CTennisApp::FrameUpdate(float dt)

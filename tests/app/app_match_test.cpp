@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "app/tennis_app.h"
 #include "assets/camera_keywords.h"
 #include "assets/player_profile.h"
@@ -760,4 +761,39 @@ TEST_F(AppReplayTest, GameMode5DropsReplayAndCutSceneRequests)
     m_App->RequestCutScene();
     m_App->ProcessModeChanges();
     EXPECT_TRUE(m_App->m_FadeOutRunning);
+}
+
+// The view of the game camera, "" for none.
+std::string GameView()
+{
+    const CCameraBlock* view = gc_Camera.GetCurrentView(0);
+    return view && view->GetName() ? view->GetName() : "";
+}
+
+// A match opens in the arena's start view, its intro, which flies into the
+// broadcast view; the first player's camera key (Delete) then steps through
+// the default views and back.
+TEST_F(AppMatchTest, AMatchOpensInItsStartViewAndTheCameraKeyCyclesTheDefaultViews)
+{
+    m_App->m_Pads[0].SetDefaultBindings(0, false);
+    m_App->m_Pads[0].Enable();
+    GetMainLoop().SetWindowActive(true);
+    Start("AUSIE", 2, {0, 0, CPU, 3});
+    EXPECT_STREQ(gc_Court.m_StartCamera, "INTRO1");
+    EXPECT_EQ(GameView(), "INTRO1");
+    for (int frame = 0; frame < 1200 && GameView() == "INTRO1"; ++frame)
+    {
+        Poll({});
+        m_App->Update(STEP);
+    }
+    EXPECT_EQ(GameView(), "TVCAM");
+
+    for (const char* next : {"LOWCAM", "HIGHCAM", "BALLCAM", "TVCAM"})
+    {
+        Poll({input::kKeyDelete});
+        m_App->Update(STEP);
+        EXPECT_EQ(GameView(), next);
+        Poll({});
+        m_App->Update(STEP);
+    }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -20,6 +21,7 @@
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
+#include "court/court.h"
 #include "app/tennis_app.h"
 #include "assets/player_profile.h"
 #include "camera/camera.h"
@@ -102,11 +104,17 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 
+// The view of the game camera, "" for none.
+std::string GameView()
+{
+    const CCameraBlock* view = gc_Camera.GetCurrentView(0);
+    return view && view->GetName() ? view->GetName() : "";
+}
+
 // Whether the game camera still flies the arena's intro.
 bool IsIntroFlying()
 {
-    const CCameraBlock* view = gc_Camera.GetCurrentView(0);
-    return view && view->GetName() && std::string(view->GetName()) == "INTRO1";
+    return GameView() == "INTRO1";
 }
 
 // Ninety seconds without a key on the main page start a demonstration
@@ -175,8 +183,9 @@ TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
 }
 
 // A line-up handed over as the menu screens make it: a human on pad 0
-// against the computer on ENGLAND. The pause key opens "PCPauseMenu", whose
-// second item leaves the court for "MainMenu".
+// against the computer on ENGLAND. The pause key opens "PCPauseMenu" over
+// an orbiting camera; its first item plays on, its second leaves the court for
+// "MainMenu".
 TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
 {
     BootToTheMainPage();
@@ -197,11 +206,47 @@ TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
         Frame();
     Screenshot("handover_1_match");
 
+    const std::string playView = GameView();
     Frame({KEY_ESCAPE});
     EXPECT_TRUE(m_App->IsPaused());
     RunUntilPage("PCPAUSEMENU", 60, 30);
     Screenshot("handover_2_pause");
     EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+
+    // Behind the page the game camera circles the court, at about one
+    // distance from its centre.
+    EXPECT_EQ(GameView(), "PAUSECAM");
+    const RwV3d& centre = gc_Court.GetCourtCentre();
+    float nearest = 1e9f;
+    float farthest = 0.0f;
+    float travelled = 0.0f;
+    RwV3d last = {};
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        Frame();
+        const RwV3d at = RwFrameGetLTM(RwCameraGetFrame(gc_Camera.GetCamera(0)))->pos;
+        const float across = std::hypot(at.x - centre.x, at.z - centre.z);
+        nearest = std::min(nearest, across);
+        farthest = std::max(farthest, across);
+        if (frame > 0)
+            travelled += std::hypot(at.x - last.x, at.z - last.z);
+        last = at;
+    }
+    EXPECT_TRUE(m_App->IsPaused());
+    EXPECT_GT(travelled, 1.0f) << "the pause view stands still";
+    EXPECT_GT(nearest, 5.0f);
+    EXPECT_LT(farthest, 2.0f * nearest) << "the pause view does not circle the court";
+
+    // Continue plays on in the view the match had; the pause key pauses
+    // again.
+    Frame({KEY_ENTER});
+    for (int i = 0; i < 60 && m_App->IsPaused(); ++i)
+        Frame();
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_EQ(GameView(), playView);
+    Frame({KEY_ESCAPE});
+    EXPECT_TRUE(m_App->IsPaused());
+    RunUntilPage("PCPAUSEMENU", 60, 30);
     Frame({KEY_DOWN});
     Frame();
     Frame({KEY_ENTER});
