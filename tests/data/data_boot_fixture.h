@@ -41,6 +41,20 @@ constexpr uint8_t KEY_RIGHT = 0xCD;
 constexpr uint8_t KEY_DOWN = 0xD0;
 constexpr uint8_t KEY_SPACE = 0x39;
 
+// A match's log holds no unknown command, missing file, missing sample or
+// failed load; each fault is shown with the lines before it.
+inline void ExpectNoMatchLogFaults(const std::string& log)
+{
+    for (const char* fault : {"UNKNOWN", "Unknown sequence", "Failed", "FAILED", "not found", "NOT FOUND",
+                              "MISSING", "Cannot find", "ERROR"})
+    {
+        const size_t at = log.find(fault);
+        EXPECT_EQ(at, std::string::npos)
+            << fault << " in:\n"
+            << (at == std::string::npos ? "" : log.substr(at > 400 ? at - 400 : 0, 600));
+    }
+}
+
 class DataBootGlTest : public ::testing::Test
 {
 protected:
@@ -50,7 +64,8 @@ protected:
         ASSERT_EQ(chdir(DataFolder().c_str()), 0);
         SetInputSystem(&m_Input);
         ASSERT_TRUE(InitializeKeyboard());
-        m_Device = kit::CreateGlDevice();
+        m_Device = MakeDevice();
+        ASSERT_NE(m_Device, nullptr);
         kit::SetDevice(m_Device.get());
         NewApp();
     }
@@ -65,6 +80,10 @@ protected:
         SetInputWindowActive(true);
         EXPECT_EQ(chdir(m_Previous), 0);
     }
+
+    // The device the game draws on: the GL device unless a test asks for
+    // another.
+    virtual std::unique_ptr<kit::Device> MakeDevice() { return kit::CreateGlDevice(); }
 
     // The folder the game runs in.
     virtual std::filesystem::path DataFolder() { return DataDir(); }

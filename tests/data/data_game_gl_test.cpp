@@ -81,7 +81,10 @@ protected:
         CPlayer* server = gc_GameState.GetTeamPlayer(gc_GameState.GetServingTeam(), 0);
         const CBall* ball = m_App->m_pBall;
         m_ServingFrames = server && server->m_Mode == modeSERVING ? m_ServingFrames + 1 : 0;
-        if (!stages->m_Serve && play && m_ServingFrames == 40)
+        // (The first serve comes under the change of view's screen effect:
+        // a later one is pictured.)
+        const bool firstPoint = gc_GameState.GetPointValue(0) + gc_GameState.GetPointValue(1) == 0;
+        if (!stages->m_Serve && play && m_ServingFrames == 40 && !firstPoint)
         {
             Screenshot(prefix + "_serve");
             stages->m_Serve = true;
@@ -134,16 +137,6 @@ protected:
         EXPECT_TRUE(small.WritePng(std::string(folder) + "/" + name + ".png"));
     }
 
-    // No unknown command, missing file, missing sample or failed load.
-    static void ExpectCleanMatchLog(const std::string& log)
-    {
-        ExpectCleanLog(log);
-        for (const char* fault : {"nknown", "Failed", "FAILED", "NOT FOUND", "Cannot find", "ERROR"})
-            EXPECT_EQ(log.find(fault), std::string::npos)
-                << fault << " in\n"
-                << log.substr(log.find(fault) > 300 ? log.find(fault) - 300 : 0, 600);
-    }
-
     int m_ReplayFrames = 0;
     int m_SceneFrames = 0;
     int m_ServingFrames = 0;
@@ -158,6 +151,8 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     CCapturedTrace trace;
     m_WriteDocs = true;
     BootToTheMainPage();
+    // (The boot's own log is the boot tests' to check.)
+    trace.Take();
     Screenshot("game_1_main_menu");
     SaveDocsPicture("menu");
 
@@ -165,9 +160,12 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     RunUntilPage("MATCHMENU", 120, 30);
     Press(KEY_DOWN); // games a set: 6, then round to 1
     Press(KEY_RIGHT);
+    Press(KEY_DOWN); // no tie-break: the one game decides the set
+    Press(KEY_RIGHT);
     EXPECT_EQ(gc_Frontend.GetVariableInt("SETSPERMATCH"), 1);
     EXPECT_EQ(gc_Frontend.GetVariableInt("GAMESPERSET"), 1);
-    for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(gc_Frontend.GetVariableInt("TIEBREAK"), 0);
+    for (int row = 0; row < 2; ++row)
         Press(KEY_DOWN); // Start
     Screenshot("game_2_rules");
     Press(KEY_ENTER);
@@ -183,7 +181,8 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     EXPECT_FALSE(m_App->m_Players[0]->IsComputerControlled());
 
     const CMatchStages singles = PlayToTheEnd("game_4", 0);
-    std::printf("The singles match took %d frames (%.0f s)\n", singles.m_Frames, singles.m_Frames * STEP);
+    std::printf("The singles match took %d frames (%.0f s), result %d\n", singles.m_Frames,
+                singles.m_Frames * STEP, gc_GameState.GetMatchResult());
     EXPECT_FALSE(gc_GameState.IsInMatch()) << "the match did not end";
     EXPECT_TRUE(singles.m_Serve);
     EXPECT_TRUE(singles.m_Rally);
@@ -194,7 +193,7 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
     Press(KEY_ENTER); // Continue
     RunUntilPage("MAINMENUPC", 120, 30);
-    ExpectCleanMatchLog(trace.Take());
+    ExpectNoMatchLogFaults(trace.Take());
 
     // Four computer players in doubles, handed over as the menus hand over.
     m_WriteDocs = false;
@@ -221,7 +220,7 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     EXPECT_TRUE(doubles.m_Rally);
     RunUntilPage("MAINMENU", 120, 30);
     Screenshot("game_7_result");
-    ExpectCleanMatchLog(trace.Take());
+    ExpectNoMatchLogFaults(trace.Take());
 }
 
 } // namespace
