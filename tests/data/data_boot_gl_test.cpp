@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -341,6 +343,82 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
     RunUntilPage("TITLESCREEN", 10, 30);
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
+}
+
+// A window that is gone once the loop destroys it.
+class CClosedWindow final : public CWindowEventSource
+{
+public:
+    bool TakeEvent(int32_t, CWindowEvent*) override { return false; }
+    void DestroyWindow() override { m_Destroyed = true; }
+    bool m_Destroyed = false;
+};
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Two people, the second on a joystick: the joystick is pulled out in the
+// middle of a rally and the match goes on on the keyboard's pad; then the
+// window is closed mid-match. The game ends as the loop ends it, with the
+// match still built, and the settings and the save game written before are
+// as they were.
+TEST_F(DataRestartGlTest, APulledJoystickAndAClosedWindowMidMatchEndCleanlyAndKeepWhatWasSaved)
+{
+    input::FakeSystem::FakeJoystickDevice& joystick = m_Input.AddJoystick();
+    ASSERT_TRUE(InitializeJoystick());
+    Start();
+    InitPads();
+    m_App->m_Pads[0].SetDefaultBindings(0, false);
+    m_App->m_Pads[0].Enable();
+    m_App->m_Pads[1].SetDefaultBindings(1, true);
+    m_App->m_Pads[1].Enable();
+    RunUntilPage("TITLESCREEN", 10, 10);
+    ASSERT_EQ(gc_GameSaves.SaveGameSettings(0), 1);
+    ASSERT_EQ(gc_GameSaves.SaveGameSave(0, 1), 1);
+    const std::filesystem::path settings = DataFolder() / "settings.cfg";
+    const std::filesystem::path save = DataFolder() / "Saves" / "vantor1.sav";
+    const std::vector<uint8_t> settingsBytes = FileBytes(settings);
+    const std::vector<uint8_t> saveBytes = FileBytes(save);
+    ASSERT_FALSE(settingsBytes.empty());
+    ASSERT_FALSE(saveBytes.empty());
+
+    m_App->m_TitlePagePending = false;
+    m_App->SetGamePlayers(0, 0, 1, 3, -1, -1, -1, -1);
+    m_App->SetSelectedPlayer(0, 3);
+    m_App->SetSelectedPlayer(1, 20);
+    gc_Frontend.SetVariableString("COURTNAME", "SWEDEN");
+    gc_Frontend.SetVariableInt("GAMEMODE", 2);
+    gc_Frontend.EndMenu(0);
+    for (int i = 0; i < 3 && !gc_GameState.IsInMatch(); ++i)
+        Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 300; ++i)
+    {
+        joystick.rawAxes[0] = i % 120 < 60 ? 32767 : -32768;
+        Frame({}, STEP);
+    }
+
+    CCapturedTrace trace;
+    joystick.attached = false;
+    joystick.inputLost = true;
+    for (int i = 0; i < 300; ++i)
+        Frame({i % 90 == 0 ? input::kKeyReturn : uint8_t{0}});
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+
+    CClosedWindow window;
+    GetMainLoop().WndProc({EWindowEvent::Close, 0, 0}, window, m_App);
+    EXPECT_TRUE(window.m_Destroyed);
+    EXPECT_TRUE(GetMainLoop().IsQuitPosted());
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    // As the game ends after its loop: the application goes with its match.
+    EndApp();
+    m_App = nullptr;
+
+    EXPECT_EQ(FileBytes(settings), settingsBytes);
+    EXPECT_EQ(FileBytes(save), saveBytes);
 }
 
 TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)

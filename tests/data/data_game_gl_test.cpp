@@ -205,7 +205,8 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     gc_Frontend.SetVariableString("COURTNAME", "ENGLAND");
     gc_Frontend.SetVariableInt("GAMEMODE", 2);
     gc_Frontend.EndMenu(0);
-    Frame();
+    for (int i = 0; i < 3 && !gc_GameState.IsInMatch(); ++i)
+        Frame();
     ASSERT_TRUE(gc_GameState.IsInMatch());
     EXPECT_FALSE(m_App->m_Singles);
     for (CPlayer* player : m_App->m_Players)
