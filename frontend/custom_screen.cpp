@@ -4,9 +4,12 @@
 
 #include "platform/rt/rt.h"
 
+#include "frontend/controller_screen.h"
 #include "frontend/face_select_screen.h"
+#include "frontend/globe_screen.h"
 #include "frontend/head_to_head_screen.h"
 #include "frontend/join_screen.h"
+#include "frontend/key_screens.h"
 #include "frontend/menu_container.h"
 #include "frontend/menu_custom.h"
 #include "frontend/menu_script_handler.h"
@@ -45,10 +48,20 @@ std::unique_ptr<CCustomScreen> MakeCustomScreen(int32_t id, CMenuCustom& owner)
     {
     case 3:
         return std::make_unique<CJoinScreen>(owner);
+    case 5:
+        return std::make_unique<CCountryGlobeScreen>(owner);
+    case 6:
+        return std::make_unique<CControllerScreen>(owner);
     case 9:
         return std::make_unique<CFaceSelectScreen>(owner);
+    case 11:
+        return std::make_unique<CCourtGlobeScreen>(owner);
     case 14:
         return std::make_unique<CHeadToHeadScreen>(owner);
+    case 15:
+        return std::make_unique<CKeyRebindScreen>(owner);
+    case 18:
+        return std::make_unique<CPcControlScreen>(owner);
     case 19:
         return std::make_unique<CPauseInfoScreen>(owner);
     default:

@@ -4,6 +4,7 @@
 
 #include "platform/rt/rt.h"
 
+#include "frontend/menu_animated_flag.h"
 #include "frontend/menu_custom.h"
 #include "frontend/menu_effect.h"
 #include "frontend/menu_keywords.h"
@@ -35,6 +36,8 @@ std::unique_ptr<CMenuObject> MakeObjectOfKind(uint32_t kind)
         return std::make_unique<CMenuPlayer>(2);
     case MENU_KIND_ZULPLAYERLOW:
         return std::make_unique<CMenuPlayer>(0);
+    case MENU_KIND_ANIMATEDFLAG:
+        return std::make_unique<CMenuAnimatedFlag>();
     default:
         return std::make_unique<CMenuObject>(MenuNodeType::Object);
     }

@@ -9,6 +9,7 @@
 #include "controls/input_devices.h"
 #include "core/trace.h"
 #include "overlay/onscreen.h"
+#include "frontend/menu_backdrop.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/menu_trace.h"
 
@@ -153,6 +154,10 @@ bool CMenuScriptHandler::Update(float /*dt*/)
         return false;
     }
     const bool moving = m_CurrentPage->Update(kFrameStep);
+    if (m_BackdropEnabled)
+    {
+        m_Backdrop->Update(kFrameStep);
+    }
     if (m_CurrentPage && !m_LeavingPage && !moving && !m_VisibleDone)
     {
         m_VisibleDone = true;
@@ -169,6 +174,10 @@ void CMenuScriptHandler::Render()
     }
     UseTexDictionary(0, false);
     gc_2DRender.Begin2D();
+    if (m_BackdropEnabled)
+    {
+        m_Backdrop->Render();
+    }
     if (m_CurrentPage)
     {
         m_CurrentPage->Render();

@@ -7,6 +7,7 @@
 #include "core/pak_file.h"
 #include "app/tennis_app.h"
 #include "core/trace.h"
+#include "frontend/menu_backdrop.h"
 #include "frontend/menu_keywords.h"
 #include "frontend/menu_model.h"
 #include "frontend/menu_services.h"
@@ -84,7 +85,10 @@ bool ReadScriptWord(const char* text, int32_t* position, char* word, size_t size
     return length > 0;
 }
 
-CMenuScriptHandler::CMenuScriptHandler() : CMenuObject(MenuNodeType::Handler) {}
+CMenuScriptHandler::CMenuScriptHandler()
+    : CMenuObject(MenuNodeType::Handler), m_Backdrop(std::make_unique<CMenuBackdrop>())
+{
+}
 
 CMenuScriptHandler::~CMenuScriptHandler()
 {
@@ -377,14 +381,14 @@ int32_t CMenuScriptHandler::ProcessOwnCommand(int32_t code, const char* text, in
         return 1;
     case CMD_ENABLEBACKDROP:
     case CMD_ENABLEBACKDROPANIM:
-        m_BackdropAnimated = true;
+        m_Backdrop->EnableAnimation();
         m_BackdropEnabled = true;
         return 1;
     case CMD_DISABLEBACKDROP:
         m_BackdropEnabled = false;
         return 1;
     case CMD_DISABLEBACKDROPANIM:
-        m_BackdropAnimated = false;
+        m_Backdrop->DisableAnimation();
         return 1;
     case CMD_ENABLEMENUPAD:
         m_PadsEnabled = true;

@@ -11,6 +11,7 @@
 
 #include "platform/kit/rw_math.h"
 
+#include "frontend/menu_backdrop.h"
 #include "frontend/menu_component.h"
 #include "frontend/menu_dialog.h"
 #include "frontend/menu_object.h"
@@ -192,7 +193,11 @@ public:
     int32_t GetStartParameter() const { return m_StartParameter; }
     bool ArePadsEnabled() const { return m_PadsEnabled; }
     bool IsBackdropEnabled() const { return m_BackdropEnabled; }
-    bool IsBackdropAnimated() const { return m_BackdropAnimated; }
+    // What ENABLEBACKDROP and DISABLEBACKDROP switch.
+    void SetBackdropEnabled(bool on) { m_BackdropEnabled = on; }
+    bool IsBackdropAnimated() const { return m_Backdrop->IsAnimated(); }
+    // Drawn behind every page while the backdrop is enabled.
+    CMenuBackdrop& GetBackdrop() { return *m_Backdrop; }
 
     // The variable store, over the global variables (NAME or NAME[INDEX]).
     // Writes to an undeclared name are dropped with "VARIABLE %s NOT FOUND\n"
@@ -273,7 +278,7 @@ private:
     CMenuList<CMenuPage> m_Pages;
     CMenuList<CMenuDialog> m_Dialogs;
     bool m_BackdropEnabled = true;
-    bool m_BackdropAnimated = false;
+    std::unique_ptr<CMenuBackdrop> m_Backdrop;
     int32_t m_CurrentTexSlot = 0;
     RwTexDictionary* m_TexDictionaries[MENU_TEX_SLOTS] = {};
     bool m_BackdropWorldMade = false;

@@ -5,6 +5,8 @@
 #include "app/tennis_app.h"
 #include "assets/player_profile.h"
 #include "camera/camera.h"
+#include "controls/input_devices.h"
+#include "controls/psx_pad.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"
 
@@ -246,4 +248,57 @@ int32_t CMenuServices::SaveGameSettings(int32_t which)
 int32_t CMenuServices::LoadGameSettings(int32_t which)
 {
     return gc_GameSaves.LoadGameSettings(which);
+}
+
+CPSXPad* CMenuServices::GetPad(int32_t pad)
+{
+    CTennisApp* app = GetTennisApp();
+    return app && pad >= 0 && pad < 2 ? &app->m_Pads[pad] : nullptr;
+}
+
+void CMenuServices::SetPadControlLayout(int32_t pad, int32_t layout)
+{
+    if (CTennisApp* app = GetTennisApp())
+    {
+        app->SetPadControlLayout(pad, layout);
+    }
+}
+
+int32_t CMenuServices::GetFirstNewKey()
+{
+    return ::GetFirstNewKey();
+}
+
+void CMenuServices::GetJoystickDirections(int32_t pad, int16_t* x, int16_t* y, int16_t buttons[32])
+{
+    *x = 0;
+    *y = 0;
+    for (int32_t i = 0; i < 32; ++i)
+    {
+        buttons[i] = 0;
+    }
+    if (const CPSXPad* found = GetPad(pad))
+    {
+        int16_t z = 0;
+        found->GetJoystickDirections(x, y, &z, buttons);
+    }
+}
+
+void CMenuServices::RestoreOptions(const int32_t* o)
+{
+    gc_Sound.SetAudioMode(o[0], true);
+    gc_Sound.SetSfxVolume(o[1], true);
+    gc_Sound.SetMusicVolume(o[3], true);
+    gc_Sound.SetSpeechVolume(o[2], true);
+    gc_Sound.SetCrowdVolume(o[4], true);
+    gc_Sound.SetCommentaryVolume(o[5], true);
+    gc_Camera.SetScreenPosition(static_cast<int16_t>(o[6]), static_cast<int16_t>(o[7]), true);
+    gc_Camera.SetWidescreen(o[9] != 0, 0, true);
+    gc_Camera.SetGamma(static_cast<int16_t>(o[8]), true);
+    gc_GameState.SetIndicators(o[10] != 0, true);
+    gc_GameState.SetGameSpeed(o[11], true);
+    gc_GameState.SetDifficultyLevel(o[14], true);
+    gc_GameState.SetSetsPerMatch(o[12], true);
+    gc_GameState.SetGamesPerSet(o[15], true);
+    gc_GameState.SetTieBreak(o[13] != 0, true);
 }

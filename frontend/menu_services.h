@@ -10,6 +10,7 @@
 
 #include "platform/kit/rw_math.h"
 
+class CPSXPad;
 class CPlayerProfile;
 
 class CMenuServices
@@ -80,6 +81,27 @@ public:
     virtual int32_t SaveGameSave(int32_t which, int32_t slot);
     virtual int32_t SaveGameSettings(int32_t which);
     virtual int32_t LoadGameSettings(int32_t which);
+
+    // The controls screens: the application's pads (null outside 0..1 or
+    // without an application), a pad's control layout (the players driven by
+    // it follow), the keyboard key newly pressed since the last poll (-1
+    // none) and a pad's joystick directions (-1, 0, +1) with its 32 button
+    // states.
+    virtual CPSXPad* GetPad(int32_t pad);
+    virtual void SetPadControlLayout(int32_t pad, int32_t layout);
+    virtual int32_t GetFirstNewKey();
+    virtual void GetJoystickDirections(int32_t pad, int16_t* x, int16_t* y, int16_t buttons[32]);
+    // Puts back the sixteen options of MENU_OPTION_VARIABLES, each setter
+    // writing its script variable too.
+    virtual void RestoreOptions(const int32_t* options);
+};
+
+// The options an options page may change and its cancel puts back, in order.
+inline constexpr int32_t MENU_OPTION_COUNT = 16;
+inline constexpr const char* MENU_OPTION_VARIABLES[MENU_OPTION_COUNT] = {
+    "AUDIOMODE",    "SFXVOLUME", "SPEECHVOLUME",    "MUSICVOLUME", "CROWDVOLUME", "COMMENTARYVOLUME",
+    "SCREENX",      "SCREENY",   "GAMMA",           "WIDESCREEN",  "INDICATORS",  "GAMESPEED",
+    "SETSPERMATCH", "TIEBREAK",  "DIFFICULTYLEVEL", "GAMESPERSET",
 };
 
 inline constexpr int32_t MENU_FIRST_SAVE_SLOT = 1;

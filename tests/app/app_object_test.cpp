@@ -14,6 +14,7 @@
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
 #include "camera/camera.h"
+#include "camera/camera_block.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/controls/input_fixture.h"
@@ -313,7 +314,9 @@ TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
     EXPECT_TRUE(m_App->m_PauseButtonPressed);
     EXPECT_TRUE(gc_GameState.IsMenuUp());
     EXPECT_STREQ(CurrentPage(), "PCPAUSEMENU");
-    EXPECT_STREQ(gc_Camera.GetViewName(), "PAUSECAM");
+    // The game camera takes the pause view.
+    ASSERT_NE(gc_Camera.GetCurrentView(0), nullptr);
+    EXPECT_STREQ(gc_Camera.GetCurrentView(0)->GetName(), "PAUSECAM");
     const float paused = m_App->GetGameTime();
     for (int i = 0; i < 30; ++i)
         Frame(STEP, {KEY_P});

@@ -40,6 +40,8 @@ constexpr uint8_t KEY_UP = 0xC8;
 constexpr uint8_t KEY_RIGHT = 0xCD;
 constexpr uint8_t KEY_DOWN = 0xD0;
 constexpr uint8_t KEY_SPACE = 0x39;
+constexpr uint8_t KEY_F1 = 0x3B;
+constexpr uint8_t KEY_Q = 0x10;
 
 // A match's log holds no unknown command, missing file, missing sample or
 // failed load; each fault is shown with the lines before it.

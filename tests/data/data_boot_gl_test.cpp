@@ -39,6 +39,7 @@
 #include "overlay/onscreen.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
+#include "platform/os/os.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
 #include "tests/data/data_boot_fixture.h"
@@ -48,6 +49,7 @@
 
 namespace
 {
+
 using namespace datatest;
 
 TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuAndQuits)
@@ -331,7 +333,8 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     for (int i = 0; i < 16; ++i)
         Frame();
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
-    Press(KEY_ESCAPE);
+    Press(KEY_UP); // Back keeps the change (Esc would undo it)
+    Press(KEY_ENTER);
     RunUntilPage("MAINMENUPC", 600, 10);
     ASSERT_TRUE(std::filesystem::exists(DataFolder() / "settings.cfg"));
     EndApp();
@@ -343,6 +346,79 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
     RunUntilPage("TITLESCREEN", 10, 30);
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
+}
+
+// The controls pages in a copy of the sample data: the pad page zooms its
+// pad and applies the layout, the keys page binds one key and puts the
+// defaults back, leaving "Bindings.DAT" as it was found.
+TEST_F(DataRestartGlTest, TheControlsPagesBindAKeyAndRestoreTheDefaults)
+{
+    CCapturedTrace trace;
+    Start();
+    // As the game's start does: the bindings file made when missing, then read.
+    m_App->m_Pads[0].CheckBindingsFile();
+    m_App->m_Pads[0].LoadBindings(0);
+    m_App->m_Pads[1].LoadBindings(1);
+    m_App->m_Pads[0].Enable();
+    RunUntilPage("TITLESCREEN", 10, 30);
+    Frame({KEY_ENTER});
+    RunUntilPage("LANGUAGESELECTIONMENU", 600, 60);
+    Frame({KEY_ENTER});
+    RunUntilPage("MAINMENUPC", 600, 60);
+    const std::filesystem::path bindings = DataFolder() / "Bindings.DAT";
+    std::string found;
+    ASSERT_TRUE(os::ReadWholeFile(bindings.string().c_str(), &found));
+
+    Press(KEY_UP); // Quit
+    Press(KEY_UP); // Options
+    Press(KEY_ENTER);
+    RunUntilPage("OPTIONSMENU", 600, 30);
+    Screenshot("controls_1_options");
+    for (int i = 0; i < 3; ++i)
+        Press(KEY_DOWN); // Controls
+    Press(KEY_ENTER);
+    RunUntilPage("CONTROLSMENU", 120, 60);
+    Screenshot("controls_2_pad");
+    EXPECT_GT(Count(200, 120, 440, 320, [](datamake::Rgba p) { return p.r > 80 && p.r < 200 && p.b > 90; }),
+              500)
+        << "no pad";
+    Press(KEY_RIGHT); // layout 2
+    Press(KEY_ENTER);
+    RunUntilPage("OPTIONSMENU", 120, 30);
+    EXPECT_EQ(m_App->m_Pads[0].GetControlLayout(), 1);
+
+    for (int i = 0; i < 4; ++i)
+        Press(KEY_DOWN); // PC controls
+    Press(KEY_ENTER);
+    RunUntilPage("PCDEVICEMENU", 120, 30);
+    Screenshot("controls_3_device");
+    Press(KEY_ENTER); // Keyboard
+    RunUntilPage("PCCONTROLMENU", 120, 30);
+    Screenshot("controls_4_keys");
+    Press(KEY_ENTER); // move left: waits for a key
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GETKEY"), 1);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    Frame({KEY_Q});
+    Frame();
+    EXPECT_EQ(gc_Frontend.GetVariableInt("GETKEY"), 0);
+    EXPECT_EQ(m_App->m_Pads[0].GetBinding(0).m_Code, KEY_Q);
+    Screenshot("controls_5_bound");
+    std::string bound;
+    ASSERT_TRUE(os::ReadWholeFile(bindings.string().c_str(), &bound));
+    EXPECT_NE(bound, found);
+
+    Press(KEY_UP); // back
+    Press(KEY_UP); // default keys
+    Press(KEY_ENTER);
+    EXPECT_NE(m_App->m_Pads[0].GetBinding(0).m_Code, KEY_Q);
+    std::string restored;
+    ASSERT_TRUE(os::ReadWholeFile(bindings.string().c_str(), &restored));
+    EXPECT_EQ(restored, found);
+    const std::string log = trace.Take();
+    for (const char* fault : {"UNKNOWN", "FAILED to load menu texture", "Failed to load DFF file FRONTEND",
+                              "not found", "MISSING", "is not a 3D model"})
+        EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 
 // A window that is gone once the loop destroys it.
@@ -444,12 +520,21 @@ TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
     Screenshot("setup_3_faces");
     // The 32 portraits: skin and shirts over their blue ground.
     EXPECT_GT(Count(60, 339, 572, 407, [](datamake::Rgba p) { return p.r > p.b + 30; }), 1000) << "no faces";
-    if (!ChooseFaces("setup_4_faces", {"1P", "2P"}, "MATCHVERSUS"))
+    if (!ChooseFaces("setup_4_faces", {"1P", "2P"}, "SELECTCOURTMENU"))
     {
         ExpectCleanLog(trace.Take());
         return;
     }
-    Screenshot("setup_5_versus");
+    // The globe turns to the highlighted country (London) in 30 frames.
+    RunUntilPage("SELECTCOURTMENU", 10, 40);
+    Screenshot("setup_5_globe");
+    EXPECT_GT(Count(220, 120, 420, 330, [](datamake::Rgba p) { return p.b > 120 && p.b > p.r + 40; }), 2000)
+        << "no globe";
+    Press(KEY_ENTER);
+    EXPECT_EQ(gc_Frontend.GetVariableString("COURTNAME"), std::string("ENGLAND"));
+    EXPECT_EQ(gc_Frontend.GetVariableString("COURTCOUNTRY"), std::string("England"));
+    RunUntilPage("MATCHVERSUS", 60, 30);
+    Screenshot("setup_6_versus");
     EXPECT_GT(Count(96, 110, 224, 238, [](datamake::Rgba p) { return p.r > 60 || p.g > 60; }), 1000)
         << "no first head";
 
@@ -476,7 +561,43 @@ TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
     EXPECT_TRUE(m_App->m_Players[1]->IsComputerControlled());
     for (int i = 0; i < 30; ++i)
         Frame();
-    Screenshot("setup_6_match");
+    Screenshot("setup_7_match");
+}
+
+// The court globe on its own: the highlight moves between the columns, F1
+// shows the country's court close up and Esc takes the globe back; Enter
+// hands the court of the item's country over.
+TEST_F(DataSetUpGlTest, TheGlobeShowsACloseUpAndHandsTheChosenCourtOver)
+{
+    CCapturedTrace trace;
+    BootToTheMainPage();
+    gc_Frontend.GotoMenu("SELECTCOURTMENU", 0, false);
+    RunUntilPage("SELECTCOURTMENU", 10, 40);
+    Screenshot("globe_1_world");
+    // The waving flag of the page (London's) beside the heading.
+    EXPECT_GT(Count(420, 5, 500, 110, [](datamake::Rgba p) { return p.r > 170 && p.g < 90 && p.b < 90; }), 20)
+        << "no flag";
+    EXPECT_GT(Count(220, 120, 420, 330, [](datamake::Rgba p) { return p.b > 120 && p.b > p.r + 40; }), 2000)
+        << "no globe";
+    Press(KEY_UP); // item 13: Nassau
+    Press(KEY_UP);
+    Press(KEY_UP); // item 11: Seville
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    Frame({KEY_F1});
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    Screenshot("globe_2_closeup");
+    EXPECT_GT(Count(60, 100, 580, 400, [](datamake::Rgba p) { return p.g > p.b + 20 && p.g > 80; }), 500)
+        << "no land in the close-up";
+    Press(KEY_ESCAPE);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(CurrentPage(), "SELECTCOURTMENU");
+    Press(KEY_ENTER);
+    EXPECT_EQ(gc_Frontend.GetVariableString("COURTNAME"), std::string("SPAIN"));
+    EXPECT_EQ(gc_Frontend.GetVariableString("COURTCOUNTRY"), std::string("Spain"));
+    ExpectCleanLog(trace.Take());
 }
 
 TEST_F(DataSetUpGlTest, PracticeHandsOverInGameModeOne)

@@ -172,7 +172,11 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     RunUntilPage("STARTSCREEN", 120, 30);
     Press(KEY_ENTER);
     RunUntilPage("PLAYERSELECTSINGLES", 120, 30);
-    ASSERT_TRUE(ChooseFaces("game_3_faces", {"1P", "2P"}, "MATCHVERSUS"));
+    ASSERT_TRUE(ChooseFaces("game_3_faces", {"1P", "2P"}, "SELECTCOURTMENU"));
+    RunUntilPage("SELECTCOURTMENU", 10, 40);
+    Screenshot("game_3_globe");
+    Press(KEY_ENTER); // the highlighted country's court
+    RunUntilPage("MATCHVERSUS", 60, 30);
     Frame({KEY_ENTER});
     ExpectHandOver(2);
     Frame();

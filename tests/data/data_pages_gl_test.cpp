@@ -3,11 +3,21 @@
 // draw them. Each test saves its picture (PNG) beside the test program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "app/platform_pc.h"
+#include "assets/clump_helpers.h"
+#include "assets/clump_stream.h"
+#include "assets/clumps.h"
+#include "court/flag_cloth.h"
+#include "frontend/menu_animated_flag.h"
+#include "frontend/menu_script_handler.h"
+#include "frontend/menu_tables.h"
 #include "assets/chunk_stream.h"
 #include "assets/texture_stream.h"
 #include "overlay/onscreen.h"
@@ -203,6 +213,116 @@ TEST_F(DataPagesGlTest, TheOverlayImagesLoadIntoTheirSlotsAtTheirSizes)
     EXPECT_GT(Count(100, 100, 196, 132, [](Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; }), 50);
     EXPECT_GT(Count(300, 100, 340, 142, [](Pixel p) { return p.r > 150 && p.g > 180 && p.b < 120; }),
               300); // ball
+}
+
+} // namespace
+
+namespace
+{
+
+// The globe model turned to each country's rest angles, as the globe screen
+// turns it, shows that country's spot of its map at the front: the model's
+// texture coordinates and the painted map agree with the item table.
+TEST_F(DataPagesGlTest, TheGlobeShowsEachCountrysSpotAtItsRestAngles)
+{
+    RwTexDictionary* frontend = LoadDictionary("frontend/frontend.txd");
+    ASSERT_NE(frontend, nullptr);
+    ASSERT_NE(RwTexDictionaryFindNamedTexture(frontend, "globe"), nullptr);
+    m_Onscreen->Begin2D();
+    DrawPicture(frontend, "globe", 0, 0, 512, 256, 0, 0, 640, 448);
+    m_Onscreen->End2D();
+    ReadPicture("globe_map");
+
+    RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, "frontend/models/GLOBE.DFF");
+    ASSERT_NE(stream, nullptr);
+    RpClump* clump =
+        RwStreamFindChunk(stream, rwID_CLUMP, nullptr, nullptr) ? RpClumpStreamRead(stream) : nullptr;
+    RwStreamClose(stream, nullptr);
+    ASSERT_NE(clump, nullptr);
+    const RpGeometry* geometry = RpAtomicGetGeometry(CClumps::GetFirstAtomic(clump));
+    ASSERT_TRUE(RpGeometryGetFlags(geometry) & rpGEOMETRYTEXTURED);
+    const RwV3d* normals = RpMorphTargetGetVertexNormals(RpGeometryGetMorphTarget(geometry, 0));
+    const RwTexCoords* uvs = RpGeometryGetVertexTexCoords(geometry, 1);
+    const RwInt32 count = RpGeometryGetNumVertices(geometry);
+    for (int item = 0; item < MENU_NUM_GLOBE_ITEMS; ++item)
+    {
+        SCOPED_TRACE(item);
+        ClumpResetRotation(clump);
+        ClumpRotateX(clump, MENU_GLOBE_ITEMS[item].restX, 0);
+        ClumpRotateY(clump, MENU_GLOBE_ITEMS[item].restY, 0);
+        const RwMatrix* m = RwFrameGetMatrix(RpClumpGetFrame(clump));
+        // The model's own direction that faces the camera (world +z).
+        const RwV3d d = {m->right.z, m->up.z, m->at.z};
+        double u = std::atan2(d.x, d.z) / (2.0 * std::numbers::pi);
+        u -= std::floor(u);
+        const double v = std::acos(std::clamp(static_cast<double>(d.y), -1.0, 1.0)) / std::numbers::pi;
+        // The vertex facing most that way carries about those coordinates.
+        RwInt32 best = 0;
+        for (RwInt32 i = 1; i < count; ++i)
+        {
+            const auto facing = [&](RwInt32 k)
+            { return normals[k].x * d.x + normals[k].y * d.y + normals[k].z * d.z; };
+            if (facing(i) > facing(best))
+                best = i;
+        }
+        const double du = std::fabs(uvs[best].u - u);
+        EXPECT_LT(std::min(du, 1.0 - du), 0.03);
+        EXPECT_NEAR(uvs[best].v, v, 0.05);
+        const Pixel spot =
+            At(std::min(639, static_cast<int>(u * 640.0)), std::min(447, static_cast<int>(v * 448.0)));
+        EXPECT_GT(spot.r, 180);
+        EXPECT_LT(spot.g, 90);
+        EXPECT_LT(spot.b, 90);
+    }
+    RpClumpDestroy(clump);
+}
+
+} // namespace
+
+namespace
+{
+
+// A menu flag on the sample data's atlas and pole: the cell of its image
+// name waves in front of the camera, and a new image shows another country.
+TEST_F(DataPagesGlTest, TheMenuFlagShowsTheCellOfItsImage)
+{
+    RwTexDictionary* frontend = LoadDictionary("frontend/frontend.txd");
+    ASSERT_NE(frontend, nullptr);
+    gc_Frontend.SetTexDictionary(0, frontend);
+    struct Shot
+    {
+        const char* image;
+        bool (*colour)(Pixel);
+        int least; // pixels of that colour
+        const char* png;
+    };
+    const Shot shots[] = {
+        {"4", [](Pixel p) { return p.b > 100 && p.r < 60; }, 500, "menu_flag_france"}, // the blue band
+        {"10B", [](Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; }, 150, "menu_flag_england"},
+    };
+    {
+        CMenuAnimatedFlag flag;
+        flag.SetImage(shots[0].image);
+        flag.AllocateResources();
+        flag.SetPosition(0.6f, -0.6f, 3.0f);
+        for (const Shot& shot : shots)
+        {
+            SCOPED_TRACE(shot.image);
+            flag.SetImage(shot.image);
+            RwRGBA black = {0, 0, 0, 255};
+            RwCameraEndUpdate(m_Camera);
+            RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+            ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+            m_Onscreen->Begin2D();
+            flag.Render();
+            m_Onscreen->End2D();
+            ReadPicture(shot.png);
+            EXPECT_GT(Count(0, 0, 640, 448, shot.colour), shot.least);
+        }
+        EXPECT_GT(flag.GetCloth().GetFlagVertexCount(), 0);
+    }
+    // The slot's dictionary goes back to this test.
+    gc_Frontend.ReleaseTexDictionary(0);
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include "platform/kit/kit.h"
 
 #include "overlay/onscreen.h"
+#include "frontend/menu_backdrop.h"
 #include "frontend/menu_component.h"
 #include "frontend/menu_image.h"
 #include "frontend/menu_script_handler.h"
+#include "support/raster_picture.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace
@@ -65,10 +67,14 @@ protected:
         RwRenderStateSet(rwRENDERSTATEDESTBLEND, State(rwBLENDINVSRCALPHA));
         RwRenderStateSet(rwRENDERSTATECULLMODE, State(rwCULLMODECULLNONE));
         gc_2DRender.Init(640, 448, m_Camera);
+        // The pages are drawn on black; the backdrop's own tests switch it on.
+        gc_Frontend.SetBackdropEnabled(false);
     }
 
     void TearDown() override
     {
+        gc_Frontend.SetBackdropEnabled(true);
+        gc_Frontend.GetBackdrop().EnableAnimation();
         CFrontendScriptTest::TearDown();
         for (int32_t slot = 0; slot < MENU_TEX_SLOTS; ++slot)
         {
@@ -254,3 +260,50 @@ TEST_F(FrontendGlTest, MenuImagesAreFoundInTheDictionarySlots)
 }
 
 } // namespace
+
+// The backdrop behind every page: a gradient from black to blue in the top
+// right corner, and with the animation its rings, bars and strips.
+TEST_F(FrontendGlTest, TheBackdropIsAGradientToABlueTopRightCornerUnderThePage)
+{
+    ASSERT_TRUE(LoadText("ENABLEBACKDROP\nDISABLEBACKDROPANIM\nMENU MAIN\nEND\n"));
+    EXPECT_TRUE(gc_Frontend.IsBackdropEnabled());
+    EXPECT_FALSE(gc_Frontend.IsBackdropAnimated());
+    gc_Frontend.GotoMenu("MAIN", 0, false);
+    gc_Frontend.Render();
+    testsupport::CRasterPicture still;
+    ASSERT_TRUE(still.Read(m_Colour));
+    EXPECT_TRUE(still.WritePng("backdrop_still.png"));
+    ExpectColour(At(637, 2), {74, 142, 214}, "the top right corner");
+    ExpectColour(At(2, 445), {0, 0, 0}, "the bottom left corner");
+    ExpectColour(At(2, 2), {0, 0, 0}, "the top left corner");
+    const Pixel middle = At(320, 224);
+    EXPECT_GT(middle.b, 20);
+    EXPECT_LT(middle.b, 200);
+
+    // Animated: bars and strips lighten the dark corner after some frames.
+    ASSERT_TRUE(LoadText("ENABLEBACKDROPANIM\nMENU MAIN\nEND\n"));
+    gc_Frontend.GotoMenu("MAIN", 0, false);
+    for (int i = 0; i < 120; ++i)
+        gc_Frontend.Update(1.0f / 60.0f);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraEndUpdate(m_Camera);
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    gc_Frontend.Render();
+    testsupport::CRasterPicture animated;
+    ASSERT_TRUE(animated.Read(m_Colour));
+    EXPECT_TRUE(animated.WritePng("backdrop_animated.png"));
+    int lit = 0;
+    for (int y = 224; y < 448; y += 4)
+        for (int x = 0; x < 320; x += 4)
+            lit += animated.At(x, y).b > 10 ? 1 : 0;
+    EXPECT_GT(lit, 100) << "no bars or strips in the dark corner";
+
+    // With the backdrop off the page stands on the camera's black.
+    gc_Frontend.SetBackdropEnabled(false);
+    RwCameraEndUpdate(m_Camera);
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    gc_Frontend.Render();
+    ExpectColour(At(637, 2), {0, 0, 0}, "no backdrop");
+}

@@ -33,6 +33,10 @@ struct MeshPart
     std::vector<std::array<RwUInt16, 3>> m_Triangles;
     RwRGBA m_Colour;
     RwSurfaceProperties m_Surface;
+    // A textured part: one texture coordinate pair per vertex and the name
+    // of the texture in the front end's dictionary.
+    std::vector<RwTexCoords> m_Uvs;
+    const char* m_Texture = nullptr;
 };
 
 RwV3d Normalised(RwV3d v)
@@ -159,9 +163,12 @@ RpClump* BuildLitModel(const std::vector<MeshPart>& parts, std::string* error)
         *error = "a menu model holds 1 to 65535 vertices";
         return nullptr;
     }
+    const bool textured = std::any_of(parts.begin(), parts.end(),
+                                      [](const MeshPart& part) { return part.m_Texture != nullptr; });
     RpGeometry* geometry = RpGeometryCreate(
         static_cast<RwInt32>(vertexCount), static_cast<RwInt32>(triangleCount),
-        rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR);
+        rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR |
+            (textured ? static_cast<RwUInt32>(rpGEOMETRYTEXTURED) : 0u));
     if (!geometry ||
         (targets > 1 && RpGeometryAddMorphTargets(geometry, static_cast<RwInt32>(targets - 1)) < 0))
     {
@@ -182,6 +189,28 @@ RpClump* BuildLitModel(const std::vector<MeshPart>& parts, std::string* error)
             continue;
         RpMaterialSetColor(material, &part.m_Colour);
         RpMaterialSetSurfaceProperties(material, &part.m_Surface);
+        if (textured)
+        {
+            RwTexCoords* uvs = RpGeometryGetVertexTexCoords(geometry, 1);
+            for (size_t v = 0; v < part.m_Targets[0].size(); ++v)
+                uvs[base + v] = v < part.m_Uvs.size() ? part.m_Uvs[v] : RwTexCoords{0.0f, 0.0f};
+        }
+        if (part.m_Texture)
+        {
+            // The model names its texture; the game finds it in the front
+            // end's dictionary when the model loads.
+            RwRaster* raster = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+            RwTexture* texture = raster ? RwTextureCreate(raster) : nullptr;
+            if (texture)
+            {
+                RwTextureSetName(texture, part.m_Texture);
+                RwTextureSetFilterMode(texture, rwFILTERLINEAR);
+                RpMaterialSetTexture(material, texture);
+                RwTextureDestroy(texture);
+            }
+            else if (raster)
+                RwRasterDestroy(raster);
+        }
         for (size_t t = 0; t < targets; ++t)
         {
             RpMorphTarget* target = RpGeometryGetMorphTarget(geometry, static_cast<RwInt32>(t));
@@ -368,6 +397,165 @@ RpClump* BuildMenuBall(std::string* error)
     return BuildLitModel({Lathe(profile, 20, {214, 232, 64, 255}, kMatt)}, error);
 }
 
+namespace
+{
+
+// A sphere of radius r about the origin: longitude 0 faces +z and grows
+// toward +x, so that a turn of the model by y about its up axis brings
+// longitude -y to the front; texture u is longitude / 360, v 0 the north pole.
+MeshPart Sphere(double r, int rings, int around, RwRGBA colour, RwSurfaceProperties surface)
+{
+    MeshPart part;
+    part.m_Colour = colour;
+    part.m_Surface = surface;
+    std::vector<MeshVertex> vertices;
+    for (int i = 0; i <= rings; ++i)
+    {
+        const double latitude = std::numbers::pi * (0.5 - static_cast<double>(i) / rings);
+        for (int j = 0; j <= around; ++j)
+        {
+            const double longitude = 2.0 * std::numbers::pi * j / around;
+            const RwV3d n = {static_cast<RwReal>(std::cos(latitude) * std::sin(longitude)),
+                             static_cast<RwReal>(std::sin(latitude)),
+                             static_cast<RwReal>(std::cos(latitude) * std::cos(longitude))};
+            vertices.push_back(
+                {{static_cast<RwReal>(n.x * r), static_cast<RwReal>(n.y * r), static_cast<RwReal>(n.z * r)},
+                 n});
+            part.m_Uvs.push_back({static_cast<RwReal>(static_cast<double>(j) / around),
+                                  static_cast<RwReal>(static_cast<double>(i) / rings)});
+        }
+    }
+    for (int i = 0; i < rings; ++i)
+    {
+        for (int j = 0; j < around; ++j)
+        {
+            const auto at = [&](int row, int column)
+            { return static_cast<RwUInt16>(row * (around + 1) + column); };
+            part.m_Triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            part.m_Triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    }
+    part.m_Targets.push_back(std::move(vertices));
+    return part;
+}
+
+// Moves every vertex of the part.
+void Shift(MeshPart& part, double x, double y, double z)
+{
+    for (auto& target : part.m_Targets)
+        for (MeshVertex& v : target)
+            v.m_Position = {static_cast<RwReal>(v.m_Position.x + x), static_cast<RwReal>(v.m_Position.y + y),
+                            static_cast<RwReal>(v.m_Position.z + z)};
+}
+
+// Scales every vertex of the part (normals are kept).
+void Scale(MeshPart& part, double x, double y, double z)
+{
+    for (auto& target : part.m_Targets)
+        for (MeshVertex& v : target)
+            v.m_Position = {static_cast<RwReal>(v.m_Position.x * x), static_cast<RwReal>(v.m_Position.y * y),
+                            static_cast<RwReal>(v.m_Position.z * z)};
+}
+
+} // namespace
+
+RpClump* BuildGlobe(std::string* error)
+{
+    MeshPart globe = Sphere(GLOBE_RADIUS, 24, 48, {255, 255, 255, 255}, kMatt);
+    globe.m_Texture = "globe";
+    return BuildLitModel({globe}, error);
+}
+
+RpClump* BuildClouds(std::string* error)
+{
+    // Wisps over the sea: flat white patches lying on the globe's surface.
+    std::vector<MeshPart> parts;
+    for (int i = 0; i < 9; ++i)
+    {
+        MeshPart wisp = Sphere(1.0, 6, 10, {250, 250, 255, 150}, kMatt);
+        const double longitude = 2.0 * std::numbers::pi * i / 9.0 + 0.3;
+        const double latitude = 0.6 * std::sin(i * 2.1);
+        const RwV3d n = {static_cast<RwReal>(std::cos(latitude) * std::sin(longitude)),
+                         static_cast<RwReal>(std::sin(latitude)),
+                         static_cast<RwReal>(std::cos(latitude) * std::cos(longitude))};
+        const RwV3d t1 = Normalised(Cross({0.0f, 1.0f, 0.0f}, n));
+        const RwV3d t2 = Cross(n, t1);
+        const double along = 0.5 + 0.15 * (i % 3), across = 0.22, high = 0.03;
+        const double r = GLOBE_RADIUS * 1.02;
+        for (MeshVertex& v : wisp.m_Targets[0])
+        {
+            const RwV3d p = v.m_Position;
+            v.m_Position = {
+                static_cast<RwReal>(n.x * r + t1.x * along * p.x + t2.x * across * p.y + n.x * high * p.z),
+                static_cast<RwReal>(n.y * r + t1.y * along * p.x + t2.y * across * p.y + n.y * high * p.z),
+                static_cast<RwReal>(n.z * r + t1.z * along * p.x + t2.z * across * p.y + n.z * high * p.z)};
+            v.m_Normal = n;
+        }
+        parts.push_back(std::move(wisp));
+    }
+    return BuildLitModel(parts, error);
+}
+
+RpClump* BuildPlane(std::string* error)
+{
+    // A small white aeroplane flying over the globe's front.
+    MeshPart body =
+        Lathe({{0.0, -0.09}, {0.018, -0.07}, {0.02, 0.06}, {0.0, 0.09}}, 8, {240, 240, 244, 255}, kShiny);
+    MeshPart wings = Sphere(0.02, 4, 8, {200, 40, 40, 255}, kShiny);
+    Scale(wings, 6.0, 0.6, 0.3);
+    Shift(body, 0.0, 0.0, GLOBE_RADIUS * 1.1);
+    Shift(wings, 0.0, 0.0, GLOBE_RADIUS * 1.1);
+    return BuildLitModel({body, wings}, error);
+}
+
+RpClump* BuildStadium(std::string* error)
+{
+    // A bowl of stands round a green floor, seen from above in the close-up.
+    MeshPart stands =
+        Lathe({{0.05, 0.0}, {0.07, 0.0}, {0.1, 0.03}, {0.1, 0.035}}, 24, {200, 200, 210, 255}, kMatt);
+    MeshPart floor = Lathe({{0.0, 0.002}, {0.06, 0.002}}, 24, {60, 150, 70, 255}, kMatt);
+    return BuildLitModel({stands, floor}, error);
+}
+
+RpClump* BuildSelectorRing(std::string* error)
+{
+    std::vector<std::array<double, 2>> profile;
+    for (int i = 0; i <= 12; ++i)
+    {
+        const double a = 2.0 * std::numbers::pi * i / 12;
+        profile.push_back({0.9 + 0.12 * std::cos(a), 0.12 * std::sin(a)});
+    }
+    return BuildLitModel({Lathe(profile, 24, {244, 196, 60, 255}, kShiny)}, error);
+}
+
+RpClump* BuildPad(std::string* error)
+{
+    // A grey pad: a flattened body, two handles and coloured buttons.
+    MeshPart body = Sphere(0.5, 10, 20, {120, 124, 132, 255}, kShiny);
+    Scale(body, 1.5, 0.7, 0.35);
+    MeshPart left = Sphere(0.28, 8, 12, {110, 114, 122, 255}, kShiny);
+    Shift(left, -0.55, -0.3, 0.0);
+    MeshPart right = Sphere(0.28, 8, 12, {110, 114, 122, 255}, kShiny);
+    Shift(right, 0.55, -0.3, 0.0);
+    std::vector<MeshPart> parts = {body, left, right};
+    const RwRGBA buttons[] = {
+        {40, 170, 90, 255}, {210, 60, 60, 255}, {70, 110, 220, 255}, {220, 120, 200, 255}};
+    for (int i = 0; i < 4; ++i)
+    {
+        MeshPart button = Sphere(0.06, 4, 8, buttons[i], kShiny);
+        const double a = std::numbers::pi / 2.0 * i;
+        Shift(button, 0.45 + 0.12 * std::cos(a), 0.05 + 0.12 * std::sin(a), 0.17);
+        parts.push_back(std::move(button));
+    }
+    MeshPart cross = Sphere(0.06, 4, 8, {40, 40, 44, 255}, kMatt);
+    Scale(cross, 2.4, 0.8, 1.0);
+    Shift(cross, -0.45, 0.05, 0.17);
+    parts.push_back(std::move(cross));
+    for (MeshPart& part : parts)
+        Scale(part, 2.5, 2.5, 2.5);
+    return BuildLitModel(parts, error);
+}
+
 RpSpline* BuildBallLoop()
 {
     // Three hops from left to right above the cup's place at the right of
@@ -388,7 +576,13 @@ bool WriteMenuModels(const std::filesystem::path& pakFolder, std::string* error)
     std::filesystem::create_directories(splines, made);
     if (!Write(models / "CUP.DFF", BuildCup(error), error) ||
         !Write(models / "PENNANT.DFF", BuildPennant(error), error) ||
-        !Write(models / "MENUBALL.DFF", BuildMenuBall(error), error))
+        !Write(models / "MENUBALL.DFF", BuildMenuBall(error), error) ||
+        !Write(models / "GLOBE.DFF", BuildGlobe(error), error) ||
+        !Write(models / "CLOUDS.DFF", BuildClouds(error), error) ||
+        !Write(models / "PLANE.DFF", BuildPlane(error), error) ||
+        !Write(models / "STADIUM.DFF", BuildStadium(error), error) ||
+        !Write(models / "SELRING.DFF", BuildSelectorRing(error), error) ||
+        !Write(models / "PAD.DFF", BuildPad(error), error))
         return false;
     RpSpline* loop = BuildBallLoop();
     const std::string path = (splines / "BALLLOOP.SPL").string();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/datamake/menu_pictures.h"
+
 namespace datamake
 {
 
@@ -446,6 +448,20 @@ bool PaintRecipe(const std::string& recipe, const PictureSpec& spec, const std::
         FaceFrame(c);
     else if (recipe == "joincourt")
         JoinCourt(c);
+    else if (recipe == "globe")
+        PaintGlobeMap(c);
+    else if (recipe == "courts")
+    {
+        if (spec.m_Words.empty() || !PaintCourtPictures(c, spec.m_Words[0]))
+        {
+            *error = spec.m_Name + ": courts needs hard, clay, grass or indoor";
+            return false;
+        }
+    }
+    else if (recipe == "flags")
+        PaintMenuFlags(c);
+    else if (recipe == "flagpole")
+        PaintFlagPole(c);
     else
     {
         *error = spec.m_Name + ": unknown recipe " + recipe;
