@@ -477,11 +477,15 @@ TEST_F(DataRestartGlTest, APulledJoystickAndAClosedWindowMidMatchEndCleanlyAndKe
         Frame({}, STEP);
     }
 
-    CCapturedTrace trace;
     joystick.attached = false;
     joystick.inputLost = true;
     for (int i = 0; i < 300; ++i)
-        Frame({i % 90 == 0 ? input::kKeyReturn : uint8_t{0}});
+    {
+        if (i % 90 == 0)
+            Frame({KEY_ENTER});
+        else
+            Frame();
+    }
     EXPECT_TRUE(gc_GameState.IsInMatch());
 
     CClosedWindow window;
