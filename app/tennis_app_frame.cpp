@@ -24,6 +24,9 @@ namespace
 {
 // Seconds a demonstration timer jumps to when a key ends the demonstration.
 constexpr float DEMO_KEY_TIME = 500.0f;
+// Seconds without a key on the page after a match before it gives way to
+// the main page (whose idle time starts the next demonstration).
+constexpr float RESULT_PAGE_IDLE = 10.0f;
 // The frame gives steps above this many seconds as one 1/60 s step.
 constexpr float MAX_FRAME_STEP = 1.0f;
 
@@ -65,6 +68,17 @@ bool CTennisApp::Update(float dt)
             m_AttractIdleTime += dt;
             if (GetFirstNewKey() != -1)
                 m_AttractIdleTime = 0.0f;
+        }
+        else if (page && rt::StrICmp(page, "MainMenu") == 0)
+        {
+            m_AttractIdleTime += dt;
+            if (GetFirstNewKey() != -1)
+                m_AttractIdleTime = 0.0f;
+            if (m_AttractIdleTime > RESULT_PAGE_IDLE)
+            {
+                m_AttractIdleTime = 0.0f;
+                gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
+            }
         }
         if (m_AttractIdleTime > m_AttractDelay && !m_DemoRunning)
         {
@@ -278,6 +292,9 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
                 m_Paused = true;
                 gc_GameState.SetMenuUp(true);
                 gc_Frontend.GotoMenu("PCPauseMenu", 0, false);
+                // The game camera circles the court behind the page; it keeps
+                // its view to come back to.
+                gc_Camera.Select(0);
                 gc_Camera.ChangeView("PAUSECAM", 1, 1, 1);
                 for (CPSXPad& other : m_Pads)
                 {
@@ -339,7 +356,11 @@ void CTennisApp::QuitCourt()
     if (IsMatchRunning())
         gc_GameState.SetMenuUp(false);
     if (m_QuitCourtRequest == 0)
+    {
+        // The view saved at the pause is the game camera's.
+        gc_Camera.Select(0);
         gc_Camera.RestoreView();
+    }
 }
 
 void CTennisApp::FrameUpdate(float dt)

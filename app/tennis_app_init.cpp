@@ -41,7 +41,15 @@ CTennisApp::~CTennisApp()
     // court models go back to the model registry before it is cleared); then
     // what the shared assets made, which the rules forget first.
     if (m_Players[0])
+    {
+        // A window closed during a replay or a cut-scene: their copies of
+        // the people go first, as when the court is left.
+        if (m_ReplayPlaying)
+            ExitReplay();
+        if (m_CutSceneRunning)
+            EndSplitScreen();
         DestroyGame();
+    }
     // The menus' models and figures go while the model registry and the move
     // set they use are still here; the front end's dictionaries go last.
     if (m_EngineUp)

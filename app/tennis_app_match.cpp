@@ -462,7 +462,23 @@ void CTennisApp::StartGame()
     ClearScoreMessages();
 
     gc_Camera.Select(0);
-    gc_Court.Load(court, m_Singles ? 1 : 0);
+    if (!gc_Court.Load(court, m_Singles ? 1 : 0))
+    {
+        // A court the data lacks: the match goes to the first court of the
+        // table, and without that it is played on no arena at all.
+        const char* fallback = APP_COURT_NAMES[0];
+        if (rt::StrICmp(court, fallback) != 0 && gc_Court.Load(fallback, m_Singles ? 1 : 0))
+        {
+            Trace(-1, TRACE_APP, "The arena %s cannot be loaded - the match is played at %s\n", court,
+                  fallback);
+            rt::CopyBounded(court, sizeof court, fallback);
+            gc_Frontend.SetVariableString("COURTNAME", court);
+        }
+        else
+        {
+            Trace(-1, TRACE_APP, "The arena %s cannot be loaded - the match is played without one\n", court);
+        }
+    }
 
     gc_GameState.SetGameMode(gc_Frontend.GetVariableInt("GAMEMODE"));
     m_Net.SetDoubles(!m_Singles);

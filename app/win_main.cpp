@@ -214,6 +214,9 @@ int WinMain(int argc, char** argv)
         TraceWarning("Vantor Velloria: no sound device was found, so the game runs silent.\n");
     Trace(-1, TRACE_GENERAL, "psDisplaySplashScreen...\n");
     PlayIntroMovies(run.m_Window.get(), app->m_Width, app->m_Height);
+    // The title page asked for its music before there was sound.
+    if (!gc_Sound.IsChannelPlaying(3))
+        gc_Sound.PlayMusic();
     Trace(-1, TRACE_GENERAL, "PCPrecacheSoundFX...\n");
     PCPrecacheSoundFX();
 

@@ -38,6 +38,9 @@ constexpr int kMaxSoundChannels = 8;
 constexpr int kMinSoundRate = 1000;
 constexpr int kMaxSoundRate = 384000;
 constexpr double kDefaultFrameRate = 25.0;
+// A picture stamped further than this past the one before it is a broken
+// stamp, not a pause in the movie.
+constexpr double kMaxTimeJumpSeconds = 1.0;
 constexpr double kMaxFrameRate = 240.0;
 
 std::string ErrorText(int error)
@@ -112,6 +115,8 @@ struct Decoder::State
     uint64_t pictureBytes = 0;
     uint64_t picturesDecoded = 0;
     double lastSeconds = 0.0;
+    double stampShift = 0.0; // seconds taken off the stamps since they jumped ahead
+    bool jumpLogged = false;
 
     bool inputEnded = false;
     bool videoDrained = false;
@@ -412,8 +417,21 @@ bool Decoder::State::TakeVideoFrame()
     const int64_t stamp = frame->best_effort_timestamp;
     if (stamp != AV_NOPTS_VALUE)
     {
-        const double stamped =
-            (static_cast<double>(stamp) - static_cast<double>(startTime)) * av_q2d(videoTimeBase);
+        double stamped =
+            (static_cast<double>(stamp) - static_cast<double>(startTime)) * av_q2d(videoTimeBase) -
+            stampShift;
+        const double expected = picturesDecoded == 0 ? 0.0 : lastSeconds + 1.0 / frameRate;
+        if (std::isfinite(stamped) && stamped > expected + kMaxTimeJumpSeconds)
+        {
+            // A player waiting for such a picture would stand still: the
+            // gap is dropped and the stamps after it keep their spacing.
+            if (!jumpLogged)
+                rt::PlatformLog("movie: %s: picture times jump %.1f s ahead; played without the gap\n",
+                                name.c_str(), stamped - expected);
+            jumpLogged = true;
+            stampShift += stamped - expected;
+            stamped = expected;
+        }
         if (std::isfinite(stamped) && stamped >= 0.0 && (picturesDecoded == 0 || stamped > lastSeconds))
             seconds = stamped;
     }

@@ -75,7 +75,9 @@ public:
     // The time of waiting picture `index` (0 is the next) in seconds from
     // the movie's start; false when fewer pictures wait. Times never run
     // backwards: a picture without a usable time is given its number in the
-    // stream times the frame duration.
+    // stream times the frame duration, and a time more than a second past
+    // the picture before it is pulled back to follow that picture (logged
+    // once), the later pictures keeping their spacing.
     bool PeekPictureTime(size_t index, double* seconds) const;
     // Converts the next picture to B,G,R,A rows of `stride` bytes (at least
     // width x 4) at `pixels`, width x height of them, and drops it. False

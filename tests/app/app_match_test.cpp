@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "app/tennis_app.h"
 #include "assets/camera_keywords.h"
 #include "assets/player_profile.h"
@@ -265,13 +266,32 @@ TEST_F(AppMatchTest, TheCourtIdIsTheRowOfTheCourtTable)
     {
         const char* m_Court;
         int32_t m_Id;
-    } const cases[] = {{"AUSIE", 0}, {"usa", 11}, {"BAHAMAS", 13}, {"GYM", -1}, {"NOWHERE", -1}};
+    } const cases[] = {
+        {"AUSIE", 0}, {"usa", 11}, {"BAHAMAS", 13}, {"GYM", -1}, {"NOWHERE", 0}}; // (played at AUSIE)
     for (const auto& c : cases)
     {
         Start(c.m_Court, 2, {0, 0, CPU, 3});
         EXPECT_EQ(gc_Frontend.GetVariableInt("COURTID"), c.m_Id) << c.m_Court;
         Leave();
     }
+}
+
+// A court the data lacks is logged and the match is played on the first
+// court of the table; it runs and is left as any other.
+TEST_F(AppMatchTest, AMissingArenaIsLoggedAndTheMatchGoesOnAtTheFirstCourt)
+{
+    CCapturedTrace trace;
+    Start("NOWHERE", 2, {0, 0, CPU, 3});
+    EXPECT_NE(trace.Take().find("The arena NOWHERE cannot be loaded - the match is played at AUSIE\n"),
+              std::string::npos);
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), "AUSIE");
+    EXPECT_NE(gc_Court.GetWorld(), nullptr);
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(m_App->m_QuitCourtRequest, 0);
+    for (int frame = 0; frame < 120; ++frame)
+        m_App->Update(STEP);
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    EXPECT_EQ(Leave(), "MAINMENU");
 }
 
 TEST_F(AppMatchTest, LeavingTheCourtOpensThePageOfTheMatchsMode)
@@ -741,4 +761,39 @@ TEST_F(AppReplayTest, GameMode5DropsReplayAndCutSceneRequests)
     m_App->RequestCutScene();
     m_App->ProcessModeChanges();
     EXPECT_TRUE(m_App->m_FadeOutRunning);
+}
+
+// The view of the game camera, "" for none.
+std::string GameView()
+{
+    const CCameraBlock* view = gc_Camera.GetCurrentView(0);
+    return view && view->GetName() ? view->GetName() : "";
+}
+
+// A match opens in the arena's start view, its intro, which flies into the
+// broadcast view; the first player's camera key (Delete) then steps through
+// the default views and back.
+TEST_F(AppMatchTest, AMatchOpensInItsStartViewAndTheCameraKeyCyclesTheDefaultViews)
+{
+    m_App->m_Pads[0].SetDefaultBindings(0, false);
+    m_App->m_Pads[0].Enable();
+    GetMainLoop().SetWindowActive(true);
+    Start("AUSIE", 2, {0, 0, CPU, 3});
+    EXPECT_STREQ(gc_Court.m_StartCamera, "INTRO1");
+    EXPECT_EQ(GameView(), "INTRO1");
+    for (int frame = 0; frame < 1200 && GameView() == "INTRO1"; ++frame)
+    {
+        Poll({});
+        m_App->Update(STEP);
+    }
+    EXPECT_EQ(GameView(), "TVCAM");
+
+    for (const char* next : {"LOWCAM", "HIGHCAM", "BALLCAM", "TVCAM"})
+    {
+        Poll({input::kKeyDelete});
+        m_App->Update(STEP);
+        EXPECT_EQ(GameView(), next);
+        Poll({});
+        m_App->Update(STEP);
+    }
 }

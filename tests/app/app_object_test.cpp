@@ -14,6 +14,7 @@
 #include "assets/char_file.h"
 #include "assets/char_tex_dictionary.h"
 #include "camera/camera.h"
+#include "camera/camera_block.h"
 #include "court/court.h"
 #include "frontend/menu_script_handler.h"
 #include "tests/controls/input_fixture.h"
@@ -212,6 +213,28 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     EXPECT_STREQ(CurrentPage(), "MAINMENU");
 }
 
+// The page after a match waits ten seconds without a key (a key sets the
+// wait back), then gives way to the main page, whose idle time starts the
+// next demonstration: the attract loop goes round without a person.
+TEST_F(AppObjectTest, ThePageAfterAMatchGivesWayToTheMainPageAfterTenIdleSeconds)
+{
+    gc_GameState.SetInMatch(false);
+    gc_Frontend.GotoMenu("MainMenu", 0, false);
+    Frame(STEP);
+    ASSERT_STREQ(CurrentPage(), "MAINMENU");
+    for (int i = 0; i < 8; ++i)
+        Frame(1.0f);
+    Frame(1.0f, {KEY_SPACE});
+    for (int i = 0; i < 9; ++i)
+        Frame(1.0f);
+    EXPECT_STREQ(CurrentPage(), "MAINMENU");
+    Frame(1.0f);
+    Frame(1.0f);
+    Frame(STEP);
+    EXPECT_STREQ(CurrentPage(), "MAINMENUPC");
+    EXPECT_FALSE(m_App->m_DemoRunning);
+}
+
 TEST_F(AppObjectTest, ASmallRosterIsDrawnFromWhole)
 {
     m_App->m_NumPlayerRecords = 5;
@@ -291,7 +314,9 @@ TEST_F(AppObjectTest, ThePauseButtonOpensThePausePageAndFreezesTheClock)
     EXPECT_TRUE(m_App->m_PauseButtonPressed);
     EXPECT_TRUE(gc_GameState.IsMenuUp());
     EXPECT_STREQ(CurrentPage(), "PCPAUSEMENU");
-    EXPECT_STREQ(gc_Camera.GetViewName(), "PAUSECAM");
+    // The game camera takes the pause view.
+    ASSERT_NE(gc_Camera.GetCurrentView(0), nullptr);
+    EXPECT_STREQ(gc_Camera.GetCurrentView(0)->GetName(), "PAUSECAM");
     const float paused = m_App->GetGameTime();
     for (int i = 0; i < 30; ++i)
         Frame(STEP, {KEY_P});

@@ -304,6 +304,22 @@ TEST_F(AppMoviePlayerGlTest, AMoviePlaysToItsEndRedThenBlueWithItsSound)
     EXPECT_EQ(gc_Camera.GetCurrentIndex(), 0);
 }
 
+// A movie whose picture stamps leap a quarter of an hour ahead plays on
+// through the leap and ends with its sound (a key at 5 s would end a player
+// stuck waiting for the late picture).
+TEST_F(AppMoviePlayerGlTest, AMovieWhoseTimesJumpAheadPlaysOnToItsEnd)
+{
+    const std::string path =
+        WriteMovie({.width = 352, .height = 240, .jumpAt = 15, .jumpPictures = 30 * 900});
+    SampleAt(0.75);
+    At(5.0, [this] { PushEvent(KeyDown(false)); });
+    EXPECT_TRUE(Play(path));
+    EXPECT_GE(m_Clock.Seconds(), 1.0);
+    EXPECT_LT(m_Clock.Seconds(), 1.1);
+    ASSERT_EQ(m_Samples.size(), 1u);
+    EXPECT_TRUE(IsBlue(m_Samples[0])) << int(m_Samples[0].m_Red) << " " << int(m_Samples[0].m_Blue);
+}
+
 TEST_F(AppMoviePlayerGlTest, AKeyPressSkipsTheFirstMovieAndTheSecondStillPlays)
 {
     MakeIntroMovies();

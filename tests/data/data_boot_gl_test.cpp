@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -20,6 +23,7 @@
 #include "controls/input_devices.h"
 #include "app/main_loop.h"
 #include "core/pak_file.h"
+#include "court/court.h"
 #include "app/tennis_app.h"
 #include "assets/player_profile.h"
 #include "camera/camera.h"
@@ -40,6 +44,7 @@
 #include "platform/os/os.h"
 #include "sound/pc_sound.h"
 #include "sound/sound_manager.h"
+#include "tests/data/data_boot_fixture.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/boot_platform.h"
 #include "tools/datamake/canvas.h"
@@ -47,153 +52,7 @@
 namespace
 {
 
-constexpr float STEP = 1.0f / 60.0f;
-constexpr uint8_t KEY_ESCAPE = 0x01;
-constexpr uint8_t KEY_ENTER = 0x1C;
-constexpr uint8_t KEY_UP = 0xC8;
-constexpr uint8_t KEY_RIGHT = 0xCD;
-constexpr uint8_t KEY_DOWN = 0xD0;
-constexpr uint8_t KEY_SPACE = 0x39;
-constexpr uint8_t KEY_F1 = 0x3B;
-constexpr uint8_t KEY_Q = 0x10;
-
-class DataBootGlTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(m_Previous, sizeof m_Previous), nullptr);
-        ASSERT_EQ(chdir(DataFolder().c_str()), 0);
-        SetInputSystem(&m_Input);
-        ASSERT_TRUE(InitializeKeyboard());
-        m_Device = kit::CreateGlDevice();
-        kit::SetDevice(m_Device.get());
-        NewApp();
-    }
-
-    void TearDown() override
-    {
-        EndApp();
-        kit::SetDevice(nullptr);
-        m_Device.reset();
-        ShutdownInput();
-        SetInputSystem(nullptr);
-        SetInputWindowActive(true);
-        EXPECT_EQ(chdir(m_Previous), 0);
-    }
-
-    // The folder the game runs in.
-    virtual std::filesystem::path DataFolder() { return DataDir(); }
-
-    // A fresh application object, not started yet.
-    void NewApp()
-    {
-        DeleteTennisApp();
-        m_App = GetTennisApp();
-        ASSERT_NE(m_App, nullptr);
-        m_App->m_Platform = &m_Platform;
-        GetMainLoop().SetWindowActive(true);
-    }
-
-    // The application and everything it started, gone, and the overlay as a
-    // new process has it (its fonts name textures of the front end's
-    // dictionaries, which went with the application).
-    void EndApp()
-    {
-        testsupport::EndBootedGame();
-        gc_GameState.SetInMatch(false);
-        gc_GameState.SetMenuUp(true);
-    }
-
-    // One frame as the main loop runs it: input polled, then the frame.
-    bool Frame(std::initializer_list<uint8_t> keys = {}, float seconds = STEP)
-    {
-        m_Input.ReleaseAllKeys();
-        for (uint8_t key : keys)
-            m_Input.SetKey(key, true);
-        PollInput();
-        const bool ran = m_App->Update(seconds);
-        GetMainLoop().CountFrame();
-        return ran;
-    }
-
-    // The game started as WinMain starts it and led to the main page, with
-    // the first pad on the keyboard.
-    void BootToTheMainPage()
-    {
-        ASSERT_TRUE(m_App->RwInitialise(nullptr));
-        gc_Sound.Initialize();
-        InitPads();
-        m_App->m_Pads[0].SetDefaultBindings(0, false);
-        m_App->m_Pads[0].Enable();
-        RunUntilPage("TITLESCREEN", 10, 30);
-        Frame({KEY_ENTER});
-        RunUntilPage("LANGUAGESELECTIONMENU", 600, 30);
-        Frame({KEY_ENTER});
-        RunUntilPage("MAINMENUPC", 600, 30);
-    }
-
-    std::string CurrentPage() const
-    {
-        const char* name = gc_Frontend.GetCurrentMenuName();
-        return name ? name : "";
-    }
-
-    // Frames until the page is current (at most `limit`), then `settle`
-    // more for its transitions.
-    void RunUntilPage(const char* page, int limit, int settle)
-    {
-        for (int i = 0; i < limit && CurrentPage() != page; ++i)
-            Frame();
-        ASSERT_EQ(CurrentPage(), page);
-        for (int i = 0; i < settle; ++i)
-            Frame();
-    }
-
-    // The picture of the last frame, saved as <name>.png.
-    void Screenshot(const std::string& name)
-    {
-        RwRaster* raster = m_App->m_pRasterB;
-        ASSERT_NE(raster, nullptr);
-        m_Width = RwRasterGetWidth(raster);
-        m_Height = RwRasterGetHeight(raster);
-        const RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKREAD);
-        ASSERT_NE(pixels, nullptr);
-        const int stride = RwRasterGetStride(raster);
-        datamake::Canvas shot(m_Width, m_Height);
-        for (int y = 0; y < m_Height; ++y)
-            for (int x = 0; x < m_Width; ++x)
-            {
-                const RwUInt8* p = pixels + static_cast<ptrdiff_t>(y) * stride + x * 4;
-                shot.Set(x, y, {p[2], p[1], p[0], 255});
-            }
-        RwRasterUnlock(raster);
-        EXPECT_TRUE(shot.WritePng(std::string(m_Previous) + "/" + name + ".png"));
-        m_Shot = std::make_unique<datamake::Canvas>(std::move(shot));
-    }
-
-    // Pixels of the box (virtual 640 x 448 units) that pass the test.
-    template <typename Test> int Count(int x0, int y0, int x1, int y1, Test test) const
-    {
-        int count = 0;
-        for (int y = y0 * m_Height / 448; y < y1 * m_Height / 448; ++y)
-            for (int x = x0 * m_Width / 640; x < x1 * m_Width / 640; ++x)
-                count += test(m_Shot->Get(x, y)) ? 1 : 0;
-        return count;
-    }
-
-    static bool White(datamake::Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; }
-    static bool Gold(datamake::Rgba p) { return p.r > 200 && p.g > 150 && p.b < 110; }
-
-    char m_Previous[4096] = {};
-    input::FakeSystem m_Input;
-    std::unique_ptr<kit::Device> m_Device;
-    testsupport::CBootPlatform m_Platform;
-    CTennisApp* m_App = nullptr;
-    std::unique_ptr<datamake::Canvas> m_Shot;
-    int m_Width = 0;
-    int m_Height = 0;
-};
+using namespace datatest;
 
 TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuAndQuits)
 {
@@ -251,11 +110,17 @@ TEST_F(DataBootGlTest, TheGameBootsThroughTheTitleAndLanguagePagesToTheMainMenuA
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 
+// The view of the game camera, "" for none.
+std::string GameView()
+{
+    const CCameraBlock* view = gc_Camera.GetCurrentView(0);
+    return view && view->GetName() ? view->GetName() : "";
+}
+
 // Whether the game camera still flies the arena's intro.
 bool IsIntroFlying()
 {
-    const CCameraBlock* view = gc_Camera.GetCurrentView(0);
-    return view && view->GetName() && std::string(view->GetName()) == "INTRO1";
+    return GameView() == "INTRO1";
 }
 
 // Ninety seconds without a key on the main page start a demonstration
@@ -324,8 +189,9 @@ TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
 }
 
 // A line-up handed over as the menu screens make it: a human on pad 0
-// against the computer on ENGLAND. The pause key opens "PCPauseMenu", whose
-// second item leaves the court for "MainMenu".
+// against the computer on ENGLAND. The pause key opens "PCPauseMenu" over
+// an orbiting camera; its first item plays on, its second leaves the court for
+// "MainMenu".
 TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
 {
     BootToTheMainPage();
@@ -346,11 +212,47 @@ TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
         Frame();
     Screenshot("handover_1_match");
 
+    const std::string playView = GameView();
     Frame({KEY_ESCAPE});
     EXPECT_TRUE(m_App->IsPaused());
     RunUntilPage("PCPAUSEMENU", 60, 30);
     Screenshot("handover_2_pause");
     EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+
+    // Behind the page the game camera circles the court, at about one
+    // distance from its centre.
+    EXPECT_EQ(GameView(), "PAUSECAM");
+    const RwV3d& centre = gc_Court.GetCourtCentre();
+    float nearest = 1e9f;
+    float farthest = 0.0f;
+    float travelled = 0.0f;
+    RwV3d last = {};
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        Frame();
+        const RwV3d at = RwFrameGetLTM(RwCameraGetFrame(gc_Camera.GetCamera(0)))->pos;
+        const float across = std::hypot(at.x - centre.x, at.z - centre.z);
+        nearest = std::min(nearest, across);
+        farthest = std::max(farthest, across);
+        if (frame > 0)
+            travelled += std::hypot(at.x - last.x, at.z - last.z);
+        last = at;
+    }
+    EXPECT_TRUE(m_App->IsPaused());
+    EXPECT_GT(travelled, 1.0f) << "the pause view stands still";
+    EXPECT_GT(nearest, 5.0f);
+    EXPECT_LT(farthest, 2.0f * nearest) << "the pause view does not circle the court";
+
+    // Continue plays on in the view the match had; the pause key pauses
+    // again.
+    Frame({KEY_ENTER});
+    for (int i = 0; i < 60 && m_App->IsPaused(); ++i)
+        Frame();
+    EXPECT_FALSE(m_App->IsPaused());
+    EXPECT_EQ(GameView(), playView);
+    Frame({KEY_ESCAPE});
+    EXPECT_TRUE(m_App->IsPaused());
+    RunUntilPage("PCPAUSEMENU", 60, 30);
     Frame({KEY_DOWN});
     Frame();
     Frame({KEY_ENTER});
@@ -521,94 +423,85 @@ TEST_F(DataRestartGlTest, TheControlsPagesBindAKeyAndRestoreTheDefaults)
         EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 
-// The match set-up from the main page to the hand-over: the rules page,
-// the places, the faces (each chooser confirms once its figure shows) and
-// the head-to-head card; then the match. A picture of every page.
-class DataSetUpGlTest : public DataBootGlTest
+// A window that is gone once the loop destroys it.
+class CClosedWindow final : public CWindowEventSource
 {
-protected:
-    void Press(uint8_t key)
-    {
-        Frame({key});
-        Frame();
-    }
-
-    CMenuPlayer* Figure(const char* name)
-    {
-        CMenuPage* page = gc_Frontend.GetCurrentPage();
-        return page ? AsMenuPlayer(page->FindChild(name)) : nullptr;
-    }
-
-    // Each chooser confirms once its figure has its model; the page then
-    // leaves for the next. A sample data set without the players' move set
-    // shows no figure: then a confirm is refused and the walk ends on the
-    // faces (false).
-    bool ChooseFaces(const std::string& shot, std::initializer_list<const char*> figures, const char* next)
-    {
-        CMenuCustom* faces = static_cast<CMenuCustom*>(gc_Frontend.GetCurrentPage()->FindChild("FACES"));
-        EXPECT_NE(faces, nullptr);
-        if (!m_App->m_MoveSetFile)
-        {
-            for (int i = 0; i < 60; ++i)
-                Frame();
-            Press(KEY_ENTER);
-            Frame();
-            const auto* screen = faces ? static_cast<CFaceSelectScreen*>(faces->GetScreen()) : nullptr;
-            EXPECT_TRUE(screen && screen->GetState().confirmed[0] == 0)
-                << "a face was confirmed without its figure";
-            EXPECT_NE(CurrentPage(), next);
-            std::printf("The sample data has no players' move set: the faces take no confirm yet.\n");
-            return false;
-        }
-        for (const char* name : figures)
-        {
-            CMenuPlayer* figure = Figure(name);
-            EXPECT_NE(figure, nullptr) << name;
-            if (!figure)
-                return false;
-            for (int i = 0; i < 600 && !figure->HasModel(); ++i)
-                Frame();
-            EXPECT_TRUE(figure->HasModel()) << name << " shows no figure";
-            Frame();
-            Screenshot(shot + "_" + name);
-            Press(KEY_ENTER);
-        }
-        RunUntilPage(next, 120, 30);
-        return CurrentPage() == next;
-    }
-
-    // The main page's fourth item, the tour's own page.
-    void BootToTheTourPage()
-    {
-        BootToTheMainPage();
-        for (int row = 0; row < 3; ++row)
-            Press(KEY_DOWN);
-        Press(KEY_ENTER);
-        RunUntilPage("VANTORMAINMENU", 120, 30);
-    }
-
-    // The log of the walk holds no fault of the data.
-    static void ExpectCleanLog(const std::string& log)
-    {
-        for (const char* fault :
-             {"UNKNOWN", "FAILED to load menu texture", "FAILED to get menu texture",
-              "Failed to load font texture", "Failed to open text script", "Failed to load DFF file FRONTEND",
-              "FAILED TO LOAD SPLINE", "not found", "MISSING", "is not a 3D model", "No human players"})
-            EXPECT_EQ(log.find(fault), std::string::npos) << fault;
-    }
-
-    // At the hand-over: the front end has ended, with the mode and line-up.
-    void ExpectHandOver(int32_t mode)
-    {
-        EXPECT_TRUE(gc_Frontend.IsMenuFinished(true));
-        EXPECT_EQ(gc_Frontend.GetVariableInt("GAMEMODE"), mode);
-        EXPECT_EQ(m_App->GetGamePlayerPad(0), 0);
-        EXPECT_EQ(m_App->GetGamePlayerSlot(0), 0);
-        EXPECT_EQ(m_App->GetGamePlayerPad(1), -1);
-        EXPECT_EQ(m_App->GetGamePlayerSlot(1), 3);
-        EXPECT_TRUE(m_App->m_Singles);
-    }
+public:
+    bool TakeEvent(int32_t, CWindowEvent*) override { return false; }
+    void DestroyWindow() override { m_Destroyed = true; }
+    bool m_Destroyed = false;
 };
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Two people, the second on a joystick: the joystick is pulled out in the
+// middle of a rally and the match goes on on the keyboard's pad; then the
+// window is closed mid-match. The game ends as the loop ends it, with the
+// match still built, and the settings and the save game written before are
+// as they were.
+TEST_F(DataRestartGlTest, APulledJoystickAndAClosedWindowMidMatchEndCleanlyAndKeepWhatWasSaved)
+{
+    input::FakeSystem::FakeJoystickDevice& joystick = m_Input.AddJoystick();
+    ASSERT_TRUE(InitializeJoystick());
+    Start();
+    InitPads();
+    m_App->m_Pads[0].SetDefaultBindings(0, false);
+    m_App->m_Pads[0].Enable();
+    m_App->m_Pads[1].SetDefaultBindings(1, true);
+    m_App->m_Pads[1].Enable();
+    RunUntilPage("TITLESCREEN", 10, 10);
+    ASSERT_EQ(gc_GameSaves.SaveGameSettings(0), 1);
+    ASSERT_EQ(gc_GameSaves.SaveGameSave(0, 1), 1);
+    const std::filesystem::path settings = DataFolder() / "settings.cfg";
+    const std::filesystem::path save = DataFolder() / "Saves" / "vantor1.sav";
+    const std::vector<uint8_t> settingsBytes = FileBytes(settings);
+    const std::vector<uint8_t> saveBytes = FileBytes(save);
+    ASSERT_FALSE(settingsBytes.empty());
+    ASSERT_FALSE(saveBytes.empty());
+
+    m_App->m_TitlePagePending = false;
+    m_App->SetGamePlayers(0, 0, 1, 3, -1, -1, -1, -1);
+    m_App->SetSelectedPlayer(0, 3);
+    m_App->SetSelectedPlayer(1, 20);
+    gc_Frontend.SetVariableString("COURTNAME", "SWEDEN");
+    gc_Frontend.SetVariableInt("GAMEMODE", 2);
+    gc_Frontend.EndMenu(0);
+    for (int i = 0; i < 3 && !gc_GameState.IsInMatch(); ++i)
+        Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 300; ++i)
+    {
+        joystick.rawAxes[0] = i % 120 < 60 ? 32767 : -32768;
+        Frame({}, STEP);
+    }
+
+    joystick.attached = false;
+    joystick.inputLost = true;
+    for (int i = 0; i < 300; ++i)
+    {
+        if (i % 90 == 0)
+            Frame({KEY_ENTER});
+        else
+            Frame();
+    }
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+
+    CClosedWindow window;
+    GetMainLoop().WndProc({EWindowEvent::Close, 0, 0}, window, m_App);
+    EXPECT_TRUE(window.m_Destroyed);
+    EXPECT_TRUE(GetMainLoop().IsQuitPosted());
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    // As the game ends after its loop: the application goes with its match.
+    EndApp();
+    m_App = nullptr;
+
+    EXPECT_EQ(FileBytes(settings), settingsBytes);
+    EXPECT_EQ(FileBytes(save), saveBytes);
+}
 
 TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
 {

@@ -22,6 +22,7 @@
 #include "tests/assets/plugin_asset_test.h"
 #include "tests/data/data_fixture.h"
 #include "tests/player/headless_match.h"
+#include "tests/player/person_on_keys.h"
 
 namespace
 {
@@ -105,9 +106,11 @@ TEST_F(DataMatchTest, ComputerMatchesPlaySensibleTennis)
     {
         SCOPED_TRACE(testing::Message() << (c.m_Singles ? "singles" : "doubles") << ", seed " << c.m_Seed);
         const CPlayerProfile* players[4] = {&m_Roster[0], &m_Roster[5], &m_Roster[2], &m_Roster[7]};
-        CHeadlessMatch match(&m_MoveSet, players, CMatchSettings{.m_Singles = c.m_Singles, .m_Seed = c.m_Seed});
+        CHeadlessMatch match(&m_MoveSet, players,
+                             CMatchSettings{.m_Singles = c.m_Singles, .m_Seed = c.m_Seed});
         const bool over = match.Play(MATCH_BOUND);
-        std::printf("%s, seed %u: %s", c.m_Singles ? "singles" : "doubles", c.m_Seed, match.Summary().c_str());
+        std::printf("%s, seed %u: %s", c.m_Singles ? "singles" : "doubles", c.m_Seed,
+                    match.Summary().c_str());
         EXPECT_TRUE(over);
         const playertest::CMatchTally& t = match.Tally();
         EXPECT_EQ(t.m_NotFinite, 0);
@@ -137,43 +140,11 @@ TEST_F(DataMatchTest, APersonOnTheKeysPlaysAMatchToItsEnd)
     CHeadlessMatch match(&m_MoveSet, players, CMatchSettings{.m_Singles = true, .m_Seed = 11, .m_Human = 0});
     CPlayer& person = match.Player(0);
     const CBall& ball = playertest::MatchBall();
-    // Seconds before the ball reaches the person's depth that X goes down.
-    constexpr float TAP_AHEAD = 0.5f;
-    // Metres off the spot within which the person stands still, and the
-    // spot's distance behind the ball's bounce.
-    constexpr float STEER_ZONE = 1.0f;
-    constexpr float BEHIND_BOUNCE = 3.0f;
-    bool pressedLast = false;
-    bool holding = false; // the stroke button, held from the press to the contact
+    playertest::CPersonOnKeys personKeys;
     const auto frames = static_cast<int32_t>(MATCH_BOUND / playertest::MATCH_FRAME);
     for (int32_t frame = 0; frame < frames && gc_GameState.GetMatchResult() == 0; ++frame)
     {
-        keys.ReleaseAllKeys();
-        bool press = false;
-        const bool coming = ball.m_InPlay && ball.m_Hitter != person.m_PlayerIndex;
-        if (person.m_Mode == modeREADYTOSERVE)
-            press = frame % 30 == 0;
-        else if (person.m_Mode == modeSERVING)
-            press = person.m_ServeMeter >= 40.0f;
-        else if (person.m_Mode == modeRALLY && coming)
-        {
-            // The person runs to a spot behind the ball's bounce, on the
-            // keys as the screen shows them: the far end's player walks the
-            // other way round.
-            const float back = person.m_Position.z < 0.0f ? -BEHIND_BOUNCE : BEHIND_BOUNCE;
-            const float dx = ball.m_BouncePoint.x - person.m_Position.x;
-            const float dz = ball.m_BouncePoint.z + back - person.m_Position.z;
-            const bool flip = person.bInvertControls;
-            if (!holding && std::fabs(dx) > STEER_ZONE)
-                keys.SetKey((dx > 0.0f) != flip ? input::kKeyRight : input::kKeyLeft, true);
-            if (!holding && std::fabs(dz) > STEER_ZONE)
-                keys.SetKey((dz > 0.0f) != flip ? input::kKeyDown : input::kKeyUp, true);
-            holding = holding || ball.GetTimeToDepth(person.m_Position.z) < TAP_AHEAD;
-        }
-        holding = holding && coming;
-        if (holding || (press && !pressedLast))
-            keys.SetKey(input::kKeyX, true);
-        pressedLast = press && !pressedLast;
+        personKeys.Press(keys, person, ball, frame);
         PollInput();
         pad.Read();
         match.Frame(&pad);

@@ -149,7 +149,7 @@ void PracticeView(ScriptWriter& w, const Framing& f)
 }
 
 // The flight over the arena a match starts with, ending in the broadcast
-// view.
+// view; leaving it (at its end, or on a skip) starts the first point.
 void IntroView(ScriptWriter& w)
 {
     w.Blank();
@@ -160,6 +160,7 @@ void IntroView(ScriptWriter& w)
     Aim(w, {ScriptWriter::SplineRef("INTRO"), INTRO_LENGTH}, {0, 0.5, 0}, {0.5, 0.3, 450});
     w.Command(CAM_SWITCH, {"POSSPLINEEND", "TVCAM"});
     List(w, CAM_ONENTER, {{}, {}}, {CAM_HIDEOVERLAYS, CAM_HIDEREPLAYICON});
+    List(w, CAM_ONEXIT, {{}}, {CAM_SKIPTOGAME});
     w.Command(CAM_END);
 }
 

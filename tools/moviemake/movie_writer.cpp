@@ -200,7 +200,8 @@ bool Writer::WritePicture(int32_t index, const uint8_t* rgba)
     const uint8_t* in[4] = {rgba, nullptr, nullptr, nullptr};
     const int inStride[4] = {m_Settings.width * 4, 0, 0, 0};
     sws_scale(m_Scaler, in, inStride, 0, m_Settings.height, m_Picture->data, m_Picture->linesize);
-    m_Picture->pts = index;
+    const bool jumped = m_Settings.timeJumpAt >= 0 && index >= m_Settings.timeJumpAt;
+    m_Picture->pts = index + (jumped ? m_Settings.timeJumpPictures : 0);
     m_Picture->quality = m_Video->global_quality;
     m_Picture->pict_type = AV_PICTURE_TYPE_NONE;
     return Encode(m_Video, m_VideoStream, m_Picture);

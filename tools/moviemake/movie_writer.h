@@ -27,6 +27,11 @@ struct MovieSettings
     int32_t soundRate = 44100;
     int32_t soundChannels = 2;
     int32_t soundBitRate = 192000; // bits per second
+    // From picture `timeJumpAt` on, every picture is stamped `timeJumpPictures`
+    // pictures later than its place (a damaged stream, for the players'
+    // tests); -1 stamps every picture at its place.
+    int32_t timeJumpAt = -1;
+    int32_t timeJumpPictures = 0;
 };
 
 // Fills picture `index` (0-based) as width x height RGBA pixels, rows from

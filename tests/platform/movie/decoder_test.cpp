@@ -131,6 +131,28 @@ TEST_F(MovieDecoderTest, PicturesComeRedThenBlueAtTheirTimesFromAFileOrMemory)
     EXPECT_EQ(g_Log, "");
 }
 
+// Stamps that leap a quarter of an hour ahead halfway through: the blue
+// half follows the red one a picture later, with one log line. (The
+// pictures are large enough for the stream to carry the leap.)
+TEST_F(MovieDecoderTest, PictureTimesThatJumpAheadKeepTheirSpacingWithoutTheGap)
+{
+    ASSERT_TRUE(movietest::WriteTestMovie(
+        m_Path, {.width = 352, .height = 240, .jumpAt = 15, .jumpPictures = 30 * 900}));
+    movie::Decoder decoder;
+    ASSERT_EQ(decoder.OpenFile(m_Path.c_str(), {22050, 2}), movie::OpenResult::Ok) << g_Log;
+    const Played played = PlayAll(decoder, 2);
+    EXPECT_TRUE(played.ok) << g_Log;
+    ASSERT_EQ(played.times.size(), 30u);
+    EXPECT_GT(played.times.back(), 0.9);
+    EXPECT_LT(played.times.back(), 1.0);
+    // (The last picture has no stamp of its own: it is timed by its number.)
+    for (size_t i = 1; i + 1 < played.times.size(); ++i)
+        EXPECT_NEAR(played.times[i] - played.times[i - 1], 1.0 / 30.0, 0.002) << i;
+    EXPECT_TRUE(IsBlue(ColourAt(played, 0.75))) << std::hex << ColourAt(played, 0.75);
+    EXPECT_NE(g_Log.find("picture times jump"), std::string::npos) << g_Log;
+    EXPECT_EQ(g_Log.find("picture times jump"), g_Log.rfind("picture times jump")) << g_Log;
+}
+
 TEST_F(MovieDecoderTest, SoundComesAsTheToneAtTheRateAndChannelsAsked)
 {
     ASSERT_TRUE(movietest::WriteTestMovie(m_Path));

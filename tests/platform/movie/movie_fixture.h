@@ -24,6 +24,9 @@ struct TestMovie
     int32_t pictures = 30;
     bool sound = true;
     bool mpeg2 = false;
+    // From picture `jumpAt` on the stamps run `jumpPictures` pictures late.
+    int32_t jumpAt = -1;
+    int32_t jumpPictures = 0;
 };
 
 // Red (255, 0, 0) before half the pictures, blue (0, 0, 255) from there.
@@ -34,6 +37,8 @@ inline bool WriteTestMovie(const std::string& path, const TestMovie& movie = {})
     settings.height = movie.height;
     settings.mpeg2Video = movie.mpeg2;
     settings.soundChannels = movie.sound ? 2 : 0;
+    settings.timeJumpAt = movie.jumpAt;
+    settings.timeJumpPictures = movie.jumpPictures;
     std::vector<int16_t> tone;
     if (movie.sound)
     {
