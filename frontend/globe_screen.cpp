@@ -191,8 +191,14 @@ void CCountryGlobeScreen::Update()
     }
     GlobeState& g = m_Globe;
     g.cloudPhase += 0.1f;
-    StepGlobeAxis(&g.currentX, g.targetX, &g.stepX);
-    StepGlobeAxis(&g.currentY, g.targetY, &g.stepY);
+    if (StepGlobeAxis(&g.currentX, g.targetX, &g.stepX))
+    {
+        GetMenuServices().SetBlurAmount(64);
+    }
+    if (StepGlobeAxis(&g.currentY, g.targetY, &g.stepY))
+    {
+        GetMenuServices().SetBlurAmount(64);
+    }
 
     if (g.zoomTarget > g.zoom)
     {
@@ -504,8 +510,12 @@ void CCourtGlobeScreen::Update()
             shared.selectorSpin = 0;
         }
         g.cloudPhase += 0.1f;
-        StepGlobeAxis(&g.currentX, g.targetX, &g.stepX);
-        StepGlobeAxis(&g.currentY, g.targetY, &g.stepY);
+        const bool turnedX = StepGlobeAxis(&g.currentX, g.targetX, &g.stepX);
+        const bool turnedY = StepGlobeAxis(&g.currentY, g.targetY, &g.stepY);
+        if (turnedX || turnedY)
+        {
+            GetMenuServices().SetBlurAmount(164);
+        }
         CMenuObject* globe = Find("GLOBE");
         Place(globe, 5.0f, 1.4f, -5.5f);
         Turn(globe, g.currentX, g.currentY, 0.0f);

@@ -65,6 +65,7 @@ TEST_F(GlobeScreenTest, ActivationAimsAtItemFourteenAndTheTurnStopsExactlyOnItsR
     EXPECT_FALSE(Visible("DotCenter"));
     Frame(28); // the page's entry ran the first frame
     EXPECT_NE(m_Globe->GetState().currentY, MENU_GLOBE_ITEMS[14].restY);
+    EXPECT_EQ(m_Services.m_Blur, 64) << "the turning globe blurs";
     Frame(2);
     EXPECT_EQ(m_Globe->GetState().currentX, MENU_GLOBE_ITEMS[14].restX);
     EXPECT_EQ(m_Globe->GetState().currentY, MENU_GLOBE_ITEMS[14].restY);
@@ -192,6 +193,7 @@ TEST_F(GlobeScreenTest, TheCourtGlobeAimsAtCourtIdAndReachesItInSixtyFrames)
     gc_Frontend.SetVariableInt("MOVE", 0);
     Frame(59);
     EXPECT_NE(screen->GetState().currentY, screen->GetState().targetY);
+    EXPECT_EQ(m_Services.m_Blur, 164) << "the turning globe blurs";
     Frame(2);
     EXPECT_EQ(screen->GetState().currentX, screen->GetState().targetX);
     EXPECT_EQ(screen->GetState().currentY, screen->GetState().targetY);
