@@ -73,6 +73,8 @@ void Trace(int32_t level, uint32_t mask, const char* format, ...)
 
 void TraceWarning(const char* format, ...)
 {
+    if (gc_TraceSettings.m_Level <= TRACE_LEVEL_SILENT)
+        return;
     va_list args;
     va_start(args, format);
     const CLine line(format, args);
@@ -116,7 +118,8 @@ void TraceOpenLogFile()
         gc_TraceSettings.m_LogFile = os::OpenFile(s_LogFileName, "w");
     }
     Trace(-1, TRACE_GENERAL, "Vantor Velloria (PC) - opened log file.\n");
-    Trace(-1, TRACE_GENERAL, "TENNIS_PC_VERSION: %s    TENNIS_BUILD_DATE: %s\n", "1.0.000", "May 27 2002 12:23:51");
+    Trace(-1, TRACE_GENERAL, "TENNIS_PC_VERSION: %s    TENNIS_BUILD_DATE: %s\n", "1.0.000",
+          "May 27 2002 12:23:51");
     Trace(-1, TRACE_GENERAL, "Computer name: %s\n", computer.c_str());
     const time_t now = time(nullptr);
     struct tm local;
@@ -169,15 +172,18 @@ void TraceSetLevelFromCommandLine(const char* lowerCommandLine)
         gc_TraceSettings.m_Level = 0;
         break;
     case '2':
-        Trace(-1, TRACE_GENERAL, "traceverbositylevel=2 - Setting trace level to 4 (horrendously verbose!).\n");
+        Trace(-1, TRACE_GENERAL,
+              "traceverbositylevel=2 - Setting trace level to 4 (horrendously verbose!).\n");
         gc_TraceSettings.m_Level = 4;
         break;
     case '3':
-        Trace(-1, TRACE_GENERAL, "traceverbositylevel=3 - Setting trace level to 8 (horrendously verbose!).\n");
+        Trace(-1, TRACE_GENERAL,
+              "traceverbositylevel=3 - Setting trace level to 8 (horrendously verbose!).\n");
         gc_TraceSettings.m_Level = 8;
         break;
     case '4':
-        Trace(-1, TRACE_GENERAL, "traceverbositylevel=4 - Setting trace level to 16 (horrendously verbose!).\n");
+        Trace(-1, TRACE_GENERAL,
+              "traceverbositylevel=4 - Setting trace level to 16 (horrendously verbose!).\n");
         gc_TraceSettings.m_Level = 16;
         break;
     default:
@@ -200,7 +206,8 @@ void TraceSetSecondFile(const char* fileName)
             fclose(gc_TraceSettings.m_SecondFile);
             gc_TraceSettings.m_SecondFile = nullptr;
         }
-        rt::CopyBounded(gc_TraceSettings.m_SecondFileName, sizeof gc_TraceSettings.m_SecondFileName, fileName);
+        rt::CopyBounded(gc_TraceSettings.m_SecondFileName, sizeof gc_TraceSettings.m_SecondFileName,
+                        fileName);
         gc_TraceSettings.m_SecondFileWanted = true;
     }
     Trace(0, TRACE_APP, "Logging to file '%s'\n", fileName);

@@ -1,0 +1,95 @@
+// libFuzzer target: any bytes as a model file (".DFF"), read as the game
+// reads one: the first chunk of the file decides whether it holds a clump
+// (frames, geometries, atomics, lights), a stand-alone atomic or a light.
+// A file the readers cannot use must be refused without reading or writing
+// out of bounds, leaking or hanging; a clump they take must clone, write out
+// at the size it states and read back from what it wrote.
+#include <cstdlib>
+
+#include "platform/kit/kit.h"
+#include "assets/chunk_stream.h"
+#include "assets/clump_stream.h"
+#include "assets/light_stream.h"
+#include "assets/stream_plugins.h"
+#include "tests/fuzz/fuzz_quiet.h"
+
+namespace
+{
+bool StartEngine()
+{
+    return RwEngineInit(nullptr, 0, 0) && RpWorldPluginAttach() && RpSkinPluginAttach() &&
+           RpSplinePluginAttach() && RpCollisionPluginAttach() && RpMatFXPluginAttach() &&
+           RpHAnimPluginAttach() && RpLODAtomicPluginAttach() && AttachStreamPlugins() &&
+           RwEngineOpen(nullptr) && RwEngineStart();
+}
+
+// Writes the clump to memory, checks the stated size and reads the copy
+// back; aborts on any disagreement.
+void RoundTrip(RpClump* clump)
+{
+    const RwInt32 size = RpClumpStreamGetSize(clump);
+    if (size <= 0)
+        return; // a clump without frame has no stored form
+    RwMemory written = {nullptr, 0};
+    RwStream* out = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &written);
+    if (!out)
+        abort();
+    const bool wrote = RpClumpStreamWrite(clump, out) != nullptr;
+    RwStreamClose(out, &written);
+    if (!wrote || written.length != static_cast<RwUInt32>(size) + rwCHUNKHEADERSIZE)
+        abort();
+    RwStream* in = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &written);
+    if (!in || !RwStreamFindChunk(in, rwID_CLUMP, nullptr, nullptr))
+        abort();
+    RpClump* copy = RpClumpStreamRead(in);
+    RwStreamClose(in, nullptr);
+    RwFree(written.start);
+    if (!copy || RpClumpGetNumAtomics(copy) != RpClumpGetNumAtomics(clump))
+        abort();
+    RpClumpDestroy(copy);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    if (!StartEngine())
+        abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    RwMemory memory = {const_cast<RwUInt8*>(data), static_cast<RwUInt32>(size)};
+    RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &memory);
+    if (!stream)
+        abort();
+    RwChunkHeaderInfo header;
+    if (RwStreamReadChunkHeaderInfo(stream, &header) && ChunkVersionAccepted(header.version))
+    {
+        switch (header.type)
+        {
+        case rwID_CLUMP:
+            if (RpClump* clump = RpClumpStreamRead(stream))
+            {
+                if (RpClump* clone = RpClumpClone(clump))
+                    RpClumpDestroy(clone);
+                RoundTrip(clump);
+                RpClumpDestroy(clump);
+            }
+            break;
+        case rwID_ATOMIC:
+            if (RpAtomic* atomic = RpAtomicStreamRead(stream))
+                RpAtomicDestroy(atomic);
+            break;
+        case rwID_LIGHT:
+            if (RpLight* light = RpLightStreamRead(stream))
+                RpLightDestroy(light);
+            break;
+        default:
+            break;
+        }
+    }
+    RwStreamClose(stream, nullptr);
+    return 0;
+}
