@@ -148,7 +148,10 @@ make_seeds() {
         ;;
     score_ani_fuzz) extract "$pak" '\.ANI$' "$out" 65536 20 ;;
     tex_dictionary_fuzz) extract "$pak" '\.TXD$' "$out" 1048576 4 ;;
-    model_file_fuzz) extract "$pak" '\.DFF$' "$out" 65536 80 ;;
+    model_file_fuzz)
+        extract "$pak" '\.DFF$' "$out" 65536 80
+        extract "$pak" '^CHARS\\.*\.DFF$' "$out" 65536 4
+        ;;
     roster_fuzz) extract "$pak" 'PLAYERS\.INF$' "$out" 262144 2 ;;
     sample_list_fuzz) [[ -f "$data/VOZA/filelist.txt" ]] && cp "$data/VOZA/filelist.txt" "$out/" ;;
     bindings_fuzz)

@@ -2,8 +2,10 @@
 // reads one: the first chunk of the file decides whether it holds a clump
 // (frames, geometries, atomics, lights), a stand-alone atomic or a light.
 // A file the readers cannot use must be refused without reading or writing
-// out of bounds, leaking or hanging; a clump they take must clone, write out
-// at the size it states and read back from what it wrote.
+// out of bounds, leaking or hanging; a clump they take must clone, be posed
+// as the characters pose a model (a hierarchy made from the one it carries,
+// its bones attached, its skinned atomics on it), be drawn on the null
+// device, write out at the size it states and read back from what it wrote.
 #include <cstdlib>
 
 #include "platform/kit/kit.h"
@@ -21,6 +23,92 @@ bool StartEngine()
            RpSplinePluginAttach() && RpCollisionPluginAttach() && RpMatFXPluginAttach() &&
            RpHAnimPluginAttach() && RpLODAtomicPluginAttach() && AttachStreamPlugins() &&
            RwEngineOpen(nullptr) && RwEngineStart();
+}
+
+RwCamera* MakeCamera()
+{
+    RwCamera* camera = RwCameraCreate();
+    RwFrame* frame = RwFrameCreate();
+    RwRaster* colour = RwRasterCreate(64, 64, 0, rwRASTERTYPECAMERA);
+    RwRaster* depth = RwRasterCreate(64, 64, 0, rwRASTERTYPEZBUFFER);
+    if (!camera || !frame || !colour || !depth)
+        abort();
+    RwCameraSetFrame(camera, frame);
+    RwCameraSetRaster(camera, colour);
+    RwCameraSetZRaster(camera, depth);
+    RwCameraSetNearClipPlane(camera, 0.05f);
+    RwCameraSetFarClipPlane(camera, 1000.0f);
+    const RwV3d back = {0.0f, 0.0f, -20.0f};
+    RwFrameTranslate(frame, &back, rwCOMBINEREPLACE);
+    return camera;
+}
+
+// The hierarchy of the frame or of the first frame below it that has one.
+RpHAnimHierarchy* FindHierarchy(RwFrame* frame)
+{
+    if (RpHAnimHierarchy* hierarchy = RpHAnimFrameGetHierarchy(frame))
+        return hierarchy;
+    RpHAnimHierarchy* found = nullptr;
+    RwFrameForAllChildren(
+        frame,
+        [](RwFrame* child, void* data) -> RwFrame*
+        {
+            *static_cast<RpHAnimHierarchy**>(data) = FindHierarchy(child);
+            return *static_cast<RpHAnimHierarchy**>(data) ? nullptr : child;
+        },
+        &found);
+    return found;
+}
+
+// Poses the clump on a hierarchy of its own and draws it; everything made
+// here is gone afterwards.
+void PoseAndDraw(RpClump* clump, RwCamera* camera)
+{
+    RwFrame* root = RpClumpGetFrame(clump);
+    RpHAnimHierarchy* stored = root ? FindHierarchy(root) : nullptr;
+    RpHAnimHierarchy* made = nullptr;
+    if (stored)
+    {
+        made = RpHAnimHierarchyCreateFromHierarchy(stored, stored->flags | 0x5000,
+                                                   stored->currentAnim.maxKeyFrameSize);
+        if (made)
+        {
+            RpHAnimHierarchySetKeyFrameCallBacks(made, rpHANIMSTDKEYFRAMETYPEID);
+            made->parentFrame = root;
+            RpHAnimHierarchyAttach(made);
+            RpHAnimHierarchyUpdateMatrices(made);
+            RpHAnimHierarchyAttachFrameIndex(stored, 1);
+            if (RpHAnimHierarchy* sub = RpHAnimHierarchyCreateSubHierarchy(made, made->numNodes - 1))
+            {
+                RpHAnimHierarchyUpdateMatrices(sub);
+                RpHAnimHierarchyDestroy(sub);
+            }
+        }
+    }
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic* atomic, void* hierarchy) -> RpAtomic*
+        {
+            if (RpSkinGeometryGetSkin(RpAtomicGetGeometry(atomic)))
+                RpSkinAtomicSetHAnimHierarchy(atomic, static_cast<RpHAnimHierarchy*>(hierarchy));
+            return atomic;
+        },
+        made);
+    if (RwCameraBeginUpdate(camera))
+    {
+        RpClumpRender(clump);
+        RwCameraEndUpdate(camera);
+    }
+    RpClumpForAllAtomics(
+        clump,
+        [](RpAtomic* atomic, void*) -> RpAtomic*
+        {
+            if (RpSkinGeometryGetSkin(RpAtomicGetGeometry(atomic)))
+                RpSkinAtomicSetHAnimHierarchy(atomic, nullptr);
+            return atomic;
+        },
+        nullptr);
+    RpHAnimHierarchyDestroy(made);
 }
 
 // Writes the clump to memory, checks the stated size and reads the copy
@@ -60,6 +148,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static RwCamera* const s_Camera = MakeCamera();
     RwMemory memory = {const_cast<RwUInt8*>(data), static_cast<RwUInt32>(size)};
     RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &memory);
     if (!stream)
@@ -74,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 if (RpClump* clone = RpClumpClone(clump))
                     RpClumpDestroy(clone);
+                PoseAndDraw(clump, s_Camera);
                 RoundTrip(clump);
                 RpClumpDestroy(clump);
             }
