@@ -154,6 +154,10 @@ make_seeds() {
         ;;
     roster_fuzz) extract "$pak" 'PLAYERS\.INF$' "$out" 262144 2 ;;
     sample_list_fuzz) [[ -f "$data/VOZA/filelist.txt" ]] && cp "$data/VOZA/filelist.txt" "$out/" ;;
+    command_line_fuzz)
+        printf -- '-scripts\0SCRIPTS\0-nofrontend\0traceverbositylevel=2' >"$out/options"
+        printf -- '-log\0second.log\0-framelock\00030\0-splash\0-buildtd\0-usefrontend' >"$out/more"
+        ;;
     bindings_fuzz)
         # The defaults: the first player's keys, then the joystick's.
         for word in 0 203 0 205 0 200 0 208 0 28 0 44 0 45 0 46 0 211 0 1 \
