@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of the data readers with clang (AddressSanitizer
 # and UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for the given
 # time, seeded from the sample data (files taken out of the archives with
-# paklist), keeping what each finds new in build-fuzz/corpus/<target>/.
+# paklist) and from what the game's writers make (fuzz_seeds), keeping what
+# each finds new in build-fuzz/corpus/<target>/.
 # Prints a table: runs, executions a second, coverage (libFuzzer's cov and
 # ft at the end) and findings (kept in build-fuzz/findings/<target>/, the
 # run's output in build-fuzz/logs/<target>.log).
@@ -158,14 +159,10 @@ make_seeds() {
         printf -- '-scripts\0SCRIPTS\0-nofrontend\0traceverbositylevel=2' >"$out/options"
         printf -- '-log\0second.log\0-framelock\00030\0-splash\0-buildtd\0-usefrontend' >"$out/more"
         ;;
-    bindings_fuzz)
-        # The defaults: the first player's keys, then the joystick's.
-        for word in 0 203 0 205 0 200 0 208 0 28 0 44 0 45 0 46 0 211 0 1 \
-            1 32 1 33 1 34 1 35 1 0 1 1 1 2 1 3 0 211 0 1; do
-            printf "\\$(printf %03o "$((word & 255))")\\$(printf %03o "$((word >> 8))")\\0\\0"
-        done >"$out/Bindings.DAT"
-        ;;
     esac
+    if [[ -d "$scratch/made/$target" ]]; then
+        cp "$scratch/made/$target"/* "$out/" 2>/dev/null || true
+    fi
     return 0
 }
 
@@ -190,6 +187,7 @@ run_one() {
 }
 
 echo "fuzz.sh: seeding from $data"
+"$build/tests/fuzz/fuzz_seeds" "$scratch/made"
 for target in "${targets[@]}"; do
     make_seeds "$target"
 done

@@ -222,12 +222,12 @@ TEST_F(AssetsTextureStreamTest, EmptyDictionaryReadsItsExtensionOnly)
 // A dictionary file of one 4 x 4 A8R8G8B8 texture, with a hook to spoil its
 // record before the pixels.
 Bytes OneTextureDictionary(uint32_t platform, uint8_t levels, uint8_t compression, uint32_t levelSize,
-                           uint32_t dictCount = 1, const Bytes& textureExtension = Bytes())
+                           uint32_t dictCount = 1, const Bytes& textureExtension = Bytes(), uint8_t type = 4)
 {
     Bytes record;
     record.U32(platform).U32(0x1102).Text(std::string(32, 'A')).Text("m").Zeros(31);
     record.U32(rwRASTERFORMAT8888 | rwRASTERFORMATMIPMAP).U32(1).U16(4).U16(4);
-    record.U8(32).U8(levels).U8(4).U8(compression);
+    record.U8(32).U8(levels).U8(type).U8(compression);
     for (int level = 0; level < levels; ++level)
         record.U32(levelSize).Zeros(levelSize);
     Bytes native;
@@ -352,6 +352,30 @@ namespace
 
 // Spoils bytes of a good dictionary at random (a fixed seed): every read
 // ends cleanly and leaves nothing behind.
+// A texture whose raster came out as a depth buffer could not be locked,
+// drawn or written again.
+TEST_F(AssetsTextureStreamTest, TexturesOfAnotherRasterTypeAreRefused)
+{
+    const Bytes texture = OneTextureDictionary(8, 1, 0, 64);
+    ReadStream good(texture.Data());
+    RwTexDictionary* read = RwTexDictionaryStreamRead(good);
+    ASSERT_NE(read, nullptr);
+    RwTexDictionaryDestroy(read);
+    for (uint8_t type :
+         {rwRASTERTYPENORMAL, rwRASTERTYPEZBUFFER, rwRASTERTYPECAMERA, rwRASTERTYPECAMERATEXTURE})
+    {
+        for (uint8_t levels : {0, 1})
+        {
+            const Bytes file = OneTextureDictionary(8, levels, 0, 64, 1, Bytes(), type);
+            ReadStream in(file.Data());
+            const size_t before = LiveAllocations();
+            EXPECT_EQ(RwTexDictionaryStreamRead(in), nullptr)
+                << "type " << int{type} << ", levels " << int{levels};
+            EXPECT_EQ(LiveAllocations(), before) << "type " << int{type};
+        }
+    }
+}
+
 TEST_F(AssetsTextureStreamTest, SpoiledDictionariesNeverCrashOrLeak)
 {
     RwTexDictionary* dict = RwTexDictionaryCreate();
