@@ -14,6 +14,7 @@
 #include "assets/light_stream.h"
 #include "assets/stream_plugins.h"
 #include "tests/fuzz/fuzz_quiet.h"
+#include "tests/fuzz/fuzz_round_trip.h"
 
 namespace
 {
@@ -118,21 +119,10 @@ void RoundTrip(RpClump* clump)
     const RwInt32 size = RpClumpStreamGetSize(clump);
     if (size <= 0)
         return; // a clump without frame has no stored form
-    RwMemory written = {nullptr, 0};
-    RwStream* out = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &written);
-    if (!out)
-        abort();
-    const bool wrote = RpClumpStreamWrite(clump, out) != nullptr;
-    RwStreamClose(out, &written);
-    if (!wrote || written.length != static_cast<RwUInt32>(size) + rwCHUNKHEADERSIZE)
-        abort();
-    RwStream* in = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &written);
-    if (!in || !RwStreamFindChunk(in, rwID_CLUMP, nullptr, nullptr))
-        abort();
-    RpClump* copy = RpClumpStreamRead(in);
-    RwStreamClose(in, nullptr);
-    RwFree(written.start);
-    if (!copy || RpClumpGetNumAtomics(copy) != RpClumpGetNumAtomics(clump))
+    RpClump* copy = WriteAndReadBack(
+        rwID_CLUMP, size, [clump](RwStream* out) { return RpClumpStreamWrite(clump, out) != nullptr; },
+        RpClumpStreamRead);
+    if (RpClumpGetNumAtomics(copy) != RpClumpGetNumAtomics(clump))
         abort();
     RpClumpDestroy(copy);
 }

@@ -15,6 +15,7 @@
 #include "app/tennis_app.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/fuzz_quiet.h"
+#include "tests/fuzz/fuzz_round_trip.h"
 #include "tests/fuzz/scratch_folder.h"
 
 namespace
@@ -28,24 +29,10 @@ bool StartEngine()
 // copy back; aborts on any disagreement.
 void RoundTrip(RwTexDictionary* dictionary)
 {
-    const RwInt32 size = RwTexDictionaryStreamGetSize(dictionary);
-    RwMemory written = {nullptr, 0};
-    RwStream* out = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &written);
-    if (!out)
-        abort();
-    const bool wrote = RwTexDictionaryStreamWrite(dictionary, out) != nullptr;
-    RwStreamClose(out, &written);
-    if (!wrote || written.length != static_cast<RwUInt32>(size) + rwCHUNKHEADERSIZE)
-        abort();
-    RwStream* in = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &written);
-    if (!in || !RwStreamFindChunk(in, rwID_TEXDICTIONARY, nullptr, nullptr))
-        abort();
-    RwTexDictionary* copy = RwTexDictionaryStreamRead(in);
-    RwStreamClose(in, nullptr);
-    RwFree(written.start);
-    if (!copy)
-        abort();
-    DestroyTexDictionary(copy);
+    DestroyTexDictionary(WriteAndReadBack(
+        rwID_TEXDICTIONARY, RwTexDictionaryStreamGetSize(dictionary),
+        [dictionary](RwStream* out) { return RwTexDictionaryStreamWrite(dictionary, out) != nullptr; },
+        RwTexDictionaryStreamRead));
 }
 } // namespace
 
