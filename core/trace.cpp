@@ -118,8 +118,7 @@ void TraceOpenLogFile()
         gc_TraceSettings.m_LogFile = os::OpenFile(s_LogFileName, "w");
     }
     Trace(-1, TRACE_GENERAL, "Vantor Velloria (PC) - opened log file.\n");
-    Trace(-1, TRACE_GENERAL, "TENNIS_PC_VERSION: %s    TENNIS_BUILD_DATE: %s\n", "1.0.000",
-          "May 27 2002 12:23:51");
+    Trace(-1, TRACE_GENERAL, "TENNIS_PC_VERSION: %s    TENNIS_BUILD_DATE: %s\n", "1.0.000", "May 27 2002 12:23:51");
     Trace(-1, TRACE_GENERAL, "Computer name: %s\n", computer.c_str());
     const time_t now = time(nullptr);
     struct tm local;
@@ -172,18 +171,15 @@ void TraceSetLevelFromCommandLine(const char* lowerCommandLine)
         gc_TraceSettings.m_Level = 0;
         break;
     case '2':
-        Trace(-1, TRACE_GENERAL,
-              "traceverbositylevel=2 - Setting trace level to 4 (horrendously verbose!).\n");
+        Trace(-1, TRACE_GENERAL, "traceverbositylevel=2 - Setting trace level to 4 (horrendously verbose!).\n");
         gc_TraceSettings.m_Level = 4;
         break;
     case '3':
-        Trace(-1, TRACE_GENERAL,
-              "traceverbositylevel=3 - Setting trace level to 8 (horrendously verbose!).\n");
+        Trace(-1, TRACE_GENERAL, "traceverbositylevel=3 - Setting trace level to 8 (horrendously verbose!).\n");
         gc_TraceSettings.m_Level = 8;
         break;
     case '4':
-        Trace(-1, TRACE_GENERAL,
-              "traceverbositylevel=4 - Setting trace level to 16 (horrendously verbose!).\n");
+        Trace(-1, TRACE_GENERAL, "traceverbositylevel=4 - Setting trace level to 16 (horrendously verbose!).\n");
         gc_TraceSettings.m_Level = 16;
         break;
     default:
@@ -206,8 +202,7 @@ void TraceSetSecondFile(const char* fileName)
             fclose(gc_TraceSettings.m_SecondFile);
             gc_TraceSettings.m_SecondFile = nullptr;
         }
-        rt::CopyBounded(gc_TraceSettings.m_SecondFileName, sizeof gc_TraceSettings.m_SecondFileName,
-                        fileName);
+        rt::CopyBounded(gc_TraceSettings.m_SecondFileName, sizeof gc_TraceSettings.m_SecondFileName, fileName);
         gc_TraceSettings.m_SecondFileWanted = true;
     }
     Trace(0, TRACE_APP, "Logging to file '%s'\n", fileName);

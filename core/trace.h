@@ -31,7 +31,7 @@ struct CTraceSettings
 {
     int32_t m_Level = -1;
     uint32_t m_Mask = 0xFFFFFFFFu;
-    bool m_SecondFileWanted = false;  // "-log" given
+    bool m_SecondFileWanted = false; // "-log" given
     bool m_SecondFileAllowed = false; // the application's engine is up
     char m_SecondFileName[260] = {};
     FILE* m_SecondFile = nullptr;
