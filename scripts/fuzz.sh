@@ -72,9 +72,11 @@ extract() {
     local archive="$1" pattern="$2" folder="$3" largest="$4" most="$5" prefix="${6:-}"
     mkdir -p "$folder"
     local listing
-    listing=$("$paklist" "$archive" | awk -v p="$pattern" -v max="$largest" \
-        'BEGIN { IGNORECASE = 1 } { path = $0; sub(/^ *[0-9]+ +[0-9]+ /, "", path) }
-         toupper(path) ~ toupper(p) && $1 <= max && $1 > 0 { print $1, $2, path }')
+    # The pattern goes through the environment: -v would take its
+    # backslashes as escapes.
+    listing=$("$paklist" "$archive" | PATTERN="$pattern" awk -v max="$largest" \
+        'BEGIN { p = toupper(ENVIRON["PATTERN"]) } { path = $0; sub(/^ *[0-9]+ +[0-9]+ /, "", path) }
+         toupper(path) ~ p && $1 <= max && $1 > 0 { print $1, $2, path }')
     local count step=1 i=0
     count=$(grep -c . <<<"$listing" || true)
     ((count == 0)) && return 0
@@ -112,8 +114,8 @@ make_seeds() {
     local pak="$data/DATAPC.PAK" sfx="$data/VOZA/AUDIO_SFX.PAK"
     case "$target" in
     pak_file_fuzz)
-        extract "$pak" '^SCRIPTS\\.*\.INF$' "$scratch/pak/one" 4096 4
-        extract "$pak" '^CHARS\\.*\.INF$' "$scratch/pak/two/CHARS" 4096 3
+        extract "$pak" '\.SPL$' "$scratch/pak/one" 2048 4
+        extract "$pak" '\.INF$' "$scratch/pak/two/CHARS" 8192 3
         extract "$pak" '\.SPL$' "$scratch/pak/two/ARENAS/SPL" 2048 3
         "$pakbuild" "$out/flat.pak" "$scratch/pak/one" >/dev/null
         "$pakbuild" "$out/tree.pak" "$scratch/pak/two" >/dev/null
