@@ -374,7 +374,11 @@ void CTournament::NextMatch()
     AdvanceWinners(16, 24);
     AdvanceWinners(24, 28);
     AdvanceWinners(28, 30);
-    state.m_Round = static_cast<uint8_t>(RoundOfMatch(state.m_Match));
+    for (int32_t start : kRoundStarts)
+    {
+        if (state.m_Match == start)
+            ++state.m_Round;
+    }
     const CTournamentMatch& match = GetCurrentMatchRecord();
     if ((match.m_SideA & match.m_PartnerA & match.m_SideB & match.m_PartnerB & TOURNAMENT_COMPUTER) != 0)
         DecideComputerMatch(match);
