@@ -219,6 +219,15 @@ RwBool _rwD3D8NativeTextureRead(RwStream* stream, RwTexture** textureOut, RwInt3
                        record.compression);
         return 0;
     }
+    // A dictionary holds textures: a raster of another type (a camera's colour
+    // or depth buffer, a plain raster) cannot be drawn, locked or written as
+    // one.
+    if (record.type != rwRASTERTYPETEXTURE)
+    {
+        _rwErrorReport(kReadFunction, 0, E_RW_READ, "texture \"%s\" has raster type %d, not a texture's",
+                       record.name, record.type);
+        return 0;
+    }
     uint64_t levelBytes = StoredLevelBytes(record.format, record.compression, record.width, record.height);
     uint64_t needed = PaletteBytes(record.format) + (record.numLevels > 0 ? 4 + levelBytes : 0);
     if (record.width == 0 || record.height == 0 || levelBytes == 0 || needed > remaining)

@@ -73,6 +73,8 @@ void Trace(int32_t level, uint32_t mask, const char* format, ...)
 
 void TraceWarning(const char* format, ...)
 {
+    if (gc_TraceSettings.m_Level <= TRACE_LEVEL_SILENT)
+        return;
     va_list args;
     va_start(args, format);
     const CLine line(format, args);

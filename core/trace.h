@@ -7,6 +7,8 @@
 // error only when asked for (os::OutputDebugString).
 //
 // Levels: -1 always, 0 diagnostics, 1 and 5 detail, 10 method entry and exit.
+// A trace level of TRACE_LEVEL_SILENT writes nothing at all, warnings
+// included (the fuzz targets run so).
 // Channels: 0x1 animated characters, 0x2 ball, 0x4 cameras, 0x8 character
 // files, 0x10 model registry, 0x20 collision, 0x40 commentator, 0x80 court,
 // 0x200 kit errors, 0x800 match rules, 0x1000 application, 0x4000 net,
@@ -23,6 +25,7 @@
 inline constexpr uint32_t TRACE_GENERAL = 0x80000000u;
 inline constexpr uint32_t TRACE_APP = 0x1000u;
 inline constexpr size_t TRACE_LINE_SIZE = 1024; // text of at most 1023 characters
+inline constexpr int32_t TRACE_LEVEL_SILENT = -2;
 
 struct CTraceSettings
 {
@@ -40,7 +43,8 @@ extern constinit CTraceSettings gc_TraceSettings;
 
 void Trace(int32_t level, uint32_t mask, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // A warning or an error for the person at the terminal: written to the log
-// files like a line of level -1 and to standard error, always.
+// files like a line of level -1 and to standard error, always (unless the
+// trace level is TRACE_LEVEL_SILENT).
 void TraceWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Debugger output only; each call formats into a buffer of its own.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/rt/rt.h"
 
@@ -416,24 +417,23 @@ CMenuVariable* CMenuObject::DeclareVariable(const char* name, MenuValueType type
         }
         handler->m_DeclaredCells += cells;
     }
-    return m_Variables.Register(std::make_unique<CMenuVariable>(name, type, cells));
+    // The list keeps its first variable first and puts each later one
+    // straight after it: a name is found as the first variable when that
+    // has it, else as its newest.
+    const CMenuVariable* first = m_Variables.First();
+    const bool firstHasName = first && first->GetName() && name && std::strcmp(first->GetName(), name) == 0;
+    CMenuVariable* added = m_Variables.Register(std::make_unique<CMenuVariable>(name, type, cells));
+    if (added->GetName() && !firstHasName)
+    {
+        m_VariableIndex[added->GetName()] = added;
+    }
+    return added;
 }
 
 CMenuVariable* CMenuObject::FindOwnVariable(const char* name)
 {
-    for (CMenuVariable* variable : m_Variables)
-    {
-        const char* variableName = variable->GetName();
-        if (!variableName)
-        {
-            return nullptr;
-        }
-        if (std::strcmp(variableName, name) == 0)
-        {
-            return variable;
-        }
-    }
-    return nullptr;
+    const auto found = m_VariableIndex.find(std::string_view(name));
+    return found == m_VariableIndex.end() ? nullptr : found->second;
 }
 
 CMenuVariable* CMenuObject::FindVariable(const char* reference)

@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "frontend/menu_node.h"
 #include "frontend/menu_script_block.h"
@@ -148,7 +152,11 @@ public:
     // null (logged) once the scripts have declared MENU_MAX_DECLARED_CELLS.
     CMenuVariable* DeclareVariable(const char* name, MenuValueType type, int32_t cellCount);
     // Deletes this object's variables.
-    void FreeVariables() { m_Variables.Clear(); }
+    void FreeVariables()
+    {
+        m_VariableIndex.clear();
+        m_Variables.Clear();
+    }
     // Deletes this object's images.
     void FreeImages();
     // Deletes this object's event blocks and ends any recording.
@@ -265,6 +273,15 @@ private:
     uint32_t m_Kind = MENU_KIND_NONE;
     CMenuObject* m_Owner = nullptr;
     CMenuList<CMenuVariable> m_Variables;
+    // For each name in m_Variables, the variable a walk of the list finds
+    // first: a block that declares a variable each time it runs makes the
+    // list long, and look-ups must not walk it.
+    struct CNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, CMenuVariable*, CNameHash, std::equal_to<>> m_VariableIndex;
     CMenuComponent* m_Component = nullptr;
     MenuText m_Text;
     MenuText m_ImageName;

@@ -22,6 +22,15 @@ constexpr uint32_t TRACE_TOURNAMENT = 0x10000000u;
 // First match of each round after the first; the round rises when the
 // current match reaches one of them.
 constexpr int32_t kRoundStarts[] = {16, 24, 28, TOURNAMENT_FINAL};
+
+// The round of match 0..TOURNAMENT_FINAL.
+int32_t RoundOfMatch(int32_t match)
+{
+    int32_t round = 0;
+    for (int32_t start : kRoundStarts)
+        round += match >= start ? 1 : 0;
+    return round;
+}
 // String defines of the round names, by round.
 constexpr const char* kRoundDefines[TOURNAMENT_LAST_ROUND + 1] = {"CROUND0", "CROUND1", "CQUARTER", "CSEMI",
                                                                   "CFINAL"};
@@ -511,10 +520,10 @@ bool CTournament::ReadBlock(const uint8_t* block, CTournamentState* state)
     const char* field = nullptr;
     if (state->m_Tournament >= TOURNAMENT_COUNT)
         field = "tournament";
-    else if (state->m_Round > TOURNAMENT_LAST_ROUND)
-        field = "round";
     else if (state->m_Match > TOURNAMENT_FINAL)
         field = "match";
+    else if (state->m_Round != RoundOfMatch(state->m_Match))
+        field = "round"; // a later match would take it past the final's
     else if (!sidesValid)
         field = "draw";
     else if (state->m_SetsPerMatch < 1 || state->m_SetsPerMatch > 5)

@@ -354,6 +354,30 @@ namespace
 
 // Spoils bytes of a good dictionary at random (a fixed seed): every read
 // ends cleanly and leaves nothing behind.
+// A texture whose raster came out as a depth buffer could not be locked,
+// drawn or written again.
+TEST_F(AssetsTextureStreamTest, TexturesOfAnotherRasterTypeAreRefused)
+{
+    const Bytes texture = OneTextureDictionary(8, 1, 0, 64);
+    ReadStream good(texture.Data());
+    RwTexDictionary* read = RwTexDictionaryStreamRead(good);
+    ASSERT_NE(read, nullptr);
+    RwTexDictionaryDestroy(read);
+    for (uint8_t type :
+         {rwRASTERTYPENORMAL, rwRASTERTYPEZBUFFER, rwRASTERTYPECAMERA, rwRASTERTYPECAMERATEXTURE})
+    {
+        for (uint8_t levels : {0, 1})
+        {
+            const Bytes file = OneTextureDictionary(8, levels, 0, 64, 1, Bytes(), type);
+            ReadStream in(file.Data());
+            const size_t before = LiveAllocations();
+            EXPECT_EQ(RwTexDictionaryStreamRead(in), nullptr)
+                << "type " << int{type} << ", levels " << int{levels};
+            EXPECT_EQ(LiveAllocations(), before) << "type " << int{type};
+        }
+    }
+}
+
 TEST_F(AssetsTextureStreamTest, SpoiledDictionariesNeverCrashOrLeak)
 {
     RwTexDictionary* dict = RwTexDictionaryCreate();

@@ -138,6 +138,18 @@ TEST_F(AppTraceTest, DebuggerOutputReachesStandardErrorOnlyWhenAsked)
     os::SetDebugOutputShown(shown);
 }
 
+TEST_F(AppTraceTest, SilentLevelWritesNothingNotEvenWarnings)
+{
+    const int32_t level = gc_TraceSettings.m_Level;
+    gc_TraceSettings.m_Level = TRACE_LEVEL_SILENT;
+    testing::internal::CaptureStderr();
+    Trace(-1, 0x1, "a line\n");
+    TraceWarning("a warning\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Logged(), "");
+    gc_TraceSettings.m_Level = level;
+}
+
 TEST_F(AppTraceTest, SecondFileOnlyWhileTheEngineIsUp)
 {
     char path[] = "/tmp/vantor_second_XXXXXX";

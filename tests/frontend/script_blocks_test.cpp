@@ -115,6 +115,16 @@ TEST_F(FrontendScriptBlockTest, NestedSwitchReplacesTheSwitchValue)
     EXPECT_EQ(Int("OUT"), 11);
 }
 
+// Each pass declares one more V in the object's list; the look-ups of I and
+// LAST pass that list on their way to the globals and must not walk it (a
+// walk made this loop take minutes).
+TEST_F(FrontendScriptBlockTest, ALoopThatDeclaresEachPassKeepsFindingItsVariables)
+{
+    RunBody("INT I\nINT LAST", "FOR I 1 40000 1\nINT V\nSET V, I\nSET LAST, V\nNEXT\n");
+    EXPECT_EQ(Int("LAST"), 40000);
+    EXPECT_EQ(Int("I"), 40000);
+}
+
 TEST_F(FrontendScriptBlockTest, ForRunsItsBodyAndLeavesTheLastValue)
 {
     RunBody("INT I\nINT SUM\nINT PASSES", "FOR I 1 3 1\nADD SUM, I\nADD PASSES, 1\nNEXT\nADD SUM, 100\n");

@@ -17,15 +17,13 @@
 #include "assets/stream_plugins.h"
 #include "assets/world_stream.h"
 #include "platform/kit/kit.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 
-void Quiet(RwDebugType, const RwChar*) {}
-
 bool StartEngine()
 {
-    RwDebugSetHandler(Quiet);
     return RwEngineInit(nullptr, 0, 0) && RpWorldPluginAttach() && RpSkinPluginAttach() &&
            RpSplinePluginAttach() && RpCollisionPluginAttach() && RpMatFXPluginAttach() &&
            RpHAnimPluginAttach() && RpLODAtomicPluginAttach() && AttachStreamPlugins() &&
@@ -82,6 +80,12 @@ void ReadOne(uint8_t kind, RwStream* stream)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -15,12 +15,13 @@
 #include "tools/camscript/camera_script_writer.h"
 #include "tools/pak/pak_builder.h"
 #include "tests/fuzz/scratch_folder.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 const std::string& ArchivePath()
 {
-    static const std::string path = ScratchFolder("/tmp/vantor_camera_fuzz_XXXXXX") + "/DATAPC.PAK";
+    static const std::string path = ScratchFolder("vantor_camera_fuzz_XXXXXX") + "/DATAPC.PAK";
     return path;
 }
 
@@ -98,6 +99,12 @@ struct CKit
     CQuietServices m_Services;
 };
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,20 +7,24 @@
 #include "assets/char_file.h"
 #include "assets/stream_plugins.h"
 #include "platform/kit/kit.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 
-void Quiet(RwDebugType, const RwChar*) {}
-
 bool StartEngine()
 {
-    RwDebugSetHandler(Quiet);
     return RwEngineInit(nullptr, 0, 0) && RpSplinePluginAttach() && AttachStreamPlugins() &&
            RwEngineOpen(nullptr) && RwEngineStart();
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

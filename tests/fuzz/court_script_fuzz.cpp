@@ -19,27 +19,16 @@
 #include "court/court.h"
 #include "tools/arena/arena_writer.h"
 #include "tools/pak/pak_builder.h"
+#include "tests/fuzz/fuzz_quiet.h"
+#include "tests/fuzz/scratch_folder.h"
 
 namespace
 {
-
-void Quiet(RwDebugType, const RwChar*) {}
-
-std::string MakeScratch(const char* pattern)
-{
-    std::string path = std::string("/tmp/") + pattern;
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        abort();
-    close(fd);
-    return path;
-}
 
 // The kit as the game starts it, and the test arena in an archive builder.
 const pak::PakBuilder& Start()
 {
     static pak::PakBuilder base;
-    RwDebugSetHandler(Quiet);
     CTennisApp* app = GetTennisApp();
     if (!app || !RwEngineInit(nullptr, 0, 0) || !app->PluginAttach() || !RwEngineOpen(nullptr) ||
         !RwEngineStart())
@@ -56,10 +45,16 @@ const pak::PakBuilder& Start()
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const pak::PakBuilder& s_Base = Start();
-    static const std::string s_Archive = MakeScratch("vantor_court_fuzz_XXXXXX");
+    static const std::string s_Archive = ScratchFolder("vantor_court_fuzz_XXXXXX") + "/DATAPC.PAK";
     if (size == 0)
         return 0;
     pak::PakBuilder builder = s_Base;

@@ -9,17 +9,17 @@
 #include <string>
 
 #include "platform/os/os.h"
-#include "core/trace.h"
 #include "app/game_saves.h"
 #include "match/tournament.h"
 #include "tests/fuzz/scratch_folder.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 // The scratch folder with its "Saves" folder.
 const std::string& Folder()
 {
-    const std::string& folder = ScratchFolder("/tmp/vantor_save_fuzz_XXXXXX");
+    const std::string& folder = ScratchFolder("vantor_save_fuzz_XXXXXX");
     if (!os::MakeDirectory((folder + "/Saves").c_str()))
         abort();
     return folder;
@@ -28,7 +28,7 @@ const std::string& Folder()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    gc_TraceSettings.m_Level = -2; // every game line quiet
+    QuietLogs();
     return 0;
 }
 

@@ -1,7 +1,5 @@
 // libFuzzer target: any bytes as an INF script, read through the main
 // archive. Every word must stay within its buffer and every loop must end.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,25 +8,25 @@
 #include "core/inf_file.h"
 #include "core/pak_file.h"
 #include "tools/pak/pak_builder.h"
+#include "tests/fuzz/scratch_folder.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 const std::string& ScratchPath()
 {
-    static const std::string path = []
-    {
-        char pattern[] = "/tmp/vantor_inf_fuzz_XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd < 0)
-            abort();
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const std::string path = ScratchFolder("vantor_inf_fuzz_XXXXXX") + "/SCRIPT.PAK";
     return path;
 }
 
 const CInfCommand COMMANDS[] = {{0, "COURT"}, {1, "NAME"}, {2, "YES"}, {INF_END_OF_TABLE, nullptr}};
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,8 +2,6 @@
 // archive as a script, a component file and a string define file. Every
 // reader must refuse what it cannot read without reading or writing out of
 // bounds, leaking or hanging; the front end is emptied after each run.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,23 +9,23 @@
 #include "core/pak_file.h"
 #include "frontend/menu_script_handler.h"
 #include "tools/pak/pak_builder.h"
+#include "tests/fuzz/scratch_folder.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 const std::string& ScratchPath()
 {
-    static const std::string path = []
-    {
-        char pattern[] = "/tmp/vantor_menu_fuzz_XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd < 0)
-            abort();
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const std::string path = ScratchFolder("vantor_menu_fuzz_XXXXXX") + "/DATAPC.PAK";
     return path;
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,6 +7,13 @@
 #include <vector>
 
 #include "platform/movie/movie.h"
+#include "tests/fuzz/fuzz_quiet.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,29 +1,27 @@
 // libFuzzer target: any bytes as an archive. Open must refuse or accept them
 // without reading out of bounds, and every walk and read must end.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/pak_file.h"
+#include "tests/fuzz/scratch_folder.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 const std::string& ScratchPath()
 {
-    static const std::string path = []
-    {
-        char pattern[] = "/tmp/vantor_pak_fuzz_XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd < 0)
-            abort();
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const std::string path = ScratchFolder("vantor_pak_fuzz_XXXXXX") + "/DATAPC.PAK";
     return path;
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

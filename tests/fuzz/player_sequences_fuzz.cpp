@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "core/pak_file.h"
-#include "core/trace.h"
 #include "player/player_sequences.h"
 #include "tests/fuzz/scratch_folder.h"
 #include "tools/pak/pak_builder.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    gc_TraceSettings.m_Level = -2; // every game line quiet
+    QuietLogs();
     return 0;
 }
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* split = static_cast<const uint8_t*>(memchr(data, 0, size));
     const std::vector<uint8_t> sequences(data, split ? split : data + size);
     const std::vector<uint8_t> shots(split ? split + 1 : data, data + size);
-    const std::string path = ScratchFolder("/tmp/vantor_plseq_fuzz_XXXXXX") + "/DATAPC.PAK";
+    const std::string path = ScratchFolder("vantor_plseq_fuzz_XXXXXX") + "/DATAPC.PAK";
     pak::PakBuilder builder;
     if (!builder.AddFile("CHARS\\PLSEQ.INF", sequences) || !builder.AddFile("CHARS\\SHOTS.INF", shots) ||
         !builder.Write(path) || !gc_PakFile.Open(path.c_str()))

@@ -11,10 +11,17 @@
 #include "court/scoreboard.h"
 #include "tests/fuzz/scratch_folder.h"
 #include "tools/pak/pak_builder.h"
+#include "tests/fuzz/fuzz_quiet.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string s_Archive = ScratchFolder("/tmp/vantor_score_ani_fuzz_XXXXXX") + "/DATAPC.PAK";
+    static const std::string s_Archive = ScratchFolder("vantor_score_ani_fuzz_XXXXXX") + "/DATAPC.PAK";
     pak::PakBuilder builder;
     if (!builder.AddFile("SCORE.ANI", std::vector<uint8_t>(data, data + size)) || !builder.Write(s_Archive) ||
         !gc_PakFile.Open(s_Archive.c_str()))

@@ -9,22 +9,22 @@
 #include <string>
 
 #include "platform/os/os.h"
-#include "core/trace.h"
 #include "app/game_saves.h"
 #include "match/game_state.h"
 #include "tests/fuzz/scratch_folder.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace
 {
 const std::string& Folder()
 {
-    return ScratchFolder("/tmp/vantor_settings_fuzz_XXXXXX");
+    return ScratchFolder("vantor_settings_fuzz_XXXXXX");
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    gc_TraceSettings.m_Level = -2; // every game line quiet
+    QuietLogs();
     return 0;
 }
 

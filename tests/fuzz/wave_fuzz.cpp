@@ -5,6 +5,13 @@
 #include <cstdlib>
 
 #include "sound/pc_wave_reader.h"
+#include "tests/fuzz/fuzz_quiet.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietLogs();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

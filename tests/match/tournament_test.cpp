@@ -343,7 +343,11 @@ TEST_F(CTournamentTest, ADamagedBlockIsRefusedAndChangesNothing)
     } cases[] = {
         {1, 10, "tournament"},
         {2, 5, "round"},
+        {2, 1, "round"},
+        {2, 4, "round"},
         {3, 31, "match"},
+        {3, 16, "round"},
+        {3, 30, "round"},
         {2920, 0xBF, "draw"},
         {2921, 0x60, "draw"},
         {2920 + 4 * 31 * 9 + 4 * 30 + 2, 0x20, "draw"},
