@@ -90,6 +90,17 @@ void SetNumberedVariable(const char* stem, int32_t number, const char* text)
     rt::FormatBounded(name, sizeof name, "%s%d", stem, number);
     gc_Frontend.SetVariableString(name, text);
 }
+
+// The court's row in the court list (COURTID), -1 for a name not in it.
+int32_t CourtRow(const char* court)
+{
+    for (int32_t row = 0; row < APP_NUM_COURTS; ++row)
+    {
+        if (court && rt::StrICmp(court, APP_COURT_NAMES[row]) == 0)
+            return row;
+    }
+    return -1;
+}
 } // namespace
 
 void CTennisApp::SetGamePlayers(int16_t pad1, int16_t slot1, int16_t pad2, int16_t slot2, int16_t pad3,
@@ -500,13 +511,7 @@ void CTennisApp::StartGame()
 
     CreatePlayers();
 
-    int32_t courtId = -1;
-    for (int32_t row = 0; row < APP_NUM_COURTS && courtId < 0; ++row)
-    {
-        if (rt::StrICmp(court, APP_COURT_NAMES[row]) == 0)
-            courtId = row;
-    }
-    gc_Frontend.SetVariableInt("COURTID", courtId);
+    gc_Frontend.SetVariableInt("COURTID", CourtRow(court));
     gc_Frontend.SetVariableString("ARCADEPLAYERNAME1", GetPlayerRecord(m_SelectedPlayers[0]).m_Name);
     gc_Frontend.SetVariableString("ARCADEPLAYERNAME2", GetPlayerRecord(m_SelectedPlayers[1]).m_Name);
 
@@ -750,8 +755,12 @@ void CTennisApp::SetupArcadeIntro(int32_t /*totalBytes*/)
     if (doubles)
         gc_Frontend.SetVariableInt("ARCADEHUMANPARTNER", m_GamePlayerPads[1] != -1 ? 1 : 0);
 
+    // The introduction's court globe aims at the round's court.
     if (round >= 1 && round <= LAST_ARCADE_ROUND)
+    {
         gc_Frontend.SetVariableString("COURTNAME", ARCADE_COURTS[round - 1]);
+        gc_Frontend.SetVariableInt("COURTID", CourtRow(ARCADE_COURTS[round - 1]));
+    }
     else
         Trace(0, TRACE_APP, "Arcade round %d is outside 1..%d: the court stays as it is\n", round,
               LAST_ARCADE_ROUND);

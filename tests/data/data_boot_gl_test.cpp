@@ -29,9 +29,12 @@
 #include "camera/camera.h"
 #include "camera/camera_block.h"
 #include "frontend/face_select_screen.h"
+#include "frontend/globe_screen.h"
 #include "frontend/menu_custom.h"
 #include "frontend/menu_player.h"
 #include "frontend/menu_script_handler.h"
+#include "frontend/menu_selector.h"
+#include "frontend/menu_tables.h"
 #include "frontend/menu_variable.h"
 #include "frontend/season_screen_state.h"
 #include "match/tournament.h"
@@ -630,6 +633,30 @@ TEST_F(DataSetUpGlTest, PracticeHandsOverInGameModeOne)
     ExpectCleanLog(trace.Take());
 }
 
+// The court globe of an arcade introduction page aims at the court: the
+// globe's turn and the country selector at the court's globe item.
+void ExpectIntroGlobeAt(const char* page, const char* courtName)
+{
+    EXPECT_STREQ(gc_Frontend.GetVariableString("COURTNAME"), courtName);
+    const int32_t court = gc_Frontend.GetVariableInt("COURTID");
+    ASSERT_GE(court, 0);
+    EXPECT_STREQ(MENU_COURTS[court].courtName, courtName);
+    CMenuPage* intro = gc_Frontend.FindPage(page);
+    ASSERT_NE(intro, nullptr);
+    auto* globe = static_cast<CMenuCustom*>(intro->FindChild("COURTGLOBE"));
+    ASSERT_NE(globe, nullptr);
+    ASSERT_EQ(globe->GetScreenId(), 11); // the court globe
+    const auto* screen = static_cast<const CCourtGlobeScreen*>(globe->GetScreen());
+    ASSERT_NE(screen, nullptr);
+    const int32_t item = CourtGlobeItem(court);
+    ASSERT_GE(item, 0);
+    EXPECT_FLOAT_EQ(screen->GetState().targetX, MENU_GLOBE_ITEMS[item].restX + 3.0f);
+    EXPECT_FLOAT_EQ(screen->GetState().targetY, MENU_GLOBE_ITEMS[item].restY - 20.0f);
+    const auto* select = static_cast<CMenuSelector*>(intro->FindChild("COUNTRYSELECT"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetCurrentSelection(), item);
+}
+
 TEST_F(DataSetUpGlTest, ArcadeSinglesSetsItsOwnLineUpAndChoosesOneFace)
 {
     CCapturedTrace trace;
@@ -652,6 +679,47 @@ TEST_F(DataSetUpGlTest, ArcadeSinglesSetsItsOwnLineUpAndChoosesOneFace)
     Frame({KEY_ENTER});
     ExpectHandOver(3);
     EXPECT_EQ(m_App->m_SelectedPlayers[1], -1); // the rounds draw the opponents
+
+    // The first round's introduction, up while the match loads: its court
+    // globe turned to the round's court.
+    Frame();
+    EXPECT_TRUE(gc_GameState.IsInMatch());
+    ExpectIntroGlobeAt("ARCADMENUSINGLES", "ENGLAND");
+    ExpectCleanLog(trace.Take());
+}
+
+// The arcade introductions, singles and doubles, as a round's load shows
+// them: the court globe turned to the round's court, the names beside it.
+TEST_F(DataSetUpGlTest, TheArcadeIntroductionsTurnTheCourtGlobeToTheRoundsCourt)
+{
+    CCapturedTrace trace;
+    BootToTheMainPage();
+    struct Case
+    {
+        int32_t doubles, round;
+        const char* page;
+        const char* court;
+    };
+    for (const Case& c : {Case{0, 4, "ARCADMENUSINGLES", "AUSIE"}, Case{1, 2, "ARCADEMENUDOUBLES", "USA"}})
+    {
+        SCOPED_TRACE(c.page);
+        gc_Frontend.SetVariableInt("GAMEMODE", 3);
+        gc_Frontend.SetVariableInt("ARCADEMODE", c.doubles);
+        gc_Frontend.SetVariableInt("ARCADEROUND", c.round);
+        m_App->SetGamePlayers(0, 0, c.doubles ? 0 : -1, c.doubles ? 1 : 3, -1, 2, -1, 3);
+        m_App->m_LoadingScreenUp = false;
+        m_App->SetupArcadeIntro(0);
+        RunUntilPage(c.page, 10, 60);
+        Screenshot(std::string("setup_arcade_intro_") + c.court);
+        ExpectIntroGlobeAt(c.page, c.court);
+        // The globe, blue and lit, right of the middle.
+        EXPECT_GT(Count(430, 150, 580, 300, [](datamake::Rgba p) { return p.b > 60 && p.b > p.r + 30; }),
+                  6000)
+            << "no globe";
+        // The names keep clear of it.
+        EXPECT_EQ(Count(240, 150, 420, 300, [](datamake::Rgba p) { return p.b > 60 && p.b > p.r + 30; }), 0);
+    }
+    m_App->m_LoadingScreenUp = false;
     ExpectCleanLog(trace.Take());
 }
 
