@@ -5,7 +5,11 @@
 #include <new>
 #include <unordered_set>
 
+#include <mutex>
+
 #include <sanitizer/common_interface_defs.h>
+
+#include "core/allocator.h"
 
 namespace testsupport
 {
@@ -40,6 +44,7 @@ bool ShouldFail()
 // through operator new and must not count.
 void NoteKitBlock(void* block, bool live)
 {
+    std::lock_guard<os::RecursiveMutex> lock(GetHeapLock());
     t_InBookkeeping = true;
     if (!s_KitBlocks)
         s_KitBlocks = new std::unordered_set<void*>;
@@ -145,6 +150,28 @@ uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t 
 }
 
 } // namespace testsupport
+
+// The test program's game heap: the kit's table, so the script reader and
+// everything else that takes blocks from GameMalloc count and fail with it.
+void* GameMalloc(size_t size)
+{
+    return testsupport::kFailingMemory.rwmalloc(size);
+}
+
+void* GameCalloc(size_t count, size_t size)
+{
+    return testsupport::kFailingMemory.rwcalloc(count, size);
+}
+
+void* GameRealloc(void* pointer, size_t size)
+{
+    return testsupport::kFailingMemory.rwrealloc(pointer, size);
+}
+
+void GameFree(void* pointer)
+{
+    testsupport::kFailingMemory.rwfree(pointer);
+}
 
 // The test program's operator new and delete: zero-filled blocks, as the
 // game's, counted, and failing when armed.

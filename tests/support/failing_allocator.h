@@ -1,7 +1,8 @@
 // Allocation failure on demand, for tests that make the k-th allocation of a
 // reader fail for every k. Linking failing_allocator.cpp puts a counting
 // operator new and delete in place of the program's; kFailingMemory is a
-// memory table for the kit that counts with it. Only allocations on the
+// memory table for the kit that counts with it, and the game heap's four calls
+// (GameMalloc and the rest) go through that table too. Only allocations on the
 // thread that armed the failure count.
 #pragma once
 
@@ -22,7 +23,8 @@ void ArmAllocationFailure(uint64_t k);
 // Stops counting; returns whether the armed allocation failed.
 bool DisarmAllocationFailure();
 
-// Blocks handed out by operator new, or by kFailingMemory, and not released.
+// Blocks handed out by operator new, or by kFailingMemory (the game heap
+// included), and not released.
 uint64_t LiveNewBlocks();
 uint64_t LiveKitBlocks();
 
