@@ -41,7 +41,8 @@ bool ShouldFail()
 }
 
 // The kit's table keeps a set of its blocks; the set's own allocations go
-// through operator new and must not count.
+// through operator new and must neither fail nor count (the set is made on
+// the first block and never freed).
 void NoteKitBlock(void* block, bool live)
 {
     std::lock_guard<os::RecursiveMutex> lock(GetHeapLock());
@@ -182,7 +183,8 @@ void* operator new(size_t size)
     void* block = calloc(1, size ? size : 1);
     if (!block)
         throw std::bad_alloc();
-    ++testsupport::s_LiveNew;
+    if (!testsupport::t_InBookkeeping)
+        ++testsupport::s_LiveNew;
     return block;
 }
 
@@ -191,7 +193,7 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept
     if (testsupport::ShouldFail())
         return nullptr;
     void* block = calloc(1, size ? size : 1);
-    if (block)
+    if (block && !testsupport::t_InBookkeeping)
         ++testsupport::s_LiveNew;
     return block;
 }
@@ -208,7 +210,7 @@ void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
 
 void operator delete(void* block) noexcept
 {
-    if (block)
+    if (block && !testsupport::t_InBookkeeping)
         --testsupport::s_LiveNew;
     free(block);
 }
