@@ -124,7 +124,7 @@ uint64_t LiveKitBlocks()
     return s_KitBlocks ? s_KitBlocks->size() : 0;
 }
 
-uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit)
+uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit, bool mayGoOn)
 {
     uint64_t failures = 0;
     for (uint64_t k = 1; k <= limit; ++k)
@@ -141,7 +141,8 @@ uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t 
             EXPECT_TRUE(ok) << "with all " << k - 1 << " allocations given";
             return failures;
         }
-        EXPECT_FALSE(ok) << "allocation " << k << " failed, yet the read succeeded";
+        if (!mayGoOn)
+            EXPECT_FALSE(ok) << "allocation " << k << " failed, yet the read succeeded";
         ++failures;
         if (testing::Test::HasFailure())
             return failures;

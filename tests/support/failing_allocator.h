@@ -34,7 +34,10 @@ extern const RwMemoryFunctions kFailingMemory;
 // attempt does not reach its k-th allocation, and returns how many attempts
 // met a failure. `attempt` returns whether its read succeeded and releases
 // whatever it made. Every attempt must leave no block of either kind behind;
-// one that met a failure must report failure; the last must succeed.
-uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit = 100000);
+// one that met a failure must report failure, unless `mayGoOn` (a reader
+// that goes on without a part it could not have, as a menu script without a
+// picture it could not load); the last must succeed.
+uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit = 100000,
+                                 bool mayGoOn = false);
 
 } // namespace testsupport
