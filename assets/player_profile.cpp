@@ -1,6 +1,7 @@
 #include "assets/player_profile.h"
 
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "platform/rt/rt.h"
@@ -174,7 +175,8 @@ private:
     // Reads one word and adds its flag from `table` to `flags`; an unknown
     // word is reported as an unknown `what`.
     template <size_t N> void ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, const char* what);
-    void Grow(int32_t capacity);
+    // False, with the roster as it was, when memory runs out.
+    bool Grow(int32_t capacity);
     void EndPlayer();
 
     CInfFile m_Inf;
@@ -211,14 +213,23 @@ void CPlayersInfParser::ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, c
         Trace(0, TRACE_ROSTER, "Unknown %s %s\n", what, word);
 }
 
-void CPlayersInfParser::Grow(int32_t capacity)
+bool CPlayersInfParser::Grow(int32_t capacity)
 {
-    CPlayerProfile* grown = new CPlayerProfile[capacity];
+    CPlayerProfile* grown = nullptr;
+    try
+    {
+        grown = new CPlayerProfile[capacity];
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
     for (int32_t i = 0; i < m_Count; ++i)
         grown[i] = std::move((*m_Roster)[i]);
     delete[] * m_Roster;
     *m_Roster = grown;
     m_Capacity = capacity;
+    return true;
 }
 
 void CPlayersInfParser::EndPlayer()
@@ -274,8 +285,14 @@ int32_t CPlayersInfParser::Parse(const char* path)
             const int32_t capacity = rt::TruncateToInt(m_Inf.GetValue());
             if (capacity > PLAYER_MAX_ROSTER)
                 Trace(0, TRACE_ROSTER, "Bad NUMPLAYERS statement in PLAYERS.INF\n");
-            else if (capacity > m_Capacity)
-                Grow(capacity);
+            else if (capacity > m_Capacity && !Grow(capacity))
+            {
+                // No roster rather than part of one.
+                Trace(0, TRACE_ROSTER, "Out of memory for %d players in PLAYERS.INF\n", capacity);
+                delete[] * m_Roster;
+                *m_Roster = nullptr;
+                return 0;
+            }
             break;
         }
         case PC_NEWPLAYER:

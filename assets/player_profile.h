@@ -92,7 +92,8 @@ public:
 // receives an array made with new[] (null when no NUMPLAYERS came; the
 // caller deletes it with delete[]); the three speeds receive WALKINGSPEED,
 // RUNNINGSPEED and MAXIMUMSPEED when the script sets them. Returns the
-// number of players, 0 for a missing file.
+// number of players; 0, with no roster, for a missing file or when memory
+// runs out.
 int32_t LoadPlayersInf(const char* path, CPlayerProfile** roster, float* walkingSpeed, float* runningSpeed,
                        float* maximumSpeed);
 

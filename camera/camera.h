@@ -156,8 +156,9 @@ public:
     // Views.
     // Reads an arena's camera script ("<arena folder>\CAMERA.INF"): the old
     // views and splines go, the script's are made. False, with everything
-    // but the current views unchanged, when the file cannot be loaded. The
-    // caller's path is not changed.
+    // but the current views unchanged, when the file cannot be loaded; false
+    // with no views and no splines when memory runs out partway. The caller's
+    // path is not changed.
     bool LoadScript(const char* path);
     // Carries out one command of the script being read, reading its own
     // arguments from it.

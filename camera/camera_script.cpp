@@ -3,6 +3,7 @@
 #include "camera/camera.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/trace.h"
 #include "platform/kit/kit.h"
@@ -217,22 +218,33 @@ bool CCamera::LoadScript(const char* path)
     ClearViews();
     ScriptFolder(path, m_SplineFolder, sizeof m_SplineFolder);
     char word[INF_TOKEN_SIZE];
-    while (m_Position < m_Length)
+    try
     {
-        GetToken(word);
-        int32_t id = INF_END_OF_TABLE;
-        for (const CInfCommand* row = CAMERA_COMMANDS; row->m_Id != INF_END_OF_TABLE; ++row)
+        while (m_Position < m_Length)
         {
-            if (strcmp(row->m_Keyword, word) == 0)
+            GetToken(word);
+            int32_t id = INF_END_OF_TABLE;
+            for (const CInfCommand* row = CAMERA_COMMANDS; row->m_Id != INF_END_OF_TABLE; ++row)
             {
-                id = row->m_Id;
-                break;
+                if (strcmp(row->m_Keyword, word) == 0)
+                {
+                    id = row->m_Id;
+                    break;
+                }
             }
+            if (id != INF_END_OF_TABLE)
+                ExecuteCommand(id);
+            else
+                SkipLine();
         }
-        if (id != INF_END_OF_TABLE)
-            ExecuteCommand(id);
-        else
-            SkipLine();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // No views rather than some: a script read in part is no script.
+        Trace(0, TRACE_CAMERA, "Out of memory reading %s\n", path);
+        ClearViews();
+        Unload();
+        return false;
     }
     m_ReadingView = nullptr;
     m_ReadingListView = nullptr;

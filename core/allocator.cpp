@@ -13,27 +13,34 @@ uint8_t* s_CDBuffer = nullptr;
 uint32_t s_CDOffset = 0;
 } // namespace
 
-os::RecursiveMutex& GetHeapLock() { return s_HeapLock; }
+os::RecursiveMutex& GetHeapLock()
+{
+    return s_HeapLock;
+}
 
-void* GameMalloc(size_t size)
+// The four heap calls are weak, as operator new is: a test program may put its
+// own in place (the tests that make the k-th allocation fail). The game pays
+// nothing for it.
+
+[[gnu::weak]] void* GameMalloc(size_t size)
 {
     std::lock_guard<os::RecursiveMutex> lock(s_HeapLock);
     return malloc(size);
 }
 
-void* GameCalloc(size_t count, size_t size)
+[[gnu::weak]] void* GameCalloc(size_t count, size_t size)
 {
     std::lock_guard<os::RecursiveMutex> lock(s_HeapLock);
     return calloc(count, size);
 }
 
-void* GameRealloc(void* pointer, size_t size)
+[[gnu::weak]] void* GameRealloc(void* pointer, size_t size)
 {
     std::lock_guard<os::RecursiveMutex> lock(s_HeapLock);
     return realloc(pointer, size);
 }
 
-void GameFree(void* pointer)
+[[gnu::weak]] void GameFree(void* pointer)
 {
     std::lock_guard<os::RecursiveMutex> lock(s_HeapLock);
     free(pointer);
@@ -47,9 +54,15 @@ bool CreateCDBuffer()
     return s_CDBuffer != nullptr;
 }
 
-void ResetCDBuffer() { s_CDOffset = 0; }
+void ResetCDBuffer()
+{
+    s_CDOffset = 0;
+}
 
-uint32_t GetCDBufferUsed() { return s_CDOffset; }
+uint32_t GetCDBufferUsed()
+{
+    return s_CDOffset;
+}
 
 void* AllocateFromCDBuffer(uint32_t size)
 {

@@ -1,7 +1,8 @@
 // The game's heap and its bump buffer. Every heap call holds the one heap
 // lock, so the sound stream threads may allocate while the main thread does;
 // the rendering kit is handed the same four functions. operator new of the
-// whole program gives zero-filled memory.
+// whole program gives zero-filled memory. A test program may replace the four
+// (they are weak) to count blocks or fail on demand.
 #pragma once
 
 #include <cstddef>

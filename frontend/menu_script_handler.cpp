@@ -1,6 +1,7 @@
 #include "frontend/menu_script_handler.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/rt/rt.h"
 
@@ -196,7 +197,13 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
         Trace(0, TRACE_FRONTEND, "Script %s of %u bytes is too large\n", name, size);
         return false;
     }
-    MenuText buffer(new char[size + 1]());
+    MenuText buffer(new (std::nothrow) char[size + 1]());
+    if (!buffer)
+    {
+        gc_PakFile.CloseFile(handle);
+        Trace(0, TRACE_FRONTEND, "Out of memory reading script %s\n", name);
+        return false;
+    }
     const uint32_t read = size > 0 ? gc_PakFile.Read(buffer.get(), size, handle) : 0;
     gc_PakFile.CloseFile(handle);
     if (read != size)
@@ -205,7 +212,21 @@ bool CMenuScriptHandler::LoadFile(const char* name, ScriptKind kind)
     }
     buffer[read] = '\0';
     const int32_t used = static_cast<int32_t>(read);
-    RunText(std::move(buffer), used, kind == ScriptKind::Script);
+    try
+    {
+        RunText(std::move(buffer), used, kind == ScriptKind::Script);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A script that runs out of memory fails as a whole, however deep
+        // the file that ran out: the outermost load reports it.
+        if (m_ScriptDepth > 0)
+        {
+            throw;
+        }
+        Trace(0, TRACE_FRONTEND, "Out of memory reading script %s\n", name);
+        return false;
+    }
     return true;
 }
 
@@ -228,18 +249,30 @@ void CMenuScriptHandler::RunText(MenuText text, int32_t length, bool endsSection
     m_Text = std::move(text);
     m_TextLength = length;
     m_Position = 0;
+    const auto restore = [&]
+    {
+        --m_ScriptDepth;
+        m_Text = std::move(savedText);
+        m_TextLength = savedLength;
+        m_Position = savedPosition;
+        if (endsSection)
+        {
+            m_Section = nullptr;
+        }
+    };
     ++m_ScriptDepth;
-    while (m_Position < m_TextLength && TokenizeLine())
+    try
     {
+        while (m_Position < m_TextLength && TokenizeLine())
+        {
+        }
     }
-    --m_ScriptDepth;
-    m_Text = std::move(savedText);
-    m_TextLength = savedLength;
-    m_Position = savedPosition;
-    if (endsSection)
+    catch (...)
     {
-        m_Section = nullptr;
+        restore();
+        throw;
     }
+    restore();
 }
 
 bool CMenuScriptHandler::TokenizeLine()

@@ -14,6 +14,7 @@
 #include "assets/world_stream.h"
 #include "tests/assets/asset_test_support.h"
 #include "tests/data/data_fixture.h"
+#include "tests/platform/kit/image_fixtures.h"
 #include "tests/support/failing_allocator.h"
 #include "tests/support/temp_path.h"
 
@@ -113,19 +114,25 @@ TEST_F(AssetsReaderAllocSweepTest, Worlds)
 
 TEST_F(AssetsReaderAllocSweepTest, Images)
 {
+    // The sample data has no TIFF: a small one from libtiff's own writer.
+    std::vector<uint8_t> rgb(6 * 5 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> tiff = kit_test::MakeTiff(6, 5, rgb);
     struct
     {
-        const char* m_Path;
+        const char* m_Path; // in the archive; null for the TIFF
         RwImage* (*m_Read)(const RwChar*);
     } kinds[] = {
         {"TEXTURES\\NETNEW4.PNG", RtPNGImageRead},
         {"TEXTURES\\SPEED0.BMP", RtBMPImageRead},
+        {nullptr, RtTIFFImageRead},
     };
     for (const auto& kind : kinds)
     {
-        SCOPED_TRACE(kind.m_Path);
+        SCOPED_TRACE(kind.m_Path ? kind.m_Path : "TIFF");
         const std::string path = testsupport::UniqueTempPath("sweep", "");
-        const std::vector<uint8_t> bytes = ArchiveFile(kind.m_Path);
+        const std::vector<uint8_t> bytes = kind.m_Path ? ArchiveFile(kind.m_Path) : tiff;
         FILE* file = fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         fwrite(bytes.data(), 1, bytes.size(), file);

@@ -5,7 +5,11 @@
 #include <new>
 #include <unordered_set>
 
+#include <mutex>
+
 #include <sanitizer/common_interface_defs.h>
+
+#include "core/allocator.h"
 
 namespace testsupport
 {
@@ -37,9 +41,11 @@ bool ShouldFail()
 }
 
 // The kit's table keeps a set of its blocks; the set's own allocations go
-// through operator new and must not count.
+// through operator new and must neither fail nor count (the set is made on
+// the first block and never freed).
 void NoteKitBlock(void* block, bool live)
 {
+    std::lock_guard<os::RecursiveMutex> lock(GetHeapLock());
     t_InBookkeeping = true;
     if (!s_KitBlocks)
         s_KitBlocks = new std::unordered_set<void*>;
@@ -118,7 +124,7 @@ uint64_t LiveKitBlocks()
     return s_KitBlocks ? s_KitBlocks->size() : 0;
 }
 
-uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit)
+uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit, bool mayGoOn)
 {
     uint64_t failures = 0;
     for (uint64_t k = 1; k <= limit; ++k)
@@ -135,7 +141,8 @@ uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t 
             EXPECT_TRUE(ok) << "with all " << k - 1 << " allocations given";
             return failures;
         }
-        EXPECT_FALSE(ok) << "allocation " << k << " failed, yet the read succeeded";
+        if (!mayGoOn)
+            EXPECT_FALSE(ok) << "allocation " << k << " failed, yet the read succeeded";
         ++failures;
         if (testing::Test::HasFailure())
             return failures;
@@ -146,6 +153,28 @@ uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t 
 
 } // namespace testsupport
 
+// The test program's game heap: the kit's table, so the script reader and
+// everything else that takes blocks from GameMalloc count and fail with it.
+void* GameMalloc(size_t size)
+{
+    return testsupport::kFailingMemory.rwmalloc(size);
+}
+
+void* GameCalloc(size_t count, size_t size)
+{
+    return testsupport::kFailingMemory.rwcalloc(count, size);
+}
+
+void* GameRealloc(void* pointer, size_t size)
+{
+    return testsupport::kFailingMemory.rwrealloc(pointer, size);
+}
+
+void GameFree(void* pointer)
+{
+    testsupport::kFailingMemory.rwfree(pointer);
+}
+
 // The test program's operator new and delete: zero-filled blocks, as the
 // game's, counted, and failing when armed.
 void* operator new(size_t size)
@@ -155,7 +184,8 @@ void* operator new(size_t size)
     void* block = calloc(1, size ? size : 1);
     if (!block)
         throw std::bad_alloc();
-    ++testsupport::s_LiveNew;
+    if (!testsupport::t_InBookkeeping)
+        ++testsupport::s_LiveNew;
     return block;
 }
 
@@ -164,7 +194,7 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept
     if (testsupport::ShouldFail())
         return nullptr;
     void* block = calloc(1, size ? size : 1);
-    if (block)
+    if (block && !testsupport::t_InBookkeeping)
         ++testsupport::s_LiveNew;
     return block;
 }
@@ -181,7 +211,7 @@ void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
 
 void operator delete(void* block) noexcept
 {
-    if (block)
+    if (block && !testsupport::t_InBookkeeping)
         --testsupport::s_LiveNew;
     free(block);
 }

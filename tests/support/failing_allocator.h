@@ -1,7 +1,8 @@
 // Allocation failure on demand, for tests that make the k-th allocation of a
 // reader fail for every k. Linking failing_allocator.cpp puts a counting
 // operator new and delete in place of the program's; kFailingMemory is a
-// memory table for the kit that counts with it. Only allocations on the
+// memory table for the kit that counts with it, and the game heap's four calls
+// (GameMalloc and the rest) go through that table too. Only allocations on the
 // thread that armed the failure count.
 #pragma once
 
@@ -22,7 +23,8 @@ void ArmAllocationFailure(uint64_t k);
 // Stops counting; returns whether the armed allocation failed.
 bool DisarmAllocationFailure();
 
-// Blocks handed out by operator new, or by kFailingMemory, and not released.
+// Blocks handed out by operator new, or by kFailingMemory (the game heap
+// included), and not released.
 uint64_t LiveNewBlocks();
 uint64_t LiveKitBlocks();
 
@@ -32,7 +34,10 @@ extern const RwMemoryFunctions kFailingMemory;
 // attempt does not reach its k-th allocation, and returns how many attempts
 // met a failure. `attempt` returns whether its read succeeded and releases
 // whatever it made. Every attempt must leave no block of either kind behind;
-// one that met a failure must report failure; the last must succeed.
-uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit = 100000);
+// one that met a failure must report failure, unless `mayGoOn` (a reader
+// that goes on without a part it could not have, as a menu script without a
+// picture it could not load); the last must succeed.
+uint64_t SweepAllocationFailures(const std::function<bool()>& attempt, uint64_t limit = 100000,
+                                 bool mayGoOn = false);
 
 } // namespace testsupport
