@@ -188,6 +188,62 @@ TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
     EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
 }
 
+// A cut-scene's close-up between points frames its player's head and
+// shoulders: the head in the upper half of the picture, not above it.
+TEST_F(DataBootGlTest, ACutScenesCloseUpShowsThePlayersHead)
+{
+    ASSERT_TRUE(m_App->RwInitialise(nullptr));
+    gc_Sound.Initialize();
+    InitPads();
+    RunUntilPage("TITLESCREEN", 10, 10);
+    m_App->m_TitlePagePending = false;
+    m_App->SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
+    m_App->SetSelectedPlayer(0, 3);
+    m_App->SetSelectedPlayer(1, 20);
+    gc_Frontend.SetVariableString("COURTNAME", "SWEDEN");
+    gc_Frontend.SetVariableInt("GAMEMODE", 2);
+    gc_Frontend.EndMenu(0);
+    for (int i = 0; i < 3 && !gc_GameState.IsInMatch(); ++i)
+        Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 900 && IsIntroFlying(); ++i)
+        Frame();
+
+    bool framed = false;
+    for (int point = 0; point < 8 && !framed; ++point)
+    {
+        gc_GameState.PointFinished(point % 2, 1, 0.2f);
+        int close = 0;
+        for (int i = 0; i < 600 && close < 60; ++i)
+        {
+            Frame();
+            const bool closeUp = m_App->IsCutSceneRunning() && GameView() == "CINEMATIC1";
+            close = closeUp ? close + 1 : (close > 0 ? 1000 : 0);
+        }
+        if (close != 60 || !m_App->m_ViewPlayers[0])
+            continue;
+        // The player's head bone through the game camera, in pixels.
+        RwFrame* head = m_App->m_ViewPlayers[0]->GetAttachFrame(ATTACH_HEAD);
+        ASSERT_NE(head, nullptr);
+        RwV3d world;
+        CAnimChar::GetBoneFramePos(&world, head);
+        RwCamera* camera = gc_Camera.GetCamera(0);
+        ASSERT_NE(camera, nullptr);
+        RwV3d view;
+        RwV3dTransformPoint(&view, &world, RwCameraGetViewMatrix(camera));
+        ASSERT_GT(view.z, 0.0f) << "the head behind the camera";
+        Screenshot("cut_scene_close_up");
+        const float x = view.x / view.z * static_cast<float>(m_Width);
+        const float y = view.y / view.z * static_cast<float>(m_Height);
+        EXPECT_GT(x, 0.1f * static_cast<float>(m_Width));
+        EXPECT_LT(x, 0.9f * static_cast<float>(m_Width));
+        EXPECT_GT(y, 0.05f * static_cast<float>(m_Height)) << "the head above the picture";
+        EXPECT_LT(y, 0.5f * static_cast<float>(m_Height)) << "the head in the lower half";
+        framed = true;
+    }
+    EXPECT_TRUE(framed) << "no close-up in eight points";
+}
+
 // A line-up handed over as the menu screens make it: a human on pad 0
 // against the computer on ENGLAND. The pause key opens "PCPauseMenu" over
 // an orbiting camera; its first item plays on, its second leaves the court for
