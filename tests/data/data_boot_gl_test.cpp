@@ -48,6 +48,8 @@
 #include "tests/data/data_fixture.h"
 #include "tests/support/boot_platform.h"
 #include "tools/datamake/canvas.h"
+#include "platform/kit/detail/plugin_registry.h"
+#include "platform/kit/rw_plugin.h"
 
 namespace
 {
@@ -498,7 +500,7 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 // middle of a rally and the match goes on on the keyboard's pad; then the
 // window is closed mid-match. The game ends as the loop ends it, with the
 // match still built, and the settings and the save game written before are
-// as they were.
+// as they were; nothing of the match outlives it, so the engine starts again.
 TEST_F(DataRestartGlTest, APulledJoystickAndAClosedWindowMidMatchEndCleanlyAndKeepWhatWasSaved)
 {
     input::FakeSystem::FakeJoystickDevice& joystick = m_Input.AddJoystick();
@@ -557,6 +559,13 @@ TEST_F(DataRestartGlTest, APulledJoystickAndAClosedWindowMidMatchEndCleanlyAndKe
 
     EXPECT_EQ(FileBytes(settings), settingsBytes);
     EXPECT_EQ(FileBytes(save), saveBytes);
+
+    // Nothing of the match outlives its application: the kit counts no
+    // object of any class, and the engine starts again in this process.
+    for (int kind = 0; kind < rwPLUGINCLASSCOUNT; ++kind)
+        EXPECT_EQ(_rwPluginRegistryGet(static_cast<RwPluginClass>(kind))->liveObjects, 0) << "class " << kind;
+    NewApp();
+    EXPECT_TRUE(m_App->RwInitialise(nullptr));
 }
 
 TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)
