@@ -90,6 +90,7 @@ CTennisApp::~CTennisApp()
         gc_Camera.Destroy(1);
         gc_Camera.Destroy(0);
         gc_Court.Destroy();
+        gc_Court.DestroyCameraLights();
         gc_Court.DestroyOfficials();
         gc_Frontend.Free();
         RwTerminate();

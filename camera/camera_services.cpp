@@ -134,11 +134,20 @@ void CCameraServices::CrowdCheer(int32_t status)
 
 bool CCameraServices::GetPlayerBonePosition(CPlayer* player, RwV3d* position)
 {
-    // The animated characters' tracking bone comes with the players; until
-    // then the player's reference position stands in for it.
+    // The tracking bone is the head: the close-ups frame head and shoulders.
+    // A player without a posed model stands in with its reference position.
     if (!player)
         return false;
-    *position = player->m_Position;
+    RwFrame* head = player->GetAttachFrame(ATTACH_HEAD);
+    if (!head || !RwFrameGetParent(head))
+    {
+        *position = player->m_Position;
+        return true;
+    }
+    RwV3d bone;
+    CAnimChar::GetBoneFramePos(&bone, head);
+    const RwV3d centre = GetCourtCentre();
+    *position = {bone.x - centre.x, bone.y - centre.y, bone.z - centre.z};
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/chunk_stream.h"
+#include "assets/clump_stream.h"
 #include "assets/court_names.h"
 #include "camera/camera_block.h"
 #include "character/line_judge.h"
@@ -153,6 +155,30 @@ TEST_F(DataArenasTest, EveryArenaLoadsWithEverythingItsScriptNames)
         }
         gc_Court.Destroy();
         TakeLog();
+    }
+}
+
+// The models the application loads beside the arenas' (the racket and its
+// shadow, the markers, the power bars, the ball, the net's posts) read with
+// no kit complaint either: a model whose materials share vertices is read
+// with an error line.
+TEST_F(DataArenasTest, TheApplicationsModelsReadWithoutAComplaint)
+{
+    for (const char* name : {"NEWRACK1.DFF", "SHADRAK.DFF", "PIND_1.DFF", "PIND_2.DFF", "PIND_3.DFF",
+                             "PIND_4.DFF", "ballm.dff", "NETPOSTS.DFF", "power1p.dff", "power2p.dff",
+                             "power3p.dff", "power4p.dff", "powercom.dff", "powercy2.dff", "powercyl.dff"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("MODELS\\") + name;
+        RwStream* stream = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, path.c_str());
+        ASSERT_NE(stream, nullptr);
+        ASSERT_TRUE(RwStreamFindChunk(stream, rwID_CLUMP, nullptr, nullptr));
+        RpClump* clump = RpClumpStreamRead(stream);
+        RwStreamClose(stream, nullptr);
+        ASSERT_NE(clump, nullptr);
+        RpClumpDestroy(clump);
+        const std::string log = TakeLog();
+        EXPECT_EQ(log.find("E_R"), std::string::npos) << log;
     }
 }
 

@@ -51,6 +51,8 @@
 #include "tests/data/data_fixture.h"
 #include "tests/support/boot_platform.h"
 #include "tools/datamake/canvas.h"
+#include "platform/kit/detail/plugin_registry.h"
+#include "platform/kit/rw_plugin.h"
 
 namespace
 {
@@ -189,6 +191,62 @@ TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
     EXPECT_FALSE(m_App->m_DemoRunning);
     Screenshot("demo_3_main_menu");
     EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+}
+
+// A cut-scene's close-up between points frames its player's head and
+// shoulders: the head in the upper half of the picture, not above it.
+TEST_F(DataBootGlTest, ACutScenesCloseUpShowsThePlayersHead)
+{
+    ASSERT_TRUE(m_App->RwInitialise(nullptr));
+    gc_Sound.Initialize();
+    InitPads();
+    RunUntilPage("TITLESCREEN", 10, 10);
+    m_App->m_TitlePagePending = false;
+    m_App->SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
+    m_App->SetSelectedPlayer(0, 3);
+    m_App->SetSelectedPlayer(1, 20);
+    gc_Frontend.SetVariableString("COURTNAME", "SWEDEN");
+    gc_Frontend.SetVariableInt("GAMEMODE", 2);
+    gc_Frontend.EndMenu(0);
+    for (int i = 0; i < 3 && !gc_GameState.IsInMatch(); ++i)
+        Frame();
+    ASSERT_TRUE(gc_GameState.IsInMatch());
+    for (int i = 0; i < 900 && IsIntroFlying(); ++i)
+        Frame();
+
+    bool framed = false;
+    for (int point = 0; point < 8 && !framed; ++point)
+    {
+        gc_GameState.PointFinished(point % 2, 1, 0.2f);
+        int close = 0;
+        for (int i = 0; i < 600 && close < 60; ++i)
+        {
+            Frame();
+            const bool closeUp = m_App->IsCutSceneRunning() && GameView() == "CINEMATIC1";
+            close = closeUp ? close + 1 : (close > 0 ? 1000 : 0);
+        }
+        if (close != 60 || !m_App->m_ViewPlayers[0])
+            continue;
+        // The player's head bone through the game camera, in pixels.
+        RwFrame* head = m_App->m_ViewPlayers[0]->GetAttachFrame(ATTACH_HEAD);
+        ASSERT_NE(head, nullptr);
+        RwV3d world;
+        CAnimChar::GetBoneFramePos(&world, head);
+        RwCamera* camera = gc_Camera.GetCamera(0);
+        ASSERT_NE(camera, nullptr);
+        RwV3d view;
+        RwV3dTransformPoint(&view, &world, RwCameraGetViewMatrix(camera));
+        ASSERT_GT(view.z, 0.0f) << "the head behind the camera";
+        Screenshot("cut_scene_close_up");
+        const float x = view.x / view.z * static_cast<float>(m_Width);
+        const float y = view.y / view.z * static_cast<float>(m_Height);
+        EXPECT_GT(x, 0.1f * static_cast<float>(m_Width));
+        EXPECT_LT(x, 0.9f * static_cast<float>(m_Width));
+        EXPECT_GT(y, 0.05f * static_cast<float>(m_Height)) << "the head above the picture";
+        EXPECT_LT(y, 0.5f * static_cast<float>(m_Height)) << "the head in the lower half";
+        framed = true;
+    }
+    EXPECT_TRUE(framed) << "no close-up in eight points";
 }
 
 // A line-up handed over as the menu screens make it: a human on pad 0
@@ -445,7 +503,7 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 // middle of a rally and the match goes on on the keyboard's pad; then the
 // window is closed mid-match. The game ends as the loop ends it, with the
 // match still built, and the settings and the save game written before are
-// as they were.
+// as they were; nothing of the match outlives it, so the engine starts again.
 TEST_F(DataRestartGlTest, APulledJoystickAndAClosedWindowMidMatchEndCleanlyAndKeepWhatWasSaved)
 {
     input::FakeSystem::FakeJoystickDevice& joystick = m_Input.AddJoystick();
@@ -504,6 +562,13 @@ TEST_F(DataRestartGlTest, APulledJoystickAndAClosedWindowMidMatchEndCleanlyAndKe
 
     EXPECT_EQ(FileBytes(settings), settingsBytes);
     EXPECT_EQ(FileBytes(save), saveBytes);
+
+    // Nothing of the match outlives its application: the kit counts no
+    // object of any class, and the engine starts again in this process.
+    for (int kind = 0; kind < rwPLUGINCLASSCOUNT; ++kind)
+        EXPECT_EQ(_rwPluginRegistryGet(static_cast<RwPluginClass>(kind))->liveObjects, 0) << "class " << kind;
+    NewApp();
+    EXPECT_TRUE(m_App->RwInitialise(nullptr));
 }
 
 TEST_F(DataSetUpGlTest, ASingleMatchIsSetUpFromTheMainPageToTheHandOver)

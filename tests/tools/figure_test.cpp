@@ -20,6 +20,7 @@
 #include "tools/figure/output_file.h"
 #include "tools/figure/player_look.h"
 #include "tools/figure/portrait_painter.h"
+#include "tools/figure/props.h"
 #include "tools/figure/skeleton.h"
 #include "tools/figure/tool_kit.h"
 
@@ -294,6 +295,23 @@ TEST_F(FigureClumpTest, TheClumpReadsBackAsWritten)
         RpClumpDestroy(clump);
         RwTexDictionarySetCurrent(nullptr);
         RwTexDictionaryDestroy(dictionary);
+    }
+}
+
+// The racket, its shadow and the markers: each material's vertices in a run
+// of their own, as the model reader checks (the racket's frame and throat
+// share corners between their two colours).
+TEST_F(FigureClumpTest, ThePropsKeepEachMaterialsVerticesApart)
+{
+    for (RpClump* clump : {figure::MakeRacket(), figure::MakeRacketShadow(), figure::MakeMarker(1)})
+    {
+        ASSERT_NE(clump, nullptr);
+        RpGeometry* geometry = OnlyGeometry(clump);
+        ASSERT_NE(geometry, nullptr);
+        RwBool sorted = 0;
+        ASSERT_NE(RpGeometryIsCorrectlySorted(geometry, &sorted), nullptr);
+        EXPECT_TRUE(sorted) << RpGeometryGetNumMaterials(geometry) << " materials";
+        RpClumpDestroy(clump);
     }
 }
 

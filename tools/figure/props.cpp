@@ -1,5 +1,6 @@
 #include "tools/figure/props.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,10 +76,41 @@ RwV3d V(Vec3 v)
     return {static_cast<RwReal>(v.x), static_cast<RwReal>(v.y), static_cast<RwReal>(v.z)};
 }
 
+// The mesh with each material's vertices together, in material order: a
+// vertex that triangles of two materials share is copied for the second.
+// The model reader wants the vertex ranges of different materials apart.
+PropMesh ByMaterial(const PropMesh& mesh)
+{
+    int materials = 0;
+    for (const PropMesh::Tri& t : mesh.m_Triangles)
+        materials = std::max(materials, t.m_Material + 1);
+    PropMesh sorted;
+    std::vector<int> moved(mesh.m_Vertices.size());
+    for (int material = 0; material < materials; ++material)
+    {
+        std::fill(moved.begin(), moved.end(), -1);
+        auto to = [&](int v)
+        {
+            if (moved[static_cast<size_t>(v)] < 0)
+                moved[static_cast<size_t>(v)] = sorted.Add(mesh.m_Vertices[static_cast<size_t>(v)]);
+            return moved[static_cast<size_t>(v)];
+        };
+        for (const PropMesh::Tri& t : mesh.m_Triangles)
+        {
+            if (t.m_Material != material)
+                continue;
+            const int a = to(t.m_A), b = to(t.m_B), c = to(t.m_C);
+            sorted.m_Triangles.push_back({a, b, c, material});
+        }
+    }
+    return sorted;
+}
+
 // A clump of one atomic on one frame. lit: lit by the world's lights
 // (material colours modulate); otherwise drawn in its vertex colours.
-RpClump* MakeClump(const PropMesh& mesh, const std::vector<PropMaterial>& materials, bool lit)
+RpClump* MakeClump(const PropMesh& unsorted, const std::vector<PropMaterial>& materials, bool lit)
 {
+    const PropMesh mesh = ByMaterial(unsorted);
     RwUInt32 flags = rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYTEXTURED;
     flags |= lit ? (rpGEOMETRYLIGHT | rpGEOMETRYMODULATEMATERIALCOLOR) : rpGEOMETRYPRELIT;
     RpGeometry* geometry = RpGeometryCreate(static_cast<RwInt32>(mesh.m_Vertices.size()),
