@@ -128,6 +128,9 @@ void StreamBufferData(GLenum target, size_t bytes, const void* data)
     glBufferSubData(target, 0, size, data);
 }
 
+// Draws sent before the drawing so far is handed to the driver.
+constexpr int kDrawsPerFlush = 48;
+
 GLenum GlBlend(RwInt32 blend, bool source)
 {
     switch (blend)
@@ -481,6 +484,7 @@ private:
     RwCamera* m_Camera = nullptr;
     RasterStore m_TargetCopy;             // a copy of the render target's picture for draws that sample it
     std::vector<RwRaster*> m_StaleCopies; // camera textures drawn into since their sampled copy
+    int m_DrawsSinceFlush = 0;
 };
 
 void GlDevice::FillModes()
@@ -1207,6 +1211,14 @@ void GlDevice::ApplySampler(SamplerState* applied, const draw::RenderStates& sta
 
 bool GlDevice::ApplyRenderStates()
 {
+    // A software rasterizer (Mesa's llvmpipe) starts on a picture only when
+    // it is handed over: handing each run of draws over as the frame is built
+    // lets it draw the first part while the rest is still being sent.
+    if (++m_DrawsSinceFlush >= kDrawsPerFlush)
+    {
+        glFlush();
+        m_DrawsSinceFlush = 0;
+    }
     const draw::RenderStates& states = draw::GetRenderStates();
     // Direct3D writes depth with the test off; GL only with it on.
     if (states.zTest)
