@@ -380,6 +380,7 @@ public:
     CBall* m_pReplayBall = nullptr; // shown while a replay plays
     CNet m_Net;
     CCharFile* m_MoveSetFile = nullptr; // "Newmoves.chr"
+    bool m_MoveSetMissing = false;      // "Newmoves.chr" could not be opened
     RpClump* m_pRacketModel = nullptr;
     RpClump* m_pRacketShadowModel = nullptr;
     RpClump* m_pBallModel = nullptr; // "ballm.dff", the registry's original of the balls' copies

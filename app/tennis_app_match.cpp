@@ -282,7 +282,8 @@ void CTennisApp::LoadSharedGameAssets()
     {
         m_MoveSetFile = new CCharFile();
         LoadPlayerSequenceData();
-        if (!m_MoveSetFile->Open("Newmoves.chr", true, false, false, nullptr))
+        m_MoveSetMissing = !m_MoveSetFile->Open("Newmoves.chr", true, false, false, nullptr);
+        if (m_MoveSetMissing)
             Trace(0, TRACE_APP, "Failed to open the move set Newmoves.chr\n");
     }
     if (!m_pRacketModel)
@@ -523,6 +524,20 @@ void CTennisApp::StartGame()
             continue;
         Trace(0, TRACE_APP, "Atomic loaded for player char %s\n", character->m_Name);
         ++character->m_RefCount;
+    }
+
+    // A player whose models the data lacks (or the whole move set) cannot
+    // move, and the match would stand still: it is left at the first frame,
+    // and the page after it says why.
+    gc_Frontend.SetVariableString("MATCHMESSAGE", " ");
+    for (CPlayer* player : m_Players)
+    {
+        if (!player || player->HasModel() || !(m_MoveSetMissing || player->HasFailedModel()))
+            continue;
+        Trace(-1, TRACE_APP, "Player %d (%s) has no model that loads - the match cannot be played\n",
+              player->m_PlayerIndex, player->m_Name);
+        m_QuitCourtRequest = 1;
+        gc_Frontend.SetVariableString("MATCHMESSAGE", gc_Frontend.GetStringDefine("MNOPLAYERMODEL"));
     }
 
     EndLoadingScreen();

@@ -209,6 +209,9 @@ void CCharacterData::Load(const char* folder)
         if (m_Atomics.size() > before && !m_Hierarchy && k + 1 == m_ClumpNames.size())
             m_Hierarchy = FindHierarchy(RpClumpGetFrame(copy));
     }
+    m_LoadFailed = !m_ClumpNames.empty() && m_Atomics.empty();
+    if (m_LoadFailed)
+        Trace(0, TRACE_CHARFILE, "The character %s cannot be loaded\n", m_Name);
     if (m_LowDictionary)
     {
         if (!m_LowDictionary->IsCreated())

@@ -58,7 +58,7 @@ public:
     // clump record loaded once and referenced), makes its own working copy
     // of each, collects their atomics and the skeleton of the last one, then
     // loads the next texture dictionary level that is not made yet. The
-    // folder is only logged.
+    // folder is only logged. A load that gives no atomic sets m_LoadFailed.
     void Load(const char* folder);
     // Frees the working copies (their part textures reset to the common
     // dictionary's first), the skeleton and the atomic list, and drops the
@@ -98,6 +98,9 @@ public:
     int32_t m_LoadSize = 0; // archive bytes read while its models loaded
     uint8_t m_Registered = 0;
     int32_t m_RefCount = 0;
+    // The last load read none of the character's models (a file missing or
+    // broken); the data does not change while the game runs.
+    bool m_LoadFailed = false;
     // The clump records this load referenced, each released once by Destroy.
     std::vector<CCharClumpData*> m_ReferencedRecords;
 };

@@ -7,6 +7,7 @@
 #include "core/trace.h"
 #include "app/tennis_app.h"
 #include "assets/char_file.h"
+#include "assets/character_data.h"
 #include "assets/player_profile.h"
 #include "match/game_state.h"
 #include "player/strategy_map.h"
@@ -139,11 +140,35 @@ void CPlayer::SelectRosterCharacter(int32_t detail)
     if (m_pProfile && detail >= 0 && detail <= MAX_DETAIL)
     {
         SetTextureSet(ROSTER_TEXTURE_SET);
-        SetCharacter(m_pProfile->m_ModelHigh);
+        // A model the data lacks gives way to the record's low model, then
+        // its medium one, so that the player still plays.
+        for (const char* model : {m_pProfile->m_ModelHigh, m_pProfile->m_ModelLow, m_pProfile->m_ModelMed})
+        {
+            const CCharacterData* character = FindCharacter(model);
+            if (character && character->m_LoadFailed)
+                continue;
+            SetCharacter(model);
+            if (!character || !character->m_LoadFailed)
+                return;
+            Trace(0, TRACE_PLAYER, "The model %s of %s cannot be loaded\n", model, m_pProfile->m_Name);
+        }
         return;
     }
     DestroyAtomic();
     m_CharacterIndex = -1;
+}
+
+const CCharacterData* CPlayer::FindCharacter(const char* name) const
+{
+    const int32_t index = m_pCharFile ? m_pCharFile->FindChar(name) : -1;
+    return index < 0 ? nullptr : m_pCharFile->m_Characters[static_cast<size_t>(index)].get();
+}
+
+bool CPlayer::HasFailedModel() const
+{
+    const int32_t count = m_pCharFile ? static_cast<int32_t>(m_pCharFile->m_Characters.size()) : 0;
+    return m_CharacterIndex >= 0 && m_CharacterIndex < count &&
+           m_pCharFile->m_Characters[static_cast<size_t>(m_CharacterIndex)]->m_LoadFailed;
 }
 
 void CPlayer::SetMovementSpeeds(float walking, float running, float maximum)

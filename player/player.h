@@ -31,6 +31,7 @@
 
 class CBall;
 class CCharFile;
+class CCharacterData;
 class CPSXPad;
 class CPlayerProfile;
 class CSequenceData;
@@ -176,8 +177,14 @@ public:
     void SetRosterRecord(const CPlayerProfile* profile, bool registerModels);
     const CPlayerProfile* GetRosterRecord() const { return m_pProfile; }
     // Detail 0..2 with a record: texture set 1 and the record's MODELHIGH
-    // character; anything else: no character at all.
+    // character (MODELLOW, then MODELMED, when its model cannot be loaded);
+    // anything else: no character at all.
     void SelectRosterCharacter(int32_t detail);
+    // The move set's character of that name; null when there is none.
+    const CCharacterData* FindCharacter(const char* name) const;
+    // The character chosen last could not be loaded (its files are missing
+    // or broken).
+    bool HasFailedModel() const;
     void SetMovementSpeeds(float walking, float running, float maximum);
     void SetPlayerNumber(int16_t number);
     // "%dP" for a human, "COM%d" for a computer player (cut to 5 characters).

@@ -18,6 +18,7 @@ namespace
 
 constexpr int kBoundaryCount = 5; // boundary 0 is always 0; 1..4 from the "*" words
 constexpr int kEntryPathSize = 128;
+constexpr const char* kSfxPakPath = "VOZA\\AUDIO_SFX.PAK";
 constexpr const char* kLanguageNames[] = {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"};
 
 std::unique_ptr<CPCSoundDevice> s_Device;
@@ -178,7 +179,8 @@ int SOUND_Init()
 {
     s_Device = std::make_unique<CPCSoundDevice>();
     s_Device->Open(2, 22050, 16);
-    gc_SfxPak.Open("VOZA\\AUDIO_SFX.PAK");
+    if (!gc_SfxPak.Open(kSfxPakPath))
+        Trace(-1, TRACE_SOUND, "ERROR! Failed to open sound effects pak: %s...!\n", kSfxPakPath);
     return ReadSampleList("VOZA\\filelist.txt") ? 1 : 0;
 }
 

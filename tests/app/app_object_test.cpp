@@ -117,6 +117,11 @@ protected:
         CFakeInputFixture::TearDown();
     }
 
+    // A move set read without characters: the players have no model, and a
+    // match runs on without drawing (a move set that cannot be read ends
+    // the match at once).
+    void GiveAnEmptyMoveSet() { m_App->m_MoveSetFile = new CCharFile(); }
+
     static void ResetGameState()
     {
         gc_GameState.SetInMatch(false);
@@ -170,6 +175,7 @@ TEST_F(AppObjectTest, TheFrameRunsItsStepsInOrder)
 
 TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
 {
+    GiveAnEmptyMoveSet();
     gc_GameState.SetInMatch(false);
     gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
     gc_Court.m_NumCourtsLoaded = 15; // the row follows the court-load count: 15 % 14
@@ -237,6 +243,7 @@ TEST_F(AppObjectTest, ThePageAfterAMatchGivesWayToTheMainPageAfterTenIdleSeconds
 
 TEST_F(AppObjectTest, ASmallRosterIsDrawnFromWhole)
 {
+    GiveAnEmptyMoveSet();
     m_App->m_NumPlayerRecords = 5;
     gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
     Frame(STEP);
