@@ -21,6 +21,14 @@ inline constexpr int kMaxRasterExtent = 4096;
 // What an owning raster holds. Texture rasters keep their CPU levels; camera
 // and Z rasters keep only device objects (and a read-back buffer while a
 // camera raster is locked).
+// Sampling last applied to a device texture (-1: none yet).
+struct SamplerState
+{
+    int filter = -1;
+    int addressU = -1;
+    int addressV = -1;
+};
+
 struct RasterStore
 {
     pixels::Layout layout = pixels::Layout::Invalid;
@@ -44,10 +52,15 @@ struct RasterStore
     unsigned deviceGeneration = 0; // the device start that made the objects above
     int deviceWidth = 0;
     int deviceHeight = 0;
-    // Sampling last applied to deviceTexture (-1: none yet).
-    int samplerFilter = -1;
-    int samplerAddressU = -1;
-    int samplerAddressV = -1;
+    // Sampling last applied to deviceTexture.
+    SamplerState sampler;
+    // A camera texture's picture as its cameras last left it, copied into a
+    // texture that is never drawn into (0: none yet), which draws sample, and
+    // the sampling applied to it. Stale while the camera texture has been
+    // drawn into since the copy.
+    unsigned deviceSampled = 0;
+    bool sampledStale = false;
+    SamplerState sampledSampler;
 };
 
 class DrawBackend

@@ -1,5 +1,6 @@
 #include "platform/kit/rw_gl_device.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +116,20 @@ struct StateShadow
 
     void Forget() { *this = StateShadow(); }
 };
+
+// Fills a buffer that immediate drawing streams through. The buffer is given
+// fresh storage first: drawing queued earlier in the frame may still read the
+// old contents, and a driver that cannot rename a buffer written in place
+// (Mesa's llvmpipe) would otherwise finish all that drawing before the write.
+void StreamBufferData(GLenum target, size_t bytes, const void* data)
+{
+    const auto size = static_cast<GLsizeiptr>(bytes);
+    glBufferData(target, size, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, size, data);
+}
+
+// Draws sent before the drawing so far is handed to the driver.
+constexpr int kDrawsPerFlush = 48;
 
 GLenum GlBlend(RwInt32 blend, bool source)
 {
@@ -236,7 +251,9 @@ RasterStore* Fresh(RasterStore* store)
     if (store != nullptr && store->deviceGeneration != g_Generation)
     {
         store->deviceTexture = store->deviceDepth = store->deviceFramebuffer = store->attachedDepth = 0;
-        store->samplerFilter = store->samplerAddressU = store->samplerAddressV = -1;
+        store->deviceSampled = 0;
+        store->sampledStale = false;
+        store->sampler = store->sampledSampler = SamplerState();
         store->deviceGeneration = g_Generation;
     }
     return store;
@@ -406,7 +423,7 @@ public:
     bool ReadCameraRaster(RwRaster* raster, uint8_t* bgra) override;
     bool WriteCameraRaster(RwRaster* raster, const uint8_t* bgra) override;
     bool BeginCamera(RwCamera* camera) override;
-    void EndCamera(RwCamera*) override { m_Camera = nullptr; }
+    void EndCamera(RwCamera* camera) override;
     bool ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode) override;
     bool ShowCamera(RwCamera* camera) override;
     bool DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
@@ -431,7 +448,12 @@ private:
     void SetDepthMask(bool on);
     void SetBlend(bool on, GLenum src, GLenum dest);
     void SetCull(RwInt32 mode);
-    void ApplySampler(RasterStore* store, const draw::RenderStates& states);
+    void ApplySampler(SamplerState* applied, const draw::RenderStates& states);
+    // Notes that a camera raster's picture changed: a camera texture's
+    // sampled copy is stale until the copies are next refreshed.
+    void PictureChanged(RwRaster* owner);
+    // Copies every stale camera texture into its sampled texture.
+    void RefreshSampledCopies();
     // Copies the render target's whole storage (bound for reading) into
     // m_TargetCopy; returns it.
     RasterStore* CopyRenderTarget(const RasterStore* target);
@@ -460,7 +482,9 @@ private:
     std::vector<RwImVertexIndex> m_Kept; // triangle-list indices without degenerate triangles
     StateShadow m_Shadow;
     RwCamera* m_Camera = nullptr;
-    RasterStore m_TargetCopy; // a copy of the render target's picture for draws that sample it
+    RasterStore m_TargetCopy;             // a copy of the render target's picture for draws that sample it
+    std::vector<RwRaster*> m_StaleCopies; // camera textures drawn into since their sampled copy
+    int m_DrawsSinceFlush = 0;
 };
 
 void GlDevice::FillModes()
@@ -654,6 +678,7 @@ void GlDevice::Stop()
     m_Vao2D = m_Vao3D = m_VertexBuffer = m_IndexBuffer = 0;
     glDeleteTextures(1, &m_TargetCopy.deviceTexture);
     m_TargetCopy = RasterStore();
+    m_StaleCopies.clear();
     m_Finish.clear();
     m_Camera = nullptr;
     SDL_GL_DeleteContext(m_Context);
@@ -734,7 +759,7 @@ bool GlDevice::EnsureTexture(RwRaster* owner)
     default:
         break;
     }
-    store->samplerFilter = store->samplerAddressU = store->samplerAddressV = -1;
+    store->sampler = SamplerState();
     return store->deviceTexture != 0;
 }
 
@@ -753,7 +778,17 @@ void GlDevice::DestroyRaster(RwRaster* raster)
     {
         glDeleteRenderbuffers(1, &store->deviceDepth);
     }
-    store->deviceFramebuffer = store->deviceTexture = store->deviceDepth = 0;
+    if (store->deviceSampled != 0)
+    {
+        glDeleteTextures(1, &store->deviceSampled);
+    }
+    store->deviceFramebuffer = store->deviceTexture = store->deviceDepth = store->deviceSampled = 0;
+    if (store->sampledStale)
+    {
+        m_StaleCopies.erase(std::remove(m_StaleCopies.begin(), m_StaleCopies.end(), raster),
+                            m_StaleCopies.end());
+        store->sampledStale = false;
+    }
 }
 
 void GlDevice::UpdateMaxLevel(RasterStore* store)
@@ -903,6 +938,7 @@ bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
     glBindTexture(GL_TEXTURE_2D, owner->store->deviceTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, raster->nOffsetX, raster->nOffsetY, raster->width, raster->height,
                     GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    PictureChanged(owner);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -921,6 +957,12 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
     if (store->deviceTexture == 0 && !CreateRaster(owner))
     {
         return false;
+    }
+    // Camera textures drawn (shadows, say) are copied for sampling before a
+    // picture that may show them is drawn, all at once.
+    if (owner->cType != rwRASTERTYPECAMERATEXTURE)
+    {
+        RefreshSampledCopies();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, EnsureFramebuffer(owner));
     GLuint depth = 0;
@@ -948,6 +990,64 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
     glScissor(colour->nOffsetX, colour->nOffsetY, colour->width, colour->height);
     glEnable(GL_SCISSOR_TEST);
     return true;
+}
+
+void GlDevice::EndCamera(RwCamera* camera)
+{
+    if (camera != nullptr && camera->frameBuffer != nullptr)
+    {
+        PictureChanged(camera->frameBuffer->parent);
+    }
+    m_Camera = nullptr;
+}
+
+void GlDevice::PictureChanged(RwRaster* owner)
+{
+    RasterStore* store = Fresh(owner->store);
+    if (owner->cType == rwRASTERTYPECAMERATEXTURE && store != nullptr && !store->sampledStale)
+    {
+        store->sampledStale = true;
+        m_StaleCopies.push_back(owner);
+    }
+}
+
+// Mesa's llvmpipe finishes all queued drawing before a draw that samples a
+// texture some framebuffer draws into, so each shadow drawn from its camera
+// texture in the middle of a frame would cost a wait for the frame so far.
+// Drawing samples a copy instead, made here once for all the camera textures
+// drawn since the last copies, before the frame that shows them is drawn.
+void GlDevice::RefreshSampledCopies()
+{
+    if (m_StaleCopies.empty())
+    {
+        return;
+    }
+    GLint drawFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    for (RwRaster* owner : m_StaleCopies)
+    {
+        RasterStore* store = Fresh(owner->store);
+        store->sampledStale = false;
+        if (store->deviceTexture == 0)
+        {
+            continue;
+        }
+        if (store->deviceSampled == 0)
+        {
+            glGenTextures(1, &store->deviceSampled);
+            glBindTexture(GL_TEXTURE_2D, store->deviceSampled);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, store->deviceWidth, store->deviceHeight, 0, GL_BGRA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            store->sampledSampler = SamplerState();
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, EnsureFramebuffer(owner));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindTexture(GL_TEXTURE_2D, store->deviceSampled);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, store->deviceWidth, store->deviceHeight);
+    }
+    m_StaleCopies.clear();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
 }
 
 bool GlDevice::BeginCamera(RwCamera* camera)
@@ -984,6 +1084,10 @@ bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
+    if (bits & GL_COLOR_BUFFER_BIT)
+    {
+        PictureChanged(camera->frameBuffer->parent);
+    }
     if (m_Camera != nullptr && m_Camera != camera)
     {
         BindCameraTarget(m_Camera);
@@ -1072,9 +1176,9 @@ void GlDevice::SetCull(RwInt32 mode)
     }
 }
 
-void GlDevice::ApplySampler(RasterStore* store, const draw::RenderStates& states)
+void GlDevice::ApplySampler(SamplerState* applied, const draw::RenderStates& states)
 {
-    if (store->samplerFilter != states.filter)
+    if (applied->filter != states.filter)
     {
         static const GLint minFilters[7] = {GL_LINEAR,
                                             GL_NEAREST,
@@ -1087,14 +1191,14 @@ void GlDevice::ApplySampler(RasterStore* store, const draw::RenderStates& states
         const bool magLinear = f == 2 || f == 5 || f == 6;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilters[f]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-        store->samplerFilter = states.filter;
+        applied->filter = states.filter;
     }
-    if (store->samplerAddressU != states.addressU || store->samplerAddressV != states.addressV)
+    if (applied->addressU != states.addressU || applied->addressV != states.addressV)
     {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GlAddress(states.addressU));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GlAddress(states.addressV));
-        store->samplerAddressU = states.addressU;
-        store->samplerAddressV = states.addressV;
+        applied->addressU = states.addressU;
+        applied->addressV = states.addressV;
     }
     if (states.addressU == 4 || states.addressV == 4)
     {
@@ -1107,6 +1211,14 @@ void GlDevice::ApplySampler(RasterStore* store, const draw::RenderStates& states
 
 bool GlDevice::ApplyRenderStates()
 {
+    // A software rasterizer (Mesa's llvmpipe) starts on a picture only when
+    // it is handed over: handing each run of draws over as the frame is built
+    // lets it draw the first part while the rest is still being sent.
+    if (++m_DrawsSinceFlush >= kDrawsPerFlush)
+    {
+        glFlush();
+        m_DrawsSinceFlush = 0;
+    }
     const draw::RenderStates& states = draw::GetRenderStates();
     // Direct3D writes depth with the test off; GL only with it on.
     if (states.zTest)
@@ -1142,14 +1254,29 @@ bool GlDevice::ApplyRenderStates()
             // GL leaves a draw that samples the picture it draws into
             // undefined (the overlay shows the last frame in the camera that
             // drew it): such a draw samples a copy made now.
-            RasterStore* sampled = store;
+            GLuint texture = store->deviceTexture;
+            SamplerState* applied = &store->sampler;
             if (m_Camera != nullptr && m_Camera->frameBuffer != nullptr &&
                 m_Camera->frameBuffer->parent == owner)
             {
-                sampled = CopyRenderTarget(store);
+                RasterStore* copy = CopyRenderTarget(store);
+                texture = copy->deviceTexture;
+                applied = &copy->sampler;
             }
-            glBindTexture(GL_TEXTURE_2D, sampled->deviceTexture);
-            ApplySampler(sampled, states);
+            else if (owner->cType == rwRASTERTYPECAMERATEXTURE)
+            {
+                if (store->sampledStale)
+                {
+                    RefreshSampledCopies();
+                }
+                if (store->deviceSampled != 0)
+                {
+                    texture = store->deviceSampled;
+                    applied = &store->sampledSampler;
+                }
+            }
+            glBindTexture(GL_TEXTURE_2D, texture);
+            ApplySampler(applied, states);
             textured = true;
             textureAlpha = store->alpha;
         }
@@ -1179,7 +1306,7 @@ RasterStore* GlDevice::CopyRenderTarget(const RasterStore* target)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         copy.deviceWidth = target->deviceWidth;
         copy.deviceHeight = target->deviceHeight;
-        copy.samplerFilter = copy.samplerAddressU = copy.samplerAddressV = -1;
+        copy.sampler = SamplerState();
     }
     glBindTexture(GL_TEXTURE_2D, copy.deviceTexture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, target->deviceWidth, target->deviceHeight);
@@ -1230,8 +1357,7 @@ bool GlDevice::Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVer
     glBindVertexArray(vao);
     if (indices != nullptr)
     {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(numIndices * sizeof(RwImVertexIndex)),
-                     indices, GL_STREAM_DRAW);
+        StreamBufferData(GL_ELEMENT_ARRAY_BUFFER, numIndices * sizeof(RwImVertexIndex), indices);
         glDrawElements(primitive, numIndices, GL_UNSIGNED_SHORT, nullptr);
     }
     else
@@ -1296,8 +1422,7 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, false);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices * sizeof(RwIm2DVertex)), vertices,
-                 GL_STREAM_DRAW);
+    StreamBufferData(GL_ARRAY_BUFFER, numVertices * sizeof(RwIm2DVertex), vertices);
     if (primitive == rwPRIMTYPETRILIST)
     {
         DropDegenerateTriangles(numVertices, &indices, &numIndices,
@@ -1337,8 +1462,7 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, true);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices * sizeof(RwIm3DVertex)), vertices,
-                 GL_STREAM_DRAW);
+    StreamBufferData(GL_ARRAY_BUFFER, numVertices * sizeof(RwIm3DVertex), vertices);
     glBindVertexArray(m_Vao3D);
     if (flags & rwIM3D_VERTEXRGBA)
     {

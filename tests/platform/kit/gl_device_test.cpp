@@ -392,6 +392,71 @@ TEST_F(KitGlTest, CameraPictureSamplesAsATextureThroughASharingSubRaster)
     RwRasterDestroy(front);
 }
 
+TEST_F(KitGlTest, ACameraTextureSamplesWhatItsCameraLastDrewHoweverItWasDrawn)
+{
+    // A camera texture (a shadow's picture, say) drawn by its own camera and
+    // sampled by the main camera in between, as a frame does: every change of
+    // its picture, by drawing, by a clear alone or by writing its pixels, is
+    // what the next sampling sees.
+    MakeCamera(16, 16);
+    RwRaster* picture = RwRasterCreate(16, 16, 0, rwRASTERTYPECAMERATEXTURE);
+    ASSERT_NE(picture, nullptr);
+    RwCamera* camera = RwCameraCreate();
+    RwCameraSetFrame(camera, RwFrameCreate());
+    RwCameraSetRaster(camera, picture);
+    RwRGBA black = {0, 0, 0, 255};
+    // The main camera shows the picture over its whole raster.
+    auto show = [&]
+    {
+        RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE);
+        ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, picture);
+        DrawQuad(0, 0, 16, 16, 0xFFFFFFFF);
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+        RwCameraEndUpdate(m_Camera);
+    };
+
+    RwRGBA red = {255, 0, 0, 255};
+    RwCameraClear(camera, &red, rwCAMERACLEARIMAGE);
+    ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+    DrawQuad(0, 0, 8, 16, 0xFF00FF00);
+    RwCameraEndUpdate(camera);
+    show();
+    ExpectColour(ReadPixel(m_Colour, 4, 8), {0, 255, 0, 255});
+    ExpectColour(ReadPixel(m_Colour, 12, 8), {255, 0, 0, 255});
+
+    RwRGBA blue = {0, 0, 255, 255};
+    RwCameraClear(camera, &blue, rwCAMERACLEARIMAGE);
+    show();
+    ExpectColour(ReadPixel(m_Colour, 4, 8), {0, 0, 255, 255});
+
+    RwUInt8* pixels = RwRasterLock(picture, 0, rwRASTERLOCKWRITE);
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < 16; ++y)
+    {
+        for (int x = 0; x < 16; ++x)
+        {
+            RwUInt8* p = pixels + static_cast<size_t>(y) * RwRasterGetStride(picture) + x * 4;
+            p[0] = 0, p[1] = 255, p[2] = 255, p[3] = 255; // B, G, R, A: yellow
+        }
+    }
+    RwRasterUnlock(picture);
+    show();
+    ExpectColour(ReadPixel(m_Colour, 12, 8), {255, 255, 0, 255});
+
+    // A picture destroyed while its change is still to be copied is simply
+    // gone; the next frame draws.
+    RwCameraClear(camera, &red, rwCAMERACLEARIMAGE);
+    RwFrame* frame = RwCameraGetFrame(camera);
+    RwCameraSetRaster(camera, nullptr);
+    RwRasterDestroy(picture);
+    picture = nullptr;
+    RwCameraClear(m_Camera, &blue, rwCAMERACLEARIMAGE);
+    ExpectColour(ReadPixel(m_Colour, 8, 8), {0, 0, 255, 255});
+    RwCameraDestroy(camera);
+    RwFrameDestroy(frame);
+}
+
 TEST_F(KitGlTest, DepthTestAndCullingFollowTheRenderStates)
 {
     MakeCamera(16, 16);
