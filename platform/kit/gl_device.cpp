@@ -1023,7 +1023,9 @@ void GlDevice::RefreshSampledCopies()
         return;
     }
     GLint drawFramebuffer = 0;
+    GLint readFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     for (RwRaster* owner : m_StaleCopies)
     {
         RasterStore* store = Fresh(owner->store);
@@ -1047,7 +1049,9 @@ void GlDevice::RefreshSampledCopies()
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, store->deviceWidth, store->deviceHeight);
     }
     m_StaleCopies.clear();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    // (A framebuffer made here for a picture only ever written binds itself.)
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 }
 
 bool GlDevice::BeginCamera(RwCamera* camera)

@@ -444,6 +444,27 @@ TEST_F(KitGlTest, ACameraTextureSamplesWhatItsCameraLastDrewHoweverItWasDrawn)
     show();
     ExpectColour(ReadPixel(m_Colour, 12, 8), {255, 255, 0, 255});
 
+    // A camera texture only ever written, first sampled in the middle of the
+    // main camera's drawing: the draw still lands in the main camera.
+    RwRaster* written = RwRasterCreate(16, 16, 0, rwRASTERTYPECAMERATEXTURE);
+    ASSERT_NE(written, nullptr);
+    pixels = RwRasterLock(written, 0, rwRASTERLOCKWRITE);
+    ASSERT_NE(pixels, nullptr);
+    for (int i = 0; i < 16 * 16; ++i)
+    {
+        RwUInt8* p = pixels + static_cast<size_t>(i / 16) * RwRasterGetStride(written) + (i % 16) * 4;
+        p[0] = 255, p[1] = 0, p[2] = 255, p[3] = 255; // magenta
+    }
+    RwRasterUnlock(written);
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, written);
+    DrawQuad(0, 0, 16, 16, 0xFFFFFFFF);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+    RwCameraEndUpdate(m_Camera);
+    ExpectColour(ReadPixel(m_Colour, 8, 8), {255, 0, 255, 255});
+    RwRasterDestroy(written);
+
     // A picture destroyed while its change is still to be copied is simply
     // gone; the next frame draws.
     RwCameraClear(camera, &red, rwCAMERACLEARIMAGE);
