@@ -53,24 +53,24 @@ void Print(int32_t font, float x, float y, const char* text, RwRGBA colour)
 // unit higher); nothing for a place without a player.
 void PrintPlayer(const CScorePanel& panel, int32_t team, int32_t i, float x, float labelY)
 {
-    if (!panel.labels[team][i][0])
+    if (!panel.m_Labels[team][i][0] && !panel.m_Names[team][i][0])
     {
         return;
     }
-    Print(6, x + 20.0f, labelY, panel.labels[team][i], kWhite);
-    Print(2, x + 70.0f, labelY - 1.0f, panel.names[team][i], kNameOrange);
+    Print(6, x + 20.0f, labelY, panel.m_Labels[team][i], kWhite);
+    Print(2, x + 70.0f, labelY - 1.0f, panel.m_Names[team][i], kNameOrange);
 }
 
 // "Name" in singles, "Name / Name" in doubles.
 void FormatTeamName(const CScorePanel& panel, int32_t team, char* text, size_t size)
 {
-    if (panel.singles || !panel.labels[team][1][0])
+    if (panel.m_Singles || !panel.m_Names[team][1][0])
     {
-        rt::CopyBounded(text, size, panel.names[team][0]);
+        rt::CopyBounded(text, size, panel.m_Names[team][0]);
     }
     else
     {
-        rt::FormatBounded(text, size, "%s / %s", panel.names[team][0], panel.names[team][1]);
+        rt::FormatBounded(text, size, "%s / %s", panel.m_Names[team][0], panel.m_Names[team][1]);
     }
 }
 
@@ -78,7 +78,7 @@ void FormatTeamName(const CScorePanel& panel, int32_t team, char* text, size_t s
 // the players, the games of each set and the points of the game under way.
 void DrawScorePanel(const CScorePanel& panel, float x, float y)
 {
-    const int32_t sets = panel.setsPerMatch;
+    const int32_t sets = panel.m_SetsPerMatch;
     const float w = static_cast<float>(30 * sets + 295);
     const float yb = static_cast<float>(rt::TruncateToInt(y) + 35);
 
@@ -93,12 +93,12 @@ void DrawScorePanel(const CScorePanel& panel, float x, float y)
         Line(x + 245.0f + 30.0f * static_cast<float>(i), y + 1.0f, 1.0f, 68.0f);
     }
 
-    if (panel.servingTeam == 0 || panel.servingTeam == 1)
+    if (panel.m_ServingTeam == 0 || panel.m_ServingTeam == 1)
     {
-        float markerY = panel.servingTeam == 0 ? y + 12.0f : yb + 12.0f;
-        if (!panel.singles)
+        float markerY = panel.m_ServingTeam == 0 ? y + 12.0f : yb + 12.0f;
+        if (!panel.m_Singles)
         {
-            markerY = (panel.servingTeam == 0 ? y : yb) + (panel.server == 1 ? 20.0f : 5.0f);
+            markerY = (panel.m_ServingTeam == 0 ? y : yb) + (panel.m_Server == 1 ? 20.0f : 5.0f);
         }
         gc_2DRender.SetImage(1);
         for (RwIm2DVertex* corner : gc_2DRender.m_Corner)
@@ -111,7 +111,7 @@ void DrawScorePanel(const CScorePanel& panel, float x, float y)
         gc_2DRender.ClearTexture();
     }
 
-    if (panel.singles)
+    if (panel.m_Singles)
     {
         PrintPlayer(panel, 0, 0, x, y + 11.0f);
         PrintPlayer(panel, 1, 0, x, yb + 11.0f);
@@ -125,23 +125,23 @@ void DrawScorePanel(const CScorePanel& panel, float x, float y)
     }
 
     const float x0 = static_cast<float>(rt::TruncateToInt(x) + 254);
-    for (int32_t set = 0; set < panel.setsShown; ++set)
+    for (int32_t set = 0; set < panel.m_SetsShown; ++set)
     {
         const float column = x0 + 30.0f * static_cast<float>(set);
         for (int32_t team = 0; team < 2; ++team)
         {
             RwRGBA colour = kWhite;
-            if (set != panel.currentSet)
+            if (set != panel.m_CurrentSet)
             {
-                colour = panel.games[set][team] > panel.games[set][1 - team] ? kSetWinner : kSetLoser;
+                colour = panel.m_Games[set][team] > panel.m_Games[set][1 - team] ? kSetWinner : kSetLoser;
             }
-            Print(0, column, (team == 0 ? y : yb) + 8.0f, panel.gamesText[set][team], colour);
+            Print(0, column, (team == 0 ? y : yb) + 8.0f, panel.m_GamesText[set][team], colour);
         }
     }
     const float pointsX =
         static_cast<float>(rt::TruncateToInt(x + 30.0f * static_cast<float>(sets) + 258.0f));
-    Print(0, pointsX, y + 8.0f, panel.points[0], kPoints);
-    Print(0, pointsX, yb + 8.0f, panel.points[1], kPoints);
+    Print(0, pointsX, y + 8.0f, panel.m_Points[0], kPoints);
+    Print(0, pointsX, yb + 8.0f, panel.m_Points[1], kPoints);
 }
 
 } // namespace
@@ -149,18 +149,18 @@ void DrawScorePanel(const CScorePanel& panel, float x, float y)
 CScorePanel ReadScorePanel(bool over)
 {
     CScorePanel panel;
-    panel.singles = gc_GameState.IsSingles();
-    panel.setsPerMatch = gc_GameState.GetSetsPerMatch();
+    panel.m_Singles = gc_GameState.IsSingles();
+    panel.m_SetsPerMatch = gc_GameState.GetSetsPerMatch();
     // A decided match has moved past its last set.
     const int32_t current = gc_GameState.GetSetIndex();
-    panel.currentSet = over ? -1 : current;
-    panel.setsShown = std::clamp(over ? current : current + 1, 0, SCORE_PANEL_SETS);
-    for (int32_t set = 0; set < panel.setsShown; ++set)
+    panel.m_CurrentSet = over ? -1 : current;
+    panel.m_SetsShown = std::clamp(over ? current : current + 1, 0, SCORE_PANEL_SETS);
+    for (int32_t set = 0; set < panel.m_SetsShown; ++set)
     {
         for (int32_t team = 0; team < 2; ++team)
         {
-            panel.games[set][team] = gc_GameState.GetGamesInSet(team, set);
-            rt::CopyBounded(panel.gamesText[set][team], sizeof panel.gamesText[set][team],
+            panel.m_Games[set][team] = gc_GameState.GetGamesInSet(team, set);
+            rt::CopyBounded(panel.m_GamesText[set][team], sizeof panel.m_GamesText[set][team],
                             gc_GameState.GetGames(team, set));
         }
     }
@@ -168,7 +168,7 @@ CScorePanel ReadScorePanel(bool over)
     {
         if (!over)
         {
-            rt::CopyBounded(panel.points[team], sizeof panel.points[team], gc_GameState.GetPoints(team));
+            rt::CopyBounded(panel.m_Points[team], sizeof panel.m_Points[team], gc_GameState.GetPoints(team));
         }
         for (int32_t i = 0; i < 2; ++i)
         {
@@ -177,22 +177,22 @@ CScorePanel ReadScorePanel(bool over)
             {
                 continue;
             }
-            rt::CopyBounded(panel.labels[team][i], sizeof panel.labels[team][i], player->m_DefaultName);
+            rt::CopyBounded(panel.m_Labels[team][i], sizeof panel.m_Labels[team][i], player->m_DefaultName);
             if (const CPlayerProfile* record = player->GetRosterRecord())
             {
-                rt::CopyBounded(panel.names[team][i], sizeof panel.names[team][i], record->m_Name);
+                rt::CopyBounded(panel.m_Names[team][i], sizeof panel.m_Names[team][i], record->m_Name);
             }
         }
     }
     if (over)
     {
-        panel.winner = gc_GameState.GetWinningTeam();
+        panel.m_Winner = gc_GameState.GetWinningTeam();
     }
     else
     {
-        panel.servingTeam = gc_GameState.GetServingTeam();
+        panel.m_ServingTeam = gc_GameState.GetServingTeam();
         const CPlayer* server = gc_GameState.GetServer();
-        panel.server = server && server == gc_GameState.GetTeamPlayer(panel.servingTeam, 1) ? 1 : 0;
+        panel.m_Server = server && server == gc_GameState.GetTeamPlayer(panel.m_ServingTeam, 1) ? 1 : 0;
     }
     return panel;
 }
@@ -202,10 +202,10 @@ void FormatSetScores(const CScorePanel& panel, int32_t team, char* text, size_t 
     const int32_t own = team == 1 ? 1 : 0;
     size_t length = 0;
     text[0] = '\0';
-    for (int32_t set = 0; set < panel.setsShown && length < size; ++set)
+    for (int32_t set = 0; set < panel.m_SetsShown && length < size; ++set)
     {
-        rt::FormatBounded(text + length, size - length, "%s%d-%d", set == 0 ? "" : " ", panel.games[set][own],
-                          panel.games[set][1 - own]);
+        rt::FormatBounded(text + length, size - length, "%s%d-%d", set == 0 ? "" : " ",
+                          panel.m_Games[set][own], panel.m_Games[set][1 - own]);
         length += std::strlen(text + length);
     }
 }
@@ -258,16 +258,16 @@ void CPauseInfoScreen::ShowResult()
     }
     // "Winner: Name   6-4 3-6", the winner's games first; a match left
     // undecided shows its score so far, the first team's games first.
-    const bool decided = m_Result.winner == 0 || m_Result.winner == 1;
+    const bool decided = m_Result.m_Winner == 0 || m_Result.m_Winner == 1;
     char label[CUSTOM_DEFINE_TEXT_SIZE];
     rt::CopyBounded(label, sizeof label, DefineText(decided ? "MWINNER" : "MSCORE"));
     char scores[64];
-    FormatSetScores(m_Result, decided ? m_Result.winner : 0, scores, sizeof scores);
+    FormatSetScores(m_Result, decided ? m_Result.m_Winner : 0, scores, sizeof scores);
     char text[kTitleSize * 2];
     if (decided)
     {
         char name[2 * PLAYER_NAME_SIZE + 4];
-        FormatTeamName(m_Result, m_Result.winner, name, sizeof name);
+        FormatTeamName(m_Result, m_Result.m_Winner, name, sizeof name);
         rt::FormatBounded(text, sizeof text, "%s: %s   %s", label, name, scores);
     }
     else

@@ -23,18 +23,18 @@ inline constexpr int32_t SCORE_PANEL_SETS = 5;
 // it outlives them.
 struct CScorePanel
 {
-    bool singles = true;
-    int32_t setsPerMatch = 1;
-    int32_t setsShown = 0;   // sets with games, 0..SCORE_PANEL_SETS
-    int32_t currentSet = -1; // the set under way, -1 once the match is over
-    int32_t games[SCORE_PANEL_SETS][2] = {};
-    char gamesText[SCORE_PANEL_SETS][2][8] = {}; // "-" in practice
-    char points[2][8] = {};                      // the game under way; empty once over
-    int32_t servingTeam = -1;                    // -1: no serve marker
-    int32_t server = 0;                          // the server's place in its team, 0 or 1
-    int32_t winner = -1;                         // the winning team; -1 while undecided
-    char labels[2][2][8] = {};                   // "1P", "COM1"; empty without the player
-    char names[2][2][PLAYER_NAME_SIZE] = {};     // roster names
+    bool m_Singles = true;
+    int32_t m_SetsPerMatch = 1;
+    int32_t m_SetsShown = 0;   // sets with games, 0..SCORE_PANEL_SETS
+    int32_t m_CurrentSet = -1; // the set under way, -1 once the match is over
+    int32_t m_Games[SCORE_PANEL_SETS][2] = {};
+    char m_GamesText[SCORE_PANEL_SETS][2][8] = {}; // "-" in practice
+    char m_Points[2][8] = {};                      // the game under way; empty once over
+    int32_t m_ServingTeam = -1;                    // -1: no serve marker
+    int32_t m_Server = 0;                          // the server's place in its team, 0 or 1
+    int32_t m_Winner = -1;                         // the winning team; -1 while undecided
+    char m_Labels[2][2][8] = {};                   // "1P", "COM1"; empty without the player
+    char m_Names[2][2][PLAYER_NAME_SIZE] = {};     // roster names
 };
 
 // The panel of the match the game state holds; over: the match has been

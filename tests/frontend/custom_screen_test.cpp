@@ -211,19 +211,19 @@ TEST_F(PauseInfoTest, TheResultViewNamesTheWinnerAndTheScoreBySets)
         SCOPED_TRACE(row.m_Line);
         CScorePanel& panel = m_Services.m_Result;
         panel = CScorePanel{};
-        panel.singles = row.m_Singles;
-        panel.setsPerMatch = 3;
-        panel.setsShown = row.m_Sets;
-        panel.winner = row.m_Winner;
+        panel.m_Singles = row.m_Singles;
+        panel.m_SetsPerMatch = 3;
+        panel.m_SetsShown = row.m_Sets;
+        panel.m_Winner = row.m_Winner;
         for (int32_t set = 0; set < row.m_Sets; ++set)
             for (int32_t team = 0; team < 2; ++team)
-                panel.games[set][team] = row.m_Games[set][team];
+                panel.m_Games[set][team] = row.m_Games[set][team];
         const char* names[2][2] = {{"Ann Ash", "Cal Cole"}, {"Bea Birch", "Dee Dale"}};
         for (int32_t team = 0; team < 2; ++team)
             for (int32_t i = 0; i < (row.m_Singles ? 1 : 2); ++i)
             {
-                rt::CopyBounded(panel.labels[team][i], sizeof panel.labels[team][i], "1P");
-                rt::CopyBounded(panel.names[team][i], sizeof panel.names[team][i], names[team][i]);
+                rt::CopyBounded(panel.m_Labels[team][i], sizeof panel.m_Labels[team][i], "1P");
+                rt::CopyBounded(panel.m_Names[team][i], sizeof panel.m_Names[team][i], names[team][i]);
             }
         m_Services.m_ResultWaiting = true;
         m_Info->Call(2);
