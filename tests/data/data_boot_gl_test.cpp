@@ -851,10 +851,7 @@ TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
     EXPECT_GT(Count(96, 290, 541, 291, lineBlue), 400);
     EXPECT_EQ(Count(545, 290, 600, 291, lineBlue), 0);
     // The names in orange, the points in yellow right of the last column.
-    EXPECT_GT(Count(186, 296, 330, 320,
-                    [](datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }),
-              30)
-        << "no name";
+    EXPECT_GT(Count(186, 296, 330, 320, Orange), 30) << "no name";
     EXPECT_GT(Count(496, 296, 541, 360, [](datamake::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }),
               20)
         << "no points";

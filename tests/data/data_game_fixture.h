@@ -117,10 +117,7 @@ protected:
         EXPECT_NE(line->GetFlags() & MENU_FLAG_VISIBLE, 0);
         EXPECT_EQ(std::string(line->GetText()), "Winner: " + winner + "   1-0");
         EXPECT_GT(Count(100, 158, 540, 180, Gold), 40) << "no result line";
-        EXPECT_GT(Count(186, 196, 330, 260,
-                        [](datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }),
-                  30)
-            << "no names in the panel";
+        EXPECT_GT(Count(186, 196, 330, 260, Orange), 30) << "no names in the panel";
     }
 
     // The last picture at half size in the docs folder, when one is named
