@@ -14,6 +14,7 @@
 #include "assets/char_load_hooks.h"
 #include "assets/court_names.h"
 #include "camera/cinematic.h"
+#include "frontend/pause_info_screen.h"
 #include "match/net.h"
 
 class CAnimChar;
@@ -333,6 +334,9 @@ public:
     int32_t m_FramesToSkip = 0; // while non-zero the frame draws nothing and counts it down
     int32_t m_MatchOverCode = 0;
     int32_t m_MenuReturnCode = 0; // left by the tournament screens: 1, 11
+    // The match last left for "MainMenu", until that page takes it.
+    CScorePanel m_MatchResult;
+    bool m_MatchResultWaiting = false;
     int16_t m_SelectedPlayers[APP_NUM_PLAYERS] = {};
     float m_ReplayLength = 3.0f; // seconds: a replay starts at most this long ago
     // Replay state: the button delay (replay seconds), the replay's clock

@@ -469,6 +469,7 @@ void CTennisApp::StartGame()
     m_ScoreHud = true;
     m_QuitCourtRequest = 0;
     m_MatchOverCode = 0;
+    m_MatchResultWaiting = false;
     m_GameTime = 0.0f;
     m_DemoTimer = 0.0f;
     ClearScoreMessages();
@@ -666,6 +667,9 @@ void CTennisApp::LeaveCourt()
     gc_GameState.ClearMatchStarted();
     gc_Sound.StopAllSounds();
     gc_Court.RemoveCamera();
+    // The page after the match shows its result: the panel is read while
+    // the players still stand.
+    m_MatchResult = ReadScorePanel(m_MatchOverCode != 0);
     DestroyGame();
 
     m_JustLeftCourt = true;
@@ -700,6 +704,7 @@ void CTennisApp::LeaveCourt()
         m_MenuReturnCode = 22;
         page = "VantorMainMenu";
     }
+    m_MatchResultWaiting = rt::StrICmp(page, "MainMenu") == 0;
     gc_Frontend.GotoMenu(page, 0, false);
 }
 

@@ -7,6 +7,7 @@
 #include "camera/camera.h"
 #include "controls/input_devices.h"
 #include "controls/psx_pad.h"
+#include "frontend/pause_info_screen.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"
 
@@ -166,6 +167,18 @@ void CMenuServices::SetSelectedPlayer(int32_t i, int16_t rosterIndex)
 {
     if (CTennisApp* app = GetTennisApp())
         app->SetSelectedPlayer(i, rosterIndex);
+}
+
+bool CMenuServices::TakeMatchResult(CScorePanel* panel)
+{
+    CTennisApp* app = GetTennisApp();
+    if (!app || !app->m_MatchResultWaiting)
+    {
+        return false;
+    }
+    app->m_MatchResultWaiting = false;
+    *panel = app->m_MatchResult;
+    return true;
 }
 
 int16_t CMenuServices::GetSelectedPlayer(int32_t i)

@@ -12,6 +12,7 @@
 
 class CPSXPad;
 class CPlayerProfile;
+struct CScorePanel;
 
 class CMenuServices
 {
@@ -62,6 +63,9 @@ public:
     // it, 3 a computer match was just decided.
     virtual int32_t GetMenuReturnCode();
     virtual void SetMenuReturnCode(int32_t code);
+    // The panel of the match that the game last left for the page after a
+    // match, handed over once; false when there is none.
+    virtual bool TakeMatchResult(CScorePanel* panel);
     // The motion-blur level the application's frame eases toward.
     virtual void SetBlurAmount(int32_t amount);
     // 0..1, up and down for blinking.

@@ -1,6 +1,8 @@
 #include "frontend/pause_info_screen.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
@@ -16,6 +18,8 @@
 #include "player/player.h"
 
 uint8_t pauseInfoRefresh = 0;
+
+static_assert(SCORE_PANEL_SETS == MAX_MATCH_SETS);
 
 namespace
 {
@@ -46,26 +50,171 @@ void Print(int32_t font, float x, float y, const char* text, RwRGBA colour)
 }
 
 // A player's number label and roster name at the label's row (the name one
-// unit higher).
-void PrintPlayer(const CPlayer* player, float x, float labelY)
+// unit higher); nothing for a place without a player.
+void PrintPlayer(const CScorePanel& panel, int32_t team, int32_t i, float x, float labelY)
 {
-    if (!player)
+    if (!panel.m_Labels[team][i][0] && !panel.m_Names[team][i][0])
     {
         return;
     }
-    Print(6, x + 20.0f, labelY, player->m_DefaultName, kWhite);
-    if (const CPlayerProfile* record = player->GetRosterRecord())
+    Print(6, x + 20.0f, labelY, panel.m_Labels[team][i], kWhite);
+    Print(2, x + 70.0f, labelY - 1.0f, panel.m_Names[team][i], kNameOrange);
+}
+
+// "Name" in singles, "Name / Name" in doubles.
+void FormatTeamName(const CScorePanel& panel, int32_t team, char* text, size_t size)
+{
+    if (panel.m_Singles || !panel.m_Names[team][1][0])
     {
-        Print(2, x + 70.0f, labelY - 1.0f, record->m_Name, kNameOrange);
+        rt::CopyBounded(text, size, panel.m_Names[team][0]);
+    }
+    else
+    {
+        rt::FormatBounded(text, size, "%s / %s", panel.m_Names[team][0], panel.m_Names[team][1]);
     }
 }
 
+// The panel at (x, y) on the virtual screen: the frame, the serve marker,
+// the players, the games of each set and the points of the game under way.
+void DrawScorePanel(const CScorePanel& panel, float x, float y)
+{
+    const int32_t sets = panel.m_SetsPerMatch;
+    const float w = static_cast<float>(30 * sets + 295);
+    const float yb = static_cast<float>(rt::TruncateToInt(y) + 35);
+
+    gc_2DRender.ClearTexture();
+    Line(x, y, w, 1.0f);
+    Line(x, y + 69.0f, w, 1.0f);
+    Line(x, y + 1.0f, 1.0f, 68.0f);
+    Line(x + w - 1.0f, y + 1.0f, 1.0f, 68.0f);
+    Line(x + 1.0f, yb, w - 2.0f, 1.0f);
+    for (int32_t i = 0; i <= sets; ++i)
+    {
+        Line(x + 245.0f + 30.0f * static_cast<float>(i), y + 1.0f, 1.0f, 68.0f);
+    }
+
+    if (panel.m_ServingTeam == 0 || panel.m_ServingTeam == 1)
+    {
+        float markerY = panel.m_ServingTeam == 0 ? y + 12.0f : yb + 12.0f;
+        if (!panel.m_Singles)
+        {
+            markerY = (panel.m_ServingTeam == 0 ? y : yb) + (panel.m_Server == 1 ? 20.0f : 5.0f);
+        }
+        gc_2DRender.SetImage(1);
+        for (RwIm2DVertex* corner : gc_2DRender.m_Corner)
+        {
+            RwIm2DVertexSetIntRGBA(corner, 255, 255, 255, 255);
+        }
+        gc_2DRender.SetQuad(x + 5.0f, markerY, 11.0f, 12.0f);
+        gc_2DRender.SetTexCoords(107.0f, 37.0f, 20.0f, 20.0f);
+        gc_2DRender.AddTexturedQuad();
+        gc_2DRender.ClearTexture();
+    }
+
+    if (panel.m_Singles)
+    {
+        PrintPlayer(panel, 0, 0, x, y + 11.0f);
+        PrintPlayer(panel, 1, 0, x, yb + 11.0f);
+    }
+    else
+    {
+        PrintPlayer(panel, 0, 0, x, y + 4.0f);
+        PrintPlayer(panel, 0, 1, x, y + 19.0f);
+        PrintPlayer(panel, 1, 0, x, yb + 4.0f);
+        PrintPlayer(panel, 1, 1, x, yb + 19.0f);
+    }
+
+    const float x0 = static_cast<float>(rt::TruncateToInt(x) + 254);
+    for (int32_t set = 0; set < panel.m_SetsShown; ++set)
+    {
+        const float column = x0 + 30.0f * static_cast<float>(set);
+        for (int32_t team = 0; team < 2; ++team)
+        {
+            RwRGBA colour = kWhite;
+            if (set != panel.m_CurrentSet)
+            {
+                colour = panel.m_Games[set][team] > panel.m_Games[set][1 - team] ? kSetWinner : kSetLoser;
+            }
+            Print(0, column, (team == 0 ? y : yb) + 8.0f, panel.m_GamesText[set][team], colour);
+        }
+    }
+    const float pointsX =
+        static_cast<float>(rt::TruncateToInt(x + 30.0f * static_cast<float>(sets) + 258.0f));
+    Print(0, pointsX, y + 8.0f, panel.m_Points[0], kPoints);
+    Print(0, pointsX, yb + 8.0f, panel.m_Points[1], kPoints);
+}
+
 } // namespace
+
+CScorePanel ReadScorePanel(bool over)
+{
+    CScorePanel panel;
+    panel.m_Singles = gc_GameState.IsSingles();
+    panel.m_SetsPerMatch = gc_GameState.GetSetsPerMatch();
+    // A decided match has moved past its last set.
+    const int32_t current = gc_GameState.GetSetIndex();
+    panel.m_CurrentSet = over ? -1 : current;
+    panel.m_SetsShown = std::clamp(over ? current : current + 1, 0, SCORE_PANEL_SETS);
+    for (int32_t set = 0; set < panel.m_SetsShown; ++set)
+    {
+        for (int32_t team = 0; team < 2; ++team)
+        {
+            panel.m_Games[set][team] = gc_GameState.GetGamesInSet(team, set);
+            rt::CopyBounded(panel.m_GamesText[set][team], sizeof panel.m_GamesText[set][team],
+                            gc_GameState.GetGames(team, set));
+        }
+    }
+    for (int32_t team = 0; team < 2; ++team)
+    {
+        if (!over)
+        {
+            rt::CopyBounded(panel.m_Points[team], sizeof panel.m_Points[team], gc_GameState.GetPoints(team));
+        }
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const CPlayer* player = gc_GameState.GetTeamPlayer(team, i);
+            if (!player)
+            {
+                continue;
+            }
+            rt::CopyBounded(panel.m_Labels[team][i], sizeof panel.m_Labels[team][i], player->m_DefaultName);
+            if (const CPlayerProfile* record = player->GetRosterRecord())
+            {
+                rt::CopyBounded(panel.m_Names[team][i], sizeof panel.m_Names[team][i], record->m_Name);
+            }
+        }
+    }
+    if (over)
+    {
+        panel.m_Winner = gc_GameState.GetWinningTeam();
+    }
+    else
+    {
+        panel.m_ServingTeam = gc_GameState.GetServingTeam();
+        const CPlayer* server = gc_GameState.GetServer();
+        panel.m_Server = server && server == gc_GameState.GetTeamPlayer(panel.m_ServingTeam, 1) ? 1 : 0;
+    }
+    return panel;
+}
+
+void FormatSetScores(const CScorePanel& panel, int32_t team, char* text, size_t size)
+{
+    const int32_t own = team == 1 ? 1 : 0;
+    size_t length = 0;
+    text[0] = '\0';
+    for (int32_t set = 0; set < panel.m_SetsShown && length < size; ++set)
+    {
+        rt::FormatBounded(text + length, size - length, "%s%d-%d", set == 0 ? "" : " ",
+                          panel.m_Games[set][own], panel.m_Games[set][1 - own]);
+        length += std::strlen(text + length);
+    }
+}
 
 void CPauseInfoScreen::Call(int32_t n)
 {
     pauseInfoRefresh = 0;
     m_Owner.layoutDirty = n != 0 ? 1 : 0;
+    m_ResultView = false;
     missingPlayer = -1;
     for (int32_t p = 1; p <= 4; ++p)
     {
@@ -82,10 +231,51 @@ void CPauseInfoScreen::Call(int32_t n)
     {
         ShowInformation();
     }
+    else if (n == 2)
+    {
+        ShowInformation();
+        ShowResult();
+    }
     else
     {
         CheckPads();
     }
+}
+
+void CPauseInfoScreen::ShowResult()
+{
+    CMenuObject* line = Find("RESULTTEXT");
+    Show(line, false);
+    if (!GetMenuServices().TakeMatchResult(&m_Result))
+    {
+        return;
+    }
+    m_ResultView = true;
+    m_Owner.layoutDirty = 0;
+    if (!line)
+    {
+        return;
+    }
+    // "Winner: Name   6-4 3-6", the winner's games first; a match left
+    // undecided shows its score so far, the first team's games first.
+    const bool decided = m_Result.m_Winner == 0 || m_Result.m_Winner == 1;
+    char label[CUSTOM_DEFINE_TEXT_SIZE];
+    rt::CopyBounded(label, sizeof label, DefineText(decided ? "MWINNER" : "MSCORE"));
+    char scores[64];
+    FormatSetScores(m_Result, decided ? m_Result.m_Winner : 0, scores, sizeof scores);
+    char text[kTitleSize * 2];
+    if (decided)
+    {
+        char name[2 * PLAYER_NAME_SIZE + 4];
+        FormatTeamName(m_Result, m_Result.m_Winner, name, sizeof name);
+        rt::FormatBounded(text, sizeof text, "%s: %s   %s", label, name, scores);
+    }
+    else
+    {
+        rt::FormatBounded(text, sizeof text, "%s: %s", label, scores);
+    }
+    line->SetText(text);
+    line->SetVisible(true);
 }
 
 void CPauseInfoScreen::ShowInformation()
@@ -261,74 +451,5 @@ void CPauseInfoScreen::Render()
     }
     const float x = static_cast<float>(m_Owner.GetParentX()) + m_Owner.m_ShownX + 120.0f;
     const float y = static_cast<float>(m_Owner.GetParentY()) + m_Owner.m_ShownY + 70.0f;
-    const int32_t sets = gc_GameState.GetSetsPerMatch();
-    const float w = static_cast<float>(30 * sets + 295);
-    const float yb = static_cast<float>(rt::TruncateToInt(y) + 35);
-
-    gc_2DRender.ClearTexture();
-    Line(x, y, w, 1.0f);
-    Line(x, y + 69.0f, w, 1.0f);
-    Line(x, y + 1.0f, 1.0f, 68.0f);
-    Line(x + w - 1.0f, y + 1.0f, 1.0f, 68.0f);
-    Line(x + 1.0f, yb, w - 2.0f, 1.0f);
-    for (int32_t i = 0; i <= sets; ++i)
-    {
-        Line(x + 245.0f + 30.0f * static_cast<float>(i), y + 1.0f, 1.0f, 68.0f);
-    }
-
-    const bool singles = gc_GameState.IsSingles();
-    const int32_t serving = gc_GameState.GetServingTeam();
-    float markerY = serving == 0 ? y + 12.0f : yb + 12.0f;
-    if (!singles)
-    {
-        const CPlayer* server = gc_GameState.GetServer();
-        const float row = serving == 0 ? y : yb;
-        markerY = row + (server && server == gc_GameState.GetTeamPlayer(serving, 1) ? 20.0f : 5.0f);
-    }
-    gc_2DRender.SetImage(1);
-    for (RwIm2DVertex* corner : gc_2DRender.m_Corner)
-    {
-        RwIm2DVertexSetIntRGBA(corner, 255, 255, 255, 255);
-    }
-    gc_2DRender.SetQuad(x + 5.0f, markerY, 11.0f, 12.0f);
-    gc_2DRender.SetTexCoords(107.0f, 37.0f, 20.0f, 20.0f);
-    gc_2DRender.AddTexturedQuad();
-    gc_2DRender.ClearTexture();
-
-    if (singles)
-    {
-        PrintPlayer(gc_GameState.GetTeamPlayer(0, 0), x, y + 11.0f);
-        PrintPlayer(gc_GameState.GetTeamPlayer(1, 0), x, yb + 11.0f);
-    }
-    else
-    {
-        PrintPlayer(gc_GameState.GetTeamPlayer(0, 0), x, y + 4.0f);
-        PrintPlayer(gc_GameState.GetTeamPlayer(0, 1), x, y + 19.0f);
-        PrintPlayer(gc_GameState.GetTeamPlayer(1, 0), x, yb + 4.0f);
-        PrintPlayer(gc_GameState.GetTeamPlayer(1, 1), x, yb + 19.0f);
-    }
-
-    const int32_t current = gc_GameState.GetSetIndex();
-    const float x0 = static_cast<float>(rt::TruncateToInt(x) + 254);
-    for (int32_t set = 0; set <= current; ++set)
-    {
-        const float column = x0 + 30.0f * static_cast<float>(set);
-        const int32_t games0 = gc_GameState.GetGamesInSet(0, set);
-        const int32_t games1 = gc_GameState.GetGamesInSet(1, set);
-        for (int32_t team = 0; team < 2; ++team)
-        {
-            RwRGBA colour = kWhite;
-            if (set != current)
-            {
-                const int32_t own = team == 0 ? games0 : games1;
-                const int32_t other = team == 0 ? games1 : games0;
-                colour = own > other ? kSetWinner : kSetLoser;
-            }
-            Print(0, column, (team == 0 ? y : yb) + 8.0f, gc_GameState.GetGames(team, set), colour);
-        }
-    }
-    const float pointsX =
-        static_cast<float>(rt::TruncateToInt(x + 30.0f * static_cast<float>(sets) + 258.0f));
-    Print(0, pointsX, y + 8.0f, gc_GameState.GetPoints(0), kPoints);
-    Print(0, pointsX, yb + 8.0f, gc_GameState.GetPoints(1), kPoints);
+    DrawScorePanel(m_ResultView ? m_Result : ReadScorePanel(false), x, y);
 }

@@ -189,6 +189,8 @@ protected:
 
     static bool White(datamake::Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; }
     static bool Gold(datamake::Rgba p) { return p.r > 200 && p.g > 150 && p.b < 110; }
+    // The score panel's player names.
+    static bool Orange(datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }
 
     char m_Previous[4096] = {};
     input::FakeSystem m_Input;

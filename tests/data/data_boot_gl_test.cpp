@@ -279,6 +279,14 @@ TEST_F(DataBootGlTest, AHandedOverMatchIsLeftThroughThePausePage)
     RunUntilPage("PCPAUSEMENU", 60, 30);
     Screenshot("handover_2_pause");
     EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    // The court shows round the page's panels: the margins and the band
+    // between the information and the score are not the menus' blue
+    // backdrop.
+    auto backdropBlue = [](datamake::Rgba p) { return p.b > p.r + 40 && p.b > p.g + 20; };
+    auto any = [](datamake::Rgba) { return true; };
+    const int open = Count(0, 90, 60, 400, any) + Count(60, 152, 580, 170, any);
+    const int blue = Count(0, 90, 60, 400, backdropBlue) + Count(60, 152, 580, 170, backdropBlue);
+    EXPECT_LT(blue, open / 4) << "the page hides the court";
 
     // Behind the page the game camera circles the court, at about one
     // distance from its centre.
@@ -843,10 +851,7 @@ TEST_F(DataSetUpGlTest, ThePausePanelOfAFiveSetMatchIs445Wide)
     EXPECT_GT(Count(96, 290, 541, 291, lineBlue), 400);
     EXPECT_EQ(Count(545, 290, 600, 291, lineBlue), 0);
     // The names in orange, the points in yellow right of the last column.
-    EXPECT_GT(Count(186, 296, 330, 320,
-                    [](datamake::Rgba p) { return p.r > 200 && p.g > 100 && p.g < 160 && p.b < 60; }),
-              30)
-        << "no name";
+    EXPECT_GT(Count(186, 296, 330, 320, Orange), 30) << "no name";
     EXPECT_GT(Count(496, 296, 541, 360, [](datamake::Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }),
               20)
         << "no points";

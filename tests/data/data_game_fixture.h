@@ -11,6 +11,8 @@
 #include "app/tennis_app.h"
 #include "camera/camera.h"
 #include "camera/camera_block.h"
+#include "frontend/menu_object.h"
+#include "frontend/menu_script_handler.h"
 #include "match/ball.h"
 #include "match/game_state.h"
 #include "player/player.h"
@@ -103,6 +105,19 @@ protected:
             Screenshot(prefix + "_cut_scene");
             stages->m_CutScene = true;
         }
+    }
+
+    // The page after a match of one set of one game: its winner and the
+    // score by sets in gold above the panel of the match, whose names are
+    // orange.
+    void ExpectResult(const std::string& winner)
+    {
+        const CMenuObject* line = gc_Frontend.GetCurrentPage()->FindChild("RESULTTEXT");
+        ASSERT_NE(line, nullptr);
+        EXPECT_NE(line->GetFlags() & MENU_FLAG_VISIBLE, 0);
+        EXPECT_EQ(std::string(line->GetText()), "Winner: " + winner + "   1-0");
+        EXPECT_GT(Count(100, 158, 540, 180, Gold), 40) << "no result line";
+        EXPECT_GT(Count(186, 196, 330, 260, Orange), 30) << "no names in the panel";
     }
 
     // The last picture at half size in the docs folder, when one is named

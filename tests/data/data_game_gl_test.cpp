@@ -22,8 +22,8 @@ namespace
 using namespace datatest;
 
 // The person is game player 0 on the first pad's keys against the computer
-// in one set of one game; after the result page, a doubles match of four
-// computer players on another court runs to its end as well.
+// in one set of one game; the result page names the winner and the score;
+// then a doubles match of four computer players runs to its end as well.
 TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackThenAComputerDoubles)
 {
     CCapturedTrace trace;
@@ -73,6 +73,7 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     RunUntilPage("MAINMENU", 120, 60);
     Screenshot("game_5_result");
     EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    ExpectResult(m_App->GetPlayerRecord(m_App->m_SelectedPlayers[gc_GameState.GetWinningTeam()]).m_Name);
     Press(KEY_ENTER); // Continue
     RunUntilPage("MAINMENUPC", 120, 30);
     ExpectNoMatchLogFaults(trace.Take());
@@ -103,6 +104,9 @@ TEST_F(DataGameGlTest, ASinglesMatchOnTheKeysFromTheMainMenuToTheResultAndBackTh
     EXPECT_TRUE(doubles.m_Rally);
     RunUntilPage("MAINMENU", 120, 30);
     Screenshot("game_7_result");
+    const int32_t winner = gc_GameState.GetWinningTeam();
+    ExpectResult(std::string(m_App->GetPlayerRecord(m_App->m_SelectedPlayers[2 * winner]).m_Name) + " / " +
+                 m_App->GetPlayerRecord(m_App->m_SelectedPlayers[2 * winner + 1]).m_Name);
     ExpectNoMatchLogFaults(trace.Take());
 }
 

@@ -15,6 +15,7 @@
 #include "assets/player_profile.h"
 #include "frontend/menu_custom.h"
 #include "frontend/menu_services.h"
+#include "frontend/pause_info_screen.h"
 #include "tests/frontend/frontend_fixture.h"
 
 // What the screens reach outside the front end, kept in plain fields.
@@ -88,6 +89,14 @@ public:
     uint32_t GetFrameCount() override { return m_Frame; }
     int32_t GetPadStatus(int32_t pad) override { return pad >= 0 && pad < 2 ? m_PadStatus[pad] : 0; }
     int32_t GetPadPort(int32_t pad) override { return pad >= 0 && pad < 2 ? pad : 0; }
+    bool TakeMatchResult(CScorePanel* panel) override
+    {
+        if (!m_ResultWaiting)
+            return false;
+        m_ResultWaiting = false;
+        *panel = m_Result;
+        return true;
+    }
 
     std::vector<int32_t> m_Samples;
     int32_t m_TotalPads = 1;
@@ -107,6 +116,8 @@ public:
     float m_Pulse = 1.0f;
     uint32_t m_Frame = 1000;
     std::array<int32_t, 2> m_PadStatus = {99, 99};
+    bool m_ResultWaiting = false;
+    CScorePanel m_Result;
 };
 
 class CCustomScreenTest : public CFrontendScriptTest

@@ -70,9 +70,10 @@ protected:
             "SDEFINE DIFFICULTY, \"Difficulty\"\nSDEFINE EASY, \"Easy\"\nSDEFINE MEDIUM, \"Medium\"\n"
             "SDEFINE HARD, \"Hard\"\nSDEFINE PADERROR, \"A controller is missing\"\nSDEFINE PAD1, \"Pad "
             "one\"\n"
-            "SDEFINE PAD2, \"Pad two\"\n"
+            "SDEFINE PAD2, \"Pad two\"\nSDEFINE MWINNER, \"Winner\"\nSDEFINE MSCORE, \"Score\"\n"
             "MENU PAUSE\n";
-        for (const char* name : {"COUNTRYFLAG", "BOTTOMTITLETEXT", "BOTTOMTITLETEXT2", "CONTINUE"})
+        for (const char* name :
+             {"COUNTRYFLAG", "BOTTOMTITLETEXT", "BOTTOMTITLETEXT2", "CONTINUE", "RESULTTEXT"})
             script += std::string("OBJECT TEXT ") + name + "\nEND\n";
         for (int p = 1; p <= 4; ++p)
         {
@@ -184,6 +185,58 @@ TEST_F(PauseInfoTest, ThePadCheckBlinksTheFirstMissingPadUntilItIsBack)
     EXPECT_EQ(m_Screen->missingPlayer, -1);
     EXPECT_EQ(m_Info->layoutDirty, 0);
     EXPECT_EQ(gc_Frontend.GetCurrentPage()->GetCurrentObject(), Object("CONTINUE"));
+}
+
+// The result view, once per match the game hands over: the winner (both
+// names in doubles) and the games of each set, the winner's first; a match
+// left undecided shows its score so far; with no match handed over the
+// panel and the line stay hidden.
+TEST_F(PauseInfoTest, TheResultViewNamesTheWinnerAndTheScoreBySets)
+{
+    struct CCase
+    {
+        bool m_Singles;
+        int32_t m_Winner;
+        int32_t m_Sets;
+        int32_t m_Games[3][2];
+        const char* m_Line;
+    };
+    for (const CCase& row : {
+             CCase{true, 0, 3, {{6, 4}, {3, 6}, {7, 5}}, "Winner: Ann Ash   6-4 3-6 7-5"},
+             CCase{true, 1, 2, {{4, 6}, {6, 7}, {}}, "Winner: Bea Birch   6-4 7-6"},
+             CCase{false, 1, 1, {{2, 6}, {}, {}}, "Winner: Bea Birch / Dee Dale   6-2"},
+             CCase{true, -1, 2, {{6, 4}, {2, 1}, {}}, "Score: 6-4 2-1"},
+         })
+    {
+        SCOPED_TRACE(row.m_Line);
+        CScorePanel& panel = m_Services.m_Result;
+        panel = CScorePanel{};
+        panel.m_Singles = row.m_Singles;
+        panel.m_SetsPerMatch = 3;
+        panel.m_SetsShown = row.m_Sets;
+        panel.m_Winner = row.m_Winner;
+        for (int32_t set = 0; set < row.m_Sets; ++set)
+            for (int32_t team = 0; team < 2; ++team)
+                panel.m_Games[set][team] = row.m_Games[set][team];
+        const char* names[2][2] = {{"Ann Ash", "Cal Cole"}, {"Bea Birch", "Dee Dale"}};
+        for (int32_t team = 0; team < 2; ++team)
+            for (int32_t i = 0; i < (row.m_Singles ? 1 : 2); ++i)
+            {
+                rt::CopyBounded(panel.m_Labels[team][i], sizeof panel.m_Labels[team][i], "1P");
+                rt::CopyBounded(panel.m_Names[team][i], sizeof panel.m_Names[team][i], names[team][i]);
+            }
+        m_Services.m_ResultWaiting = true;
+        m_Info->Call(2);
+        EXPECT_FALSE(m_Services.m_ResultWaiting);
+        EXPECT_EQ(m_Info->layoutDirty, 0);
+        EXPECT_TRUE(Visible("RESULTTEXT"));
+        EXPECT_EQ(TextOf("RESULTTEXT"), row.m_Line);
+        EXPECT_TRUE(Visible("BOTTOMTITLETEXT2"));
+    }
+    // Taken once: the page entered again without a new match shows none.
+    m_Info->Call(2);
+    EXPECT_EQ(m_Info->layoutDirty, 1);
+    EXPECT_FALSE(Visible("RESULTTEXT"));
 }
 
 TEST_F(PauseInfoTest, TheApplicationsRequestRunsThePadCheckOnce)
