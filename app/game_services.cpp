@@ -53,13 +53,12 @@ public:
             return false;
         // The camera stands in the arena; the sounds come from court space.
         const RwV3d& centre = gc_Court.GetCourtCentre();
-        const float placed[3] = {eye.x - centre.x, eye.y - centre.y, eye.z - centre.z};
-        const float direction[3] = {ahead.x, ahead.y, ahead.z};
-        for (int i = 0; i < 3; ++i)
-        {
-            position[i] = placed[i];
-            at[i] = direction[i];
-        }
+        position[0] = eye.x - centre.x;
+        position[1] = eye.y - centre.y;
+        position[2] = eye.z - centre.z;
+        at[0] = ahead.x;
+        at[1] = ahead.y;
+        at[2] = ahead.z;
         *fov = view;
         return true;
     }

@@ -15,7 +15,7 @@ class CTennisApp;
 void InstallGameServices();
 
 // The name of the first seam that does not hold the running game's own
-// service ("sound context", "menu services", "camera services", "archive
-// load listener", "character loading hooks"; the last two are `app`), or
-// null when every one does.
+// service ("sound context", "menu services", "camera services", and "archive
+// load listener" and "character loading hooks", which are the application
+// `app` itself), or null when every one does.
 const char* FindStandInService(const CTennisApp& app);

@@ -184,7 +184,7 @@ void PlayOneShot(CPakFile& pak, const char* path, int c, int left, int right)
         Trace(-1, TRACE_SOUND, "Failed to create and play sound: %s\n", path);
         return;
     }
-    Trace(1, TRACE_SOUND, "Playing sound %s on channel %d\n", path, c);
+    Trace(0, TRACE_SOUND, "Playing sound %s on channel %d\n", path, c);
     SOUND_SetChannelVolume(c, left, right, -1);
     s_Channels[c].m_Buffer->Play(0, 0);
     s_Channels[c].m_Playing = true;
