@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "app/tennis_app.h"
 #include "camera/camera.h"
 #include "frontend/menu_services.h"
@@ -54,7 +52,7 @@ TEST_F(AppGameServicesTest, ABounceIsHeardOnItsSideOfThePictureAndFadesWithDista
     ASSERT_GE(gc_Camera.Select(0), 0);
     for (const float end : {-1.0f, 1.0f})
     {
-        SCOPED_TRACE(end < 0.0f ? "from the near end" : "from the far end");
+        SCOPED_TRACE(end < 0.0f ? "from the end at z -20" : "from the end at z +20");
         const RwV3d eye = {0.0f, 6.0f, 20.0f * end};
         const RwV3d centre = {0.0f, 0.0f, 0.0f};
         gc_Camera.LookAt(&eye, &centre, 0);
