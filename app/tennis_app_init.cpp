@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/game_services.h"
 #include "core/allocator.h"
 #include "core/pak_file.h"
 #include "core/trace.h"
@@ -138,6 +139,9 @@ bool CTennisApp::PluginAttach()
 
 bool CTennisApp::RwInitialise(void* window)
 {
+    // Everything the start brings up (the front end's scripts, sound) reaches
+    // its neighbours through the game's own services.
+    InstallGameServices();
     if (!RwSkel::RwInitialise(window))
     {
         Trace(-1, TRACE_APP, "RwSkel::RwInitialise() failed!\n");

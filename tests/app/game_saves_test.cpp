@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/os.h"
+#include "app/game_services.h"
 #include "camera/camera.h"
 #include "frontend/menu_services.h"
 #include "sound/sound_manager.h"
@@ -42,6 +43,9 @@ protected:
     void SetUp() override
     {
         CTournamentTest::SetUp();
+        // The sound mirrors its settings into the script variables through
+        // the game's own context, as in the running game.
+        InstallGameServices();
         fs::create_directory(Folder() / "Saves");
     }
 
