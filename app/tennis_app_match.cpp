@@ -475,12 +475,25 @@ void CTennisApp::StartGame()
     ClearScoreMessages();
 
     gc_Camera.Select(0);
-    if (!gc_Court.Load(court, m_Singles ? 1 : 0))
+    // An arena whose script cannot be read or gives no camera view (it could
+    // not be watched) is refused.
+    const auto loadArena = [this](const char* name)
+    {
+        if (!gc_Court.Load(name, m_Singles ? 1 : 0))
+            return false;
+        if (gc_Camera.GetFirstView())
+            return true;
+        Trace(-1, TRACE_APP, "The arena %s has no camera view\n", name);
+        gc_Court.Destroy();
+        return false;
+    };
+    const bool courtRefused = !loadArena(court);
+    if (courtRefused)
     {
         // A court the data lacks: the match goes to the first court of the
         // table, and without that it is played on no arena at all.
         const char* fallback = APP_COURT_NAMES[0];
-        if (rt::StrICmp(court, fallback) != 0 && gc_Court.Load(fallback, m_Singles ? 1 : 0))
+        if (rt::StrICmp(court, fallback) != 0 && loadArena(fallback))
         {
             Trace(-1, TRACE_APP, "The arena %s cannot be loaded - the match is played at %s\n", court,
                   fallback);
@@ -527,10 +540,12 @@ void CTennisApp::StartGame()
         ++character->m_RefCount;
     }
 
-    // A player whose models the data lacks (or the whole move set) cannot
+    // The page after the match says when the court chosen was refused. A
+    // player whose models the data lacks (or the whole move set) cannot
     // move, and the match would stand still: it is left at the first frame,
     // and the page after it says why.
-    gc_Frontend.SetVariableString("MATCHMESSAGE", " ");
+    gc_Frontend.SetVariableString("MATCHMESSAGE",
+                                  courtRefused ? gc_Frontend.GetStringDefine("MNOARENA") : " ");
     for (CPlayer* player : m_Players)
     {
         if (!player || player->HasModel() || !(m_MoveSetMissing || player->HasFailedModel()))

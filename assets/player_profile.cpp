@@ -175,6 +175,10 @@ private:
     // Reads one word and adds its flag from `table` to `flags`; an unknown
     // word is reported as an unknown `what`.
     template <size_t N> void ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, const char* what);
+    // A number (or a whole number, truncated toward zero) stored in `out`;
+    // false, with `out` left as it was, when it was refused (not finite).
+    bool ReadNumber(float* out);
+    bool ReadInteger(int32_t* out);
     // False, with the roster as it was, when memory runs out.
     bool Grow(int32_t capacity);
     void EndPlayer();
@@ -211,6 +215,24 @@ void CPlayersInfParser::ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, c
         *flags |= flag;
     else
         Trace(0, TRACE_ROSTER, "Unknown %s %s\n", what, word);
+}
+
+bool CPlayersInfParser::ReadNumber(float* out)
+{
+    const float value = m_Inf.GetValue();
+    if (m_Inf.NumberRefused())
+        return false;
+    *out = value;
+    return true;
+}
+
+bool CPlayersInfParser::ReadInteger(int32_t* out)
+{
+    float value = 0.0f;
+    if (!ReadNumber(&value))
+        return false;
+    *out = rt::TruncateToInt(value);
+    return true;
 }
 
 bool CPlayersInfParser::Grow(int32_t capacity)
@@ -272,17 +294,19 @@ int32_t CPlayersInfParser::Parse(const char* path)
         case INF_UNKNOWN_COMMAND:
             break;
         case PC_WALKINGSPEED:
-            *m_WalkingSpeed = m_Inf.GetValue();
+            ReadNumber(m_WalkingSpeed);
             break;
         case PC_RUNNINGSPEED:
-            *m_RunningSpeed = m_Inf.GetValue();
+            ReadNumber(m_RunningSpeed);
             break;
         case PC_MAXIMUMSPEED:
-            *m_MaximumSpeed = m_Inf.GetValue();
+            ReadNumber(m_MaximumSpeed);
             break;
         case PC_NUMPLAYERS:
         {
-            const int32_t capacity = rt::TruncateToInt(m_Inf.GetValue());
+            int32_t capacity = 0;
+            if (!ReadInteger(&capacity))
+                break;
             if (capacity > PLAYER_MAX_ROSTER)
                 Trace(0, TRACE_ROSTER, "Bad NUMPLAYERS statement in PLAYERS.INF\n");
             else if (capacity > m_Capacity && !Grow(capacity))
@@ -327,15 +351,17 @@ int32_t CPlayersInfParser::Parse(const char* path)
             ReadText(values.m_HomeTown, sizeof values.m_HomeTown, "Bad HOMETOWN statement\n");
             break;
         case PC_YEAR:
-            values.m_Year = rt::TruncateToInt(m_Inf.GetValue());
+            ReadInteger(&values.m_Year);
             break;
         case PC_SERVESPEED:
-            values.m_ServeSpeed = rt::TruncateToInt(m_Inf.GetValue());
+            ReadInteger(&values.m_ServeSpeed);
             break;
         case PC_HEIGHT:
         {
             const int32_t feet = rt::TruncateToInt(m_Inf.GetValue());
             const int32_t inches = rt::TruncateToInt(m_Inf.GetValue());
+            if (m_Inf.NumberRefused())
+                break;
             values.m_Height = rt::TruncateToInt(static_cast<double>(feet) * 12.0 + inches);
             break;
         }
@@ -343,7 +369,7 @@ int32_t CPlayersInfParser::Parse(const char* path)
             ReadFlag(s_SurfaceWords, &values.m_Surface, "surface type");
             break;
         case PC_RANK:
-            values.m_Rank = rt::TruncateToInt(m_Inf.GetValue());
+            ReadInteger(&values.m_Rank);
             break;
         case PC_STRENGTH:
             ReadFlag(s_StrengthWords, &values.m_Strength, "strength");
@@ -364,7 +390,9 @@ int32_t CPlayersInfParser::Parse(const char* path)
             break;
         case PC_ANNOUNCER:
         {
-            const int32_t id = rt::TruncateToInt(m_Inf.GetValue());
+            int32_t id = 0;
+            if (!ReadInteger(&id))
+                break;
             if (id < 0 || id >= PLAYER_ANNOUNCER_IDS)
             {
                 Trace(0, TRACE_ROSTER,
@@ -380,7 +408,9 @@ int32_t CPlayersInfParser::Parse(const char* path)
         default:
             if (command >= PC_FIRST_VALUE && command < PC_FIRST_TEXTURE)
             {
-                float value = m_Inf.GetValue();
+                float value = 0.0f;
+                if (!ReadNumber(&value))
+                    break;
                 if (command == PC_SPEED)
                     value = (value + 1.2f) / 2.0f;
                 values.*s_ValueFields[command - PC_FIRST_VALUE] = value;
