@@ -5,6 +5,8 @@
 #include "app/tennis_app.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "core/allocator.h"
 #include "core/trace.h"
@@ -43,6 +45,34 @@ constexpr const char* PLAYER_TEXTURES[] = {"BSHIRT", "FSHIRT", "BSHORTS", "FSHOR
 constexpr int32_t PLAYER_TEXTURE_WIDTH = 16;
 constexpr int32_t PLAYER_TEXTURE_HEIGHT = 4;
 constexpr int32_t PLAYER_TEXTURE_DEPTH = 16;
+
+// The one line a match gets in the log at the default level: its mode, its
+// court and its players by side, so that a user's report says where and
+// with whom a fault came ("Match: single match at SWEDEN, singles: Dario
+// Quelle (1P) v Ann Blake (COM1)").
+void LogMatch(int32_t mode, bool demonstration, bool singles, const char* court,
+              CPlayer* const (&players)[APP_NUM_PLAYERS])
+{
+    static constexpr const char* MODE_NAMES[] = {"match",        "practice",         "single match",
+                                                 "arcade match", "tournament match", "exhibition"};
+    const char* modeName = demonstration ? "demonstration"
+                           : mode >= 0 && mode < static_cast<int32_t>(std::size(MODE_NAMES))
+                               ? MODE_NAMES[mode]
+                               : MODE_NAMES[0];
+    char sides[2][160] = {};
+    for (int32_t slot = 0; slot < APP_NUM_PLAYERS; ++slot)
+    {
+        const CPlayer* player = players[slot];
+        if (!player)
+            continue;
+        char* side = sides[singles ? slot : slot / 2];
+        const size_t used = strlen(side);
+        rt::FormatBounded(side + used, sizeof sides[0] - used, "%s%s (%s)", used ? " & " : "", player->m_Name,
+                          player->m_DefaultName);
+    }
+    Trace(-1, TRACE_APP, "Match: %s at %s, %s: %s%s%s\n", modeName, court[0] ? court : "no court",
+          singles ? "singles" : "doubles", sides[0], sides[1][0] ? " v " : "", sides[1]);
+}
 
 constexpr const char* POWER_BAR_MODELS[APP_NUM_POWER_BAR_MODELS] = {
     "powercyl.dff", "powercy2.dff", "power1p.dff", "power2p.dff",
@@ -531,6 +561,7 @@ void CTennisApp::StartGame()
     gc_Frontend.SetVariableString("ARCADEPLAYERNAME2", GetPlayerRecord(m_SelectedPlayers[1]).m_Name);
 
     AssignTeams();
+    LogMatch(gc_GameState.GetGameMode(), m_DemoRunning, m_Singles, court, m_Players);
 
     for (const std::unique_ptr<CCharacterData>& character : m_MoveSetFile->m_Characters)
     {
