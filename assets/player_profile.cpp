@@ -175,10 +175,6 @@ private:
     // Reads one word and adds its flag from `table` to `flags`; an unknown
     // word is reported as an unknown `what`.
     template <size_t N> void ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, const char* what);
-    // A number (or a whole number, truncated toward zero) stored in `out`;
-    // false, with `out` left as it was, when it was refused (not finite).
-    bool ReadNumber(float* out);
-    bool ReadInteger(int32_t* out);
     // False, with the roster as it was, when memory runs out.
     bool Grow(int32_t capacity);
     void EndPlayer();
@@ -215,24 +211,6 @@ void CPlayersInfParser::ReadFlag(const CFlagWord (&table)[N], uint32_t* flags, c
         *flags |= flag;
     else
         Trace(0, TRACE_ROSTER, "Unknown %s %s\n", what, word);
-}
-
-bool CPlayersInfParser::ReadNumber(float* out)
-{
-    const float value = m_Inf.GetValue();
-    if (m_Inf.NumberRefused())
-        return false;
-    *out = value;
-    return true;
-}
-
-bool CPlayersInfParser::ReadInteger(int32_t* out)
-{
-    float value = 0.0f;
-    if (!ReadNumber(&value))
-        return false;
-    *out = rt::TruncateToInt(value);
-    return true;
 }
 
 bool CPlayersInfParser::Grow(int32_t capacity)
@@ -294,18 +272,18 @@ int32_t CPlayersInfParser::Parse(const char* path)
         case INF_UNKNOWN_COMMAND:
             break;
         case PC_WALKINGSPEED:
-            ReadNumber(m_WalkingSpeed);
+            m_Inf.ReadNumber(m_WalkingSpeed);
             break;
         case PC_RUNNINGSPEED:
-            ReadNumber(m_RunningSpeed);
+            m_Inf.ReadNumber(m_RunningSpeed);
             break;
         case PC_MAXIMUMSPEED:
-            ReadNumber(m_MaximumSpeed);
+            m_Inf.ReadNumber(m_MaximumSpeed);
             break;
         case PC_NUMPLAYERS:
         {
             int32_t capacity = 0;
-            if (!ReadInteger(&capacity))
+            if (!m_Inf.ReadInteger(&capacity))
                 break;
             if (capacity > PLAYER_MAX_ROSTER)
                 Trace(0, TRACE_ROSTER, "Bad NUMPLAYERS statement in PLAYERS.INF\n");
@@ -351,10 +329,10 @@ int32_t CPlayersInfParser::Parse(const char* path)
             ReadText(values.m_HomeTown, sizeof values.m_HomeTown, "Bad HOMETOWN statement\n");
             break;
         case PC_YEAR:
-            ReadInteger(&values.m_Year);
+            m_Inf.ReadInteger(&values.m_Year);
             break;
         case PC_SERVESPEED:
-            ReadInteger(&values.m_ServeSpeed);
+            m_Inf.ReadInteger(&values.m_ServeSpeed);
             break;
         case PC_HEIGHT:
         {
@@ -369,7 +347,7 @@ int32_t CPlayersInfParser::Parse(const char* path)
             ReadFlag(s_SurfaceWords, &values.m_Surface, "surface type");
             break;
         case PC_RANK:
-            ReadInteger(&values.m_Rank);
+            m_Inf.ReadInteger(&values.m_Rank);
             break;
         case PC_STRENGTH:
             ReadFlag(s_StrengthWords, &values.m_Strength, "strength");
@@ -391,7 +369,7 @@ int32_t CPlayersInfParser::Parse(const char* path)
         case PC_ANNOUNCER:
         {
             int32_t id = 0;
-            if (!ReadInteger(&id))
+            if (!m_Inf.ReadInteger(&id))
                 break;
             if (id < 0 || id >= PLAYER_ANNOUNCER_IDS)
             {
@@ -409,7 +387,7 @@ int32_t CPlayersInfParser::Parse(const char* path)
             if (command >= PC_FIRST_VALUE && command < PC_FIRST_TEXTURE)
             {
                 float value = 0.0f;
-                if (!ReadNumber(&value))
+                if (!m_Inf.ReadNumber(&value))
                     break;
                 if (command == PC_SPEED)
                     value = (value + 1.2f) / 2.0f;

@@ -158,6 +158,24 @@ bool CInfFile::GetValues(float* out, int32_t count)
     return !m_NumberRefused;
 }
 
+bool CInfFile::ReadNumber(float* out)
+{
+    const float value = GetValue();
+    if (m_NumberRefused)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool CInfFile::ReadInteger(int32_t* out)
+{
+    float value = 0.0f;
+    if (!ReadNumber(&value))
+        return false;
+    *out = rt::TruncateToInt(value);
+    return true;
+}
+
 bool CInfFile::SkipLine()
 {
     if (m_Position >= m_Length)

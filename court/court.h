@@ -462,10 +462,6 @@ private:
     void AddRenderEntries(std::initializer_list<CourtRenderEntry> entries);
     // The court model of a script word ("<word>.DFF"); -1 when none.
     int32_t FindCourtModel(const char* word) const;
-    // A number argument, stored in `out` unless it was refused (not
-    // finite); an integer argument is the value truncated toward zero.
-    bool ReadNumber(float* out);
-    bool ReadInteger(int32_t* out);
     // An on/off argument: 1 for any integer but 0.
     void ReadSwitch(uint8_t* out);
 

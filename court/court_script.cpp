@@ -109,24 +109,6 @@ bool CCourt::ReadINF(const char* folder, uint8_t singles)
     return true;
 }
 
-bool CCourt::ReadNumber(float* out)
-{
-    const float value = GetValue();
-    if (NumberRefused())
-        return false;
-    *out = value;
-    return true;
-}
-
-bool CCourt::ReadInteger(int32_t* out)
-{
-    float value = 0.0f;
-    if (!ReadNumber(&value))
-        return false;
-    *out = rt::TruncateToInt(value);
-    return true;
-}
-
 void CCourt::ReadSwitch(uint8_t* out)
 {
     int32_t value = 0;

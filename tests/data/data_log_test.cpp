@@ -40,13 +40,7 @@ TEST_F(DataLogTest, ASessionLogNamesTheMatchAndStaysShort)
     gc_TraceSettings.m_Level = -1;
     BootToTheMainPage();
 
-    gc_Frontend.SetVariableString("COURTNAME", "SWEDEN");
-    m_App->SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
-    m_App->SetSelectedPlayer(0, 0);
-    m_App->SetSelectedPlayer(1, 20);
-    gc_Frontend.SetVariableInt("GAMEMODE", 2);
-    gc_GameState.SetGameMode(2);
-    gc_Frontend.EndMenu(0);
+    HandOverComputerMatch("SWEDEN");
     for (int frame = 0; frame < 600 && !gc_GameState.IsInMatch(); ++frame)
         Frame();
     ASSERT_TRUE(gc_GameState.IsInMatch());

@@ -278,19 +278,6 @@ protected:
         return copy;
     }
 
-    // The match handed over as the menus hand one over: two computer
-    // players, roster entries 0 and 20, a single match on the court.
-    void HandOver(const char* court)
-    {
-        gc_Frontend.SetVariableString("COURTNAME", court);
-        m_App->SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
-        m_App->SetSelectedPlayer(0, 0);
-        m_App->SetSelectedPlayer(1, 20);
-        gc_Frontend.SetVariableInt("GAMEMODE", 2);
-        gc_GameState.SetGameMode(2);
-        gc_Frontend.EndMenu(0);
-    }
-
     CTempFolder m_Copy;
     size_t m_Threads = 0;
 };
@@ -315,7 +302,7 @@ TEST_P(DataMissingTest, IsLoggedAndTheMatchIsPlayedOrLeftForTheMenus)
     };
     read();
 
-    HandOver(lack.m_Court);
+    HandOverComputerMatch(lack.m_Court);
     for (int frame = 0; frame < START_FRAMES && !gc_GameState.IsInMatch(); ++frame)
         Frame();
     ASSERT_TRUE(gc_GameState.IsInMatch()) << "the match did not start";
