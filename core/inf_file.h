@@ -59,7 +59,8 @@ public:
     // (all of them are still read, so the command's words are used up).
     bool GetValues(float* out, int32_t count);
     // The next number into `out`, or (ReadInteger) the number truncated
-    // toward zero; false, with `out` as it was, when it was refused.
+    // toward zero; false, with `out` as it was, when it or a number before
+    // it in the same command was refused.
     bool ReadNumber(float* out);
     bool ReadInteger(int32_t* out);
     // Whether a number read since the last command word was refused: the
