@@ -359,7 +359,7 @@ RwTexDictionary* LoadTexDictionary(const char* fileName)
 bool WriteTexDictionary(const char* fileName, RwTexDictionary* /*dictionary*/)
 {
     Trace(0, TRACE_APP, "Writing Texture Dictionary: %s\n", fileName);
-    Trace(-1, TRACE_APP, "Quad Denied.\n");
+    Trace(0, TRACE_APP, "Quad Denied.\n");
     return true;
 }
 

@@ -110,6 +110,7 @@ void ShutDown(CRun& run)
     Trace(-1, TRACE_GENERAL, "Deleting App...\n");
     SetCrashApplication(nullptr);
     DeleteTennisApp();
+    Trace(-1, TRACE_GENERAL, "The engine released %d blocks.\n", GetCountingFreeCount());
     kit::SetDevice(nullptr);
     run.m_Device.reset();
     Trace(-1, TRACE_GENERAL, "SOUND_Shutdown...\n");

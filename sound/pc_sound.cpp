@@ -321,7 +321,7 @@ int SOUND_StopChannel(int c)
         return -1;
     CSoundChannel& channel = s_Channels[c];
     const unsigned workerId = channel.m_Worker ? channel.m_Worker->m_Id : 0;
-    Trace(-1, TRACE_SOUND, "Stopping sound on channel #%d (thread handle 0x%x, ID 0x%x).\n", c, workerId,
+    Trace(5, TRACE_SOUND, "Stopping sound on channel #%d (thread handle 0x%x, ID 0x%x).\n", c, workerId,
           workerId);
     channel.m_Playing = false;
     if (!channel.m_Buffer)
