@@ -438,7 +438,8 @@ int32_t CGameSaves::LoadSettingsAtStart(int32_t width, int32_t height, bool full
     const int32_t result = LoadGameSettings(0);
     if (result < 0 && fullScreen && width * 3 > height * 4)
     {
-        Trace(0, TRACE_GENERAL, "No settings: the %d x %d screen starts with widescreen on\n", width, height);
+        Trace(-1, TRACE_GENERAL, "No settings: the %d x %d screen starts with widescreen on\n", width,
+              height);
         gc_Camera.SetWidescreen(1, 0, true);
     }
     return result;

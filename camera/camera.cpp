@@ -32,7 +32,7 @@ int16_t Clamped(const char* what, int32_t value, int32_t low, int32_t high)
 {
     const int32_t kept = std::clamp(value, low, high);
     if (kept != value)
-        Trace(0, TRACE_CAMERA, "CCamera: %s %d is outside %d..%d: %d is used\n", what, value, low, high,
+        Trace(-1, TRACE_CAMERA, "CCamera: %s %d is outside %d..%d: %d is used\n", what, value, low, high,
               kept);
     return static_cast<int16_t>(kept);
 }
