@@ -172,6 +172,8 @@ bool CTennisApp::Update(float dt)
     if (IsMatchRunning())
         RenderHud(!m_CutSceneRunning && !m_ReplayPlaying);
     gc_Frontend.Render();
+    if (!IsMatchRunning())
+        gc_2DRender.CoverOutsideLayout();
     DrawFade();
     if (m_DemoCaption && CanDraw())
     {

@@ -137,7 +137,8 @@ COnscreenBox COnscreen::CentredBox(float width, float height)
 {
     const float boxWidth = std::min(width, height * 4.0f / 3.0f);
     const float boxHeight = std::min(height, width * 3.0f / 4.0f);
-    return {std::floor((width - boxWidth) / 2.0f), std::floor((height - boxHeight) / 2.0f), boxWidth, boxHeight};
+    return {std::floor((width - boxWidth) / 2.0f), std::floor((height - boxHeight) / 2.0f), boxWidth,
+            boxHeight};
 }
 
 void COnscreen::SetLayoutScale()
@@ -152,6 +153,35 @@ void COnscreen::SetLayoutScale()
     m_ScaleY = box.m_Height / kVirtualHeight;
     m_OffsetX = box.m_X;
     m_OffsetY = box.m_Y;
+}
+
+void COnscreen::CoverOutsideLayout()
+{
+    if (!m_CentredLayout)
+        return;
+    const COnscreenBox box = GetLayoutBox();
+    const float right = box.m_X + box.m_Width;
+    const float bottom = box.m_Y + box.m_Height;
+    const COnscreenBox bars[4] = {{0.0f, 0.0f, box.m_X, m_ScreenHeight},
+                                  {right, 0.0f, m_ScreenWidth - right, m_ScreenHeight},
+                                  {0.0f, 0.0f, m_ScreenWidth, box.m_Y},
+                                  {0.0f, bottom, m_ScreenWidth, m_ScreenHeight - bottom}};
+    Begin2D();
+    SetUnitScale();
+    ResetClipRect();
+    ClearTexture();
+    RwRenderStateSet(rwRENDERSTATESRCBLEND, StateValue(rwBLENDSRCALPHA));
+    RwRenderStateSet(rwRENDERSTATEDESTBLEND, StateValue(rwBLENDINVSRCALPHA));
+    for (const COnscreenBox& bar : bars)
+    {
+        if (bar.m_Width <= 0.0f || bar.m_Height <= 0.0f)
+            continue;
+        SetQuad(bar.m_X, bar.m_Y, bar.m_Width, bar.m_Height);
+        for (RwIm2DVertex* corner : m_Corner)
+            RwIm2DVertexSetIntRGBA(corner, 0, 0, 0, 255);
+        AddQuad();
+    }
+    End2D();
 }
 
 void COnscreen::Begin2D()

@@ -119,6 +119,11 @@ public:
     static COnscreenBox CentredBox(float width, float height);
     // The layout box becomes the mapping of the 640 x 448 units.
     void SetLayoutScale();
+    // With a centred layout, a pass that paints the screen outside the
+    // layout box black (the bars beside or above and below the menus, where
+    // their backdrop and models would show beyond what a 4:3 screen shows).
+    // Nothing without one.
+    void CoverOutsideLayout();
     // A virtual position in raster pixels under the mapping in force, and
     // back.
     float ToRasterX(float x) const { return x * m_ScaleX + m_OffsetX; }

@@ -647,6 +647,13 @@ bool GlDevice::Start()
     const RwVideoMode& mode = m_Modes[static_cast<size_t>(m_Mode)];
     if (mode.flags & rwVIDEOMODEEXCLUSIVE)
     {
+        // At the display's corner first: a display without a window manager
+        // leaves a full-screen window where it stood.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(m_SubSystem, &bounds) == 0)
+        {
+            m_Window->SetPosition(bounds.x, bounds.y);
+        }
         m_Window->SetClientSize(mode.width, mode.height);
         m_Window->SetBorderless(true);
         m_FullScreen = m_Window->SetFullScreen(true);

@@ -71,21 +71,13 @@ protected:
         gc_GameState.SetAutoReplay(true, false);
     }
 
-    // Starts the game as WinMain does and leads it to the main page.
+    // Starts the game on the main page with the settings read as WinMain
+    // reads them.
     void Start()
     {
-        ASSERT_TRUE(m_App->RwInitialise(nullptr));
-        gc_Sound.Initialize();
-        InitPads();
-        m_App->m_Pads[0].SetDefaultBindings(0, false);
-        m_App->m_Pads[0].Enable();
+        BootToTheMainPage();
         m_Loaded = gc_GameSaves.LoadSettingsAtStart(m_App->m_Width, m_App->m_Height,
                                                     m_Platform.m_PlatformPC.m_FullScreen != 0);
-        RunUntilPage("TITLESCREEN", 10, 30);
-        Frame({KEY_ENTER});
-        RunUntilPage("LANGUAGESELECTIONMENU", 600, 30);
-        Frame({KEY_ENTER});
-        RunUntilPage("MAINMENUPC", 600, 30);
     }
 
     void Press(uint8_t key, int times = 1)
