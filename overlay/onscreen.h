@@ -2,11 +2,11 @@
 // screen effects, captions) is drawn through the one COnscreen, gc_2DRender.
 //
 // Callers describe one quad at a time on a virtual screen of 640 x 448
-// units; the overlay maps it to raster pixels (scale m_ScaleX, m_ScaleY and
-// an offset: the layout box of a centred layout), clips
-// it against the clip rectangle and collects it in a batch that the kit
-// draws as one indexed triangle list whenever the raster changes, the batch
-// is full or the pass ends. Every 2D pass lies between Begin2D and End2D
+// units; the overlay maps it to raster pixels (the scale m_ScaleX, m_ScaleY
+// and, for a centred layout, the layout box's corner), clips it against the
+// clip rectangle and collects it in a batch that the kit draws as one
+// indexed triangle list whenever the raster changes, the batch is full or
+// the pass ends. Every 2D pass lies between Begin2D and End2D
 // while a camera is in update.
 //
 // The open quad: the four vertex slots after the batch always form the quad
