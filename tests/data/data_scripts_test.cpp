@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "app/platform_pc.h"
 #include "camera/camera.h"
 #include "frontend/menu_script_handler.h"
+#include "overlay/font_glyph_cells.h"
 #include "tests/assets/asset_test_support.h"
 #include "tests/data/data_engine_fixture.h"
 
@@ -283,6 +285,46 @@ TEST_F(DataMenuScriptTest, OptionRowsKeepTheirVariablesInRange)
     gc_Camera.SetScreenPosition(CAMERA_SCREEN_X, CAMERA_SCREEN_Y, false);
     gc_Camera.SetGamma(CAMERA_GAMMA, false);
     gc_Camera.SetWidescreen(0, 0, false);
+}
+
+// Every text of the options pages and every value they show (in the value
+// labels' 10 point font) prints with glyphs its font has, in every language
+// (a missing glyph prints as an asterisk).
+TEST_F(DataMenuScriptTest, TheOptionsPagesTextsHaveTheirFontsGlyphs)
+{
+    std::set<std::pair<int32_t, int32_t>> glyphs;
+    for (const CGlyphCell& cell : GetFontGlyphCells())
+        glyphs.insert({cell.m_Font, cell.m_Code});
+    auto missing = [&glyphs](const char* text, int32_t font)
+    {
+        std::string lacking;
+        for (const char* c = text ? text : ""; *c; ++c)
+        {
+            const int32_t code = static_cast<uint8_t>(*c);
+            if (code > ' ' && !glyphs.count({font, code}))
+                lacking += *c;
+        }
+        return lacking;
+    };
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"})
+    {
+        SCOPED_TRACE(language);
+        ResetFrontend();
+        LoadStartUpScripts();
+        ChooseLanguage(language);
+        for (const char* name : {"OptionsMenu", "SoundOptionsMenu", "DisplayOptionsMenu", "GameOptionsMenu"})
+        {
+            const CMenuPage* page = gc_Frontend.FindPage(name);
+            ASSERT_NE(page, nullptr) << name;
+            for (const CMenuObject* object = page->GetFirstChild(); object;
+                 object = static_cast<const CMenuObject*>(object->GetNext()))
+                EXPECT_EQ(missing(object->GetText(), object->m_Font), "")
+                    << name << ": " << (object->GetText() ? object->GetText() : "");
+        }
+        for (const char* value :
+             {"MON", "MOFF", "MMONO", "MSTEREO", "MSURROUND", "MSLOW", "MNORMAL", "MFAST"})
+            EXPECT_EQ(missing(gc_Frontend.GetStringDefine(value), 2), "") << value;
+    }
 }
 
 // The scripts load the front end's dictionaries by their slot names.
