@@ -50,6 +50,10 @@ public:
     // read; -1 when missing, short or holding a value out of range (logged,
     // nothing applied). Another version is read and not applied.
     int32_t LoadGameSettings(int32_t which);
+    // The start's reading of the settings (LoadGameSettings); when the file
+    // gives nothing, a full-screen mode wider than 4:3 (width x height in
+    // pixels) starts with widescreen on. The load's result.
+    int32_t LoadSettingsAtStart(int32_t width, int32_t height, bool fullScreen);
     // Writes the current tournament with its description into slot 1..8:
     // 1 or -1.
     int32_t SaveGameSave(int32_t which, int32_t slot);

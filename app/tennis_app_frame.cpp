@@ -172,6 +172,8 @@ bool CTennisApp::Update(float dt)
     if (IsMatchRunning())
         RenderHud(!m_CutSceneRunning && !m_ReplayPlaying);
     gc_Frontend.Render();
+    if (!IsMatchRunning())
+        gc_2DRender.CoverOutsideLayout();
     DrawFade();
     if (m_DemoCaption && CanDraw())
     {
@@ -201,6 +203,8 @@ void CTennisApp::DrawFade()
         return;
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(m_FadeAlpha, 0, 255));
     gc_2DRender.Begin2D();
+    // The whole picture fades, not only the menus' centred layout.
+    gc_2DRender.SetFrontendScale();
     gc_2DRender.ClearTexture();
     for (RwIm2DVertex* corner : gc_2DRender.m_Corner)
         RwIm2DVertexSetIntRGBA(corner, 0, 0, 0, alpha);

@@ -237,7 +237,7 @@ int WinMain(int argc, char** argv)
     Trace(-1, TRACE_GENERAL, "InitPads...\n");
     InitPads();
     Trace(-1, TRACE_GENERAL, "PC load configuration file...\n");
-    gc_GameSaves.LoadGameSettings(0);
+    gc_GameSaves.LoadSettingsAtStart(app->m_Width, app->m_Height, gc_PlatformPC.m_FullScreen != 0);
 
     GetMainLoop().StartClock();
     const float scaleX = static_cast<float>(app->m_Width) / 640.0f;

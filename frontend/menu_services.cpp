@@ -332,4 +332,5 @@ void CMenuServices::RestoreOptions(const int32_t* o)
     gc_GameState.SetSetsPerMatch(o[12], true);
     gc_GameState.SetGamesPerSet(o[15], true);
     gc_GameState.SetTieBreak(o[13] != 0, true);
+    gc_GameState.SetAutoReplay(o[16] != 0, true);
 }

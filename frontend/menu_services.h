@@ -102,17 +102,17 @@ public:
     virtual void SetPadControlLayout(int32_t pad, int32_t layout);
     virtual int32_t GetFirstNewKey();
     virtual void GetJoystickDirections(int32_t pad, int16_t* x, int16_t* y, int16_t buttons[32]);
-    // Puts back the sixteen options of MENU_OPTION_VARIABLES, each setter
-    // writing its script variable too.
+    // Puts back the options of MENU_OPTION_VARIABLES, each setter writing
+    // its script variable too.
     virtual void RestoreOptions(const int32_t* options);
 };
 
 // The options an options page may change and its cancel puts back, in order.
-inline constexpr int32_t MENU_OPTION_COUNT = 16;
+inline constexpr int32_t MENU_OPTION_COUNT = 17;
 inline constexpr const char* MENU_OPTION_VARIABLES[MENU_OPTION_COUNT] = {
     "AUDIOMODE",    "SFXVOLUME", "SPEECHVOLUME",    "MUSICVOLUME", "CROWDVOLUME", "COMMENTARYVOLUME",
     "SCREENX",      "SCREENY",   "GAMMA",           "WIDESCREEN",  "INDICATORS",  "GAMESPEED",
-    "SETSPERMATCH", "TIEBREAK",  "DIFFICULTYLEVEL", "GAMESPERSET",
+    "SETSPERMATCH", "TIEBREAK",  "DIFFICULTYLEVEL", "GAMESPERSET", "AUTOREPLAY",
 };
 
 inline constexpr int32_t MENU_FIRST_SAVE_SLOT = 1;

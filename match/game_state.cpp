@@ -237,6 +237,7 @@ void CGameState::Start()
 void CGameState::ReloadSettings()
 {
     m_Indicators = ReadVariable("INDICATORS") != 0;
+    m_AutoReplay = ReadVariable("AUTOREPLAY") != 0;
     SetGameSpeed(ReadVariable("GAMESPEED"), false);
     m_TieBreak = ReadVariable("TIEBREAK") != 0;
     SetSetsPerMatch(ReadVariable("SETSPERMATCH"), false);

@@ -398,6 +398,8 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     Press(KEY_UP); // Options
     Press(KEY_ENTER);
     RunUntilPage("OPTIONSMENU", 600, 60);
+    Press(KEY_ENTER); // Sound
+    RunUntilPage("SOUNDOPTIONSMENU", 120, 30);
     const int32_t volume = gc_Frontend.GetVariableInt("MUSICVOLUME");
     Press(KEY_RIGHT); // the music row is the first
     EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
@@ -405,6 +407,9 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
         Frame();
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
     Press(KEY_UP); // Back keeps the change (Esc would undo it)
+    Press(KEY_ENTER);
+    RunUntilPage("OPTIONSMENU", 120, 30);
+    Press(KEY_UP); // Back
     Press(KEY_ENTER);
     RunUntilPage("MAINMENUPC", 600, 10);
     ASSERT_TRUE(std::filesystem::exists(DataFolder() / "settings.cfg"));
