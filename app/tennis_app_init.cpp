@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "controls/input_devices.h"
 #include "core/allocator.h"
 #include "core/pak_file.h"
 #include "core/trace.h"
@@ -382,6 +383,16 @@ void CTennisApp::ParseCommandLine(int32_t count, const char* const* words)
     }
 }
 
+void LoadPadBindings()
+{
+    CTennisApp* app = GetTennisApp();
+    if (!app)
+        return;
+    app->m_Pads[0].CheckBindingsFile();
+    app->m_Pads[0].LoadBindings(0);
+    app->m_Pads[1].LoadBindings(1);
+}
+
 void InitPads()
 {
     CTennisApp* app = GetTennisApp();
@@ -396,6 +407,40 @@ void InitPads()
                 ++app->m_PadCount;
         }
     }
+    for (int32_t i = 0; i < app->m_PadCount; ++i)
+    {
+        CPSXPad& pad = app->m_Pads[i];
+        if (pad.UsesJoystick() && !IsJoystickConnected())
+        {
+            pad.PlayOnKeyboard(i);
+            Trace(-1, TRACE_APP,
+                  "InitPads() - pad %d is bound to the joystick and none is connected: it plays on "
+                  "its keyboard keys\n",
+                  i);
+        }
+    }
+}
+
+void CTennisApp::FollowPadDevices()
+{
+    if (!IsJoystickConnected())
+        return;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        if (m_Pads[i].IsOnKeyboard())
+        {
+            m_Pads[i].TakeBackJoystick();
+            Trace(-1, TRACE_APP, "Pad %d plays on the joystick \"%s\" again\n", i, GetJoystickName());
+        }
+    }
+}
+
+void CTennisApp::PlayPadOnKeyboard(int32_t pad)
+{
+    if (pad < 0 || pad > 1)
+        return;
+    m_Pads[pad].PlayOnKeyboard(pad);
+    Trace(-1, TRACE_APP, "Pad %d plays on its keyboard keys until a joystick is connected\n", pad);
 }
 
 void CTennisApp::SetPadControlLayout(int32_t pad, int32_t layout)
