@@ -449,8 +449,12 @@ private:
     void LeaveCourt();
     // Every enabled pad that no player is driven by is disabled.
     void DisableUnusedPads();
-    // The pause page over the circling court, with every pad enabled.
-    void OpenPausePage();
+    // The pause page over the circling court, with every pad enabled; the
+    // change of view starts the cut's screen effect when asked. (The effect
+    // lays the last frame shown over the new view and stands still while
+    // paused: a pad's pause, which may come at a match's first frame, goes
+    // without it, so the loading page does not stay on the screen.)
+    void OpenPausePage(bool effect);
     // A player of the match that a person plays is driven by the pad.
     bool DrivesPerson(int32_t pad) const;
     // Runs the load queues until every sequence of the move-set file has

@@ -296,7 +296,7 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
                 m_PauseButtonPressed = true;
             if ((button || lost) && !gc_Frontend.IsMenuActive())
             {
-                OpenPausePage();
+                OpenPausePage(button);
                 if (lost)
                 {
                     Trace(-1, TRACE_APP, "Pad %d has lost its joystick - the match waits on the pause page\n",
@@ -336,7 +336,7 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
     gc_Frontend.ProcessPadInput(0);
 }
 
-void CTennisApp::OpenPausePage()
+void CTennisApp::OpenPausePage(bool effect)
 {
     m_Paused = true;
     gc_GameState.SetMenuUp(true);
@@ -344,7 +344,7 @@ void CTennisApp::OpenPausePage()
     // The game camera circles the court behind the page; it keeps its view
     // to come back to.
     gc_Camera.Select(0);
-    gc_Camera.ChangeView("PAUSECAM", 1, 1, 1);
+    gc_Camera.ChangeView("PAUSECAM", true, effect, true);
     for (CPSXPad& other : m_Pads)
     {
         if (!other.IsEnabled())

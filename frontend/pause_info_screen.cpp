@@ -25,6 +25,8 @@ namespace
 {
 
 constexpr int32_t kTitleSize = 128;
+// The most of a joystick's name the pad check's title shows.
+constexpr int kDeviceNameShown = 32;
 constexpr RwRGBA kLineBlue = {127, 166, 234, 255};
 constexpr RwRGBA kNameOrange = {247, 133, 12, 255};
 constexpr RwRGBA kSetWinner = {255, 128, 32, 255};
@@ -407,22 +409,11 @@ void CPauseInfoScreen::CheckPads()
         if (services.GetPadStatus(controller) != PAD_STATUS_CONNECTED)
         {
             Show(padName, false);
-            // The missing pad by its number and its joystick's name.
-            const char* device = isPad ? services.GetPadDeviceName(controller) : "";
-            char text[CUSTOM_DEFINE_TEXT_SIZE];
-            if (!isPad)
+            // The missing pad by its number.
+            if (isPad)
             {
-                rt::CopyBounded(text, sizeof text, DefineText("PADERROR"));
+                missingObject->SetText(padText);
             }
-            else if (device[0] != '\0')
-            {
-                rt::FormatBounded(text, sizeof text, "%s: %s", padText, device);
-            }
-            else
-            {
-                rt::CopyBounded(text, sizeof text, padText);
-            }
-            missingObject->SetText(text);
             missingObject->SetVisible(true);
             if (!missing)
             {
@@ -435,6 +426,18 @@ void CPauseInfoScreen::CheckPads()
     }
     if (missing && (missingPad == 0 || missingPad == 1))
     {
+        // The title names the first missing pad's joystick; the line below
+        // tells what to do.
+        const char* device = services.GetPadDeviceName(missingPad);
+        CMenuObject* title = Find("BOTTOMTITLETEXT");
+        if (title && device[0] != '\0')
+        {
+            char error[CUSTOM_DEFINE_TEXT_SIZE];
+            rt::CopyBounded(error, sizeof error, DefineText("PADERROR"));
+            char text[CUSTOM_DEFINE_TEXT_SIZE];
+            rt::FormatBounded(text, sizeof text, "%s (%.*s)", error, kDeviceNameShown, device);
+            title->SetText(text);
+        }
         if (CMenuObject* hint = Find("BOTTOMTITLETEXT2"))
         {
             hint->SetText(DefineText("PADRETURN"));

@@ -2,9 +2,9 @@
 // (Call 0) shows the court's flag, a title line (court, arcade round or
 // tournament round), the difficulty and a score panel of the match drawn by
 // the object itself; its pad check (Call 1) lists the human players with
-// their pads, names the pad that is missing (with its joystick's name) and
-// blinks a press-start prompt for the first whose pad is missing, until the
-// pad is back or Enter puts it on its keyboard keys. When the application
+// their pads, names the pad that is missing (and in the title its
+// joystick) and blinks a press-start prompt for the first whose pad is
+// missing, until the pad is back or Enter puts it on its keyboard keys. When the application
 // asked for the check, the match resumes once every pad works. On the page
 // after a match its result view (Call 2) is the information view with the
 // panel of the match just left and, in "RESULTTEXT", the winner and the

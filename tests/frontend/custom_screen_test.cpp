@@ -167,7 +167,6 @@ TEST_F(PauseInfoTest, ThePadCheckBlinksTheFirstMissingPadUntilItIsBack)
     EXPECT_EQ(TextOf("BOTTOMTITLETEXT2"), "Plug it in or press Enter");
     EXPECT_FALSE(Visible("PADNAME2"));
     EXPECT_TRUE(Visible("MISSING3P")); // a controller outside 0..1 stays missing
-    EXPECT_EQ(TextOf("MISSING3P"), "A controller is missing");
     EXPECT_EQ(m_Screen->missingPlayer, 1);
     EXPECT_EQ(m_Screen->missingPad, 1);
     EXPECT_EQ(m_Screen->missingPlayerObject, &m_Players[2]);
@@ -204,6 +203,8 @@ TEST_F(PauseInfoTest, AfterTheApplicationsCheckThePadsReturnOrTheKeyboardResumes
 {
     m_Players[3].SetController(-1);
     m_Services.m_PadDevices[1] = "Gamepad X";
+    // (A long name shows its first 32 letters.)
+    m_Services.m_PadDevices[0] = "Gamepad with a name longer than the title holds";
     for (const bool keyboard : {false, true})
     {
         SCOPED_TRACE(keyboard ? "the keyboard" : "plugged back in");
@@ -212,7 +213,8 @@ TEST_F(PauseInfoTest, AfterTheApplicationsCheckThePadsReturnOrTheKeyboardResumes
         pauseInfoRefresh = 1;
         Frame();
         EXPECT_EQ(m_Screen->missingPad, 1);
-        EXPECT_EQ(TextOf("MISSING2P"), "Pad two: Gamepad X");
+        EXPECT_EQ(TextOf("MISSING2P"), "Pad two");
+        EXPECT_EQ(TextOf("BOTTOMTITLETEXT"), "A controller is missing (Gamepad X)");
         EXPECT_EQ(gc_Frontend.GetCurrentPage()->GetCurrentObject(), m_Info);
         Frame(3);
         EXPECT_EQ(Int("RESUMED"), 0);
@@ -226,6 +228,9 @@ TEST_F(PauseInfoTest, AfterTheApplicationsCheckThePadsReturnOrTheKeyboardResumes
         EXPECT_EQ(Int("RESUMED"), 1);
     }
     EXPECT_EQ(m_Services.m_KeyboardPads, std::vector<int32_t>{1});
+    m_Services.m_PadStatus = {PAD_STATUS_NO_JOYSTICK, 99};
+    m_Info->Call(1);
+    EXPECT_EQ(TextOf("BOTTOMTITLETEXT"), "A controller is missing (Gamepad with a name longer than )");
     m_Info->Call(0);
     m_Info->OnSelect();
     EXPECT_EQ(m_Services.m_KeyboardPads.size(), 1u);
