@@ -410,10 +410,7 @@ void CPauseInfoScreen::CheckPads()
         {
             Show(padName, false);
             // The missing pad by its number.
-            if (isPad)
-            {
-                missingObject->SetText(padText);
-            }
+            missingObject->SetText(isPad ? padText : DefineText("PADERROR"));
             missingObject->SetVisible(true);
             if (!missing)
             {

@@ -4,11 +4,11 @@
 // the object itself; its pad check (Call 1) lists the human players with
 // their pads, names the pad that is missing (and in the title its
 // joystick) and blinks a press-start prompt for the first whose pad is
-// missing, until the pad is back or Enter puts it on its keyboard keys. When the application
-// asked for the check, the match resumes once every pad works. On the page
-// after a match its result view (Call 2) is the information view with the
-// panel of the match just left and, in "RESULTTEXT", the winner and the
-// score by sets.
+// missing, until the pad is back or Enter puts it on its keyboard keys.
+// When the application asked for the check, the match resumes once every
+// pad works. On the page after a match its result view (Call 2) is the
+// information view with the panel of the match just left and, in
+// "RESULTTEXT", the winner and the score by sets.
 #pragma once
 
 #include <cstddef>
