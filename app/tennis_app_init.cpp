@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "controls/input_devices.h"
 #include "core/allocator.h"
 #include "core/pak_file.h"
 #include "core/trace.h"
@@ -14,6 +13,7 @@
 #include "assets/player_profile.h"
 #include "assets/stream_plugins.h"
 #include "camera/camera.h"
+#include "controls/input_devices.h"
 #include "court/court.h"
 #include "overlay/motion_blur.h"
 #include "overlay/onscreen.h"
