@@ -215,6 +215,12 @@ public:
     void SetPadControlLayout(int32_t pad, int32_t layout);
     void UpdatePads();
     bool AnyPadButtonPressed();
+    // Each frame: a pad playing on the keyboard in its joystick's place
+    // takes the joystick back once one is connected.
+    void FollowPadDevices();
+    // The pad (0 or 1) plays on its keyboard keys until a joystick is
+    // connected (the pause page's pad check offers it).
+    void PlayPadOnKeyboard(int32_t pad);
 
     // The application clock: match time in seconds. It stamps replay
     // packets and stands still while paused, replaying, in a cut-scene or
@@ -443,6 +449,14 @@ private:
     void LeaveCourt();
     // Every enabled pad that no player is driven by is disabled.
     void DisableUnusedPads();
+    // The pause page over the circling court, with every pad enabled; the
+    // change of view starts the cut's screen effect when asked. (The effect
+    // lays the last frame shown over the new view and stands still while
+    // paused: a pad's pause, which may come at a match's first frame, goes
+    // without it, so the loading page does not stay on the screen.)
+    void OpenPausePage(bool effect);
+    // A player of the match that a person plays is driven by the pad.
+    bool DrivesPerson(int32_t pad) const;
     // Runs the load queues until every sequence of the move-set file has
     // been looked at.
     void DrainLoadQueues();
@@ -479,7 +493,12 @@ private:
 CTennisApp* GetTennisApp();
 // Deletes the application object (WinMain, at shutdown).
 void DeleteTennisApp();
-// Assigns the application's two pads to port 0, slots 0 and 1.
+// Checks "Bindings.DAT" and loads pad 0 and pad 1 from it (start-up, before
+// the window).
+void LoadPadBindings();
+// Assigns the application's two pads to port 0, slots 0 and 1. A pad bound
+// to the joystick while none is connected plays on its keyboard keys (pad 0
+// the first player's, pad 1 the second's) until one is.
 void InitPads();
 
 // How far the computer has been strengthened, in [0, 1): from the

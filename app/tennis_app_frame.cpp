@@ -12,6 +12,7 @@
 #include "court/court.h"
 #include "overlay/onscreen.h"
 #include "frontend/menu_script_handler.h"
+#include "frontend/pause_info_screen.h"
 #include "match/ball.h"
 #include "match/commentator.h"
 #include "match/game_state.h"
@@ -118,6 +119,7 @@ bool CTennisApp::Update(float dt)
         }
     }
 
+    FollowPadDevices();
     if (!gc_GameState.IsMenuUp())
         UpdatePads();
     if (dt > MAX_FRAME_STEP)
@@ -288,22 +290,22 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
             m_EndDemoKey = true;
         }
 
-        if (!m_DemoRunning && !m_EndDemoKey && IsMatchRunning() && !m_Paused && pad.IsBinding9Pressed())
+        if (!m_DemoRunning && !m_EndDemoKey && IsMatchRunning() && !m_Paused)
         {
-            m_PauseButtonPressed = true;
-            if (!gc_Frontend.IsMenuActive())
+            // A pad that lost its joystick stops the match too: the pause
+            // page then checks the pads and waits for it.
+            const bool button = pad.IsBinding9Pressed();
+            const bool lost = !button && pad.GetStatus() != PAD_STATUS_CONNECTED && DrivesPerson(i);
+            if (button)
+                m_PauseButtonPressed = true;
+            if ((button || lost) && !gc_Frontend.IsMenuActive())
             {
-                m_Paused = true;
-                gc_GameState.SetMenuUp(true);
-                gc_Frontend.GotoMenu("PCPauseMenu", 0, false);
-                // The game camera circles the court behind the page; it keeps
-                // its view to come back to.
-                gc_Camera.Select(0);
-                gc_Camera.ChangeView("PAUSECAM", 1, 1, 1);
-                for (CPSXPad& other : m_Pads)
+                OpenPausePage(button);
+                if (lost)
                 {
-                    if (!other.IsEnabled())
-                        other.Enable();
+                    Trace(-1, TRACE_APP, "Pad %d has lost its joystick - the match waits on the pause page\n",
+                          i);
+                    pauseInfoRefresh = 1;
                 }
             }
         }
@@ -336,6 +338,32 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
         }
     }
     gc_Frontend.ProcessPadInput(0);
+}
+
+void CTennisApp::OpenPausePage(bool effect)
+{
+    m_Paused = true;
+    gc_GameState.SetMenuUp(true);
+    gc_Frontend.GotoMenu("PCPauseMenu", 0, false);
+    // The game camera circles the court behind the page; it keeps its view
+    // to come back to.
+    gc_Camera.Select(0);
+    gc_Camera.ChangeView("PAUSECAM", true, effect, true);
+    for (CPSXPad& other : m_Pads)
+    {
+        if (!other.IsEnabled())
+            other.Enable();
+    }
+}
+
+bool CTennisApp::DrivesPerson(int32_t pad) const
+{
+    for (const CPlayer* player : m_Players)
+    {
+        if (player && player->GetController() == pad && !player->IsComputerControlled())
+            return true;
+    }
+    return false;
 }
 
 void CTennisApp::DisableUnusedPads()

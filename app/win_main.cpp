@@ -143,9 +143,7 @@ int WinMain(int argc, char** argv)
     if (!app)
         return 0;
     SetCrashApplication(app);
-    app->m_Pads[0].CheckBindingsFile();
-    app->m_Pads[0].LoadBindings(0);
-    app->m_Pads[1].LoadBindings(1);
+    LoadPadBindings();
 
     std::string words = commandLine;
     const char* table[COMMAND_LINE_WORDS] = {};

@@ -210,10 +210,16 @@ int32_t CMenuServices::GetPadStatus(int32_t pad)
     return app && pad >= 0 && pad < 2 ? app->m_Pads[pad].GetStatus() : 0;
 }
 
-int32_t CMenuServices::GetPadPort(int32_t pad)
+const char* CMenuServices::GetPadDeviceName(int32_t pad)
 {
     const CTennisApp* app = GetTennisApp();
-    return app && pad >= 0 && pad < 2 ? app->m_Pads[pad].GetPort() : 0;
+    return app && pad >= 0 && pad < 2 && app->m_Pads[pad].UsesJoystick() ? GetJoystickName() : "";
+}
+
+void CMenuServices::PlayPadOnKeyboard(int32_t pad)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->PlayPadOnKeyboard(pad);
 }
 
 int32_t CMenuServices::GetAmountMemoryCards()

@@ -72,9 +72,14 @@ public:
     virtual float GetPulseValue();
     // Frames the main loop has run.
     virtual uint32_t GetFrameCount();
-    // The pad's status (99: connected) and port; 0 for a pad outside 0..1.
+    // The pad's status (99: connected); 0 for a pad outside 0..1.
     virtual int32_t GetPadStatus(int32_t pad);
-    virtual int32_t GetPadPort(int32_t pad);
+    // The name of the joystick the pad is bound to; "" when it is bound to
+    // none, the joystick gives no name or the pad is outside 0..1.
+    virtual const char* GetPadDeviceName(int32_t pad);
+    // The pad (0 or 1) plays on its keyboard keys until a joystick is
+    // connected.
+    virtual void PlayPadOnKeyboard(int32_t pad);
 
     // The save-game service: the console's memory-card vocabulary, kept on
     // the PC, where the card queries answer with fixed values.

@@ -43,22 +43,9 @@ constexpr int16_t CPU = -1;
 class AppMatchTest : public CBootedGameTest
 {
 protected:
-    // A match on the court in the game mode with the line-up; roster
-    // entries 3, 20, 7 and 11 for the game players.
     void Start(const char* court, int32_t mode, std::initializer_list<int16_t> lineUp)
     {
-        int16_t pairs[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-        std::copy(lineUp.begin(), lineUp.end(), pairs);
-        m_App->SetGamePlayers(pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7]);
-        const int16_t roster[4] = {3, 20, 7, 11};
-        for (int32_t i = 0; i < 4; ++i)
-            m_App->SetSelectedPlayer(i, roster[i]);
-        gc_Frontend.SetVariableString("COURTNAME", court);
-        gc_Frontend.SetVariableInt("GAMEMODE", mode);
-        m_App->LoadSharedGameAssets();
-        m_App->BeginLoadingScreen(0);
-        gc_GameState.SetMenuUp(false);
-        m_App->StartGame();
+        StartMatch(court, mode, lineUp);
     }
 
     // The court is left at the next transition; the page shown then.
