@@ -94,6 +94,7 @@ bool CTennisApp::Update(float dt)
             gc_GameState.SetGameMode(2);
             gc_Frontend.EndMenu(0);
             m_DemoRunning = true;
+            m_DemoMatch = true;
             m_DemoCaption = true;
         }
     }
@@ -107,15 +108,7 @@ bool CTennisApp::Update(float dt)
             m_DemoTimer = DEMO_KEY_TIME;
         m_DemoTimer += dt;
         if (m_DemoTimer > m_AttractDelay)
-        {
-            m_AttractIdleTime = 0.0f;
-            m_DemoTimer = 0.0f;
-            m_DemoRunning = false;
-            m_DemoCaption = false;
-            m_QuitCourtRequest = 1;
-            if (m_CutSceneRunning)
-                RequestEndCutScene();
-        }
+            EndDemonstration();
     }
 
     if (!gc_GameState.IsMenuUp())
@@ -334,6 +327,20 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
     gc_Frontend.ProcessPadInput(0);
 }
 
+void CTennisApp::EndDemonstration()
+{
+    m_AttractIdleTime = 0.0f;
+    m_DemoTimer = 0.0f;
+    m_DemoRunning = false;
+    m_DemoCaption = false;
+    m_EndDemoKey = false;
+    m_QuitCourtRequest = 1;
+    if (m_CutSceneRunning)
+        RequestEndCutScene();
+    m_MenuIdleCounter = 600;
+    Trace(0, TRACE_APP, "Ending Demo Mode\n");
+}
+
 void CTennisApp::DisableUnusedPads()
 {
     for (int32_t i = 0; i < 2; ++i)
@@ -391,15 +398,7 @@ void CTennisApp::FrameUpdate(float dt)
     if (IsMatchRunning())
     {
         if (m_DemoRunning && m_EndDemoKey)
-        {
-            m_QuitCourtRequest = 1;
-            if (m_CutSceneRunning)
-                RequestEndCutScene();
-            m_EndDemoKey = false;
-            m_DemoRunning = false;
-            m_MenuIdleCounter = 600;
-            Trace(0, TRACE_APP, "Ending Demo Mode\n");
-        }
+            EndDemonstration();
     }
     else
     {
