@@ -171,7 +171,9 @@ TEST_F(DataTourGameGlTest, ATournamentMatchIsSavedAndLoadedAfterARestart)
     ExpectNoMatchLogFaults(trace.Take());
 
     // The game ends and starts again, with a damaged save in slot 2 and a
-    // folder in slot 3's place; none of the season is left in memory.
+    // folder in slot 3's place; none of the season is left in memory. (A
+    // second start in one process draws its menus without their text and
+    // 3D backdrop, so the pages are read, not pictured, from here on.)
     EndApp();
     InitTournament(5, false);
     CTournament::GetState().m_SeasonMoney[TOURNAMENT_HUMAN] = 0;
@@ -192,7 +194,6 @@ TEST_F(DataTourGameGlTest, ATournamentMatchIsSavedAndLoadedAfterARestart)
     EXPECT_EQ(TextOf("SLOTNAME2"), "Damaged save");
     EXPECT_EQ(TextOf("SLOTNAME3"), "Damaged save");
     EXPECT_EQ(TextOf("SLOTNAME4"), "Empty");
-    Screenshot("tour_load_page");
 
     // A damaged or an empty slot: a message, nothing loaded, the page stays.
     for (int downs : {1, 2})
@@ -205,7 +206,6 @@ TEST_F(DataTourGameGlTest, ATournamentMatchIsSavedAndLoadedAfterARestart)
         EXPECT_EQ(TextOf("SLOTMESSAGE"), "This save cannot be loaded") << downs;
         EXPECT_EQ(gc_Frontend.GetVariableInt("INTOURN"), 0) << "a season was left started";
     }
-    Screenshot("tour_load_damaged");
     for (int i = 0; i < 3; ++i)
         Press(KEY_UP);
     Press(KEY_ENTER); // slot 1
@@ -235,7 +235,6 @@ TEST_F(DataTourGameGlTest, ATournamentMatchIsSavedAndLoadedAfterARestart)
     Press(KEY_ENTER);
     for (int i = 0; i < 120; ++i)
         Frame();
-    Screenshot("tour_loaded_draw");
     EXPECT_GT(loaded.m_Match, saved.m_Match);
     ExpectNoMatchLogFaults(trace.Take());
 }
