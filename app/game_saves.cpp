@@ -350,6 +350,8 @@ int32_t CGameSaves::SaveGameSave(int32_t which, int32_t slot)
         Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave() - couldn't write %s\n", path.c_str());
         return -1;
     }
+    memcpy(m_DisplayNames[slot - 1], name, sizeof name);
+    m_SlotStates[slot - 1] = ESaveSlotState::Good;
     return 1;
 }
 
@@ -377,6 +379,9 @@ int32_t CGameSaves::LoadGameSave(int32_t which, int32_t slot)
 int32_t CGameSaves::GetTotalGameSaves(int32_t which)
 {
     Trace(-1, TRACE_GENERAL, "CGameSaves::GetTotalGameSaves(which=%d)\n", which);
+    memset(m_DisplayNames, 0, sizeof m_DisplayNames);
+    for (ESaveSlotState& state : m_SlotStates)
+        state = ESaveSlotState::Empty;
     if (!os::FolderExists(PathOf("Saves").c_str()))
     {
         Trace(-1, TRACE_GENERAL, "CGameSaves::GetTotalGameSaves() - there is no folder Saves\n");
@@ -385,52 +390,65 @@ int32_t CGameSaves::GetTotalGameSaves(int32_t which)
     int32_t count = 0;
     for (int32_t slot = 1; slot <= GAMESAVE_SLOTS; ++slot)
     {
-        char name[16];
-        rt::FormatBounded(name, sizeof name, "vantor%d.sav", slot);
-        Trace(-1, TRACE_GENERAL, "Looking for save slot %s...\n", name);
-        uint8_t file[GAMESAVE_FILE_SIZE];
-        const FileStart start = ReadFileStart(SavePath(slot), file, sizeof file);
-        if (start == FileStart::Missing)
-        {
-            Trace(-1, TRACE_GENERAL, "Couldn't find save slot %s - stopping search\n", name);
-            break;
-        }
-        Trace(-1, TRACE_GENERAL, "found it...\n");
-        if (start == FileStart::Short)
-        {
-            Trace(-1, TRACE_GENERAL, "Had issues reading from save slot %s - stopping search\n", name);
-            break;
-        }
-        Trace(-1, TRACE_GENERAL, "read in save data okay... checking header version...\n");
-        const uint16_t version = GetU16(file);
-        if (version != GAMESAVE_VERSION)
-        {
-            Trace(-1, TRACE_GENERAL, "Save slot %s has incorrect file version (%d) - stopping search\n", name,
-                  version);
-            break;
-        }
-        CTournamentState state;
-        if (!CTournament::ReadBlock(file + kSaveBlockOffset, &state))
-        {
-            Trace(-1, TRACE_GENERAL, "Save slot %s holds a damaged tournament - stopping search\n", name);
-            break;
-        }
-        Trace(-1, TRACE_GENERAL, "version is okay...\n");
-        char* displayName = m_DisplayNames[slot - 1];
-        memcpy(displayName, file + kSaveNameOffset, GAMESAVE_NAME_SIZE);
-        displayName[GAMESAVE_NAME_SIZE - 1] = '\0';
-        Trace(-1, TRACE_GENERAL, "saved game's name is: %s.\n", displayName);
-        ++count;
+        const ESaveSlotState state = ReadSlot(slot);
+        m_SlotStates[slot - 1] = state;
+        count += state == ESaveSlotState::Good ? 1 : 0;
     }
     return count;
+}
+
+ESaveSlotState CGameSaves::ReadSlot(int32_t slot)
+{
+    char name[16];
+    rt::FormatBounded(name, sizeof name, "vantor%d.sav", slot);
+    Trace(-1, TRACE_GENERAL, "Looking for save slot %s...\n", name);
+    uint8_t file[GAMESAVE_FILE_SIZE];
+    const FileStart start = ReadFileStart(SavePath(slot), file, sizeof file);
+    if (start == FileStart::Missing)
+    {
+        Trace(-1, TRACE_GENERAL, "Couldn't find save slot %s\n", name);
+        return ESaveSlotState::Empty;
+    }
+    Trace(-1, TRACE_GENERAL, "found it...\n");
+    if (start == FileStart::Short)
+    {
+        Trace(-1, TRACE_GENERAL, "Had issues reading from save slot %s\n", name);
+        return ESaveSlotState::Damaged;
+    }
+    Trace(-1, TRACE_GENERAL, "read in save data okay... checking header version...\n");
+    const uint16_t version = GetU16(file);
+    if (version != GAMESAVE_VERSION)
+    {
+        Trace(-1, TRACE_GENERAL, "Save slot %s has incorrect file version (%d)\n", name, version);
+        return ESaveSlotState::Damaged;
+    }
+    CTournamentState state;
+    if (!CTournament::ReadBlock(file + kSaveBlockOffset, &state))
+    {
+        Trace(-1, TRACE_GENERAL, "Save slot %s holds a damaged tournament\n", name);
+        return ESaveSlotState::Damaged;
+    }
+    Trace(-1, TRACE_GENERAL, "version is okay...\n");
+    char* displayName = m_DisplayNames[slot - 1];
+    memcpy(displayName, file + kSaveNameOffset, GAMESAVE_NAME_SIZE);
+    displayName[GAMESAVE_NAME_SIZE - 1] = '\0';
+    Trace(-1, TRACE_GENERAL, "saved game's name is: %s.\n", displayName);
+    return ESaveSlotState::Good;
 }
 
 const char* CGameSaves::GetGameSaveDisplayName(int32_t slot)
 {
     Trace(-1, TRACE_GENERAL, "CGameSaves::GetGameSaveDisplayName(slot=%d)\n", slot);
-    if (slot < 0 || slot >= GAMESAVE_SLOTS)
+    if (slot < 1 || slot > GAMESAVE_SLOTS)
         return nullptr;
-    return m_DisplayNames[slot];
+    return m_DisplayNames[slot - 1];
+}
+
+ESaveSlotState CGameSaves::GetSaveSlotState(int32_t slot) const
+{
+    if (slot < 1 || slot > GAMESAVE_SLOTS)
+        return ESaveSlotState::Empty;
+    return m_SlotStates[slot - 1];
 }
 
 int32_t CGameSaves::LoadSettingsAtStart(int32_t width, int32_t height, bool fullScreen)

@@ -324,6 +324,9 @@ public:
 
     // Scene flags.
     bool m_DemoRunning = false; // a demonstration match runs (or is about to start)
+    // The match on court is a demonstration: set as it starts, cleared when
+    // its court is left (after a key or its time has ended it).
+    bool m_DemoMatch = false;
     bool m_FadeOutRunning = false;
     bool m_Singles = true;
     bool m_CutScenesAllowed = true;
@@ -457,6 +460,10 @@ private:
     void OpenPausePage(bool effect);
     // A player of the match that a person plays is driven by the pad.
     bool DrivesPerson(int32_t pad) const;
+    // Ends the demonstration by a key, a pad's button or its own time: the
+    // caption goes, the main page's idle time starts again and the court is
+    // left at the next frame.
+    void EndDemonstration();
     // Runs the load queues until every sequence of the move-set file has
     // been looked at.
     void DrainLoadQueues();

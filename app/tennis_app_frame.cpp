@@ -95,6 +95,7 @@ bool CTennisApp::Update(float dt)
             gc_GameState.SetGameMode(2);
             gc_Frontend.EndMenu(0);
             m_DemoRunning = true;
+            m_DemoMatch = true;
             m_DemoCaption = true;
         }
     }
@@ -108,15 +109,7 @@ bool CTennisApp::Update(float dt)
             m_DemoTimer = DEMO_KEY_TIME;
         m_DemoTimer += dt;
         if (m_DemoTimer > m_AttractDelay)
-        {
-            m_AttractIdleTime = 0.0f;
-            m_DemoTimer = 0.0f;
-            m_DemoRunning = false;
-            m_DemoCaption = false;
-            m_QuitCourtRequest = 1;
-            if (m_CutSceneRunning)
-                RequestEndCutScene();
-        }
+            EndDemonstration();
     }
 
     FollowPadDevices();
@@ -366,6 +359,20 @@ bool CTennisApp::DrivesPerson(int32_t pad) const
     return false;
 }
 
+void CTennisApp::EndDemonstration()
+{
+    m_AttractIdleTime = 0.0f;
+    m_DemoTimer = 0.0f;
+    m_DemoRunning = false;
+    m_DemoCaption = false;
+    m_EndDemoKey = false;
+    m_QuitCourtRequest = 1;
+    if (m_CutSceneRunning)
+        RequestEndCutScene();
+    m_MenuIdleCounter = 600;
+    Trace(0, TRACE_APP, "Ending Demo Mode\n");
+}
+
 void CTennisApp::DisableUnusedPads()
 {
     for (int32_t i = 0; i < 2; ++i)
@@ -423,15 +430,7 @@ void CTennisApp::FrameUpdate(float dt)
     if (IsMatchRunning())
     {
         if (m_DemoRunning && m_EndDemoKey)
-        {
-            m_QuitCourtRequest = 1;
-            if (m_CutSceneRunning)
-                RequestEndCutScene();
-            m_EndDemoKey = false;
-            m_DemoRunning = false;
-            m_MenuIdleCounter = 600;
-            Trace(0, TRACE_APP, "Ending Demo Mode\n");
-        }
+            EndDemonstration();
     }
     else
     {

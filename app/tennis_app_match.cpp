@@ -725,6 +725,8 @@ void CTennisApp::LeaveCourt()
     m_MatchStepSuspended = false;
     m_QuitCourtRequest = 0;
     m_DemoRunning = false;
+    m_DemoCaption = false;
+    m_AttractIdleTime = 0.0f;
     m_MenuIdleCounter = 600;
     if (!m_NoFrontend)
     {
@@ -735,8 +737,14 @@ void CTennisApp::LeaveCourt()
     EndLoadingScreen();
     gc_Frontend.SetVariableInt("ARCADEMODE", 0);
 
+    // A demonstration had nobody to show a result to: it ends on the main
+    // page.
     const char* page = "MainMenu";
-    if (gc_GameState.GetGameMode() == 1)
+    if (m_DemoMatch)
+    {
+        page = "MAINMENUPC";
+    }
+    else if (gc_GameState.GetGameMode() == 1)
     {
         page = "PracticeMenu";
     }
@@ -751,6 +759,7 @@ void CTennisApp::LeaveCourt()
         page = "VantorMainMenu";
     }
     m_MatchResultWaiting = rt::StrICmp(page, "MainMenu") == 0;
+    m_DemoMatch = false;
     gc_Frontend.GotoMenu(page, 0, false);
 }
 

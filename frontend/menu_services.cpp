@@ -7,6 +7,7 @@
 #include "camera/camera.h"
 #include "controls/input_devices.h"
 #include "controls/psx_pad.h"
+#include "frontend/menu_node.h"
 #include "frontend/pause_info_screen.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"
@@ -264,7 +265,14 @@ int32_t CMenuServices::GetTotalGameSaves(int32_t which)
 
 const char* CMenuServices::GetGameSaveDisplayName(int32_t slot)
 {
-    return gc_GameSaves.GetGameSaveDisplayName(slot - 1);
+    const char* name = gc_GameSaves.GetGameSaveDisplayName(slot);
+    const ESaveSlotState state = gc_GameSaves.GetSaveSlotState(slot);
+    if (!name || state == ESaveSlotState::Good)
+        return name;
+    const CMenuStringDefine* define =
+        FindStringDefineNode(state == ESaveSlotState::Damaged ? "MSLOTDAMAGED" : "MSLOTEMPTY");
+    const char* text = define ? define->GetValue() : nullptr;
+    return text ? text : "";
 }
 
 int32_t CMenuServices::LoadGameSave(int32_t which, int32_t slot)

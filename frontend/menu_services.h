@@ -90,8 +90,11 @@ public:
     virtual bool IsMemoryCardFormatted(int32_t which);
     virtual int32_t FormatMemoryCard(int32_t which);
     virtual bool HasMemoryCardAltered(int32_t port, int32_t slot);
+    // Save slots are 1 to 8 here, in the save commands and in the files'
+    // names ("vantor1.sav" to "vantor8.sav").
     virtual int32_t GetTotalGameSaves(int32_t which);
-    // Slots are 1 to 8.
+    // The name of a good save; the menus' text MSLOTEMPTY or MSLOTDAMAGED for
+    // a slot the last count found empty or damaged; null outside 1..8.
     virtual const char* GetGameSaveDisplayName(int32_t slot);
     virtual int32_t LoadGameSave(int32_t which, int32_t slot);
     virtual int32_t SaveGameSave(int32_t which, int32_t slot);
@@ -119,9 +122,6 @@ inline constexpr const char* MENU_OPTION_VARIABLES[MENU_OPTION_COUNT] = {
     "SCREENX",      "SCREENY",   "GAMMA",           "WIDESCREEN",  "INDICATORS",  "GAMESPEED",
     "SETSPERMATCH", "TIEBREAK",  "DIFFICULTYLEVEL", "GAMESPERSET", "AUTOREPLAY",
 };
-
-inline constexpr int32_t MENU_FIRST_SAVE_SLOT = 1;
-inline constexpr int32_t MENU_LAST_SAVE_SLOT = 8;
 
 // The installed services (the game's own when none was installed).
 CMenuServices& GetMenuServices();

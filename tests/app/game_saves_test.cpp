@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -310,27 +311,35 @@ TEST_F(CGameSavesTest, WithoutSettingsAWideFullScreenModeStartsInWidescreen)
     }
 }
 
-TEST_F(CGameSavesTest, SavesAreCountedFromSlotOneToTheFirstGap)
+// Every slot is looked at: a gap hides none of the saves after it.
+TEST_F(CGameSavesTest, SavesAreCountedInEverySlot)
 {
     for (int slot : {1, 2, 4})
         ASSERT_EQ(m_Saves.SaveGameSave(0, slot), 1) << slot;
     EXPECT_EQ(fs::file_size(SaveFile(1)), static_cast<uintmax_t>(GAMESAVE_FILE_SIZE));
-    EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 2);
-    EXPECT_STREQ(m_Saves.GetGameSaveDisplayName(0), "Country 1, First round MATCH 0, $0");
+    EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 3);
     EXPECT_STREQ(m_Saves.GetGameSaveDisplayName(1), "Country 1, First round MATCH 0, $0");
+    EXPECT_STREQ(m_Saves.GetGameSaveDisplayName(4), "Country 1, First round MATCH 0, $0");
     EXPECT_STREQ(m_Saves.GetGameSaveDisplayName(3), "");
-    EXPECT_EQ(m_Saves.GetGameSaveDisplayName(8), nullptr);
-    EXPECT_EQ(m_Saves.GetGameSaveDisplayName(-1), nullptr);
+    EXPECT_EQ(m_Saves.GetSaveSlotState(3), ESaveSlotState::Empty);
+    EXPECT_EQ(m_Saves.GetSaveSlotState(4), ESaveSlotState::Good);
+    for (int slot : {0, 9, -1})
+    {
+        EXPECT_EQ(m_Saves.GetGameSaveDisplayName(slot), nullptr) << slot;
+        EXPECT_EQ(m_Saves.GetSaveSlotState(slot), ESaveSlotState::Empty) << slot;
+    }
 
-    // The names stay when the files go; the count stops at the first gap.
+    // The count looks again: a save gone is an empty slot.
     fs::remove(SaveFile(1));
-    EXPECT_STREQ(m_Saves.GetGameSaveDisplayName(0), "Country 1, First round MATCH 0, $0");
-    EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 0);
+    EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 2);
+    EXPECT_STREQ(m_Saves.GetGameSaveDisplayName(1), "");
+    EXPECT_EQ(m_Saves.GetSaveSlotState(1), ESaveSlotState::Empty);
 }
 
-// Slot 2 of another version, short, or holding a damaged tournament stops the
-// count at 1.
-TEST_F(CGameSavesTest, AWrongSaveStopsTheCount)
+// Slot 2 of another version, short, holding a damaged tournament or a folder
+// in the file's place counts as damaged, refuses to load and hides nothing
+// else; a save over it writes a whole new file.
+TEST_F(CGameSavesTest, ADamagedSlotIsShownAndSavedOverWithoutLosingTheOthers)
 {
     ASSERT_EQ(m_Saves.SaveGameSave(0, 1), 1);
     ASSERT_EQ(m_Saves.SaveGameSave(0, 2), 1);
@@ -342,20 +351,80 @@ TEST_F(CGameSavesTest, AWrongSaveStopsTheCount)
         uint8_t value;
         size_t size;
         const char* logged;
-    } cases[] = {{0, 11, GAMESAVE_FILE_SIZE, "has incorrect file version (11)"},
+    } cases[] = {{0, 13, GAMESAVE_FILE_SIZE, "has incorrect file version (13)"},
                  {0, 12, GAMESAVE_FILE_SIZE - 1, "Had issues reading from save slot vantor2.sav"},
-                 {68 + 2, 9, GAMESAVE_FILE_SIZE, "holds a damaged tournament"}};
+                 {68 + 2, 9, GAMESAVE_FILE_SIZE, "holds a damaged tournament"},
+                 {0, 12, 0, "Had issues reading from save slot vantor2.sav"}}; // a folder
     for (const auto& c : cases)
     {
-        Bytes bad = good;
-        bad[c.offset] = c.value;
-        bad.resize(c.size);
-        WriteBytes(SaveFile(2), bad);
+        SCOPED_TRACE(c.logged);
+        fs::remove_all(SaveFile(2));
+        if (c.size == 0)
+        {
+            fs::create_directories(SaveFile(2) / "inside");
+        }
+        else
+        {
+            Bytes bad = good;
+            bad[c.offset] = c.value;
+            bad.resize(c.size);
+            WriteBytes(SaveFile(2), bad);
+        }
         m_Trace.Take();
-        EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 1) << c.logged;
-        EXPECT_NE(m_Trace.Take().find(c.logged), std::string::npos) << c.logged;
-        EXPECT_EQ(m_Saves.LoadGameSave(0, 2), -1) << c.logged;
+        EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 2);
+        EXPECT_NE(m_Trace.Take().find(c.logged), std::string::npos);
+        EXPECT_EQ(m_Saves.GetSaveSlotState(2), ESaveSlotState::Damaged);
+        EXPECT_EQ(m_Saves.GetSaveSlotState(3), ESaveSlotState::Good);
+        EXPECT_STREQ(m_Saves.GetGameSaveDisplayName(2), "");
+        InitTournament(6, false);
+        EXPECT_EQ(m_Saves.LoadGameSave(0, 2), -1);
+        EXPECT_EQ(CTournament::GetState().m_Tournament, 6) << "the season in play was touched";
+        if (c.size == 0)
+        {
+            // A folder is never removed to make room: the save fails.
+            EXPECT_EQ(m_Saves.SaveGameSave(0, 2), -1);
+            EXPECT_TRUE(fs::is_directory(SaveFile(2)));
+            continue;
+        }
+        ASSERT_EQ(m_Saves.SaveGameSave(0, 2), 1);
+        EXPECT_EQ(m_Saves.GetSaveSlotState(2), ESaveSlotState::Good);
+        EXPECT_EQ(fs::file_size(SaveFile(2)), static_cast<uintmax_t>(GAMESAVE_FILE_SIZE));
+        EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 3);
+        EXPECT_EQ(m_Saves.LoadGameSave(0, 2), 1);
     }
+}
+
+// A full disk or a folder that takes no new file: the save fails and the
+// old save stays whole.
+TEST_F(CGameSavesTest, ASaveThatCannotBeWrittenKeepsTheOldSave)
+{
+    ASSERT_EQ(m_Saves.SaveGameSave(0, 1), 1);
+    ASSERT_EQ(m_Saves.GetTotalGameSaves(0), 1);
+    const Bytes old = ReadBytes(SaveFile(1));
+    const std::string oldName = m_Saves.GetGameSaveDisplayName(1);
+    Decide(0);
+    os::FileWriteCalls full = os::GetSystemFileWriteCalls();
+    full.m_Write = [](int, const void*, size_t) -> long
+    {
+        errno = ENOSPC;
+        return -1;
+    };
+    os::FileWriteCalls readOnly = os::GetSystemFileWriteCalls();
+    readOnly.m_MakeTemp = [](char*)
+    {
+        errno = EROFS;
+        return -1;
+    };
+    for (const os::FileWriteCalls* calls : {&full, &readOnly})
+    {
+        os::SetFileWriteCalls(calls);
+        EXPECT_EQ(m_Saves.SaveGameSave(0, 1), -1);
+        os::SetFileWriteCalls(nullptr);
+        EXPECT_EQ(ReadBytes(SaveFile(1)), old);
+        EXPECT_EQ(m_Saves.GetGameSaveDisplayName(1), oldName);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder() / "Saves"), fs::directory_iterator()), 1)
+        << "a temporary file was left";
 }
 
 TEST_F(CGameSavesTest, ASavedTournamentLoadsBackAsItWas)
@@ -411,18 +480,30 @@ TEST_F(CGameSavesTest, StaleTemporaryFilesAreIgnoredAndNamesEndAtByte63)
     WriteBytes(Folder() / "Saves" / ".vantor2.sav.Ab12Cd", Bytes(GAMESAVE_FILE_SIZE, 0));
     WriteBytes(Folder() / "Saves" / ".vantor1.sav.Xy34Zw", Bytes(100, 0));
     EXPECT_EQ(m_Saves.GetTotalGameSaves(0), 1);
-    EXPECT_EQ(std::string(m_Saves.GetGameSaveDisplayName(0)), std::string(63, 'z'));
+    EXPECT_EQ(std::string(m_Saves.GetGameSaveDisplayName(1)), std::string(63, 'z'));
     EXPECT_EQ(m_Saves.LoadGameSave(0, 1), 1);
     EXPECT_EQ(m_Saves.LoadGameSave(0, 2), -1);
 }
 
-// The menus' services name slots 1..8 and reach the game's saves.
-TEST_F(CGameSavesTest, TheMenusNameSlotsFromOne)
+// The menus' services pass slots 1..8 through; a slot without a good save
+// is named by the menus' text for it.
+TEST_F(CGameSavesTest, TheMenusNameEachSlot)
 {
-    EXPECT_EQ(GetMenuServices().GetGameSaveDisplayName(1), gc_GameSaves.GetGameSaveDisplayName(0));
-    EXPECT_EQ(GetMenuServices().GetGameSaveDisplayName(8), gc_GameSaves.GetGameSaveDisplayName(7));
+    gc_Frontend.RunScript("SDEFINE MSLOTEMPTY, \"Empty\"\nSDEFINE MSLOTDAMAGED, \"Damaged\"\n");
+    // The game's own saves lie in the current folder.
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder());
+    ASSERT_EQ(gc_GameSaves.SaveGameSave(0, 2), 1);
+    fs::create_directories(SaveFile(3));
+    EXPECT_EQ(gc_GameSaves.GetTotalGameSaves(0), 1);
+    EXPECT_STREQ(GetMenuServices().GetGameSaveDisplayName(1), "Empty");
+    EXPECT_STREQ(GetMenuServices().GetGameSaveDisplayName(2), "Country 1, First round MATCH 0, $0");
+    EXPECT_STREQ(GetMenuServices().GetGameSaveDisplayName(3), "Damaged");
+    EXPECT_STREQ(GetMenuServices().GetGameSaveDisplayName(8), "Empty");
+    EXPECT_EQ(GetMenuServices().GetGameSaveDisplayName(0), nullptr);
     EXPECT_EQ(GetMenuServices().GetGameSaveDisplayName(9), nullptr);
     EXPECT_EQ(GetMenuServices().GetAmountMemoryCards(), 1);
+    fs::current_path(previous);
 }
 
 } // namespace

@@ -131,7 +131,7 @@ bool IsIntroFlying()
 // Ninety seconds without a key on the main page start a demonstration
 // between two computer players; its points end in replays and cut-scenes
 // (the players of the sample data do not strike yet, so the rules are told
-// of each point); a key ends it on "MainMenu".
+// of each point); a key ends it on the main page.
 TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
 {
     BootToTheMainPage();
@@ -186,11 +186,11 @@ TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
     EXPECT_TRUE(m_App->m_DemoRunning);
 
     Frame({KEY_SPACE});
-    RunUntilPage("MAINMENU", 120, 30);
+    RunUntilPage("MAINMENUPC", 120, 30);
     EXPECT_FALSE(gc_GameState.IsInMatch());
     EXPECT_FALSE(m_App->m_DemoRunning);
     Screenshot("demo_3_main_menu");
-    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    EXPECT_LT(Count(270, 18, 370, 40, White), 5) << "\"D E M O\" over the menus";
 }
 
 // A cut-scene's close-up between points frames its player's head and
