@@ -442,12 +442,11 @@ void CTennisApp::UpdateWorld(float dt)
     gc_GameState.UpdateTeams(dt);
     if (m_pBall)
         m_pBall->Process(dt);
-    if (gc_GameState.IsSingles())
-    {
-        gc_Court.UpdateDust();
-        gc_Court.UpdateScuffMarks();
-        gc_Court.UpdateBallSplats();
-    }
+    // The marks age in doubles too: the court draws the scuffs there, and the
+    // dust and ball marks it leaves out must still run out.
+    gc_Court.UpdateDust();
+    gc_Court.UpdateScuffMarks();
+    gc_Court.UpdateBallSplats();
     gc_Court.FadeGroundMarker();
     gc_Court.UpdateCrowd();
     gc_Commentator.Update();

@@ -192,6 +192,9 @@ public:
     bool IsLetPending() const { return m_LetPending; }
     bool HaveEndsChanged() const { return m_EndsChanged; }
     bool IsSingles() const { return m_Singles; }
+    // The match start hands over the line-up's flag before it makes the
+    // players, whose help and speeds read it; NewMatch sets it again.
+    void SetSingles(bool singles) { m_Singles = singles; }
     bool IsMatchStarted() const { return m_MatchStarted; }
     // Leaving the court clears it (NewMatch does too).
     void ClearMatchStarted() { m_MatchStarted = false; }
