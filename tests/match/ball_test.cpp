@@ -119,9 +119,9 @@ TEST_F(MatchBallTest, ADroppedBallBouncesByItsRestitutionAndTheCourtSurface)
     }
 }
 
-TEST_F(MatchBallTest, GrassSkidsTheBallOneWayOnly)
+TEST_F(MatchBallTest, GrassSkidsTheBallEitherWayByUpToFiveDegrees)
 {
-    float lowest = 0.0f;
+    float lowest = 10.0f;
     float highest = -10.0f;
     for (int32_t i = 0; i < 64; ++i)
     {
@@ -132,8 +132,9 @@ TEST_F(MatchBallTest, GrassSkidsTheBallOneWayOnly)
         highest = std::fmax(highest, turn);
     }
     EXPECT_GE(lowest, -5.0001f);
-    EXPECT_LT(highest, 0.0f);
+    EXPECT_LT(highest, 5.0f);
     EXPECT_LT(lowest, -4.0f);
+    EXPECT_GT(highest, 4.0f);
 }
 
 TEST_F(MatchBallTest, AThrownBallComesToRest)
