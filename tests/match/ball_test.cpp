@@ -568,7 +568,7 @@ TEST_F(MatchBallTest, CloseLineCallsNeedAFlightAndAFarLanding)
     CBall::ClearFlightTable();
     ball.m_Velocity = {0.0f, 0.0f, -10.0f};
     ball.m_Position = {1.0f, 1.0f, 5.0f};
-    EXPECT_FALSE(ball.IsCloseLineCall()) << "y x u.y is 0";
+    EXPECT_FALSE(ball.IsCloseLineCall()) << "a level course never lands";
 
     // After the bounce the call looks back to the landing: close within 0.3
     // of the baseline, not in the middle of the court.
@@ -594,6 +594,36 @@ TEST_F(MatchBallTest, CloseLineCallsNeedAFlightAndAFarLanding)
         ball.Process(FRAME);
         ASSERT_GT(ball.m_Velocity.y, 0.0f);
         EXPECT_EQ(ball.IsCloseLineCall(), c.m_Close) << c.m_LandingZ;
+    }
+}
+
+TEST_F(MatchBallTest, PastItsTableTheCloseCallFollowsTheBallsStraightCourse)
+{
+    // A replay ball that has left the predicted flight: a falling ball lands
+    // ahead along its course, a rising one landed behind it.
+    struct Case
+    {
+        const char* m_Name;
+        RwV3d m_Position;
+        RwV3d m_Velocity;
+        bool m_Close;
+    };
+    const Case cases[] = {
+        {"falling onto the baseline", {1.0f, 1.0f, -10.9f}, {0.0f, -5.0f, -5.0f}, true},
+        {"falling mid-court", {1.0f, 1.0f, -5.0f}, {0.0f, -5.0f, -5.0f}, false},
+        {"rising off the baseline", {1.0f, 0.5f, -12.4f}, {0.0f, 5.0f, -5.0f}, true},
+        {"rising from mid-court", {1.0f, 0.5f, -6.5f}, {0.0f, 5.0f, -5.0f}, false},
+    };
+    CBall ball(false, false);
+    for (const Case& c : cases)
+    {
+        CBall::ClearFlightTable();
+        ball.m_InPlay = true;
+        ball.m_TargetEnd = 1;
+        ball.m_TimeSinceLaunch = 1.0f;
+        ball.m_Position = c.m_Position;
+        ball.m_Velocity = c.m_Velocity;
+        EXPECT_EQ(ball.IsCloseLineCall(), c.m_Close) << c.m_Name;
     }
 }
 
