@@ -20,6 +20,7 @@
 #include "assets/player_profile.h"
 #include "camera/camera.h"
 #include "camera/camera_block.h"
+#include "character/ball_boy.h"
 #include "controls/key_names.h"
 #include "core/allocator.h"
 #include "court/court.h"
@@ -774,6 +775,24 @@ TEST_F(AppReplayTest, TheEndOfAMatchTakesItsCutSceneLength)
     m_App->InitSplitScreen(3.5f);
     EXPECT_FLOAT_EQ(m_App->m_Cinematic.GetDuration(), 3.5f);
     m_App->EndSplitScreen();
+}
+
+TEST_F(AppReplayTest, TheBallBoysHideInACutSceneOnlyWhenTheRulesAskIt)
+{
+    // The rules' flag hides them for the scene; a match never sets it.
+    ASSERT_GT(gc_Court.m_NumBallBoys, 0);
+    for (const bool hide : {false, true})
+    {
+        SCOPED_TRACE(hide);
+        gc_GameState.SetBallBoysFlag(hide);
+        m_App->InitSplitScreen(3.5f);
+        for (int32_t i = 0; i < gc_Court.m_NumBallBoys; ++i)
+            EXPECT_EQ(gc_Court.m_BallBoys[i]->m_Hidden, hide ? 1 : 0) << i;
+        m_App->EndSplitScreen();
+        for (int32_t i = 0; i < gc_Court.m_NumBallBoys; ++i)
+            EXPECT_EQ(gc_Court.m_BallBoys[i]->m_Hidden, 0) << i;
+    }
+    gc_GameState.SetBallBoysFlag(false);
 }
 
 TEST_F(AppReplayTest, AButtonHeldFromBeforeACutSceneDoesNotSkipIt)
