@@ -233,6 +233,8 @@ public:
     void SetShowMarker(bool on) { m_ShowMarker = on; }
     void SetPlayerDebugOverlays(bool on) { m_PlayerDebugOverlays = on; }
     void SetScoreHud(bool on) { m_ScoreHud = on; }
+    // The court-lines debug view: the rules' lines drawn over the court.
+    void SetCourtLines(bool on) { m_CourtLines = on; }
     bool IsPaused() const { return m_Paused; }
     // 0..1, going up and down at the pulse rate; for blinking.
     float GetPulseValue() const { return m_PulseValue; }
@@ -314,6 +316,7 @@ public:
     bool m_ShowMarker = false;
     bool m_PlayerDebugOverlays = true;
     bool m_ScoreHud = true;
+    bool m_CourtLines = false;
     bool m_LoadingScreenUp = false;
 
     // Scene flags.

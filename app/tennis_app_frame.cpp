@@ -465,6 +465,8 @@ void CTennisApp::RenderGame(int32_t camera)
     gc_Camera.Clear(3);
     gc_Camera.BeginUpdate(false);
     gc_Court.Render(0, m_ReplayPlaying);
+    if (m_CourtLines)
+        gc_GameState.RenderCourtLines();
     m_Net.Render();
     gc_Court.SetCameraLights();
     if (m_ReplayPlaying && m_pReplayBall)

@@ -152,6 +152,9 @@ public:
     // (GetNearestLineDistance).
     bool WasBallIn(const RwV3d& position, int32_t targetEnd, int32_t serviceBox, int32_t flag, float margin);
     float GetNearestLineDistance() const { return m_NearestLineDistance; }
+    // The court-lines debug view: the lines the calls judge by, drawn in
+    // black just above the court while a camera is in update.
+    void RenderCourtLines() const;
 
     // Queries. Texts live in shared buffers until the next call.
     const char* GetPoints(int32_t team) const;
