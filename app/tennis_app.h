@@ -468,6 +468,8 @@ private:
     void RenderScoreMessages(bool doubles);
     void RenderScorePanel(bool doubles);
     void DrawFade();
+    // The motion-blur hook with the current camera, while the level is not 0.
+    void DrawMotionBlur();
     void RemoveQueueEntry(int32_t i);
     void ReleaseRoster();
     // Destroys a model the application loaded into the registry.

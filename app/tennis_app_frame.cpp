@@ -10,6 +10,7 @@
 #include "core/trace.h"
 #include "camera/camera.h"
 #include "court/court.h"
+#include "overlay/motion_blur.h"
 #include "overlay/onscreen.h"
 #include "frontend/menu_script_handler.h"
 #include "match/ball.h"
@@ -207,6 +208,12 @@ void CTennisApp::DrawFade()
     gc_2DRender.SetQuad(0.0f, 0.0f, 640.0f, 448.0f);
     gc_2DRender.AddQuad();
     gc_2DRender.End2D();
+}
+
+void CTennisApp::DrawMotionBlur()
+{
+    if (m_MotionBlur != 0)
+        RenderMotionBlurQuad(gc_Camera.GetCurrentCamera(), m_MotionBlur);
 }
 
 bool CTennisApp::ProcessModeChanges()
@@ -429,6 +436,7 @@ void CTennisApp::FrameUpdate(float dt)
         if (player)
             player->UpdatePowerMeter();
     }
+    DrawMotionBlur();
     Trace(10, TRACE_APP, "CTennisApp::FrameUpdate exited\n");
 }
 
@@ -496,6 +504,7 @@ void CTennisApp::RenderGame(int32_t camera)
     gc_Court.RenderLensFlares();
     if (!m_ReplayPlaying && !m_CutSceneRunning)
         gc_Camera.RenderScreenEffect();
+    DrawMotionBlur();
     gc_Camera.EndUpdate();
 }
 
