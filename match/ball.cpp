@@ -417,7 +417,9 @@ void CBall::Process(float dt)
                 if (hit == hitterTeam || hit >= 3)
                     m_LineCall = LINE_CALL_OUT;
             }
-            if (!app->IsReplayPlaying())
+            // A ball the rules have taken out of play (a ball boy fetches
+            // it) ends no further point.
+            if (m_InPlay && !app->IsReplayPlaying())
                 gc_GameState.PointFinished(-1, -1, 0.0f);
         }
     }
@@ -449,7 +451,8 @@ void CBall::Process(float dt)
 
     if (m_Work.m_Stop && !app->IsReplayPlaying())
     {
-        gc_GameState.PointFinished(-1, -1, 0.0f);
+        if (m_InPlay)
+            gc_GameState.PointFinished(-1, -1, 0.0f);
         m_Work.m_Stop = false;
     }
 

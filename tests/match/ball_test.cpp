@@ -864,6 +864,29 @@ TEST_F(MatchBallTest, OfficialsBehindTheBaselinesStopTheBall)
     gc_Court.Reset();
 }
 
+TEST_F(MatchBallTest, ABallTheRulesTookOutOfPlayEndsNoFurtherPoint)
+{
+    // A ball boy is sent for the ball of a finished point, so it flies on:
+    // meeting an official then must not end the next point before it starts.
+    gc_Court.m_LineJudges[0] = std::make_unique<CLineJudge>();
+    gc_Court.m_LineJudges[0]->SetPosition(0.0f, 0.0f, -17.5f);
+    gc_Court.m_NumLineJudges = 1;
+    for (const bool inPlay : {true, false})
+    {
+        gc_GameState.NewMatch(true);
+        CBall ball(false, false);
+        Place(ball, 0.0f, 1.0f, -10.0f);
+        ball.Launch(0, 0.0f, 20.0f, 0.0f, 0.0f, 0, -1, 0.0f, 0);
+        ball.m_InPlay = inPlay;
+        for (int32_t i = 0; i < 60 && CBall::GetFlightTable().m_StepCount > 0; ++i)
+            ball.Process(FRAME);
+        EXPECT_EQ(CBall::GetFlightTable().m_StepCount, 0) << inPlay << ": the judge was hit";
+        EXPECT_EQ(gc_GameState.GetBallOutOfPlay() > 0.0f, inPlay);
+    }
+    gc_Court.Reset();
+    gc_GameState.NewMatch(true);
+}
+
 TEST_F(MatchBallTest, TheArenasCylindersStopTheBallOnTheirSideOfTheCourt)
 {
     // One cylinder inside the playing area, one outside it.
