@@ -239,6 +239,8 @@ public:
     void SetShowMarker(bool on) { m_ShowMarker = on; }
     void SetPlayerDebugOverlays(bool on) { m_PlayerDebugOverlays = on; }
     void SetScoreHud(bool on) { m_ScoreHud = on; }
+    // The court-lines debug view: the rules' lines drawn over the court.
+    void SetCourtLines(bool on) { m_CourtLines = on; }
     bool IsPaused() const { return m_Paused; }
     // 0..1, going up and down at the pulse rate; for blinking.
     float GetPulseValue() const { return m_PulseValue; }
@@ -320,6 +322,7 @@ public:
     bool m_ShowMarker = false;
     bool m_PlayerDebugOverlays = true;
     bool m_ScoreHud = true;
+    bool m_CourtLines = false;
     bool m_LoadingScreenUp = false;
 
     // Scene flags.
@@ -486,6 +489,8 @@ private:
     void RenderScoreMessages(bool doubles);
     void RenderScorePanel(bool doubles);
     void DrawFade();
+    // The motion-blur hook with the current camera, while the level is not 0.
+    void DrawMotionBlur();
     void RemoveQueueEntry(int32_t i);
     void ReleaseRoster();
     // Destroys a model the application loaded into the registry.

@@ -10,6 +10,7 @@
 #include "core/trace.h"
 #include "camera/camera.h"
 #include "court/court.h"
+#include "overlay/motion_blur.h"
 #include "overlay/onscreen.h"
 #include "frontend/menu_script_handler.h"
 #include "frontend/pause_info_screen.h"
@@ -206,6 +207,12 @@ void CTennisApp::DrawFade()
     gc_2DRender.SetQuad(0.0f, 0.0f, 640.0f, 448.0f);
     gc_2DRender.AddQuad();
     gc_2DRender.End2D();
+}
+
+void CTennisApp::DrawMotionBlur()
+{
+    if (m_MotionBlur != 0)
+        RenderMotionBlurQuad(gc_Camera.GetCurrentCamera(), m_MotionBlur);
 }
 
 bool CTennisApp::ProcessModeChanges()
@@ -460,6 +467,7 @@ void CTennisApp::FrameUpdate(float dt)
         if (player)
             player->UpdatePowerMeter();
     }
+    DrawMotionBlur();
     Trace(10, TRACE_APP, "CTennisApp::FrameUpdate exited\n");
 }
 
@@ -473,12 +481,11 @@ void CTennisApp::UpdateWorld(float dt)
     gc_GameState.UpdateTeams(dt);
     if (m_pBall)
         m_pBall->Process(dt);
-    if (gc_GameState.IsSingles())
-    {
-        gc_Court.UpdateDust();
-        gc_Court.UpdateScuffMarks();
-        gc_Court.UpdateBallSplats();
-    }
+    // The marks age in doubles too: the court draws the scuffs there, and the
+    // dust and ball marks it leaves out must still run out.
+    gc_Court.UpdateDust();
+    gc_Court.UpdateScuffMarks();
+    gc_Court.UpdateBallSplats();
     gc_Court.FadeGroundMarker();
     gc_Court.UpdateCrowd();
     gc_Commentator.Update();
@@ -497,6 +504,8 @@ void CTennisApp::RenderGame(int32_t camera)
     gc_Camera.Clear(3);
     gc_Camera.BeginUpdate(false);
     gc_Court.Render(0, m_ReplayPlaying);
+    if (m_CourtLines)
+        gc_GameState.RenderCourtLines();
     m_Net.Render();
     gc_Court.SetCameraLights();
     if (m_ReplayPlaying && m_pReplayBall)
@@ -526,6 +535,7 @@ void CTennisApp::RenderGame(int32_t camera)
     gc_Court.RenderLensFlares();
     if (!m_ReplayPlaying && !m_CutSceneRunning)
         gc_Camera.RenderScreenEffect();
+    DrawMotionBlur();
     gc_Camera.EndUpdate();
 }
 

@@ -554,6 +554,7 @@ void CTennisApp::StartGame()
     m_Net.SetPosition(centre.x, centre.y, centre.z);
     m_MoveSetFile->RegisterCharByName("shadow");
 
+    gc_GameState.SetSingles(m_Singles);
     CreatePlayers();
 
     gc_Frontend.SetVariableInt("COURTID", CourtRow(court));

@@ -429,6 +429,24 @@ TEST_F(AppObjectTest, TheClockStepsByTheFrameWithinItsLimits)
     }
 }
 
+TEST_F(AppObjectTest, TheBlurLevelEasesTowardATargetThatHoldsForOneFrame)
+{
+    // The frame hands the level to the motion-blur hook while it is not 0.
+    EnterMatch();
+    const struct
+    {
+        int32_t m_Target;
+        int32_t m_Level;
+    } frames[] = {{20, 8}, {20, 16}, {20, 20}, {0, 4}, {0, 0}, {64, 8}, {0, 0}};
+    for (const auto& f : frames)
+    {
+        m_App->m_MotionBlurTarget = f.m_Target;
+        ASSERT_TRUE(Frame(STEP));
+        EXPECT_EQ(m_App->m_MotionBlur, f.m_Level) << f.m_Target;
+        EXPECT_EQ(m_App->m_MotionBlurTarget, 0);
+    }
+}
+
 TEST_F(AppObjectTest, GameMode5RunsNeitherReplayNorCutSceneStep)
 {
     EnterMatch();
