@@ -496,7 +496,9 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
     EXPECT_EQ(LiveAllocations(), before);
 }
 
-TEST_F(AssetsGeometryStreamTest, NativeGeometryIsNotDrawn)
+// Each stored mesh of a native geometry is a draw of its own (the null
+// device records them; the GL device draws them, native_draw_gl_test).
+TEST_F(AssetsGeometryStreamTest, NativeGeometryDrawsItsStoredMeshes)
 {
     NativeFile native = NativeGeometryFile();
     ReadStream in(native.file.Data());
@@ -522,9 +524,15 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryIsNotDrawn)
         EXPECT_EQ(RpAtomicRender(atomic), atomic);
     RwCameraEndUpdate(camera);
     int count = -1;
-    kit::draw::GetDrawRecord(&count);
-    EXPECT_EQ(count, 0);
-    EXPECT_TRUE(HasMessage("native geometries are not drawn"));
+    const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
+    ASSERT_EQ(count, 4);
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(records[i].kind, kit::draw::DrawKind::Mesh);
+        EXPECT_EQ(records[i].primitive, rwPRIMTYPETRILIST);
+        EXPECT_EQ(records[i].vertexCount, i % 2 == 0 ? 2 : 4);
+        EXPECT_EQ(records[i].indexCount, i % 2 == 0 ? 3 : 6);
+    }
 
     RpAtomicDestroy(atomic);
     RwFrameDestroy(place);
