@@ -269,7 +269,7 @@ void ReleaseInstance(RpNativeInstance* instance)
 }
 
 // Uploads the data's vertices and rebased indices; false when memory runs
-// out or the data does not hold what it describes.
+// out. Data that does not hold what it describes gets no meshes (said once).
 bool Upload(RpNativeInstance* instance, const RpNativeData* data, RwInt32 numMaterials)
 {
     RwUInt32 numMeshes = 0;
@@ -285,7 +285,7 @@ bool Upload(RpNativeInstance* instance, const RpNativeData* data, RwInt32 numMat
     {
         rt::PlatformLog("Native data of %u bytes does not hold what its records describe; not drawn\n",
                         static_cast<unsigned>(data->size));
-        return false;
+        return true;
     }
     auto* meshes = static_cast<DeviceMesh*>(kitobj::Alloc(sizeof(DeviceMesh) * (numMeshes + 1)));
     auto* vertices = static_cast<RwUInt8*>(kitobj::Alloc(static_cast<size_t>(vertexBytes) + 1));

@@ -333,15 +333,24 @@ TEST_F(NativeDrawGlTest, NativeGeometryDrawsAsTheGeometryItWasMadeFrom)
         Compare(want, Picture([&] { RpClumpRender(copy); }), c.what);
         RpClumpDestroy(copy);
 
-        // A mesh whose vertices are given by a vertex shader instead of a
-        // format is left out.
-        RpGeometry* again = NativeCopy(GeometryOf(usual));
-        ASSERT_NE(again, nullptr);
-        RwUInt8* bytes = _rpNativeDataGetBytes(again->nativeData);
-        bytes[kFirstFormat] |= 1;
-        RpClump* unformatted = ClumpOf(again, {20, 30, 0});
-        EXPECT_TRUE(IsBlack(Picture([&] { RpClumpRender(unformatted); }))) << c.what;
-        RpClumpDestroy(unformatted);
+        // The cube's one mesh, left out when its vertices are given by a
+        // vertex shader instead of a format, or an index lies outside them.
+        const struct
+        {
+            const char* what;
+            size_t offset; // 0: the first index
+            RwUInt8 value;
+        } undrawable[] = {{"vertex shader", kFirstFormat, 0x13}, {"index past the vertices", 0, 0xFF}};
+        for (const auto& u : undrawable)
+        {
+            RpGeometry* again = NativeCopy(GeometryOf(usual));
+            ASSERT_NE(again, nullptr);
+            RwUInt8* bytes = _rpNativeDataGetBytes(again->nativeData);
+            bytes[u.offset ? u.offset : 4 + GetU32(std::vector<uint8_t>(bytes, bytes + 4), 0)] = u.value;
+            RpClump* clump = ClumpOf(again, {20, 30, 0});
+            EXPECT_TRUE(IsBlack(Picture([&] { RpClumpRender(clump); }))) << c.what << ", " << u.what;
+            RpClumpDestroy(clump);
+        }
         RpClumpDestroy(usual);
     }
 
