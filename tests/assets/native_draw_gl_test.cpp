@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "assets/chunk_stream.h"
@@ -17,16 +16,15 @@
 #include "assets/stream_plugins.h"
 #include "assets/texture_stream.h"
 #include "assets/world_stream.h"
-#include "platform/kit/rw_gl_device.h"
 #include "tests/assets/asset_test_support.h"
-#include "tests/platform/kit/objects_fixture.h"
+#include "tests/platform/kit/objects_gl_fixture.h"
 
 using namespace assets_test;
 
 namespace
 {
 
-constexpr int kSize = 64;
+// The same vertices drawn both ways: only rounding may differ.
 constexpr int kTolerance = 3;
 
 // Direct3D 8 flexible vertex format bits and primitive types.
@@ -96,76 +94,30 @@ RpNativeData* MakeNativeData(const RpMeshHeader* header, const RpMaterialList* m
 // Offset of the first mesh's vertex format in native data.
 constexpr size_t kFirstFormat = 4 + 4 + 20;
 
-class NativeDrawGlTest : public ::testing::Test
+// The kit's object-drawing fixture with the game's stream plug-ins.
+class NativeDrawGlTest : public objtest::KitObjectsGlTest
 {
 protected:
-    void SetUp() override
-    {
-        m_Device = kit::CreateGlDevice();
-        ASSERT_TRUE(kit::SetDevice(m_Device.get()));
-        ASSERT_TRUE(RwEngineInit(nullptr, 0, 0));
-        ASSERT_TRUE(RpWorldPluginAttach());
-        ASSERT_TRUE(RpCollisionPluginAttach());
-        ASSERT_TRUE(AttachStreamPlugins());
-        ASSERT_TRUE(RwEngineOpen(nullptr));
-        ASSERT_TRUE(RwEngineStart());
-        m_Raster = RwRasterCreate(kSize, kSize, 0, rwRASTERTYPECAMERA);
-        m_ZRaster = RwRasterCreate(kSize, kSize, 0, rwRASTERTYPEZBUFFER);
-        m_Frame = RwFrameCreate();
-        m_Camera = RwCameraCreate();
-        ASSERT_TRUE(m_Raster && m_ZRaster && m_Frame && m_Camera);
-        RwCameraSetRaster(m_Camera, m_Raster);
-        RwCameraSetZRaster(m_Camera, m_ZRaster);
-        RwCameraSetFrame(m_Camera, m_Frame);
-        RwCameraSetNearClipPlane(m_Camera, 0.1f);
-        RwCameraSetFarClipPlane(m_Camera, 50.0f);
-    }
-
-    void TearDown() override
-    {
-        RwCameraDestroy(m_Camera);
-        RwFrameDestroy(m_Frame);
-        RwRasterDestroy(m_ZRaster);
-        RwRasterDestroy(m_Raster);
-        RwEngineStop();
-        RwEngineClose();
-        RwEngineTerminate();
-        kit::SetDevice(nullptr);
-    }
-
-    // The camera at eye, turned by pitch degrees about x (90 looks down).
-    void Place(RwV3d eye, float pitch)
-    {
-        const RwV3d xAxis{1, 0, 0};
-        RwFrameRotate(m_Frame, &xAxis, pitch, rwCOMBINEREPLACE);
-        RwFrameTranslate(m_Frame, &eye, rwCOMBINEPOSTCONCAT);
-    }
+    bool AttachMorePlugins() override { return AttachStreamPlugins(); }
 
     // The picture (red, green, blue a pixel) of what `draw` draws on black.
     template <typename Draw> std::vector<int> Picture(Draw draw)
     {
-        RwRGBA black{0, 0, 0, 255};
-        RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-        EXPECT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
-        draw();
-        RwCameraEndUpdate(m_Camera);
+        Frame(draw);
         std::vector<int> picture;
-        const RwUInt8* pixels = RwRasterLock(m_Raster, 0, rwRASTERLOCKREAD);
-        EXPECT_NE(pixels, nullptr);
-        for (int y = 0; pixels && y < kSize; ++y)
+        for (int y = 0; y < objtest::kSize; ++y)
         {
-            for (int x = 0; x < kSize; ++x)
+            for (int x = 0; x < objtest::kSize; ++x)
             {
-                const RwUInt8* p = pixels + y * RwRasterGetStride(m_Raster) + x * 4;
-                picture.insert(picture.end(), {p[2], p[1], p[0]});
+                const objtest::Pixel p = At(x, y);
+                picture.insert(picture.end(), {p.r, p.g, p.b});
             }
         }
-        RwRasterUnlock(m_Raster);
         return picture;
     }
 
-    // Pixels of the two pictures that differ by more than the tolerance,
-    // and pixels of the first that are not black.
+    // No pixel of the two pictures differs by more than the tolerance, and
+    // the first shows the object.
     static void Compare(const std::vector<int>& usual, const std::vector<int>& native, const char* what)
     {
         ASSERT_EQ(usual.size(), native.size());
@@ -180,38 +132,35 @@ protected:
             drawn += (usual[i] | usual[i + 1] | usual[i + 2]) != 0 ? 1 : 0;
         }
         EXPECT_EQ(differing, 0) << what;
-        EXPECT_GT(drawn, kSize * kSize / 32) << what << ": the usual drawing shows the object";
+        EXPECT_GT(drawn, objtest::kSize * objtest::kSize / 32)
+            << what << ": the usual drawing shows the object";
     }
+
+    // A clump of the geometry turned to show three faces of a cube.
+    static RpClump* TurnedClumpOf(RpGeometry* geometry)
+    {
+        RpClump* clump = ClumpOf(geometry);
+        const RwV3d xAxis{1, 0, 0};
+        const RwV3d yAxis{0, 1, 0};
+        RwFrameRotate(RpClumpGetFrame(clump), &yAxis, 30.0f, rwCOMBINEREPLACE);
+        RwFrameRotate(RpClumpGetFrame(clump), &xAxis, 20.0f, rwCOMBINEPOSTCONCAT);
+        return clump;
+    }
+
+    static RpGeometry* GeometryOf(RpClump* clump) { return RpAtomicGetGeometry(FirstAtomic(clump)); }
 
     static bool IsBlack(const std::vector<int>& picture)
     {
         return std::all_of(picture.begin(), picture.end(), [](int c) { return c == 0; });
     }
-
-    std::unique_ptr<kit::Device> m_Device;
-    RwRaster* m_Raster = nullptr;
-    RwRaster* m_ZRaster = nullptr;
-    RwFrame* m_Frame = nullptr;
-    RwCamera* m_Camera = nullptr;
 };
 
 // A 2 x 2 texture of one colour, through a texture dictionary's native
 // texture: written and read back.
 RwTexDictionary* NativeTextureDictionary(const char* name, RwUInt8 r, RwUInt8 g, RwUInt8 b)
 {
-    RwRaster* raster = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
-    RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKWRITE);
-    for (int i = 0; i < 4; ++i)
-    {
-        pixels[4 * i + 0] = b;
-        pixels[4 * i + 1] = g;
-        pixels[4 * i + 2] = r;
-        pixels[4 * i + 3] = 255;
-    }
-    RwRasterUnlock(raster);
-    RwTexture* texture = RwTextureCreate(raster);
+    RwTexture* texture = objtest::SolidTexture(r, g, b);
     RwTextureSetName(texture, name);
-    RwTextureSetFilterMode(texture, rwFILTERNEAREST);
     RwTexDictionary* written = RwTexDictionaryCreate();
     RwTexDictionaryAddTexture(written, texture);
     WriteStream out;
@@ -247,37 +196,6 @@ RpGeometry* NativeCopy(RpGeometry* geometry)
     return RpGeometryStreamRead(in);
 }
 
-RpClump* ClumpOf(RpGeometry* geometry, const RwV3d& turn)
-{
-    RpClump* clump = RpClumpCreate();
-    RwFrame* frame = RwFrameCreate();
-    RpClumpSetFrame(clump, frame);
-    const RwV3d xAxis{1, 0, 0};
-    const RwV3d yAxis{0, 1, 0};
-    RwFrameRotate(frame, &yAxis, turn.y, rwCOMBINEREPLACE);
-    RwFrameRotate(frame, &xAxis, turn.x, rwCOMBINEPOSTCONCAT);
-    RpAtomic* atomic = RpAtomicCreate();
-    RpAtomicSetGeometry(atomic, geometry, 0);
-    RpGeometryDestroy(geometry);
-    RpAtomicSetFrame(atomic, frame);
-    RpClumpAddAtomic(clump, atomic);
-    return clump;
-}
-
-RpGeometry* GeometryOf(RpClump* clump)
-{
-    RpGeometry* geometry = nullptr;
-    RpClumpForAllAtomics(
-        clump,
-        [](RpAtomic* atomic, void* data)
-        {
-            *static_cast<RpGeometry**>(data) = RpAtomicGetGeometry(atomic);
-            return atomic;
-        },
-        &geometry);
-    return geometry;
-}
-
 TEST_F(NativeDrawGlTest, NativeGeometryDrawsAsTheGeometryItWasMadeFrom)
 {
     RwTexDictionary* dictionary = NativeTextureDictionary("tile", 255, 128, 64);
@@ -293,12 +211,8 @@ TEST_F(NativeDrawGlTest, NativeGeometryDrawsAsTheGeometryItWasMadeFrom)
     const RwV3d yAxis{0, 1, 0};
     RwFrameRotate(sunFrame, &yAxis, 35.0f, rwCOMBINEREPLACE);
     RpLightSetFrame(sun, sunFrame);
-    RwBBox box{{10, 10, 10}, {-10, -10, -10}};
-    RpWorld* world = RpWorldCreate(&box);
-    RpWorldAddLight(world, ambient);
-    RpWorldAddLight(world, sun);
-    RpWorldAddCamera(world, m_Camera);
-    Place(RwV3d{0, 0, -3}, 0.0f);
+    RpWorldAddLight(m_World, ambient);
+    RpWorldAddLight(m_World, sun);
 
     struct Case
     {
@@ -327,8 +241,8 @@ TEST_F(NativeDrawGlTest, NativeGeometryDrawsAsTheGeometryItWasMadeFrom)
         EXPECT_EQ(RpMaterialGetTexture(RpGeometryGetMaterial(native, 0)),
                   RwTexDictionaryFindNamedTexture(dictionary, "tile"))
             << c.what;
-        RpClump* usual = ClumpOf(cube, {20, 30, 0});
-        RpClump* copy = ClumpOf(native, {20, 30, 0});
+        RpClump* usual = TurnedClumpOf(cube);
+        RpClump* copy = TurnedClumpOf(native);
         const std::vector<int> want = Picture([&] { RpClumpRender(usual); });
         Compare(want, Picture([&] { RpClumpRender(copy); }), c.what);
         RpClumpDestroy(copy);
@@ -347,17 +261,15 @@ TEST_F(NativeDrawGlTest, NativeGeometryDrawsAsTheGeometryItWasMadeFrom)
             ASSERT_NE(again, nullptr);
             RwUInt8* bytes = _rpNativeDataGetBytes(again->nativeData);
             bytes[u.offset ? u.offset : 4 + GetU32(std::vector<uint8_t>(bytes, bytes + 4), 0)] = u.value;
-            RpClump* clump = ClumpOf(again, {20, 30, 0});
+            RpClump* clump = TurnedClumpOf(again);
             EXPECT_TRUE(IsBlack(Picture([&] { RpClumpRender(clump); }))) << c.what << ", " << u.what;
             RpClumpDestroy(clump);
         }
         RpClumpDestroy(usual);
     }
 
-    RpWorldRemoveCamera(world, m_Camera);
-    RpWorldRemoveLight(world, sun);
-    RpWorldRemoveLight(world, ambient);
-    RpWorldDestroy(world);
+    RpWorldRemoveLight(m_World, sun);
+    RpWorldRemoveLight(m_World, ambient);
     RpLightDestroy(sun);
     RpLightDestroy(ambient);
     RwFrameDestroy(sunFrame);
@@ -428,9 +340,9 @@ TEST_F(NativeDrawGlTest, NativeWorldSectorsDrawAsTheSectorsTheyWereMadeFrom)
         RpWorldAddLight(worlds[i], ambient);
         RpWorldAddCamera(worlds[i], m_Camera);
         pictures[i] = Picture([&] { RpWorldRender(worlds[i]); });
-        RpWorldRemoveCamera(worlds[i], m_Camera);
         RpWorldRemoveLight(worlds[i], ambient);
     }
+    RpWorldAddCamera(m_World, m_Camera);
     Compare(pictures[0], pictures[1], "two pre-lit, lit sectors");
     RpLightDestroy(ambient);
     RpWorldDestroy(native);
