@@ -311,18 +311,10 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     {
         return atomic;
     }
-    // A native geometry keeps only the Direct3D 8 buffers of its file, which
-    // this device cannot draw: it is skipped, and said so once.
+    // A native geometry keeps only the Direct3D 8 buffers of its file.
     if (geometry->flags & rpGEOMETRYNATIVE)
     {
-        static bool s_Told = false;
-        if (!s_Told)
-        {
-            s_Told = true;
-            RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, "RpAtomicRender",
-                               "native geometries are not drawn");
-        }
-        return atomic;
+        return DrawNativeAtomic(atomic, camera);
     }
     const bool hasTexCoords = geometry->texCoords[0] != nullptr;
     kit::shade::RecordMeshes(camera, geometry->mesh, geometry->numVertices, hasTexCoords);
@@ -357,6 +349,10 @@ RpWorldSector* DrawWorldSector(RpWorldSector* sector)
 {
     RwCamera* camera = kit::draw::CurrentCamera();
     RpWorld* world = sector->world;
+    if (camera && (world->flags & rpWORLDNATIVE))
+    {
+        return DrawNativeSector(sector, camera);
+    }
     if (!sector->mesh || sector->numVertices == 0 || !sector->vertices || !camera)
     {
         return sector;
@@ -391,6 +387,11 @@ void ReleaseGeometryInstance(RpGeometry* geometry)
         kitobj::Free(geometry->instance);
         geometry->instance = nullptr;
     }
+}
+
+const kit::shade::ObjectProgram* ObjectsProgram()
+{
+    return EnsureProgram() ? &g_Program : nullptr;
 }
 
 void ReleaseSectorInstance(RpWorldSector* sector)
