@@ -457,9 +457,9 @@ private:
     void DisableUnusedPads();
     // The pause page over the circling court, with every pad enabled; the
     // change of view starts the cut's screen effect when asked. (The effect
-    // lays the last frame shown over the new view and stands still while
+    // lays the last frame shown over the new view and plays out while
     // paused: a pad's pause, which may come at a match's first frame, goes
-    // without it, so the loading page does not stay on the screen.)
+    // without it, so the loading page is not laid over the court.)
     void OpenPausePage(bool effect);
     // A player of the match that a person plays is driven by the pad.
     bool DrivesPerson(int32_t pad) const;

@@ -474,10 +474,13 @@ void CTennisApp::FrameUpdate(float dt)
 void CTennisApp::UpdateWorld(float dt)
 {
     Trace(10, TRACE_APP, "CTennisApp::UpdateWorld() Entered\n");
-    if (m_Paused && !m_SingleStep)
-        return;
+    // The pause's change of view plays its screen effect out over the
+    // circling pause camera; a held effect would leave the last frame of
+    // play frozen over the page.
     if (IsMatchRunning())
         gc_Camera.UpdateScreenEffect(dt);
+    if (m_Paused && !m_SingleStep)
+        return;
     gc_GameState.UpdateTeams(dt);
     if (m_pBall)
         m_pBall->Process(dt);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/tennis_app.h"
+#include "camera/camera.h"
 #include "controls/psx_pad.h"
 #include "frontend/menu_custom.h"
 #include "frontend/pause_info_screen.h"
@@ -53,6 +54,24 @@ bool Red(testsupport::CPixel p)
 bool Gold(testsupport::CPixel p)
 {
     return p.r > 200 && p.g > 150 && p.b < 90;
+}
+
+// The pause key opens the pause page with the change of view's screen
+// effect, which plays out while the match is paused: no frozen copy of the
+// last frame of play stays over the circling pause camera (a sample
+// arena: the test court has no pause view).
+TEST_F(AppPadsGlTest, ThePausesScreenEffectPlaysOutWhileTheMatchIsPaused)
+{
+    StartPads();
+    StartMatch("USA", 2, {0, 0, 1, 3});
+    Frames(10);
+    Frames(1, {input::kKeyEscape});
+    ASSERT_TRUE(m_App->IsPaused());
+    EXPECT_TRUE(gc_Camera.GetScreenEffect().m_Running);
+    Frames(150);
+    EXPECT_TRUE(m_App->IsPaused());
+    EXPECT_FALSE(gc_Camera.GetScreenEffect().m_Running);
+    Picture("pause_after_effect");
 }
 
 // Pulled out at the match's first frame, the joystick stops the match on the

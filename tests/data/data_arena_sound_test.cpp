@@ -22,6 +22,7 @@ using namespace datatest;
 constexpr int START_FRAMES = 600;
 constexpr int PLAY_FRAMES = 60 * 60 * 4;
 constexpr int POINTS = 2;
+constexpr int CALL_FRAMES = 60 * 4;
 
 class DataArenaSoundTest : public DataBootGlTest
 {
@@ -66,6 +67,9 @@ protected:
                 ReadFolders(trace.Take(), &folders);
         }
         EXPECT_GE(points, POINTS) << court << ": the match stood still";
+        // The umpire calls the score a moment after the point.
+        for (int frame = 0; frame < CALL_FRAMES && gc_GameState.IsInMatch(); ++frame)
+            Frame();
         m_App->m_QuitCourtRequest = 1;
         for (int frame = 0; frame < START_FRAMES && gc_GameState.IsInMatch(); ++frame)
             Frame();
