@@ -1,119 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "platform/kit/rw_gl_device.h"
 #include "tests/platform/kit/anim_fixture.h"
+#include "tests/platform/kit/objects_gl_fixture.h"
 
 namespace
 {
 
-constexpr int kSize = 64;
-constexpr int kTolerance = 8;
+using objtest::Pixel;
+using objtest::SolidTexture;
 
-struct Pixel
-{
-    int r, g, b;
-};
-
-// Draws on the GL device into a 64 x 64 camera at (0, 0, -3) looking along
-// +z with a 90 degree view: the picture spans 3 units each way at z = 0,
-// world +x on its left.
-class KitAnimGlTest : public ::testing::Test
+// Draws on the GL device into the kit objects' 64 x 64 camera at (0, 0, -3)
+// looking along +z with a 90 degree view: the picture spans 3 units each way
+// at z = 0, world +x on its left.
+class KitAnimGlTest : public objtest::KitObjectsGlTest
 {
 protected:
-    void SetUp() override
+    bool AttachMorePlugins() override
     {
-        m_Device = kit::CreateGlDevice();
-        ASSERT_TRUE(kit::SetDevice(m_Device.get()));
-        ASSERT_TRUE(RwEngineInit(nullptr, 0, 0));
-        ASSERT_TRUE(animtest::AttachPlugins());
-        ASSERT_TRUE(RwEngineOpen(nullptr));
-        ASSERT_TRUE(RwEngineStart());
-        m_Raster = RwRasterCreate(kSize, kSize, 0, rwRASTERTYPECAMERA);
-        m_ZRaster = RwRasterCreate(kSize, kSize, 0, rwRASTERTYPEZBUFFER);
-        m_Frame = RwFrameCreate();
-        m_Camera = RwCameraCreate();
-        ASSERT_TRUE(m_Raster && m_ZRaster && m_Frame && m_Camera);
-        RwCameraSetRaster(m_Camera, m_Raster);
-        RwCameraSetZRaster(m_Camera, m_ZRaster);
-        RwCameraSetFrame(m_Camera, m_Frame);
-        RwCameraSetNearClipPlane(m_Camera, 0.1f);
-        RwCameraSetFarClipPlane(m_Camera, 50.0f);
-        const RwV3d eye{0, 0, -3};
-        RwFrameTranslate(m_Frame, &eye, rwCOMBINEREPLACE);
-    }
-
-    void TearDown() override
-    {
-        RwCameraDestroy(m_Camera);
-        RwFrameDestroy(m_Frame);
-        RwRasterDestroy(m_ZRaster);
-        RwRasterDestroy(m_Raster);
-        RwEngineStop();
-        RwEngineClose();
-        RwEngineTerminate();
-        kit::SetDevice(nullptr);
-    }
-
-    template <typename Draw> void Frame(Draw draw)
-    {
-        RwRGBA black{0, 0, 0, 255};
-        ASSERT_NE(RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ), nullptr);
-        ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
-        draw();
-        RwCameraEndUpdate(m_Camera);
+        return RpSkinPluginAttach() && RpSplinePluginAttach() && RpMatFXPluginAttach() &&
+               RpHAnimPluginAttach() && RpLODAtomicPluginAttach();
     }
 
     // The pixel showing the world point (x, y, 0).
     Pixel AtWorld(float x, float y)
     {
-        const int column = static_cast<int>(32.0f - x / 3.0f * 32.0f);
-        const int row = static_cast<int>(32.0f - y / 3.0f * 32.0f);
-        RwUInt8* pixels = RwRasterLock(m_Raster, 0, rwRASTERLOCKREAD);
-        EXPECT_NE(pixels, nullptr);
-        if (!pixels)
-        {
-            return Pixel{-1, -1, -1};
-        }
-        const RwUInt8* p = pixels + row * RwRasterGetStride(m_Raster) + column * 4;
-        Pixel result{p[2], p[1], p[0]};
-        RwRasterUnlock(m_Raster);
-        return result;
+        return At(static_cast<int>(32.0f - x / 3.0f * 32.0f), static_cast<int>(32.0f - y / 3.0f * 32.0f));
     }
-
-    static void ExpectNear(const Pixel& actual, const Pixel& expected, const char* what)
-    {
-        EXPECT_NEAR(actual.r, expected.r, kTolerance) << what;
-        EXPECT_NEAR(actual.g, expected.g, kTolerance) << what;
-        EXPECT_NEAR(actual.b, expected.b, kTolerance) << what;
-    }
-
-    std::unique_ptr<kit::Device> m_Device;
-    RwRaster* m_Raster = nullptr;
-    RwRaster* m_ZRaster = nullptr;
-    RwFrame* m_Frame = nullptr;
-    RwCamera* m_Camera = nullptr;
 };
-
-// A 2 x 2 texture of one colour.
-RwTexture* SolidTexture(RwUInt8 r, RwUInt8 g, RwUInt8 b)
-{
-    RwRaster* raster = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
-    RwUInt8* pixels = RwRasterLock(raster, 0, rwRASTERLOCKWRITE);
-    for (int i = 0; i < 4; ++i)
-    {
-        pixels[4 * i + 0] = b;
-        pixels[4 * i + 1] = g;
-        pixels[4 * i + 2] = r;
-        pixels[4 * i + 3] = 255;
-    }
-    RwRasterUnlock(raster);
-    RwTexture* texture = RwTextureCreate(raster);
-    RwTextureSetFilterMode(texture, rwFILTERNEAREST);
-    return texture;
-}
 
 // A white strip 0.5 wide from y = 0 to y = 2 in skin space, three rows of
 // two vertices: the bottom row on bone 0, the middle shared, the top on bone
