@@ -6,6 +6,7 @@
 #include "core/trace.h"
 #include "platform/rt/rt.h"
 #include "sound/pc_sound.h"
+#include "sound/sample_rates.h"
 #include "sound/sound_context.h"
 
 namespace
@@ -33,6 +34,12 @@ struct CMenuRemap
     int32_t m_Index;
 };
 constexpr CMenuRemap kMenuRemap[] = {{0, 4}, {1, 6}, {2, 0}, {5, 2}, {7, 1}, {8, 3}, {29, 7}, {30, 5}};
+
+// A rate in Hz as a pitch (4096 = 48000 Hz), truncated.
+int32_t HzToPitch(int32_t hz)
+{
+    return static_cast<int32_t>(int64_t{hz} * 4096 / 48000);
+}
 
 int32_t ToLevel(double volume)
 {
@@ -126,14 +133,12 @@ void SoundManager::SetLevel(int32_t channel, int32_t left, int32_t right)
         m_CurrentLevel[channel] = CLevel{left, right};
 }
 
+// The pitch of the rate the sample's recording is made at (1881, 22050 Hz;
+// 1536, 18000 Hz; 940, 11025 Hz).
 int32_t SoundManager::DefaultPitch(int32_t id) const
 {
-    if (id < 20 || id > 106)
-        return SOUND_DEFAULT_PITCH;
     CSoundContext& context = GetSoundContext();
-    if (context.GetLanguageIndex() != 0)
-        return 940;
-    return context.GetArenaSize() < 2 ? 1536 : SOUND_DEFAULT_PITCH;
+    return HzToPitch(SoundRecordingRate(id, context.GetLanguageIndex(), context.GetArenaSize()));
 }
 
 int32_t SoundManager::ResolvePitch(int32_t id, int32_t pitch) const
@@ -142,7 +147,7 @@ int32_t SoundManager::ResolvePitch(int32_t id, int32_t pitch) const
         return DefaultPitch(id);
     if (pitch >= 1 && pitch <= 3999)
         return pitch;
-    return static_cast<int32_t>(int64_t{pitch} * 4096 / 48000);
+    return HzToPitch(pitch);
 }
 
 bool SoundManager::PlaySample(int32_t id, float delay, int32_t channel, int32_t volume, float pan,
