@@ -13,6 +13,7 @@
 #include "platform/rt/rt.h"
 #include "sound/pc_sound_channels.h"
 #include "sound/pc_sound_device.h"
+#include "sound/sample_rates.h"
 #include "sound/sound_context.h"
 
 namespace
@@ -20,7 +21,6 @@ namespace
 
 constexpr int kBoundaryCount = 5; // boundary 0 is always 0; 1..4 from the "*" words
 constexpr int kEntryPathSize = 128;
-constexpr double kHzPerPitchUnit = 48000.0 / 4096.0;
 constexpr const char* kSfxPakPath = "VOZA\\AUDIO_SFX.PAK";
 constexpr const char* kLanguageNames[] = {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"};
 
@@ -353,8 +353,8 @@ uint32_t SOUND_PitchToFrequency(int pitch, uint32_t ownRate)
 {
     if (pitch <= 0)
         return 0;
-    const double hz = pitch * kHzPerPitchUnit;
-    if (std::fabs(hz - ownRate) < kHzPerPitchUnit)
+    const double hz = pitch * SOUND_HZ_PER_PITCH;
+    if (std::fabs(hz - ownRate) < SOUND_HZ_PER_PITCH)
         return 0;
     return static_cast<uint32_t>(std::lround(std::min(hz, 4.0e9)));
 }

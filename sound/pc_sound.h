@@ -72,11 +72,11 @@ int SOUND_SetVolume(int channel, int left, int right);
 // (SOUND_PitchToFrequency; a pitch whose rate the device refuses is logged
 // and the rate stays). Nothing when the channel has no sound.
 void SOUND_SetChannelVolume(int channel, int left, int right, int pitch);
-// The playback frequency of a pitch in console units (4096 = 48000 Hz) for
-// a wave recorded at `ownRate` Hz: 0, the wave's own rate, for pitch 0 and
-// for a pitch within one unit (11.7 Hz) of the own rate, which is how the
-// units spell 22050, 11025 or 44100 Hz; otherwise pitch x 48000 / 4096
-// rounded. -1 asks for nothing: also 0.
+// The playback frequency of a pitch (sound/sample_rates.h) for a wave
+// recorded at `ownRate` Hz: 0, the wave's own rate, for a pitch of 0 or
+// below and for a pitch within one unit (11.7 Hz) of the own rate, which is
+// how the units spell 22050, 11025 or 44100 Hz; otherwise the pitch's Hz,
+// rounded.
 uint32_t SOUND_PitchToFrequency(int pitch, uint32_t ownRate);
 // Set when a play on the channel succeeds, cleared by SOUND_StopChannel
 // (a one-shot that has ended still counts until then).
@@ -108,8 +108,8 @@ int SOUND_PlayStream(int entry, int, int channel, int left, int right, int pitch
 int SOUND_PlayMusicStream(int, int level);
 // Streams the wave file `name` on `channel`, once or looping, at the file's
 // own rate (the pitch is not applied); what the channel played is stopped
-// first. 1, or 0 (with a log line) when the file
-// is missing or not a playable wave or the worker cannot start.
+// first. 1, or 0 (with a log line) when the file is missing or not a
+// playable wave or the worker cannot start.
 int SOUND_PlayStreamFromFile(const char* name, int channel, int left, int right, int pitch, bool playOnce,
                              int = 0, int = 0);
 // How many notifications the channel's stream worker has handled; 0 when no

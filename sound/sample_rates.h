@@ -6,6 +6,15 @@
 
 #include <cstdint>
 
+// A pitch counts 4096 for 48000 Hz.
+inline constexpr double SOUND_HZ_PER_PITCH = 48000.0 / 4096.0;
+
+// A rate in Hz as a pitch, truncated.
+constexpr int32_t SoundHzToPitch(int32_t hz)
+{
+    return static_cast<int32_t>(int64_t{hz} * 4096 / 48000);
+}
+
 inline constexpr int32_t SOUND_RATE_FULL = 22050;
 inline constexpr int32_t SOUND_RATE_INDOOR = 18000; // the umpire and the effects of an indoor arena
 inline constexpr int32_t SOUND_RATE_HALF = 11025;   // the umpire speaking another language than English

@@ -35,12 +35,6 @@ struct CMenuRemap
 };
 constexpr CMenuRemap kMenuRemap[] = {{0, 4}, {1, 6}, {2, 0}, {5, 2}, {7, 1}, {8, 3}, {29, 7}, {30, 5}};
 
-// A rate in Hz as a pitch (4096 = 48000 Hz), truncated.
-int32_t HzToPitch(int32_t hz)
-{
-    return static_cast<int32_t>(int64_t{hz} * 4096 / 48000);
-}
-
 int32_t ToLevel(double volume)
 {
     return rt::TruncateToInt(volume * kLevelPerVolume);
@@ -138,7 +132,7 @@ void SoundManager::SetLevel(int32_t channel, int32_t left, int32_t right)
 int32_t SoundManager::DefaultPitch(int32_t id) const
 {
     CSoundContext& context = GetSoundContext();
-    return HzToPitch(SoundRecordingRate(id, context.GetLanguageIndex(), context.GetArenaSize()));
+    return SoundHzToPitch(SoundRecordingRate(id, context.GetLanguageIndex(), context.GetArenaSize()));
 }
 
 int32_t SoundManager::ResolvePitch(int32_t id, int32_t pitch) const
@@ -147,7 +141,7 @@ int32_t SoundManager::ResolvePitch(int32_t id, int32_t pitch) const
         return DefaultPitch(id);
     if (pitch >= 1 && pitch <= 3999)
         return pitch;
-    return HzToPitch(pitch);
+    return SoundHzToPitch(pitch);
 }
 
 bool SoundManager::PlaySample(int32_t id, float delay, int32_t channel, int32_t volume, float pan,

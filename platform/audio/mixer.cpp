@@ -249,9 +249,8 @@ void Mixer::Mix(uint32_t frames, int16_t* out)
 
 // Linear interpolation between neighbouring frames; the cursor moves by the
 // ratio of the buffer's playback frequency (its format's rate unless set) to
-// the output rate per output frame. A frame
-// counts as played when the cursor leaves it, which is when notifications
-// at any of its bytes fire.
+// the output rate per output frame. A frame counts as played when the cursor
+// leaves it, which is when notifications at any of its bytes fire.
 void Mixer::MixBuffer(Buffer& buffer, uint32_t frames)
 {
     const uint32_t frequency = buffer.m_Frequency != 0 ? buffer.m_Frequency : buffer.m_Format.samplesPerSec;
