@@ -1,5 +1,6 @@
 #include "sound/pc_sound.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cctype>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "platform/rt/rt.h"
 #include "sound/pc_sound_channels.h"
 #include "sound/pc_sound_device.h"
+#include "sound/sample_rates.h"
 #include "sound/sound_context.h"
 
 namespace
@@ -177,7 +179,7 @@ bool LoadSound(CPakFile& pak, const char* path, int c)
 }
 
 // Steps shared by samples and commentary lines once the entry is known.
-void PlayOneShot(CPakFile& pak, const char* path, int c, int left, int right)
+void PlayOneShot(CPakFile& pak, const char* path, int c, int left, int right, int pitch)
 {
     if (!LoadSound(pak, path, c))
     {
@@ -185,7 +187,7 @@ void PlayOneShot(CPakFile& pak, const char* path, int c, int left, int right)
         return;
     }
     Trace(0, TRACE_SOUND, "Playing sound %s on channel %d\n", path, c);
-    SOUND_SetChannelVolume(c, left, right, -1);
+    SOUND_SetChannelVolume(c, left, right, pitch);
     s_Channels[c].m_Buffer->Play(0, 0);
     s_Channels[c].m_Playing = true;
 }
@@ -264,7 +266,7 @@ void SOUND_OpenVoiceOverPak()
         Trace(-1, TRACE_SOUND, "ERROR! Failed to open voiceover pak: %s...!\n", pakPath);
 }
 
-int SOUND_PlaySample(int index, int channel, int left, int right, int, int, int)
+int SOUND_PlaySample(int index, int channel, int left, int right, int pitch, int, int)
 {
     if (!IsChannel(channel))
         return 1;
@@ -292,11 +294,11 @@ int SOUND_PlaySample(int index, int channel, int left, int right, int, int, int)
         s_FallbackLogged[index] = true;
         rt::CopyBounded(path, sizeof path, outdoor);
     }
-    PlayOneShot(pak, path, channel, left, right);
+    PlayOneShot(pak, path, channel, left, right, pitch);
     return 1;
 }
 
-int SOUND_PlayCommentaryLine(int entry, int, int channel, int left, int right, int, int, int, int)
+int SOUND_PlayCommentaryLine(int entry, int, int channel, int left, int right, int pitch, int, int, int)
 {
     if (!IsChannel(channel))
         return 1;
@@ -309,7 +311,7 @@ int SOUND_PlayCommentaryLine(int entry, int, int channel, int left, int right, i
         Trace(-1, TRACE_SOUND, "Failed to create and play sound: %s\n", path);
         return 0;
     }
-    PlayOneShot(gc_SpeechPak, name, channel, left, right);
+    PlayOneShot(gc_SpeechPak, name, channel, left, right, pitch);
     return 1;
 }
 
@@ -347,7 +349,17 @@ int SOUND_SetVolume(int channel, int left, int right)
     return 0;
 }
 
-void SOUND_SetChannelVolume(int c, int left, int right, int)
+uint32_t SOUND_PitchToFrequency(int pitch, uint32_t ownRate)
+{
+    if (pitch <= 0)
+        return 0;
+    const double hz = pitch * SOUND_HZ_PER_PITCH;
+    if (std::fabs(hz - ownRate) < SOUND_HZ_PER_PITCH)
+        return 0;
+    return static_cast<uint32_t>(std::lround(std::min(hz, 4.0e9)));
+}
+
+void SOUND_SetChannelVolume(int c, int left, int right, int pitch)
 {
     if (!IsChannel(c) || !s_Channels[c].m_Buffer)
         return;
@@ -361,6 +373,11 @@ void SOUND_SetChannelVolume(int c, int left, int right, int)
     const int32_t volume = rt::TruncateToInt(2000.0 * std::log10(static_cast<double>(mean) / 16383.0));
     buffer->SetPan(static_cast<int32_t>(pan < -10000 ? -10000 : (pan > 10000 ? 10000 : pan)));
     buffer->SetVolume(volume);
+    if (pitch < 0)
+        return;
+    if (!buffer->SetFrequency(SOUND_PitchToFrequency(pitch, buffer->GetFormat().samplesPerSec)))
+        Trace(0, TRACE_SOUND, "Pitch %d of channel %d is no playable frequency; the sound keeps its rate\n",
+              pitch, c);
 }
 
 bool SOUND_IsChannelPlaying(int channel)

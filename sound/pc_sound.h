@@ -49,12 +49,13 @@ void SOUND_OpenVoiceOverPak();
 // archive, "in_sfx\" / "out_sfx\") and, after a fourth "*", 5 the umpire's
 // name calls (speech archive, "in_name\" / "out_name\"); the in_ folders
 // serve arenas of size below 2, and a recording missing there is played
-// from the out_ folder (logged once a sample). Always 1; a sample that
-// cannot be played is logged and leaves the channel silent. The pitch and
-// the last two arguments are not used.
+// from the out_ folder (logged once a sample). The pitch sets the playback
+// rate as SOUND_SetChannelVolume does. Always 1; a sample that cannot be
+// played is logged and leaves the channel silent. The last two arguments
+// are not used.
 int SOUND_PlaySample(int index, int channel, int left, int right, int pitch, int = 0, int = 0);
 // Plays the commentary line of stream-table entry `entry` from the speech
-// archive once. Always 1, as SOUND_PlaySample.
+// archive once, at the pitch. Always 1, as SOUND_PlaySample.
 int SOUND_PlayCommentaryLine(int entry, int, int channel, int left, int right, int pitch, int = 0, int = 0,
                              int = 0);
 // Makes the channel's sound, while it plays, wrap at its end instead of
@@ -63,12 +64,20 @@ void SOUND_LoopChannel(int channel);
 // Stops and releases the channel (joining its stream worker first). 0, or
 // -1 for a channel outside 0..47 and 64..111.
 int SOUND_StopChannel(int channel);
-// SOUND_SetChannelVolume with pitch -1; 0.
+// SOUND_SetChannelVolume with pitch -1 (the rate stays); 0.
 int SOUND_SetVolume(int channel, int left, int right);
 // Volume and pan of the channel's sound: pan = R x 20000 / (L + R) - 10000,
-// volume = 2000 x log10(((L + R) / 2) / 16383) hundredths of a decibel.
-// Nothing when the channel has no sound. The pitch is not used.
+// volume = 2000 x log10(((L + R) / 2) / 16383) hundredths of a decibel;
+// and, unless the pitch is negative, its playback rate
+// (SOUND_PitchToFrequency; a pitch whose rate the device refuses is logged
+// and the rate stays). Nothing when the channel has no sound.
 void SOUND_SetChannelVolume(int channel, int left, int right, int pitch);
+// The playback frequency of a pitch (sound/sample_rates.h) for a wave
+// recorded at `ownRate` Hz: 0, the wave's own rate, for a pitch of 0 or
+// below and for a pitch within one unit (11.7 Hz) of the own rate, which is
+// how the units spell 22050, 11025 or 44100 Hz; otherwise the pitch's Hz,
+// rounded.
+uint32_t SOUND_PitchToFrequency(int pitch, uint32_t ownRate);
 // Set when a play on the channel succeeds, cleared by SOUND_StopChannel
 // (a one-shot that has ended still counts until then).
 bool SOUND_IsChannelPlaying(int channel);
@@ -97,9 +106,10 @@ int SOUND_PlayStream(int entry, int, int channel, int left, int right, int pitch
                      int = 0);
 // "VOZA\music\music.wav" looping on channel 3 at `level` on both sides.
 int SOUND_PlayMusicStream(int, int level);
-// Streams the wave file `name` on `channel`, once or looping; what the
-// channel played is stopped first. 1, or 0 (with a log line) when the file
-// is missing or not a playable wave or the worker cannot start.
+// Streams the wave file `name` on `channel`, once or looping, at the file's
+// own rate (the pitch is not applied); what the channel played is stopped
+// first. 1, or 0 (with a log line) when the file is missing or not a
+// playable wave or the worker cannot start.
 int SOUND_PlayStreamFromFile(const char* name, int channel, int left, int right, int pitch, bool playOnce,
                              int = 0, int = 0);
 // How many notifications the channel's stream worker has handled; 0 when no

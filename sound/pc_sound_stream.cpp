@@ -113,7 +113,7 @@ int SOUND_PlayMusicStream(int, int level)
     return SOUND_PlayStreamFromFile("VOZA\\music\\music.wav", 3, level, level, SOUND_STREAM_PITCH, false);
 }
 
-int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int pitch, bool playOnce, int, int)
+int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int, bool playOnce, int, int)
 {
     if (name == nullptr || name[0] == '\0' || c < 0 || c >= SOUND_CHANNEL_COUNT)
         return 0;
@@ -182,7 +182,9 @@ int SOUND_PlayStreamFromFile(const char* name, int c, int left, int right, int p
     channel.m_Loop = !playOnce;
     channel.m_Buffer = std::move(stream);
 
-    SOUND_SetChannelVolume(c, left, right, pitch);
+    // A stream plays at its file's own rate: the music and crowd streams ask
+    // for 44100 Hz whatever rate their files hold.
+    SOUND_SetChannelVolume(c, left, right, -1);
     channel.m_Buffer->Play(0, DSBPLAY_LOOPING);
     channel.m_Playing = true;
     return 1;

@@ -6,6 +6,7 @@
 #include "core/trace.h"
 #include "platform/rt/rt.h"
 #include "sound/pc_sound.h"
+#include "sound/sample_rates.h"
 #include "sound/sound_context.h"
 
 namespace
@@ -126,14 +127,12 @@ void SoundManager::SetLevel(int32_t channel, int32_t left, int32_t right)
         m_CurrentLevel[channel] = CLevel{left, right};
 }
 
+// The pitch of the rate the sample's recording is made at (1881, 22050 Hz;
+// 1536, 18000 Hz; 940, 11025 Hz).
 int32_t SoundManager::DefaultPitch(int32_t id) const
 {
-    if (id < 20 || id > 106)
-        return SOUND_DEFAULT_PITCH;
     CSoundContext& context = GetSoundContext();
-    if (context.GetLanguageIndex() != 0)
-        return 940;
-    return context.GetArenaSize() < 2 ? 1536 : SOUND_DEFAULT_PITCH;
+    return SoundHzToPitch(SoundRecordingRate(id, context.GetLanguageIndex(), context.GetArenaSize()));
 }
 
 int32_t SoundManager::ResolvePitch(int32_t id, int32_t pitch) const
@@ -142,7 +141,7 @@ int32_t SoundManager::ResolvePitch(int32_t id, int32_t pitch) const
         return DefaultPitch(id);
     if (pitch >= 1 && pitch <= 3999)
         return pitch;
-    return static_cast<int32_t>(int64_t{pitch} * 4096 / 48000);
+    return SoundHzToPitch(pitch);
 }
 
 bool SoundManager::PlaySample(int32_t id, float delay, int32_t channel, int32_t volume, float pan,

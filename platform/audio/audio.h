@@ -31,6 +31,10 @@ inline constexpr int32_t kPanLeft = -10000;
 inline constexpr int32_t kPanCenter = 0;
 inline constexpr int32_t kPanRight = 10000;
 
+// The playback frequencies a buffer accepts besides 0 (its own rate).
+inline constexpr uint32_t kFrequencyMin = 100;
+inline constexpr uint32_t kFrequencyMax = 200000;
+
 // Buffer status bits.
 inline constexpr uint32_t kStatusPlaying = 0x1;
 inline constexpr uint32_t kStatusLooping = 0x4;
@@ -103,6 +107,12 @@ public:
     // Writes the locked regions back; false when not locked.
     bool Unlock();
 
+    // The rate, in frames a second, the buffer plays at: 0 for the rate of
+    // its format. False (keeping the frequency) for a rate outside
+    // kFrequencyMin..kFrequencyMax.
+    bool SetFrequency(uint32_t hz);
+    uint32_t GetFrequency() const;
+
     // Clamped to kVolumeMin..kVolumeMax.
     void SetVolume(int32_t hundredthsOfDb);
     int32_t GetVolume() const;
@@ -126,8 +136,9 @@ private:
     std::vector<uint8_t> m_Data;
     bool m_Playing = false;
     bool m_Looping = false;
-    uint32_t m_Cursor = 0;   // frame index
-    double m_Fraction = 0.0; // position between frame m_Cursor and the next, 0..1
+    uint32_t m_Cursor = 0;    // frame index
+    double m_Fraction = 0.0;  // position between frame m_Cursor and the next, 0..1
+    uint32_t m_Frequency = 0; // 0: the format's rate
     float m_GainLeft = 1.0f;
     float m_GainRight = 1.0f;
     int32_t m_Volume = 0;

@@ -131,6 +131,21 @@ bool Buffer::Unlock()
     return true;
 }
 
+bool Buffer::SetFrequency(uint32_t hz)
+{
+    if (hz != 0 && (hz < kFrequencyMin || hz > kFrequencyMax))
+        return false;
+    std::lock_guard<std::mutex> lock(m_Mixer->Lock());
+    m_Frequency = hz;
+    return true;
+}
+
+uint32_t Buffer::GetFrequency() const
+{
+    std::lock_guard<std::mutex> lock(m_Mixer->Lock());
+    return m_Frequency;
+}
+
 void Buffer::SetVolume(int32_t hundredthsOfDb)
 {
     std::lock_guard<std::mutex> lock(m_Mixer->Lock());
@@ -233,12 +248,13 @@ void Mixer::Mix(uint32_t frames, int16_t* out)
 }
 
 // Linear interpolation between neighbouring frames; the cursor moves by the
-// ratio of the buffer's rate to the output rate per output frame. A frame
-// counts as played when the cursor leaves it, which is when notifications
-// at any of its bytes fire.
+// ratio of the buffer's playback frequency (its format's rate unless set) to
+// the output rate per output frame. A frame counts as played when the cursor
+// leaves it, which is when notifications at any of its bytes fire.
 void Mixer::MixBuffer(Buffer& buffer, uint32_t frames)
 {
-    const double step = static_cast<double>(buffer.m_Format.samplesPerSec) / m_Rate;
+    const uint32_t frequency = buffer.m_Frequency != 0 ? buffer.m_Frequency : buffer.m_Format.samplesPerSec;
+    const double step = static_cast<double>(frequency) / m_Rate;
     const uint32_t align = buffer.m_Format.BlockAlign();
     for (uint32_t i = 0; i < frames && buffer.m_Playing; ++i)
     {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "core/pak_file.h"
 #include "match/commentary_table.h"
 #include "sound/pc_sound.h"
+#include "sound/pc_sound_buffer.h"
 #include "sound/pc_wave_reader.h"
+#include "sound/sample_rates.h"
 #include "sound/sound_manager.h"
 #include "tests/data/data_fixture.h"
 #include "tests/sound/sound_test_support.h"
@@ -94,14 +97,77 @@ TEST_F(DataSoundTest, EverySampleOfTheListPlaysInEveryArenaAndLanguage)
     }
 }
 
+// What a player hears: every sample of the list, played through the sound
+// manager as the game plays it in every language and arena, runs at the
+// rate it was recorded at (a buffer frequency of 0), and so does every
+// commentary line. The game plays the strokes and the shoe's squeak at
+// pitches around 22050 Hz, the efforts at 11025 Hz and the stand's murmur
+// at 11025 Hz indoors and 22050 Hz outdoors; every other sample at its
+// default pitch.
+TEST_F(DataSoundTest, EverySampleAndCommentaryLinePlaysAtTheRateItWasRecordedAt)
+{
+    const std::vector<std::string> names = SampleNames();
+    ASSERT_EQ(names.size(), static_cast<size_t>(SOUND_NAME_CALL_FIRST + SOUND_NAME_CALL_COUNT));
+    for (const char* variable :
+         {"AUDIOMODE", "SFXVOLUME", "MUSICVOLUME", "SPEECHVOLUME", "CROWDVOLUME", "COMMENTARYVOLUME"})
+        m_Context.variables[variable] = 255;
+    m_Context.variables["AUDIOMODE"] = 1;
+    for (int32_t i = 0; i < SPEECH_ENTRIES; ++i)
+        m_Context.speech.push_back(GetSpeechTableName(i));
+    for (int arena : {1, 2})
+    {
+        for (int language = 0; language < 5; ++language)
+        {
+            SCOPED_TRACE("arena " + std::to_string(arena) + " language " + std::to_string(language));
+            m_Context.arenaSize = arena;
+            m_Context.language = language;
+            m_Context.variables["LANGUAGE"] = language;
+            auto sound = std::make_unique<SoundManager>();
+            sound->Initialize();
+            sound->LoadBanks();
+            auto heardAsRecorded = [](int channel, const std::string& what)
+            {
+                const CPCSoundBuffer* played = SOUND_GetChannelSound(channel);
+                ASSERT_NE(played, nullptr) << what;
+                const audio::Buffer* buffer = played->GetBuffer(0);
+                EXPECT_EQ(buffer->GetFrequency(), 0u)
+                    << what << " recorded at " << buffer->GetFormat().samplesPerSec << " Hz";
+            };
+            for (int32_t id = 0; id < static_cast<int32_t>(names.size()); ++id)
+            {
+                int32_t pitch = -1;
+                if ((id >= 95 && id <= 103) || id == 106)
+                    pitch = 22050;
+                else if (id >= 107 && id <= 116)
+                    pitch = 11025;
+                if (id == 104 || id == 105)
+                    continue; // the murmur, below
+                sound->PlaySample(id, 0.0f, 11, 255, -2.0f, pitch);
+                heardAsRecorded(11, std::to_string(id) + " " + names[static_cast<size_t>(id)]);
+            }
+            sound->PlayAmbientCrowd(true);
+            heardAsRecorded(5, "the murmur, left");
+            heardAsRecorded(8, "the murmur, right");
+            for (int32_t line = 0; line < COMMENTARY_LINES; ++line)
+            {
+                sound->PlayCommentary(line, -1, 0, 0);
+                heardAsRecorded(7, std::string("comm\\") + GetCommentaryLineName(line));
+            }
+            SOUND_Shutdown();
+        }
+    }
+}
+
 namespace
 {
 
 constexpr const char* kLanguages[] = {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"};
 constexpr int kQuietestPeak = 1036; // -30 dBFS
 
-// What a recording must be: a mono 16-bit wave at 22050 Hz, louder than
-// -30 dBFS at its peak, lasting `shortest` to `longest` seconds.
+// What a recording must be: a mono 16-bit wave at one of the rates the
+// game plays its recordings at, louder than -30 dBFS at its peak, lasting
+// `shortest` to `longest` seconds. (Which rate each must have is checked by
+// playing it.)
 void CheckRecording(CPakFile& pak, const std::string& path, double shortest, double longest)
 {
     SCOPED_TRACE(path);
@@ -115,7 +181,8 @@ void CheckRecording(CPakFile& pak, const std::string& path, double shortest, dou
     const audio::WaveFormat* format = reader.GetFormat();
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(format->channels, 1);
-    EXPECT_EQ(format->samplesPerSec, 22050u);
+    const uint32_t rate = format->samplesPerSec;
+    EXPECT_TRUE(rate == SOUND_RATE_FULL || rate == SOUND_RATE_INDOOR || rate == SOUND_RATE_HALF) << rate;
     EXPECT_EQ(format->bitsPerSample, 16);
     std::vector<uint8_t> data(reader.GetSize());
     uint32_t read = 0;
@@ -125,7 +192,7 @@ void CheckRecording(CPakFile& pak, const std::string& path, double shortest, dou
     for (size_t i = 0; i + 1 < data.size(); i += 2)
         peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(data[i] | data[i + 1] << 8))));
     EXPECT_GT(peak, kQuietestPeak);
-    const double seconds = static_cast<double>(data.size()) / 2.0 / 22050.0;
+    const double seconds = static_cast<double>(data.size()) / 2.0 / rate;
     EXPECT_GE(seconds, shortest);
     EXPECT_LE(seconds, longest);
 }

@@ -71,6 +71,7 @@ TEST_F(PcSoundStreamTest, BlockSizeIsThreeSixteenthsOfASecondInWholeFrames)
         ASSERT_NE(Stream(3), nullptr);
         EXPECT_EQ(Stream(3)->GetNotifySize(), c.notifySize) << c.rate;
         EXPECT_EQ(Stream(3)->GetBufferSize(), 16 * c.notifySize) << c.rate;
+        EXPECT_EQ(Stream(3)->GetBuffer(0)->GetFrequency(), 0u) << "a stream plays at its file's rate";
         SOUND_StopChannel(3);
     }
 }

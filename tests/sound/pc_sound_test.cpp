@@ -245,3 +245,62 @@ TEST_F(PcSoundTest, PlayingOnABusyChannelReplacesTheFirstSound)
     ASSERT_NE(SOUND_GetChannelSound(3), nullptr);
     EXPECT_EQ(SOUND_GetChannelSound(3)->GetBuffer(0)->GetCurrentPosition(), 0u);
 }
+
+// A pitch plays as the rate it names (4096 = 48000 Hz); 0, and a pitch
+// within one unit of the recording's own rate, play the recording as it
+// is; -1 leaves the rate, so a volume change keeps it.
+TEST_F(PcSoundTest, APitchBecomesThePlaybackFrequency)
+{
+    soundtest::WriteText("VOZA/filelist.txt", "full half\n");
+    pak::PakBuilder sfx;
+    sfx.AddFile("out_sfx\\full", ShortWave());
+    sfx.AddFile("out_sfx\\half", soundtest::MakeWave(1, 11025, std::vector<int16_t>(100, 16384)));
+    ASSERT_TRUE(sfx.Write("VOZA/AUDIO_SFX.PAK"));
+    Start();
+    struct Case
+    {
+        int index;
+        int pitch;
+        uint32_t frequency;
+    };
+    const Case cases[] = {
+        {0, -1, 0},       {0, 0, 0},        {0, 1881, 0}, // 22042.97 Hz: the units' 22050
+        {0, 1536, 18000}, {0, 940, 11016},  {0, 3763, 44098}, {0, 1450, 16992},
+        {1, 940, 0},      {1, 1881, 22043}, {1, 3, 0}, // 35 Hz: refused, the recording's rate
+    };
+    for (const Case& c : cases)
+    {
+        SOUND_PlaySample(c.index, 2, 16383, 16383, c.pitch);
+        ASSERT_NE(SOUND_GetChannelSound(2), nullptr);
+        EXPECT_EQ(SOUND_GetChannelSound(2)->GetBuffer(0)->GetFrequency(), c.frequency)
+            << c.index << " at " << c.pitch;
+    }
+
+    SOUND_PlaySample(0, 2, 16383, 16383, 1536);
+    SOUND_SetVolume(2, 100, 100);
+    EXPECT_EQ(SOUND_GetChannelSound(2)->GetBuffer(0)->GetFrequency(), 18000u);
+    SOUND_SetChannelVolume(2, 100, 100, 0);
+    EXPECT_EQ(SOUND_GetChannelSound(2)->GetBuffer(0)->GetFrequency(), 0u);
+
+    // At 18000 Hz the 100 frames take 100 x 22050 / 18000 output frames.
+    SOUND_PlaySample(0, 2, 16383, 16383, 1536);
+    const audio::Buffer* buffer = SOUND_GetChannelSound(2)->GetBuffer(0);
+    m_Context.device->Mix(122);
+    EXPECT_EQ(buffer->GetStatus(), audio::kStatusPlaying);
+    m_Context.device->Mix(1);
+    EXPECT_EQ(buffer->GetStatus(), 0u);
+}
+
+TEST_F(PcSoundTest, ACommentaryLinePlaysAtItsPitch)
+{
+    MakeBankedData();
+    Start();
+    m_Context.speech = {"hello"};
+    OpenSpeech(1);
+    for (const auto& [pitch, frequency] : {std::pair{SOUND_DEFAULT_PITCH, 0u}, std::pair{1536, 18000u}})
+    {
+        SOUND_PlayCommentaryLine(31, 0, 7, 16383, 16383, pitch);
+        ASSERT_NE(SOUND_GetChannelSound(7), nullptr);
+        EXPECT_EQ(SOUND_GetChannelSound(7)->GetBuffer(0)->GetFrequency(), frequency) << pitch;
+    }
+}

@@ -83,6 +83,45 @@ TEST_F(SoundManagerTest, SampleLevelsFollowVolumeAndPan)
     }
 }
 
+// The default pitch names the rate a sample is recorded at: the umpire's
+// calls (20..92) of another language at 11025 Hz, the umpire and the effects
+// (93..106) of an indoor arena at 18000 Hz, every other at 22050 Hz; the
+// effects archive serves every language, so the effects keep the arena's
+// rate. An explicit pitch in Hz plays at that rate. Every recording here is
+// at 22050 Hz, so any other rate shows as the buffer's frequency.
+TEST_F(SoundManagerTest, DefaultPitchIsTheRateOfTheLanguagesAndArenasRecordings)
+{
+    struct Case
+    {
+        int32_t language;
+        int32_t arena;
+        int32_t id;
+        int32_t pitch;
+        uint32_t frequency;
+    };
+    const Case cases[] = {
+        {0, 2, 20, -1, 0},        {0, 2, 93, -1, 0},         {0, 2, 106, -1, 0},    {0, 1, 20, -1, 18000},
+        {0, 1, 93, -1, 18000},    {0, 1, 106, -1, 18000},    {0, 1, 19, -1, 0},     {0, 1, 107, -1, 0},
+        {0, 1, 117, -1, 0},       {1, 2, 20, -1, 11016},     {4, 2, 92, -1, 11016}, {1, 2, 93, -1, 0},
+        {2, 1, 20, -1, 11016},    {2, 1, 93, -1, 18000},     {1, 2, 8, -1, 0},      {1, 2, 117, -1, 0},
+        {0, 2, 95, 17000, 16992}, {1, 2, 107, 11025, 11016}, {0, 1, 93, 22050, 0},  {0, 2, 93, 1536, 18000},
+    };
+    for (const Case& c : cases)
+    {
+        m_Context.language = c.language;
+        m_Context.arenaSize = c.arena;
+        m_Sound.PlaySample(c.id, 0.0f, 12, 255, -2.0f, c.pitch);
+        ASSERT_NE(SOUND_GetChannelSound(12), nullptr) << c.id;
+        EXPECT_EQ(SOUND_GetChannelSound(12)->GetBuffer(0)->GetFrequency(), c.frequency)
+            << "language " << c.language << ", arena " << c.arena << ", sample " << c.id << " at " << c.pitch;
+    }
+    // Menu samples play as recorded.
+    m_Context.language = 1;
+    m_Sound.PlayMenuSample(2, -1, -1);
+    ASSERT_NE(SOUND_GetChannelSound(0), nullptr);
+    EXPECT_EQ(SOUND_GetChannelSound(0)->GetBuffer(0)->GetFrequency(), 0u);
+}
+
 TEST_F(SoundManagerTest, ChannelVolumeScalesTheRequestedVolume)
 {
     m_Context.variables["SPEECHVOLUME"] = 128;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,6 +224,67 @@ TEST(ToolsSfxSynthTest, LoopsCloseWithoutAStep)
     }
 }
 
+// The peak of a sound's samples away from its ends (the tenth at each end
+// is left out: a tone cut off there rings), in magnitude.
+int Peak(const std::vector<int16_t>& samples)
+{
+    int peak = 0;
+    for (size_t i = samples.size() / 10; i < samples.size() - samples.size() / 10; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+}
+
+// A sound written at another rate lasts as long, keeps what the lower rate
+// can carry and loses what it cannot; a loop stays seamless; the wave says
+// its rate.
+TEST(ToolsSfxSynthTest, RateRecipesResampleKeepingWhatTheLowerRateCarries)
+{
+    // A second of a cosine, at its peak at the start.
+    auto tone = [](double hz)
+    {
+        sfxsynth::Sound sound;
+        for (int i = 0; i < sfxsynth::kSampleRate; ++i)
+            sound.m_Samples.push_back(static_cast<int16_t>(
+                std::lround(16000.0 * std::cos(2.0 * 3.14159265358979 * hz * i / sfxsynth::kSampleRate))));
+        return sound;
+    };
+    std::vector<sfxsynth::Recipe> recipes;
+    std::string error;
+    ASSERT_TRUE(sfxsynth::ParseRecipes("low.wav rate low 11025 0\nhigh.wav rate high 11025 0\n"
+                                       "loop.wav rate low 18000 1\nroom.wav room low.wav 0.3 0.5\n"
+                                       "up.wav rate low 44100 0\n",
+                                       &recipes, &error))
+        << error;
+    std::map<std::string, sfxsynth::Sound> made = {{"low", tone(441.0)}, {"high", tone(8000.0)}};
+    sfxsynth::Sound low, high, loop, room;
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[0], made, &low, &error)) << error;
+    EXPECT_EQ(low.m_Rate, 11025);
+    EXPECT_EQ(low.m_Samples.size(), 11025u);
+    EXPECT_NEAR(Peak(low.m_Samples), 16000, 300);
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[1], made, &high, &error)) << error;
+    EXPECT_LT(Peak(high.m_Samples), 800); // above 5512 Hz: filtered out, not folded down
+
+    // 441 Hz repeats every 50 frames at 22050 Hz, so a second of it loops;
+    // taken as a loop, its end at 18000 Hz runs on into its start.
+    ASSERT_TRUE(sfxsynth::Synthesise(recipes[2], made, &loop, &error)) << error;
+    ASSERT_EQ(loop.m_Samples.size(), 18000u);
+    int largestStep = 0;
+    for (size_t i = 1; i < loop.m_Samples.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(loop.m_Samples[i] - loop.m_Samples[i - 1]));
+    EXPECT_LE(std::abs(loop.m_Samples.front() - loop.m_Samples.back()), largestStep);
+    EXPECT_NEAR(loop.m_Samples.front(), 16000, 300); // not faded by silence before it
+
+    // The room works at the synthesiser's own rate only.
+    made["low.wav"] = low;
+    EXPECT_FALSE(sfxsynth::Synthesise(recipes[3], made, &room, &error));
+    EXPECT_NE(error.find("not at 22050"), std::string::npos) << error;
+    EXPECT_FALSE(sfxsynth::Synthesise(recipes[4], made, &room, &error)); // only down to lower rates
+
+    const std::vector<uint8_t> wave = sfxsynth::MakeWave(low.m_Samples, 1, low.m_Rate);
+    EXPECT_EQ(wave[24] | wave[25] << 8 | wave[26] << 16, 11025);
+    EXPECT_EQ(wave[28] | wave[29] << 8 | wave[30] << 16, 22050); // bytes a second
+}
+
 TEST(ToolsSfxSynthTest, BadRecipesAreRefusedWithAReason)
 {
     std::vector<sfxsynth::Recipe> recipes;
@@ -231,8 +293,9 @@ TEST(ToolsSfxSynthTest, BadRecipesAreRefusedWithAReason)
     EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav\n", &recipes, &error));
     EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav room\n", &recipes, &error));
     sfxsynth::Sound sound;
+    EXPECT_FALSE(sfxsynth::ParseRecipes("a.wav rate\n", &recipes, &error));
     for (const char* line : {"a.wav click 1000\n", "a.wav whistle 1 2\n", "a.wav click 1000 0\n",
-                             "a.wav room none.wav 0.3 0.5\n"})
+                             "a.wav room none.wav 0.3 0.5\n", "a.wav rate none.wav 11025 0\n"})
     {
         recipes.clear();
         ASSERT_TRUE(sfxsynth::ParseRecipes(line, &recipes, &error)) << line;

@@ -200,6 +200,54 @@ TEST(ToolsSpeechTest, ALanguageIsVoicedIntoBothRoomsOrStopsNamingTheCall)
     std::filesystem::remove_all(folder);
 }
 
+// Each recording is written at the rate the game plays it at: the umpire's
+// calls (ids 20..92) indoors at 18000 Hz and, in a language other than
+// English, at 11025 Hz in both rooms; the line judges and the name calls at
+// 22050 Hz.
+TEST(ToolsSpeechTest, EachRecordingIsWrittenAtTheRateTheGamePlaysIt)
+{
+    speech::CSampleMap map = Map();
+    for (speech::CSample& sample : map.m_Samples)
+    {
+        if (sample.m_Voice == "umpire")
+            sample.m_Id += 18; // 20 and 21: the umpire's ids in the game's list
+    }
+    auto rate = [](const std::filesystem::path& path)
+    {
+        const std::string wave = ReadAll(path);
+        if (wave.size() < 28)
+            return 0;
+        auto byte = [&wave](size_t i) { return static_cast<int>(static_cast<unsigned char>(wave[i])); };
+        return byte(24) | byte(25) << 8 | byte(26) << 16 | byte(27) << 24;
+    };
+    struct Case
+    {
+        const char* language;
+        const char* file;
+        int rate;
+    };
+    const Case cases[] = {
+        {"ENGLISH", "out_ump/deuce.wav", 22050}, {"ENGLISH", "in_ump/deuce.wav", 18000},
+        {"ENGLISH", "in_line/out_a.wav", 22050}, {"FRENCH", "out_ump/deuce.wav", 11025},
+        {"FRENCH", "in_ump/deuce.wav", 11025},   {"FRENCH", "out_line/out_a.wav", 22050},
+        {"FRENCH", "in_name/nm03h.wav", 22050},
+    };
+    for (const char* language : {"ENGLISH", "FRENCH"})
+    {
+        speech::CLanguageSources sources = Sources();
+        sources.m_Language = language;
+        const std::filesystem::path folder = Scratch(std::string("rates_") + language);
+        std::string error;
+        ASSERT_TRUE(speech::VoiceLanguage(map, sources, folder, &error)) << error;
+        for (const Case& c : cases)
+        {
+            if (std::string(c.language) == language)
+                EXPECT_EQ(rate(folder / c.file), c.rate) << language << " " << c.file;
+        }
+        std::filesystem::remove_all(folder);
+    }
+}
+
 // Every commentary line is voiced once, a name standing twice included; a
 // line without its text, or a text without its line, stops it.
 TEST(ToolsSpeechTest, CommentaryLinesAreVoicedOnceEach)

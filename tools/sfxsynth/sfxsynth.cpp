@@ -41,7 +41,7 @@ int main(int argc, char** argv)
             fprintf(stderr, "sfxsynth: %s\n", error.c_str());
             return 1;
         }
-        const std::vector<uint8_t> wave = sfxsynth::MakeWave(sound.m_Samples, sound.m_Channels);
+        const std::vector<uint8_t> wave = sfxsynth::MakeWave(sound.m_Samples, sound.m_Channels, sound.m_Rate);
         made[recipe.m_Path] = std::move(sound);
         const std::filesystem::path path = folder / recipe.m_Path;
         std::error_code made;

@@ -61,8 +61,20 @@ struct CKind
 };
 constexpr CKind kKinds[] = {
     {"click", 2},  {"sweep", 3},   {"chime", 3},    {"bounce", 5}, {"stroke", 5}, {"squeak", 4},
-    {"effort", 7}, {"ambient", 3}, {"reaction", 4}, {"song", 5},   {"room", 2},
+    {"effort", 7}, {"ambient", 3}, {"reaction", 4}, {"song", 5},   {"room", 2},   {"rate", 2},
 };
+
+// The kinds that work on an earlier recipe's sound.
+bool TakesSource(const std::string& kind)
+{
+    return kind == "room" || kind == "rate";
+}
+
+// The lowest rate a "rate" recipe makes.
+constexpr int kLowestRate = 1000;
+
+// Taps on each side of a resampled point, in zero crossings of its filter.
+constexpr double kResampleCrossings = 16.0;
 
 } // namespace
 
@@ -83,9 +95,10 @@ bool ParseRecipes(const std::string& text, std::vector<Recipe>* recipes, std::st
             *error = "line " + std::to_string(number) + ": no recipe";
             return false;
         }
-        if (recipe.m_Kind == "room" && !(words >> recipe.m_Source))
+        if (TakesSource(recipe.m_Kind) && !(words >> recipe.m_Source))
         {
-            *error = "line " + std::to_string(number) + ": a room names the sound it works on";
+            *error =
+                "line " + std::to_string(number) + ": a " + recipe.m_Kind + " names the sound it works on";
             return false;
         }
         std::string word;
@@ -110,6 +123,7 @@ bool Synthesise(const Recipe& recipe, const std::map<std::string, Sound>& made, 
 {
     sound->m_Samples.clear();
     sound->m_Channels = 1;
+    sound->m_Rate = kSampleRate;
     const CKind* kind = nullptr;
     for (const CKind& k : kKinds)
     {
@@ -154,7 +168,25 @@ bool Synthesise(const Recipe& recipe, const std::map<std::string, Sound>& made, 
         auto source = made.find(recipe.m_Source);
         if (source == made.end())
         {
-            *error = recipe.m_Path + ": room of " + recipe.m_Source + ", which no earlier recipe made";
+            *error = recipe.m_Path + ": " + recipe.m_Kind + " of " + recipe.m_Source +
+                     ", which no earlier recipe made";
+            return false;
+        }
+        if (recipe.m_Kind == "rate")
+        {
+            if (!(a[0] >= kLowestRate && a[0] <= kSampleRate))
+            {
+                *error = recipe.m_Path + ": a rate from " + std::to_string(kLowestRate) + " to " +
+                         std::to_string(kSampleRate) + " samples a second";
+                return false;
+            }
+            *sound = Resample(source->second, static_cast<int>(a[0]), a[1] != 0.0);
+            return !sound->m_Samples.empty();
+        }
+        if (source->second.m_Rate != kSampleRate)
+        {
+            *error = recipe.m_Path + ": room of " + recipe.m_Source + ", which is not at " +
+                     std::to_string(kSampleRate) + " samples a second";
             return false;
         }
         *sound = Room(source->second, a[0], a[1]);
@@ -177,7 +209,53 @@ Sound Room(const Sound& dry, double mix, double seconds)
     return wet;
 }
 
-std::vector<uint8_t> MakeWave(const std::vector<int16_t>& samples, int channels)
+Sound Resample(const Sound& sound, int rate, bool loop)
+{
+    if (rate < 1 || rate == sound.m_Rate || sound.m_Rate < 1 || sound.m_Channels < 1)
+        return sound;
+    const size_t channels = static_cast<size_t>(sound.m_Channels);
+    const long frames = static_cast<long>(sound.m_Samples.size() / channels);
+    const double ratio = static_cast<double>(sound.m_Rate) / rate; // source frames per output frame
+    // The filter's cutoff in cycles per source frame: a little under half
+    // the lower of the two rates.
+    const double cutoff = 0.47 * std::min(1.0, 1.0 / ratio);
+    const double reach = kResampleCrossings / (2.0 * cutoff); // source frames on each side
+    const size_t outFrames = static_cast<size_t>(static_cast<double>(frames) / ratio);
+    Sound out;
+    out.m_Channels = sound.m_Channels;
+    out.m_Rate = rate;
+    out.m_Samples.resize(outFrames * channels);
+    for (size_t n = 0; n < outFrames; ++n)
+    {
+        const double at = static_cast<double>(n) * ratio;
+        const long first = static_cast<long>(std::ceil(at - reach));
+        const long last = static_cast<long>(std::floor(at + reach));
+        for (size_t c = 0; c < channels; ++c)
+        {
+            double sum = 0.0;
+            for (long k = first; k <= last; ++k)
+            {
+                long source = k;
+                if (loop)
+                    source = ((k % frames) + frames) % frames;
+                else if (k < 0 || k >= frames)
+                    continue;
+                const double d = at - static_cast<double>(k);
+                const double x = 2.0 * cutoff * d;
+                const double sinc = x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
+                const double window =
+                    0.42 + 0.5 * std::cos(kPi * d / reach) + 0.08 * std::cos(kTwoPi * d / reach);
+                sum += sound.m_Samples[static_cast<size_t>(source) * channels + c] * 2.0 * cutoff * sinc *
+                       window;
+            }
+            out.m_Samples[n * channels + c] =
+                static_cast<int16_t>(std::clamp(std::lround(sum), -32768L, 32767L));
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> MakeWave(const std::vector<int16_t>& samples, int channels, int rate)
 {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     const uint32_t blockAlign = static_cast<uint32_t>(channels) * 2;
@@ -190,8 +268,8 @@ std::vector<uint8_t> MakeWave(const std::vector<int16_t>& samples, int channels)
     Put32(&out, 16);
     Put16(&out, 1); // PCM
     Put16(&out, static_cast<uint32_t>(channels));
-    Put32(&out, kSampleRate);
-    Put32(&out, kSampleRate * blockAlign);
+    Put32(&out, static_cast<uint32_t>(rate));
+    Put32(&out, static_cast<uint32_t>(rate) * blockAlign);
     Put16(&out, blockAlign);
     Put16(&out, 16);
     PutTag(&out, "data");

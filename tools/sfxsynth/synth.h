@@ -25,11 +25,12 @@ struct Recipe
     std::vector<double> m_Args;
 };
 
-// A made sound: interleaved samples of 1 or 2 channels.
+// A made sound: interleaved samples of 1 or 2 channels at m_Rate.
 struct Sound
 {
     std::vector<int16_t> m_Samples;
     int m_Channels = 1;
+    int m_Rate = kSampleRate;
 };
 
 // Parses a recipe table: one recipe a line, "<path> <kind> <numbers>..."
@@ -62,7 +63,11 @@ bool ParseRecipes(const std::string& text, std::vector<Recipe>* recipes, std::st
 //            won, 2 an arcade round won, 3 an arcade match lost, 4 a tournament
 //            won; key in semitones above C
 //   room     <source> <mix> <seconds>               the indoor treatment of an earlier
-//            recipe's sound: reflections and a reverberation `seconds` long
+//            recipe's sound (at kSampleRate): reflections and a reverberation
+//            `seconds` long
+//   rate     <source> <samples a second> <loop>     an earlier recipe's sound at
+//            another rate (1000 up to kSampleRate); loop 1 for a sound the game
+//            loops, so that its end runs on into its start
 // `made` holds the sounds of earlier recipes by path. Lengths are cut to 600
 // seconds. False with a reason for an unknown kind, wrong numbers, an
 // unknown source or an empty sound.
@@ -72,7 +77,14 @@ bool Synthesise(const Recipe& recipe, const std::map<std::string, Sound>& made, 
 // The room treatment on its own, for sounds made elsewhere (speech).
 Sound Room(const Sound& dry, double mix, double seconds);
 
-// A complete RIFF/WAVE file of 16-bit PCM at kSampleRate.
-std::vector<uint8_t> MakeWave(const std::vector<int16_t>& samples, int channels);
+// `sound` at `rate` samples a second: band-limited to the lower rate's
+// half and interpolated (a windowed sinc), as long in seconds as before.
+// With `loop` the sound is taken as repeating, so a loop stays seamless;
+// otherwise it is silent before and after. The sound itself when the rates
+// agree or `rate` is below 1.
+Sound Resample(const Sound& sound, int rate, bool loop = false);
+
+// A complete RIFF/WAVE file of 16-bit PCM at `rate`.
+std::vector<uint8_t> MakeWave(const std::vector<int16_t>& samples, int channels, int rate = kSampleRate);
 
 } // namespace sfxsynth

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "sound/sample_rates.h"
 #include "tools/sfxsynth/synth.h"
 #include "tools/speech/speaker.h"
 
@@ -16,7 +17,7 @@ bool WriteWave(const std::filesystem::path& path, const sfxsynth::Sound& sound, 
 {
     std::error_code made;
     std::filesystem::create_directories(path.parent_path(), made);
-    const std::vector<uint8_t> wave = sfxsynth::MakeWave(sound.m_Samples, sound.m_Channels);
+    const std::vector<uint8_t> wave = sfxsynth::MakeWave(sound.m_Samples, sound.m_Channels, sound.m_Rate);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
     if (!out)
@@ -182,10 +183,16 @@ bool VoiceLanguage(const CSampleMap& map, const CLanguageSources& sources,
             *error = "sample " + std::to_string(sample.m_Id) + " (" + where + ") \"" + text + "\": " + *error;
             return false;
         }
+        // Each recording at the rate the game plays it at in this language
+        // and arena.
         const std::string out = std::string("out_") + spoken;
         const std::string in = std::string("in_") + spoken;
-        if (!WriteWave(folder / out / sample.m_File, dry, error) ||
-            !WriteWave(folder / in / sample.m_File, sfxsynth::Room(dry, kRoomMix, kRoomSeconds), error))
+        const int32_t language = sources.m_Language == "ENGLISH" ? 0 : 1;
+        const sfxsynth::Sound outdoor = sfxsynth::Resample(dry, SoundRecordingRate(sample.m_Id, language, 2));
+        const sfxsynth::Sound indoor = sfxsynth::Resample(sfxsynth::Room(dry, kRoomMix, kRoomSeconds),
+                                                          SoundRecordingRate(sample.m_Id, language, 1));
+        if (!WriteWave(folder / out / sample.m_File, outdoor, error) ||
+            !WriteWave(folder / in / sample.m_File, indoor, error))
             return false;
     }
     for (const auto& [key, text] : sources.m_Calls)

@@ -29,7 +29,9 @@ inline constexpr double kLongestLine = 5.8;
 
 struct CLanguageSources
 {
-    std::string m_Language; // for messages: "FRENCH"
+    // "FRENCH": names the language in messages; the umpire's calls of any
+    // language but "ENGLISH" are written at the half rate.
+    std::string m_Language;
     std::map<std::string, CVoice> m_Voices;
     std::map<std::string, std::string> m_Calls; // file stem -> text
     std::vector<CRosterName> m_Roster;

@@ -105,6 +105,50 @@ TEST(AudioDeviceTest, CursorMovesByTheRatioOfRates)
     }
 }
 
+// A buffer's playback frequency replaces its format's rate: at twice the
+// rate a one-shot ends in half the output frames, passing every
+// notification on the way; 0 restores the format's rate.
+TEST(AudioDeviceTest, PlaybackFrequencySetsTheCursorsSpeed)
+{
+    audio::NullDevice device(kRate, 2);
+    auto buffer = MakeBuffer(device, 100, 1000);
+    EXPECT_EQ(buffer->GetFrequency(), 0u);
+    ASSERT_TRUE(buffer->SetFrequency(2 * kRate));
+    EXPECT_EQ(buffer->GetFrequency(), 2 * kRate);
+    os::AutoResetEvent middle, end;
+    const audio::Notification positions[] = {{99, &middle}, {199, &end}}; // frames 49 and 99
+    ASSERT_TRUE(buffer->SetNotificationPositions(positions, 2));
+    buffer->Play(false);
+
+    device.Mix(25);
+    EXPECT_TRUE(middle.WaitFor(0));
+    EXPECT_FALSE(end.WaitFor(0));
+    device.Mix(24);
+    EXPECT_EQ(buffer->GetStatus(), audio::kStatusPlaying); // frame 98 of 100
+    device.Mix(1);
+    EXPECT_EQ(buffer->GetStatus(), 0u);
+    EXPECT_TRUE(end.WaitFor(0));
+
+    ASSERT_TRUE(buffer->SetFrequency(0));
+    buffer->Play(false);
+    device.Mix(50);
+    EXPECT_EQ(buffer->GetCurrentPosition(), 100u);
+}
+
+TEST(AudioDeviceTest, PlaybackFrequencyOutsideTheSaneRangeIsRefused)
+{
+    audio::NullDevice device(kRate, 2);
+    auto buffer = MakeBuffer(device, 10, 0);
+    ASSERT_TRUE(buffer->SetFrequency(11025));
+    for (uint32_t hz : {1u, 99u, 200001u, 4000000000u})
+    {
+        EXPECT_FALSE(buffer->SetFrequency(hz)) << hz;
+        EXPECT_EQ(buffer->GetFrequency(), 11025u) << hz;
+    }
+    EXPECT_TRUE(buffer->SetFrequency(audio::kFrequencyMin));
+    EXPECT_TRUE(buffer->SetFrequency(audio::kFrequencyMax));
+}
+
 TEST(AudioDeviceTest, VolumeAndPanFollowTheDecibelLaws)
 {
     struct Case
