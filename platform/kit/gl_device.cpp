@@ -131,6 +131,9 @@ void StreamBufferData(GLenum target, size_t bytes, const void* data)
 // Draws sent before the drawing so far is handed to the driver.
 constexpr int kDrawsPerFlush = 48;
 
+// Texture levels and camera pictures sent to the driver.
+uint64_t g_TextureUploads = 0;
+
 GLenum GlBlend(RwInt32 blend, bool source)
 {
     switch (blend)
@@ -437,6 +440,11 @@ public:
     void SetFinishUniforms(GLuint program, bool fogAllowed);
     GLuint Compile(const char* name, const char* vertexSource, const char* fragmentSource);
 
+    // ---- Benchmark counts ----
+
+    FragmentCounter BeginFragmentCount();
+    bool EndFragmentCount(uint64_t* fragments);
+
 private:
     SDL_Window* Sdl() const { return static_cast<SDL_Window*>(m_Window->NativeHandle()); }
     void FillModes();
@@ -471,6 +479,9 @@ private:
     int m_Mode = 0;
     bool m_FullScreen = false;
     bool m_S3tc = false;
+    bool m_PipelineStatistics = false;
+    GLuint m_FragmentQuery = 0;
+    GLenum m_FragmentTarget = 0; // the query counting now; 0 for none
 
     Program m_Im2D[2]; // smooth, flat
     Program m_Im3D[2];
@@ -614,6 +625,8 @@ bool GlDevice::Start()
         return false;
     }
     m_S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    m_PipelineStatistics =
+        epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     ++g_Generation;
     rt::PlatformLog("GL device: %s, %s, S3TC %s, vsync %s\n",
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -678,6 +691,9 @@ void GlDevice::Stop()
     m_Vao2D = m_Vao3D = m_VertexBuffer = m_IndexBuffer = 0;
     glDeleteTextures(1, &m_TargetCopy.deviceTexture);
     m_TargetCopy = RasterStore();
+    glDeleteQueries(1, &m_FragmentQuery);
+    m_FragmentQuery = 0;
+    m_FragmentTarget = 0;
     m_StaleCopies.clear();
     m_Finish.clear();
     m_Camera = nullptr;
@@ -876,6 +892,7 @@ bool GlDevice::UploadLevel(RwRaster* owner, int level)
         break;
     }
     }
+    ++g_TextureUploads;
     if (!pixels::IsCompressed(layout))
     {
         store->alpha = LayoutHasAlpha(store);
@@ -938,6 +955,7 @@ bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
     glBindTexture(GL_TEXTURE_2D, owner->store->deviceTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, raster->nOffsetX, raster->nOffsetY, raster->width, raster->height,
                     GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    ++g_TextureUploads;
     PictureChanged(owner);
     return glGetError() == GL_NO_ERROR;
 }
@@ -1498,11 +1516,59 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     return Draw(m_Vao3D, GlPrimitive(primitive), numVertices, indices, numIndices);
 }
 
+FragmentCounter GlDevice::BeginFragmentCount()
+{
+    uint64_t dropped = 0;
+    EndFragmentCount(&dropped);
+    if (m_FragmentQuery == 0)
+    {
+        glGenQueries(1, &m_FragmentQuery);
+    }
+    m_FragmentTarget = m_PipelineStatistics ? GL_FRAGMENT_SHADER_INVOCATIONS_ARB : GL_SAMPLES_PASSED;
+    glBeginQuery(m_FragmentTarget, m_FragmentQuery);
+    return m_PipelineStatistics ? FragmentCounter::Shaded : FragmentCounter::Estimated;
+}
+
+bool GlDevice::EndFragmentCount(uint64_t* fragments)
+{
+    *fragments = 0;
+    if (m_FragmentTarget == 0)
+    {
+        return false;
+    }
+    glEndQuery(m_FragmentTarget);
+    m_FragmentTarget = 0;
+    GLuint64 result = 0;
+    glGetQueryObjectui64v(m_FragmentQuery, GL_QUERY_RESULT, &result);
+    *fragments = result;
+    return glGetError() == GL_NO_ERROR;
+}
+
 } // namespace
 
 std::unique_ptr<Device> CreateGlDevice()
 {
     return std::make_unique<GlDevice>();
+}
+
+uint64_t GlTextureUploadCount()
+{
+    return g_TextureUploads;
+}
+
+FragmentCounter BeginFragmentCount()
+{
+    return g_Active != nullptr ? g_Active->BeginFragmentCount() : FragmentCounter::NotAvailable;
+}
+
+bool EndFragmentCount(uint64_t* fragments)
+{
+    if (g_Active == nullptr)
+    {
+        *fragments = 0;
+        return false;
+    }
+    return g_Active->EndFragmentCount(fragments);
 }
 
 bool GetGlDriverInfo(GlDriverInfo* info)

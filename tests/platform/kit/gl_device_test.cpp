@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "platform/kit/kit.h"
 #include "platform/kit/rw_draw.h"
 #include "platform/os/os.h"
@@ -815,3 +817,55 @@ TEST(KitGlWindowTest, ZeroBlendFactorsApplyFromTheFirstDraw)
 }
 
 } // namespace
+
+// The benchmarks' counts: the fragments of the draws between a begin and an
+// end, and every texture level and camera picture sent to the driver. The
+// fragments shaded (pipeline statistics) include the helpers of the 2 x 2
+// blocks a quad's diagonal cuts (at most 4 per pixel of its width and
+// height); the estimate (the samples that pass, here with the depth test
+// off) is the pixels drawn. "NoStatistics." runs this again with Mesa's
+// statistics query hidden.
+TEST_F(KitGlTest, CountsTheFragmentsDrawnAndTheTexturesSent)
+{
+    MakeCamera(64, 32);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    const bool statistics =
+        epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+
+    const kit::FragmentCounter counter = kit::BeginFragmentCount();
+    EXPECT_EQ(counter, statistics ? kit::FragmentCounter::Shaded : kit::FragmentCounter::Estimated);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    DrawQuad(0, 0, 64, 32, 0xFFFFFFFF);
+    DrawQuad(0, 0, 32, 32, 0xFF808080);
+    RwCameraEndUpdate(m_Camera);
+    uint64_t fragments = 0;
+    ASSERT_TRUE(kit::EndFragmentCount(&fragments));
+    const auto expectDrawn = [&](uint64_t pixels, uint64_t sides)
+    {
+        EXPECT_GE(fragments, pixels);
+        EXPECT_LE(fragments, statistics ? pixels + 4 * sides : pixels);
+    };
+    expectDrawn(64 * 32 + 32 * 32, 64 + 32 + 32 + 32);
+    // Nothing runs now; a count begun twice keeps the second.
+    EXPECT_FALSE(kit::EndFragmentCount(&fragments));
+    EXPECT_EQ(fragments, 0u);
+    kit::BeginFragmentCount();
+    kit::BeginFragmentCount();
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    DrawQuad(0, 0, 16, 16, 0xFFFFFFFF);
+    RwCameraEndUpdate(m_Camera);
+    ASSERT_TRUE(kit::EndFragmentCount(&fragments));
+    expectDrawn(16 * 16, 16 + 16);
+
+    const uint64_t sent = kit::GlTextureUploadCount();
+    RwRaster* texture = RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(RwRasterLock(texture, 0, rwRASTERLOCKWRITE), nullptr);
+    RwRasterUnlock(texture);
+    ASSERT_NE(RwRasterLock(m_Colour, 0, rwRASTERLOCKWRITE), nullptr);
+    RwRasterUnlock(m_Colour);
+    // Made (its one level sent empty), written, and the camera picture written.
+    EXPECT_EQ(kit::GlTextureUploadCount() - sent, 3u);
+    RwRasterDestroy(texture);
+}
