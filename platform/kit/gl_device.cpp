@@ -131,8 +131,22 @@ void StreamBufferData(GLenum target, size_t bytes, const void* data)
 // Draws sent before the drawing so far is handed to the driver.
 constexpr int kDrawsPerFlush = 48;
 
-// Texture levels and camera pictures sent to the driver.
+// The immediate programs come in variants without the finishing work a draw
+// does not need: a fragment shader that may discard (the alpha test) keeps
+// Mesa's llvmpipe from testing depth before shading and from dropping what
+// an opaque draw covers, and fog costs every fragment.
+enum FinishVariant : int
+{
+    kFinishNone = 0,
+    kFinishAlphaTest = 1,
+    kFinishFog = 2,
+    kFinishVariants = 4,
+};
+
+// Texture levels and camera pictures sent to the driver; draw calls and
+// their vertices.
 uint64_t g_TextureUploads = 0;
+GlDrawCounts g_DrawCounts;
 
 GLenum GlBlend(RwInt32 blend, bool source)
 {
@@ -188,6 +202,15 @@ int NextPowerOfTwo(int v)
         p <<= 1;
     }
     return p;
+}
+
+// A raster whose rectangle is its whole owner: what lies beyond it in the
+// device's power-of-two storage is padding no picture shows.
+bool CoversItsOwner(const RwRaster* raster)
+{
+    const RwRaster* owner = raster->parent;
+    return raster->nOffsetX == 0 && raster->nOffsetY == 0 && raster->width == owner->width &&
+           raster->height == owner->height;
 }
 
 bool IsCameraRaster(const RwRaster* raster)
@@ -438,6 +461,8 @@ public:
 
     bool ApplyRenderStates();
     void SetFinishUniforms(GLuint program, bool fogAllowed);
+    // The finishing work the draw just applied needs (FinishVariant bits).
+    int NeededFinish(bool fogAllowed) const;
     GLuint Compile(const char* name, const char* vertexSource, const char* fragmentSource);
 
     // ---- Benchmark counts ----
@@ -483,8 +508,8 @@ private:
     GLuint m_FragmentQuery = 0;
     GLenum m_FragmentTarget = 0; // the query counting now; 0 for none
 
-    Program m_Im2D[2]; // smooth, flat
-    Program m_Im3D[2];
+    Program m_Im2D[2][kFinishVariants]; // smooth, flat; by FinishVariant
+    Program m_Im3D[2][kFinishVariants];
     GLuint m_Vao2D = 0;
     GLuint m_Vao3D = 0;
     GLuint m_VertexBuffer = 0;
@@ -492,6 +517,10 @@ private:
     std::vector<FinishLocations> m_Finish;
     std::vector<RwImVertexIndex> m_Kept; // triangle-list indices without degenerate triangles
     StateShadow m_Shadow;
+    // Set by an immediate draw whose vertices all have alpha 255 (read by the
+    // next ApplyRenderStates): with an opaque texture or none, blending by
+    // source alpha changes nothing and is left off.
+    bool m_VerticesOpaque = false;
     RwCamera* m_Camera = nullptr;
     RasterStore m_TargetCopy;             // a copy of the render target's picture for draws that sample it
     std::vector<RwRaster*> m_StaleCopies; // camera textures drawn into since their sampled copy
@@ -565,28 +594,32 @@ GLuint GlDevice::Compile(const char* name, const char* vertexSource, const char*
 bool GlDevice::MakePrograms()
 {
     for (int flat = 0; flat < 2; ++flat)
-    {
-        const std::string shade =
-            std::string(kVersion) + "#define SHADE " + (flat ? "flat" : "smooth") + "\n";
-        const std::string fragment = shade + draw::kFragmentFinishGlsl + kFragmentBody;
-        for (int kind = 0; kind < 2; ++kind)
+        for (int variant = 0; variant < kFinishVariants; ++variant)
         {
-            Program& p = kind == 0 ? m_Im2D[flat] : m_Im3D[flat];
-            const std::string vertex = shade + (kind == 0 ? kIm2DVertexBody : kIm3DVertexBody);
-            p.id = Compile(kind == 0 ? "Im2D" : "Im3D", vertex.c_str(), fragment.c_str());
-            if (p.id == 0)
+            const std::string shade =
+                std::string(kVersion) + "#define SHADE " + (flat ? "flat" : "smooth") + "\n";
+            const std::string fragment = shade +
+                                         (variant & kFinishAlphaTest ? "" : "#define KIT_NO_ALPHA_TEST\n") +
+                                         (variant & kFinishFog ? "" : "#define KIT_NO_FOG\n") +
+                                         draw::kFragmentFinishGlsl + kFragmentBody;
+            for (int kind = 0; kind < 2; ++kind)
             {
-                return false;
+                Program& p = kind == 0 ? m_Im2D[flat][variant] : m_Im3D[flat][variant];
+                const std::string vertex = shade + (kind == 0 ? kIm2DVertexBody : kIm3DVertexBody);
+                p.id = Compile(kind == 0 ? "Im2D" : "Im3D", vertex.c_str(), fragment.c_str());
+                if (p.id == 0)
+                {
+                    return false;
+                }
+                p.viewSize = glGetUniformLocation(p.id, "u_ViewSize");
+                p.worldToClip = glGetUniformLocation(p.id, "u_WorldToClip");
+                p.depthPlane = glGetUniformLocation(p.id, "u_DepthPlane");
+                p.useTexture = glGetUniformLocation(p.id, "u_UseTexture");
+                p.texture = glGetUniformLocation(p.id, "u_Texture");
+                glUseProgram(p.id);
+                Uniform1i(p.id, p.texture, 0);
             }
-            p.viewSize = glGetUniformLocation(p.id, "u_ViewSize");
-            p.worldToClip = glGetUniformLocation(p.id, "u_WorldToClip");
-            p.depthPlane = glGetUniformLocation(p.id, "u_DepthPlane");
-            p.useTexture = glGetUniformLocation(p.id, "u_UseTexture");
-            p.texture = glGetUniformLocation(p.id, "u_Texture");
-            glUseProgram(p.id);
-            Uniform1i(p.id, p.texture, 0);
         }
-    }
     return true;
 }
 
@@ -676,12 +709,15 @@ void GlDevice::Stop()
     {
         return;
     }
-    for (Program* set : {m_Im2D, m_Im3D})
+    for (auto* set : {m_Im2D, m_Im3D})
     {
         for (int i = 0; i < 2; ++i)
         {
-            glDeleteProgram(set[i].id);
-            set[i] = Program();
+            for (Program& program : set[i])
+            {
+                glDeleteProgram(program.id);
+                program = Program();
+            }
         }
     }
     glDeleteVertexArrays(1, &m_Vao2D);
@@ -1105,7 +1141,21 @@ bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
         glClearStencil(0);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
+    // A clear limited by the scissor is drawn as a quad over the picture (in
+    // Mesa), one that is not is a plain fill: the scissor goes while the
+    // rasters cleared cover their whole storage.
+    const bool whole =
+        (!(bits & GL_COLOR_BUFFER_BIT) || CoversItsOwner(camera->frameBuffer)) &&
+        (!(bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) || CoversItsOwner(camera->zBuffer));
+    if (whole)
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClear(bits);
+    if (whole)
+    {
+        glEnable(GL_SCISSOR_TEST);
+    }
     if (bits & GL_COLOR_BUFFER_BIT)
     {
         PictureChanged(camera->frameBuffer->parent);
@@ -1307,7 +1357,13 @@ bool GlDevice::ApplyRenderStates()
     {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    const bool blend = states.vertexAlpha || textureAlpha;
+    bool blend = states.vertexAlpha || textureAlpha;
+    if (blend && m_VerticesOpaque && states.srcBlend == rwBLENDSRCALPHA &&
+        states.destBlend == rwBLENDINVSRCALPHA && (!textured || RasterTexelsOpaque(raster)))
+    {
+        blend = false;
+    }
+    m_VerticesOpaque = false;
     SetBlend(blend, GlBlend(states.srcBlend, true), GlBlend(states.destBlend, false));
     return textured;
 }
@@ -1333,6 +1389,16 @@ RasterStore* GlDevice::CopyRenderTarget(const RasterStore* target)
     glBindTexture(GL_TEXTURE_2D, copy.deviceTexture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, target->deviceWidth, target->deviceHeight);
     return &copy;
+}
+
+int GlDevice::NeededFinish(bool fogAllowed) const
+{
+    const draw::RenderStates& states = draw::GetRenderStates();
+    const int test = states.alphaTestFunction;
+    const bool alphaTest =
+        m_Shadow.blend == 1 && test >= rwALPHATESTFUNCTIONNEVER && test <= rwALPHATESTFUNCTIONGREATEREQUAL;
+    const bool fog = fogAllowed && states.fog && m_Camera != nullptr;
+    return (alphaTest ? kFinishAlphaTest : 0) | (fog ? kFinishFog : 0);
 }
 
 void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
@@ -1381,10 +1447,12 @@ bool GlDevice::Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVer
     {
         StreamBufferData(GL_ELEMENT_ARRAY_BUFFER, numIndices * sizeof(RwImVertexIndex), indices);
         glDrawElements(primitive, numIndices, GL_UNSIGNED_SHORT, nullptr);
+        draw::CountDeviceDraw(numIndices);
     }
     else
     {
         glDrawArrays(primitive, 0, numVertices);
+        draw::CountDeviceDraw(numVertices);
     }
     glBindVertexArray(0);
     return glGetError() == GL_NO_ERROR;
@@ -1435,12 +1503,15 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     {
         return false;
     }
-    const Program& program = m_Im2D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0];
+    m_VerticesOpaque = std::all_of(vertices, vertices + numVertices,
+                                   [](const RwIm2DVertex& v) { return (v.emissiveColor >> 24) == 255; });
+    const bool textured = ApplyRenderStates();
+    const Program& program =
+        m_Im2D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(false)];
     glUseProgram(program.id);
     const GLfloat viewSize[2] = {static_cast<float>(m_Camera->frameBuffer->width),
                                  static_cast<float>(m_Camera->frameBuffer->height)};
     draw::SetUniformFloats(program.id, program.viewSize, 2, 1, viewSize);
-    const bool textured = ApplyRenderStates();
     Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, false);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
@@ -1470,7 +1541,12 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     {
         return false;
     }
-    const Program& program = m_Im3D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0];
+    m_VerticesOpaque = !(flags & rwIM3D_VERTEXRGBA) ||
+                       std::all_of(vertices, vertices + numVertices,
+                                   [](const RwIm3DVertex& v) { return (v.color >> 24) == 255; });
+    const bool textured = ApplyRenderStates() && (flags & rwIM3D_VERTEXUV);
+    const Program& program =
+        m_Im3D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(true)];
     glUseProgram(program.id);
     float clip[16];
     draw::CameraWorldToClip(m_Camera, clip);
@@ -1480,7 +1556,6 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     const GLfloat depthPlane[4] = {at.x, at.y, at.z,
                                    -(at.x * ltm->pos.x + at.y * ltm->pos.y + at.z * ltm->pos.z)};
     draw::SetUniformFloats(program.id, program.depthPlane, 4, 1, depthPlane);
-    const bool textured = ApplyRenderStates() && (flags & rwIM3D_VERTEXUV);
     Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, true);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
@@ -1556,6 +1631,11 @@ uint64_t GlTextureUploadCount()
     return g_TextureUploads;
 }
 
+GlDrawCounts GlDrawCount()
+{
+    return g_DrawCounts;
+}
+
 FragmentCounter BeginFragmentCount()
 {
     return g_Active != nullptr ? g_Active->BeginFragmentCount() : FragmentCounter::NotAvailable;
@@ -1600,6 +1680,7 @@ uniform vec4 u_FogColour;
 uniform vec3 u_FogParams; // fog start, fog end (the far plane), density
 vec4 kitFinish(vec4 colour, float viewDepth)
 {
+#ifndef KIT_NO_ALPHA_TEST
     float a = floor(colour.a * 255.0 + 0.5);
     bool keep = true;
     if (u_AlphaFunc == 1) keep = false;
@@ -1611,6 +1692,8 @@ vec4 kitFinish(vec4 colour, float viewDepth)
     else if (u_AlphaFunc == 7) keep = a >= u_AlphaRef;
     if (!keep)
         discard;
+#endif
+#ifndef KIT_NO_FOG
     if (u_FogType != 0)
     {
         float f;
@@ -1622,6 +1705,7 @@ vec4 kitFinish(vec4 colour, float viewDepth)
             f = exp(-(u_FogParams.z * viewDepth) * (u_FogParams.z * viewDepth));
         colour.rgb = mix(u_FogColour.rgb, colour.rgb, f);
     }
+#endif
     return colour;
 }
 )";
@@ -1629,6 +1713,17 @@ vec4 kitFinish(vec4 colour, float viewDepth)
 bool IsGl()
 {
     return g_Active != nullptr;
+}
+
+void CountTextureUpload()
+{
+    ++g_TextureUploads;
+}
+
+void CountDeviceDraw(int vertices)
+{
+    ++g_DrawCounts.draws;
+    g_DrawCounts.vertices += static_cast<uint64_t>(vertices > 0 ? vertices : 0);
 }
 
 unsigned DeviceGeneration()

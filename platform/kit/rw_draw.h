@@ -117,6 +117,11 @@ struct DrawRecord
     RwInt32 clearMode; // Clear only
 };
 
+// GL only: counts a draw call sent to the driver and its vertices (an indexed
+// draw's indices), for GlDrawCount; a texture sent, for GlTextureUploadCount.
+void CountDeviceDraw(int vertices);
+void CountTextureUpload();
+
 // Appends to the record (which keeps at least the last 2048 draws).
 void RecordDraw(const DrawRecord& record);
 // The draws recorded since the last ClearDrawRecord, oldest first.

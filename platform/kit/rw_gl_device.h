@@ -38,6 +38,14 @@ bool GetGlDriverInfo(GlDriverInfo* info);
 // Texture levels and camera-raster pictures sent to the driver since the
 // program started.
 uint64_t GlTextureUploadCount();
+// The draw calls sent to the driver since the program started, and the
+// vertices they sent (an indexed draw's indices).
+struct GlDrawCounts
+{
+    uint64_t draws = 0;
+    uint64_t vertices = 0;
+};
+GlDrawCounts GlDrawCount();
 
 // What BeginFragmentCount counts: the fragments shaded, through GL's pipeline
 // statistics query (GL_ARB_pipeline_statistics_query); where the driver has

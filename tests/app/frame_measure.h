@@ -83,7 +83,9 @@ inline double PeakResidentMegabytes()
 }
 
 // The boot platform with a real window of the given size, which frames are
-// presented to as the game presents them.
+// presented to as the game presents them. A fragment count running when a
+// frame is presented ends there: the present (a copy of the picture into the
+// window) is the floor's work.
 class CPresentingPlatform : public testsupport::CBootPlatform
 {
 public:
@@ -100,12 +102,24 @@ public:
     bool ShowCameraRaster(RwCamera* camera) override
     {
         ++m_Presented;
+        uint64_t fragments = 0;
+        if (kit::EndFragmentCount(&fragments))
+            m_DrawnFragments += fragments;
         return RwCameraShowRaster(camera, nullptr, 0) != nullptr;
+    }
+
+    // Fragments counted up to the presents since the last take.
+    uint64_t TakeDrawnFragments()
+    {
+        const uint64_t fragments = m_DrawnFragments;
+        m_DrawnFragments = 0;
+        return fragments;
     }
 
 private:
     int m_Width;
     int m_Height;
+    uint64_t m_DrawnFragments = 0;
 };
 
 // Boots the game in the sample data's folder (VANTOR_DATA_DIR, else the
@@ -194,10 +208,10 @@ public:
     CTennisApp* m_App = nullptr;
     input::FakeSystem m_Input;
     std::unique_ptr<os::Window> m_Window;
+    CPresentingPlatform m_Platform;
 
 private:
     std::unique_ptr<kit::Device> m_Device;
-    CPresentingPlatform m_Platform;
     RwRaster* m_Pixel = nullptr;
     RwCamera* m_Floor = nullptr;
 };
@@ -218,6 +232,7 @@ public:
     {
         kit::draw::ClearDrawRecord();
         const uint64_t uploads = kit::GlTextureUploadCount();
+        const kit::GlDrawCounts sent = kit::GlDrawCount();
         m_Counter = kit::BeginFragmentCount();
         const double gameStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         const double processStart = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -230,23 +245,18 @@ public:
         m_ProcessCpu += CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         uint64_t fragments = 0;
         kit::EndFragmentCount(&fragments);
-        m_Fragments += static_cast<double>(fragments);
+        m_Fragments += static_cast<double>(fragments + game.m_Platform.TakeDrawnFragments());
         m_Uploads += static_cast<double>(kit::GlTextureUploadCount() - uploads);
+        m_Draws += static_cast<double>(kit::GlDrawCount().draws - sent.draws);
+        m_Vertices += static_cast<double>(kit::GlDrawCount().vertices - sent.vertices);
         int count = 0;
         const kit::draw::DrawRecord* record = kit::draw::GetDrawRecord(&count);
         for (int i = 0; i < count; ++i)
         {
-            if (record[i].kind == kit::draw::DrawKind::Clear)
-            {
-                // A clear of a camera texture starts a shadow's render.
-                const RwRaster* target = record[i].camera ? RwCameraGetRaster(record[i].camera) : nullptr;
-                m_ShadowRenders += target && RwRasterGetParent(target)->cType == rwRASTERTYPECAMERATEXTURE;
-                continue;
-            }
-            if (record[i].kind == kit::draw::DrawKind::Show)
-                continue;
-            m_Draws += 1.0;
-            m_Vertices += record[i].indexCount > 0 ? record[i].indexCount : record[i].vertexCount;
+            // A clear of a camera texture starts a shadow's render.
+            const RwRaster* target = record[i].camera ? RwCameraGetRaster(record[i].camera) : nullptr;
+            m_ShadowRenders += record[i].kind == kit::draw::DrawKind::Clear && target &&
+                               RwRasterGetParent(target)->cType == rwRASTERTYPECAMERATEXTURE;
         }
 
         start = std::chrono::steady_clock::now();
@@ -255,9 +265,10 @@ public:
         m_FloorTimes.push_back(took.count());
     }
 
-    // The benchmark's counters: per frame the draws, vertices (indices of
-    // indexed draws), shadow renders, texture uploads and fragments (also
-    // per pixel of the screen), the mean, 95th percentile and longest time
+    // The benchmark's counters: per frame the draw calls sent to the driver
+    // and their vertices (an indexed draw's indices), shadow renders, texture
+    // uploads and fragments drawn before the present (also per pixel of the
+    // screen), the mean, 95th percentile and longest time
     // in milliseconds and the mean and 95th percentile as multiples of the
     // floor's mean, the CPU of the game's thread (mean and 95th percentile)
     // and of the whole process. The label says how fragments were counted.

@@ -819,7 +819,8 @@ TEST(KitGlWindowTest, ZeroBlendFactorsApplyFromTheFirstDraw)
 } // namespace
 
 // The benchmarks' counts: the fragments of the draws between a begin and an
-// end, and every texture level and camera picture sent to the driver. The
+// end, the draw calls with their vertices (indices), and every texture level
+// and camera picture sent to the driver. The
 // fragments shaded (pipeline statistics) include the helpers of the 2 x 2
 // blocks a quad's diagonal cuts (at most 4 per pixel of its width and
 // height); the estimate (the samples that pass, here with the depth test
@@ -833,6 +834,7 @@ TEST_F(KitGlTest, CountsTheFragmentsDrawnAndTheTexturesSent)
     const bool statistics =
         epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
 
+    const kit::GlDrawCounts before = kit::GlDrawCount();
     const kit::FragmentCounter counter = kit::BeginFragmentCount();
     EXPECT_EQ(counter, statistics ? kit::FragmentCounter::Shaded : kit::FragmentCounter::Estimated);
     ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
@@ -857,6 +859,8 @@ TEST_F(KitGlTest, CountsTheFragmentsDrawnAndTheTexturesSent)
     RwCameraEndUpdate(m_Camera);
     ASSERT_TRUE(kit::EndFragmentCount(&fragments));
     expectDrawn(16 * 16, 16 + 16);
+    EXPECT_EQ(kit::GlDrawCount().draws - before.draws, 3u);
+    EXPECT_EQ(kit::GlDrawCount().vertices - before.vertices, 3u * 6u);
 
     const uint64_t sent = kit::GlTextureUploadCount();
     RwRaster* texture = RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
@@ -868,4 +872,32 @@ TEST_F(KitGlTest, CountsTheFragmentsDrawnAndTheTexturesSent)
     // Made (its one level sent empty), written, and the camera picture written.
     EXPECT_EQ(kit::GlTextureUploadCount() - sent, 3u);
     RwRasterDestroy(texture);
+}
+
+// A camera raster whose storage is padded to powers of two clears without
+// drawing (Mesa draws a scissored clear as a quad over the picture); a
+// sub-raster's clear stays inside its rectangle.
+TEST_F(KitGlTest, AWholeRasterClearsWithoutShadingAndASubRasterOnlyItsRectangle)
+{
+    MakeCamera(100, 60);
+    const RwRGBA blue = {0, 0, 255, 255};
+    kit::BeginFragmentCount();
+    RwCameraClear(m_Camera, const_cast<RwRGBA*>(&blue), rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    RwCameraClear(m_Camera, const_cast<RwRGBA*>(&blue), rwCAMERACLEARZ);
+    uint64_t fragments = 1;
+    ASSERT_TRUE(kit::EndFragmentCount(&fragments));
+    EXPECT_EQ(fragments, 0u);
+    ExpectColour(ReadPixel(m_Colour, 99, 59), {0, 0, 255, 255});
+
+    RwRaster* sub = RwRasterCreate(0, 0, 0, rwRASTERTYPECAMERA | rwRASTERDONTALLOCATE);
+    RwRect rect = {10, 10, 20, 20};
+    ASSERT_EQ(RwRasterSubRaster(sub, m_Colour, &rect), sub);
+    RwCameraSetRaster(m_Camera, sub);
+    const RwRGBA red = {255, 0, 0, 255};
+    RwCameraClear(m_Camera, const_cast<RwRGBA*>(&red), rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    RwCameraSetRaster(m_Camera, m_Colour);
+    ExpectColour(ReadPixel(m_Colour, 10, 10), {255, 0, 0, 255});
+    ExpectColour(ReadPixel(m_Colour, 9, 10), {0, 0, 255, 255});
+    ExpectColour(ReadPixel(m_Colour, 30, 30), {0, 0, 255, 255});
+    RwRasterDestroy(sub);
 }
