@@ -52,7 +52,7 @@ enum Attribute : GLuint
 
 // The most meshes one draw of a skinned model covers, and its atlas's edge.
 constexpr RwUInt32 kMaxCells = 16;
-constexpr int kAtlasEdge = 256;
+constexpr int kAtlasEdge = 512;
 // Atlases kept for the models drawn lately.
 constexpr size_t kMaxAtlases = 16;
 
@@ -869,14 +869,14 @@ bool BorderedTexels(const RwRaster* raster, bool repeatU, bool repeatV, std::vec
     const int w = raster->width;
     const int h = raster->height;
     std::vector<RwUInt8> rgba(static_cast<size_t>(w) * h * 4);
-    if (!kit::pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], w, h, store->palette,
-                              rgba.data()))
+    if (!kit::pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], w, h,
+                                   store->palette, rgba.data()))
     {
         return false;
     }
-    const bool opaque = store->layout == kit::pixels::Layout::X8R8G8B8 ||
-                        store->layout == kit::pixels::Layout::X1R5G5B5 ||
-                        store->layout == kit::pixels::Layout::R5G6B5 || store->layout == kit::pixels::Layout::L8;
+    const bool opaque =
+        store->layout == kit::pixels::Layout::X8R8G8B8 || store->layout == kit::pixels::Layout::X1R5G5B5 ||
+        store->layout == kit::pixels::Layout::R5G6B5 || store->layout == kit::pixels::Layout::L8;
     out->resize(static_cast<size_t>(w + 2) * (h + 2) * 4);
     for (int y = -1; y <= h; ++y)
     {
@@ -1325,6 +1325,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     {
         return atomic;
     }
+    kit::draw::DrawKept();
     GeometryData* data = nullptr;
     if (!EnsureProgram() || !(data = PrepareGeometry(geometry, skinned ? skin : nullptr, changed)))
     {
@@ -1363,6 +1364,7 @@ RpWorldSector* DrawSectorEffects(RpWorldSector* sector)
     {
         return sector;
     }
+    kit::draw::DrawKept();
     GeometryData* data = nullptr;
     if (!EnsureProgram() || !(data = PrepareSector(sector)))
     {

@@ -143,6 +143,60 @@ enum FinishVariant : int
     kFinishVariants = 4,
 };
 
+// A frame whose drawing is only clears and 2D immediate draws is kept, not
+// drawn, until it is presented: one the same as the frame presented last
+// (the same cameras, clears, vertices, render states and textures, their
+// pixels unchanged) is neither drawn nor presented again, so a menu page that
+// stands still costs little. Anything else asked of the device first draws
+// what is kept, and the frame is drawn as it comes. A frame is presented at
+// least every kMaxFramesKept frames all the same, in case the window lost
+// its picture.
+constexpr int kMaxFramesKept = 30;
+
+// One kept step of a frame.
+struct KeptStep
+{
+    enum class Kind : uint8_t
+    {
+        Begin,
+        End,
+        Clear,
+        Im2D,
+    };
+    Kind kind = Kind::Begin;
+    RwCamera* camera = nullptr; // Begin, End, Clear
+    RwRGBA colour = {};         // Clear
+    RwInt32 mode = 0;           // Clear
+    RwPrimitiveType primitive = rwPRIMTYPENAPRIMTYPE;
+    draw::RenderStates states; // Im2D
+    uint64_t textureVersion = 0;
+    std::vector<RwIm2DVertex> vertices;
+    std::vector<RwImVertexIndex> indices;
+};
+
+bool SameStates(const draw::RenderStates& a, const draw::RenderStates& b)
+{
+    return a.textureRaster == b.textureRaster && a.addressU == b.addressU && a.addressV == b.addressV &&
+           a.filter == b.filter && a.texturePerspective == b.texturePerspective && a.zTest == b.zTest &&
+           a.zWrite == b.zWrite && a.shadeMode == b.shadeMode && a.srcBlend == b.srcBlend &&
+           a.destBlend == b.destBlend && a.vertexAlpha == b.vertexAlpha && a.borderColour == b.borderColour &&
+           a.fog == b.fog && a.fogColour == b.fogColour && a.fogType == b.fogType &&
+           a.fogDensity == b.fogDensity && a.alphaPrimitiveBuffer == b.alphaPrimitiveBuffer &&
+           a.cullMode == b.cullMode && a.alphaTestFunction == b.alphaTestFunction &&
+           a.alphaTestRef == b.alphaTestRef;
+}
+
+bool SameStep(const KeptStep& a, const KeptStep& b)
+{
+    return a.kind == b.kind && a.camera == b.camera && a.colour.red == b.colour.red &&
+           a.colour.green == b.colour.green && a.colour.blue == b.colour.blue &&
+           a.colour.alpha == b.colour.alpha && a.mode == b.mode && a.primitive == b.primitive &&
+           SameStates(a.states, b.states) && a.textureVersion == b.textureVersion &&
+           a.vertices.size() == b.vertices.size() && a.indices == b.indices &&
+           (a.vertices.empty() ||
+            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(RwIm2DVertex)) == 0);
+}
+
 // Texture levels and camera pictures sent to the driver; draw calls and
 // their vertices.
 uint64_t g_TextureUploads = 0;
@@ -470,8 +524,24 @@ public:
     FragmentCounter BeginFragmentCount();
     bool EndFragmentCount(uint64_t* fragments);
 
+    // Draws what is kept of the frame so far; the rest of the frame is
+    // drawn as it comes.
+    void DrawKept();
+
 private:
     SDL_Window* Sdl() const { return static_cast<SDL_Window*>(m_Window->NativeHandle()); }
+    // The render states a draw takes: those of the kept draw being drawn, or
+    // the kit's.
+    const draw::RenderStates& States() const
+    {
+        return m_KeptStates ? *m_KeptStates : draw::GetRenderStates();
+    }
+    // Carries out the kept steps.
+    void DrawSteps(const std::vector<KeptStep>& steps);
+    bool ClearNow(RwCamera* camera, const RwRGBA& colour, RwInt32 mode);
+    bool PresentNow(RwCamera* camera);
+    bool DrawIm2DNow(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
+                     const RwImVertexIndex* indices, int numIndices);
     void FillModes();
     bool MakePrograms();
     bool EnsureTexture(RwRaster* owner);
@@ -525,6 +595,15 @@ private:
     RasterStore m_TargetCopy;             // a copy of the render target's picture for draws that sample it
     std::vector<RwRaster*> m_StaleCopies; // camera textures drawn into since their sampled copy
     int m_DrawsSinceFlush = 0;
+    // The frame kept so far (see KeptStep) while m_Keeping; the frame
+    // presented last when it was kept whole, and its camera; the frames
+    // presented as that one since it was drawn.
+    std::vector<KeptStep> m_KeptSteps;
+    bool m_Keeping = true;
+    std::vector<KeptStep> m_Shown;
+    RwCamera* m_ShownCamera = nullptr;
+    int m_FramesKept = 0;
+    const draw::RenderStates* m_KeptStates = nullptr;
 };
 
 void GlDevice::FillModes()
@@ -700,6 +779,9 @@ bool GlDevice::Start()
                           reinterpret_cast<void*>(offsetof(RwIm3DVertex, u)));
     glBindVertexArray(0);
     m_Shadow.Forget();
+    m_KeptSteps.clear();
+    m_Shown.clear();
+    m_Keeping = true;
     return true;
 }
 
@@ -730,6 +812,9 @@ void GlDevice::Stop()
     glDeleteQueries(1, &m_FragmentQuery);
     m_FragmentQuery = 0;
     m_FragmentTarget = 0;
+    m_KeptSteps.clear();
+    m_Shown.clear();
+    m_ShownCamera = nullptr;
     m_StaleCopies.clear();
     m_Finish.clear();
     m_Camera = nullptr;
@@ -750,11 +835,15 @@ void GlDevice::Stop()
 
 bool GlDevice::CreateRaster(RwRaster* raster)
 {
+    DrawKept();
     RasterStore* store = Fresh(raster->store);
     if (raster->cType == rwRASTERTYPEZBUFFER)
     {
-        store->deviceWidth = NextPowerOfTwo(raster->width);
-        store->deviceHeight = NextPowerOfTwo(raster->height);
+        // The raster's own size: a framebuffer is as large as its smallest
+        // attachment, so one with depth ends where the picture does and a
+        // whole clear fills the picture only.
+        store->deviceWidth = raster->width;
+        store->deviceHeight = raster->height;
         glGenRenderbuffers(1, &store->deviceDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, store->deviceDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, store->deviceWidth, store->deviceHeight);
@@ -817,6 +906,7 @@ bool GlDevice::EnsureTexture(RwRaster* owner)
 
 void GlDevice::DestroyRaster(RwRaster* raster)
 {
+    DrawKept();
     RasterStore* store = Fresh(raster->store);
     if (store->deviceFramebuffer != 0)
     {
@@ -855,6 +945,7 @@ void GlDevice::UpdateMaxLevel(RasterStore* store)
 
 bool GlDevice::UploadLevel(RwRaster* owner, int level)
 {
+    DrawKept();
     RasterStore* store = Fresh(owner->store);
     if (IsCameraRaster(owner) || store->levels[level] == nullptr || !EnsureTexture(owner))
     {
@@ -939,6 +1030,7 @@ bool GlDevice::UploadLevel(RwRaster* owner, int level)
 
 void GlDevice::GenerateMipmaps(RwRaster* owner)
 {
+    DrawKept();
     RasterStore* store = Fresh(owner->store);
     if (store->deviceTexture == 0)
     {
@@ -965,6 +1057,7 @@ GLuint GlDevice::EnsureFramebuffer(RwRaster* owner)
 
 bool GlDevice::ReadCameraRaster(RwRaster* raster, uint8_t* bgra)
 {
+    DrawKept();
     RwRaster* owner = raster->parent;
     if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
     {
@@ -983,6 +1076,7 @@ bool GlDevice::ReadCameraRaster(RwRaster* raster, uint8_t* bgra)
 
 bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
 {
+    DrawKept();
     RwRaster* owner = raster->parent;
     if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
     {
@@ -1048,6 +1142,15 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
 
 void GlDevice::EndCamera(RwCamera* camera)
 {
+    if (m_Keeping)
+    {
+        KeptStep step;
+        step.kind = KeptStep::Kind::End;
+        step.camera = camera;
+        m_KeptSteps.push_back(std::move(step));
+        m_Camera = nullptr;
+        return;
+    }
     if (camera != nullptr && camera->frameBuffer != nullptr)
     {
         PictureChanged(camera->frameBuffer->parent);
@@ -1110,6 +1213,15 @@ void GlDevice::RefreshSampledCopies()
 
 bool GlDevice::BeginCamera(RwCamera* camera)
 {
+    if (m_Keeping)
+    {
+        KeptStep step;
+        step.kind = KeptStep::Kind::Begin;
+        step.camera = camera;
+        m_KeptSteps.push_back(std::move(step));
+        m_Camera = camera;
+        return true;
+    }
     if (!BindCameraTarget(camera))
     {
         return false;
@@ -1119,6 +1231,21 @@ bool GlDevice::BeginCamera(RwCamera* camera)
 }
 
 bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
+{
+    if (m_Keeping)
+    {
+        KeptStep step;
+        step.kind = KeptStep::Kind::Clear;
+        step.camera = camera;
+        step.colour = colour;
+        step.mode = mode;
+        m_KeptSteps.push_back(std::move(step));
+        return true;
+    }
+    return ClearNow(camera, colour, mode);
+}
+
+bool GlDevice::ClearNow(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
 {
     if (!BindCameraTarget(camera))
     {
@@ -1143,7 +1270,9 @@ bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
     }
     // A clear limited by the scissor is drawn as a quad over the picture (in
     // Mesa), one that is not is a plain fill: the scissor goes while the
-    // rasters cleared cover their whole storage.
+    // rasters cleared cover their whole rasters (the framebuffer then ends
+    // with the picture when it has depth; without, the padding of the
+    // colour's storage is filled too).
     const bool whole =
         (!(bits & GL_COLOR_BUFFER_BIT) || CoversItsOwner(camera->frameBuffer)) &&
         (!(bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) || CoversItsOwner(camera->zBuffer));
@@ -1167,7 +1296,74 @@ bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
     return glGetError() == GL_NO_ERROR;
 }
 
+void GlDevice::DrawKept()
+{
+    if (!m_Keeping)
+    {
+        return;
+    }
+    m_Keeping = false;
+    DrawSteps(m_KeptSteps);
+    m_KeptSteps.clear();
+}
+
+void GlDevice::DrawSteps(const std::vector<KeptStep>& steps)
+{
+    for (const KeptStep& step : steps)
+    {
+        switch (step.kind)
+        {
+        case KeptStep::Kind::Begin:
+            m_Camera = BindCameraTarget(step.camera) ? step.camera : nullptr;
+            break;
+        case KeptStep::Kind::End:
+            m_Camera = step.camera;
+            EndCamera(step.camera);
+            break;
+        case KeptStep::Kind::Clear:
+            ClearNow(step.camera, step.colour, step.mode);
+            break;
+        case KeptStep::Kind::Im2D:
+            m_KeptStates = &step.states;
+            DrawIm2DNow(step.primitive, step.vertices.data(), static_cast<int>(step.vertices.size()),
+                        step.indices.empty() ? nullptr : step.indices.data(),
+                        static_cast<int>(step.indices.size()));
+            m_KeptStates = nullptr;
+            break;
+        }
+    }
+}
+
 bool GlDevice::ShowCamera(RwCamera* camera)
+{
+    if (m_Keeping && camera == m_ShownCamera && m_FramesKept < kMaxFramesKept &&
+        m_KeptSteps.size() == m_Shown.size() &&
+        std::equal(m_KeptSteps.begin(), m_KeptSteps.end(), m_Shown.begin(), SameStep))
+    {
+        // The picture presented last, again: nothing to draw or present.
+        m_KeptSteps.clear();
+        ++m_FramesKept;
+        return true;
+    }
+    if (m_Keeping)
+    {
+        m_Keeping = false;
+        DrawSteps(m_KeptSteps);
+        m_Shown.swap(m_KeptSteps);
+        m_ShownCamera = camera;
+    }
+    else
+    {
+        m_Shown.clear();
+        m_ShownCamera = nullptr;
+    }
+    m_KeptSteps.clear();
+    m_FramesKept = 0;
+    m_Keeping = true;
+    return PresentNow(camera);
+}
+
+bool GlDevice::PresentNow(RwCamera* camera)
 {
     RwRaster* colour = camera->frameBuffer;
     RwRaster* owner = colour->parent;
@@ -1291,7 +1487,7 @@ bool GlDevice::ApplyRenderStates()
         glFlush();
         m_DrawsSinceFlush = 0;
     }
-    const draw::RenderStates& states = draw::GetRenderStates();
+    const draw::RenderStates& states = States();
     // Direct3D writes depth with the test off; GL only with it on.
     if (states.zTest)
     {
@@ -1393,7 +1589,7 @@ RasterStore* GlDevice::CopyRenderTarget(const RasterStore* target)
 
 int GlDevice::NeededFinish(bool fogAllowed) const
 {
-    const draw::RenderStates& states = draw::GetRenderStates();
+    const draw::RenderStates& states = States();
     const int test = states.alphaTestFunction;
     const bool alphaTest =
         m_Shadow.blend == 1 && test >= rwALPHATESTFUNCTIONNEVER && test <= rwALPHATESTFUNCTIONGREATEREQUAL;
@@ -1420,7 +1616,7 @@ void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
              glGetUniformLocation(program, "u_FogColour"), glGetUniformLocation(program, "u_FogParams")});
         found = &m_Finish.back();
     }
-    const draw::RenderStates& states = draw::GetRenderStates();
+    const draw::RenderStates& states = States();
     const bool blending = m_Shadow.blend == 1;
     Uniform1i(program, found->alphaFunc, blending ? states.alphaTestFunction : 0);
     Uniform1f(program, found->alphaRef, static_cast<float>(states.alphaTestRef));
@@ -1499,6 +1695,39 @@ bool GlDevice::DropDegenerateTriangles(int numVertices, const RwImVertexIndex** 
 bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
                         const RwImVertexIndex* indices, int numIndices)
 {
+    // A draw that samples a camera's picture depends on more than its own
+    // steps: the frame is drawn as it comes from here.
+    const RwRaster* raster = States().textureRaster;
+    if (m_Keeping && raster && raster->parent && IsCameraRaster(raster->parent))
+    {
+        DrawKept();
+    }
+    if (!m_Keeping)
+    {
+        return DrawIm2DNow(primitive, vertices, numVertices, indices, numIndices);
+    }
+    if (m_Camera == nullptr)
+    {
+        return false;
+    }
+    KeptStep step;
+    step.kind = KeptStep::Kind::Im2D;
+    step.primitive = primitive;
+    step.states = States();
+    step.textureVersion =
+        raster && raster->parent && raster->parent->store ? raster->parent->store->version : 0;
+    step.vertices.assign(vertices, vertices + numVertices);
+    if (indices != nullptr)
+    {
+        step.indices.assign(indices, indices + numIndices);
+    }
+    m_KeptSteps.push_back(std::move(step));
+    return true;
+}
+
+bool GlDevice::DrawIm2DNow(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
+                           const RwImVertexIndex* indices, int numIndices)
+{
     if (m_Camera == nullptr)
     {
         return false;
@@ -1506,8 +1735,7 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     m_VerticesOpaque = std::all_of(vertices, vertices + numVertices,
                                    [](const RwIm2DVertex& v) { return (v.emissiveColor >> 24) == 255; });
     const bool textured = ApplyRenderStates();
-    const Program& program =
-        m_Im2D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(false)];
+    const Program& program = m_Im2D[States().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(false)];
     glUseProgram(program.id);
     const GLfloat viewSize[2] = {static_cast<float>(m_Camera->frameBuffer->width),
                                  static_cast<float>(m_Camera->frameBuffer->height)};
@@ -1537,6 +1765,7 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
 bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices, int numVertices,
                         RwUInt32 flags, const RwImVertexIndex* indices, int numIndices)
 {
+    DrawKept();
     if (m_Camera == nullptr)
     {
         return false;
@@ -1545,8 +1774,7 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
                        std::all_of(vertices, vertices + numVertices,
                                    [](const RwIm3DVertex& v) { return (v.color >> 24) == 255; });
     const bool textured = ApplyRenderStates() && (flags & rwIM3D_VERTEXUV);
-    const Program& program =
-        m_Im3D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(true)];
+    const Program& program = m_Im3D[States().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(true)];
     glUseProgram(program.id);
     float clip[16];
     draw::CameraWorldToClip(m_Camera, clip);
@@ -1593,6 +1821,7 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
 
 FragmentCounter GlDevice::BeginFragmentCount()
 {
+    DrawKept();
     uint64_t dropped = 0;
     EndFragmentCount(&dropped);
     if (m_FragmentQuery == 0)
@@ -1606,6 +1835,7 @@ FragmentCounter GlDevice::BeginFragmentCount()
 
 bool GlDevice::EndFragmentCount(uint64_t* fragments)
 {
+    DrawKept();
     *fragments = 0;
     if (m_FragmentTarget == 0)
     {
@@ -1744,6 +1974,14 @@ unsigned CompileProgram(const char* name, const char* vertexSource, const char* 
 bool ApplyRenderStates()
 {
     return g_Active != nullptr && g_Active->ApplyRenderStates();
+}
+
+void DrawKept()
+{
+    if (g_Active != nullptr)
+    {
+        g_Active->DrawKept();
+    }
 }
 
 void SetFinishUniforms(unsigned program)

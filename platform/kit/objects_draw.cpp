@@ -556,6 +556,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     {
         return atomic;
     }
+    kit::draw::DrawKept();
     if (!EnsureProgram() || !PrepareGeometry(geometry))
     {
         return nullptr;
@@ -598,6 +599,7 @@ RpWorldSector* DrawSectorMeshes(RpWorldSector* sector, const unsigned char* only
     {
         return sector;
     }
+    kit::draw::DrawKept();
     if (!EnsureProgram() || !PrepareSector(sector))
     {
         return nullptr;
@@ -671,6 +673,7 @@ void EndWorldBatch(RpWorld* world)
     bool reorder = batch->usable && states.zTest && states.zWrite && !(world->flags & rpWORLDNATIVE);
     if (reorder && kit::draw::IsGl())
     {
+        kit::draw::DrawKept();
         DrawBuffers* buffers = &batch->buffers;
         if (EnsureProgram() && (!kit::shade::IsCurrent(*buffers) || !batch->uploaded))
         {

@@ -901,3 +901,65 @@ TEST_F(KitGlTest, AWholeRasterClearsWithoutShadingAndASubRasterOnlyItsRectangle)
     ExpectColour(ReadPixel(m_Colour, 30, 30), {0, 0, 255, 255});
     RwRasterDestroy(sub);
 }
+
+// A frame of clears and 2D draws only is kept until it is presented; one the
+// same as the frame presented last, when that was kept too (the same draws,
+// states and texture pixels), is neither drawn nor presented again, at most
+// 30 times running. Anything else asked of the device (a texture written,
+// the picture read) draws what is kept first, and the rest of that frame as
+// it comes.
+TEST_F(KitGlTest, AFrameTheSameAsTheLastIsNotDrawnAgain)
+{
+    MakeCamera(32, 32);
+    RwRaster* texture = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    ASSERT_NE(texture, nullptr);
+    const auto paint = [&](RwUInt8 red)
+    {
+        RwUInt8* p = RwRasterLock(texture, 0, rwRASTERLOCKWRITE);
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 2 * RwRasterGetStride(texture); i += 4)
+        {
+            const RwUInt8 bgra[4] = {0, 0, red, 255};
+            memcpy(p + i, bgra, 4);
+        }
+        RwRasterUnlock(texture);
+    };
+    paint(200);
+    // One frame: a clear and a textured quad of the vertex colour `shade`;
+    // the draws it sent.
+    const auto frame = [&](RwUInt32 shade)
+    {
+        const uint64_t before = kit::GlDrawCount().draws;
+        RwRGBA black = {0, 0, 0, 255};
+        RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+        EXPECT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, texture);
+        DrawQuad(0, 0, 32, 32, shade);
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+        RwCameraEndUpdate(m_Camera);
+        EXPECT_NE(RwCameraShowRaster(m_Camera, nullptr, 0), nullptr);
+        return kit::GlDrawCount().draws - before;
+    };
+    EXPECT_EQ(frame(0xFFFFFFFF), 1u) << "after the texture was written";
+    EXPECT_EQ(frame(0xFFFFFFFF), 1u) << "kept, after one that was not";
+    EXPECT_EQ(frame(0xFFFFFFFF), 0u) << "the same frame";
+    EXPECT_EQ(frame(0xFF808080), 1u) << "another colour";
+    EXPECT_EQ(frame(0xFF808080), 0u);
+    ExpectColour(ReadPixel(m_Colour, 5, 5), {100, 0, 0, 255});
+    paint(100);
+    frame(0xFF808080);
+    EXPECT_EQ(frame(0xFF808080), 1u) << "the texture's pixels changed";
+    ExpectColour(ReadPixel(m_Colour, 5, 5), {50, 0, 0, 255});
+    frame(0xFF808080);
+    int drawn = 0;
+    for (int i = 0; i < 31; ++i)
+        drawn += static_cast<int>(frame(0xFF808080));
+    EXPECT_EQ(drawn, 1) << "presented again after 30 frames kept";
+
+    // Read in the middle of a frame, the picture holds what was drawn so far.
+    RwRGBA green = {0, 255, 0, 255};
+    RwCameraClear(m_Camera, &green, rwCAMERACLEARIMAGE);
+    ExpectColour(ReadPixel(m_Colour, 5, 5), {0, 255, 0, 255});
+    EXPECT_NE(RwCameraShowRaster(m_Camera, nullptr, 0), nullptr);
+    RwRasterDestroy(texture);
+}
