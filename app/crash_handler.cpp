@@ -74,7 +74,8 @@ void CrashHandler2(int signal)
 
 void CountingFree(void* pointer)
 {
-    Trace(-1, TRACE_GENERAL, "f-freeing #%d: %p!\n", s_CountingFreeCount.load(), pointer);
+    // Thousands at a normal exit: detail, not for the default log.
+    Trace(5, TRACE_GENERAL, "f-freeing #%d: %p!\n", s_CountingFreeCount.load(), pointer);
     ++s_CountingFreeCount;
 }
 

@@ -25,7 +25,7 @@ void CListControl::SetSelection(int32_t index)
     m_Selection = GetItem(index) ? index : -1;
 }
 
-int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode& desktop, CListControl* list)
+int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, CListControl* list)
 {
     int32_t default640 = -1;
     int32_t default800 = -1;
@@ -43,13 +43,6 @@ int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode
         if (m.width < 640 || m.height < 480)
         {
             Trace(-1, TRACE_GENERAL, "Mode #%d is too small - skipping it.\n", i);
-            continue;
-        }
-        if (m.width == desktop.width && m.height == desktop.height)
-        {
-            Trace(-1, TRACE_GENERAL,
-                  "Mode #%d has the same dimensions as the desktop - skipping for compatibility purposes.\n",
-                  i);
             continue;
         }
         char text[80];
@@ -170,7 +163,7 @@ bool CDeviceDialog::dialogAddModes()
             modes[static_cast<size_t>(i)] = {};
     }
     m_ResolutionList.Clear();
-    const int32_t item = AddVideoModes(modes.data(), count, desktop, &m_ResolutionList);
+    const int32_t item = AddVideoModes(modes.data(), count, &m_ResolutionList);
     if (item < 0)
     {
         // Nothing to offer in full screen: play in a window on the desktop

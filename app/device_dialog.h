@@ -37,13 +37,12 @@ private:
 };
 
 // Fills `list` with the modes worth offering, in kit order: exclusive
-// (full-screen) modes of at least 640 x 480 whose size differs from the
-// desktop's, each as "<width> x <height> x <depth>" with its kit mode index
-// as data. Logs every mode and why it was skipped. Returns the default item:
+// (full-screen) modes of at least 640 x 480, the desktop's own size among
+// them, each as "<width> x <height> x <depth>" with its kit mode index as
+// data. Logs every mode and why it was skipped. Returns the default item:
 // the first 800 x 600 item, else the first 640 x 480 item, else item 0; -1
 // when the list is empty.
-int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, const RwVideoMode& desktop,
-                      CListControl* list);
+int32_t AddVideoModes(const RwVideoMode* modes, int32_t count, CListControl* list);
 
 class CDeviceDialog;
 

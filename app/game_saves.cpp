@@ -1,5 +1,6 @@
 #include "app/game_saves.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "core/trace.h"
 #include "app/tennis_app.h"
 #include "camera/camera.h"
+#include "frontend/menu_script_handler.h"
+#include "frontend/menu_variable.h"
 #include "match/game_state.h"
 #include "match/tournament.h"
 #include "sound/sound_manager.h"
@@ -35,6 +38,9 @@ enum SettingsField : int32_t
     SETTING_DIFFICULTY = 13,
     SETTING_AI_DIFFICULTY = 14,
     SETTING_GAMES_PER_SET = 15,
+    // 1 turns the automatic replays off; 0 (what older files hold in this
+    // byte) leaves them on.
+    SETTING_NO_AUTOREPLAY = 16,
     SETTING_WIDESCREEN = 17,
     SETTING_SCREEN_X = 18,
     SETTING_SCREEN_Y = 19,
@@ -62,6 +68,17 @@ constexpr CSettingRange kSettingRanges[] = {
     {.m_Field = SETTING_DIFFICULTY, .m_Name = "difficulty", .m_Low = 0, .m_High = 3},
     {.m_Field = SETTING_AI_DIFFICULTY, .m_Name = "AI difficulty", .m_Low = 0, .m_High = 3},
     {.m_Field = SETTING_GAMES_PER_SET, .m_Name = "games per set", .m_Low = 1, .m_High = MAX_GAMES_PER_SET},
+    {.m_Field = SETTING_NO_AUTOREPLAY, .m_Name = "replays-off flag", .m_Low = 0, .m_High = 1},
+    {.m_Field = SETTING_WIDESCREEN, .m_Name = "wide screen", .m_Low = 0, .m_High = 1},
+    {.m_Field = SETTING_SCREEN_X,
+     .m_Name = "screen x",
+     .m_Low = CAMERA_SCREEN_X - CAMERA_SCREEN_SHIFT,
+     .m_High = CAMERA_SCREEN_X + CAMERA_SCREEN_SHIFT},
+    {.m_Field = SETTING_SCREEN_Y,
+     .m_Name = "screen y",
+     .m_Low = CAMERA_SCREEN_Y - CAMERA_SCREEN_SHIFT,
+     .m_High = CAMERA_SCREEN_Y + CAMERA_SCREEN_SHIFT},
+    {.m_Field = SETTING_GAMMA, .m_Name = "gamma", .m_Low = CAMERA_GAMMA_LOW, .m_High = CAMERA_GAMMA_HIGH},
     {.m_Field = SETTING_LAYOUT_PAD0, .m_Name = "control layout of pad 0", .m_Low = 0, .m_High = 3},
     {.m_Field = SETTING_LAYOUT_PAD1, .m_Name = "control layout of pad 1", .m_Low = 0, .m_High = 3},
 };
@@ -118,6 +135,24 @@ void LogSettings(const char* prefix, const uint8_t* record)
     Trace(0, TRACE_GENERAL, "%s   Game Number of sets   = %d\n", prefix, record[SETTING_SETS_PER_MATCH]);
     Trace(0, TRACE_GENERAL, "%s   Game Games per set\t = %d\n", prefix, record[SETTING_GAMES_PER_SET]);
     Trace(0, TRACE_GENERAL, "%s   Game Tie Breaks       = %d\n", prefix, record[SETTING_TIE_BREAK]);
+    Trace(0, TRACE_GENERAL, "%s   Game Replays Off      = %d\n", prefix, record[SETTING_NO_AUTOREPLAY]);
+    Trace(0, TRACE_GENERAL, "%s   Display Widescreen    = %d\n", prefix, record[SETTING_WIDESCREEN]);
+    Trace(0, TRACE_GENERAL, "%s   Display Screen X, Y   = %d, %d\n", prefix, record[SETTING_SCREEN_X],
+          record[SETTING_SCREEN_Y]);
+    Trace(0, TRACE_GENERAL, "%s   Display Gamma         = %d\n", prefix, record[SETTING_GAMMA]);
+}
+
+// A sound setting as the player chose it, within low..high. The sound
+// manager takes the settings up from their script variables only every
+// eighth frame, and answers stereo for the audio mode once it has played
+// anything (every play mixes in stereo on the PC): the declared variable
+// holds the choice, the manager's value stands in without one.
+uint8_t ChosenSoundSetting(const char* name, int32_t stored, int32_t low, int32_t high)
+{
+    int32_t value = stored;
+    if (const CMenuVariable* variable = gc_Frontend.FindVariable(name))
+        variable->GetInt(&value);
+    return static_cast<uint8_t>(std::clamp(value, low, high));
 }
 
 } // namespace
@@ -192,18 +227,20 @@ int32_t CGameSaves::SaveGameSettings(int32_t which)
     uint8_t* record = m_Settings;
     PutU16(record, GAMESAVE_VERSION);
     PutU16(record + 2, kSecondWord);
-    record[SETTING_AUDIO_MODE] = static_cast<uint8_t>(gc_Sound.GetAudioMode());
-    record[SETTING_SFX_VOLUME] = static_cast<uint8_t>(gc_Sound.GetSfxVolume());
-    record[SETTING_SPEECH_VOLUME] = static_cast<uint8_t>(gc_Sound.GetSpeechVolume());
-    record[SETTING_MUSIC_VOLUME] = static_cast<uint8_t>(gc_Sound.GetMusicVolume());
-    record[SETTING_CROWD_VOLUME] = static_cast<uint8_t>(gc_Sound.GetCrowdVolume());
-    record[SETTING_COMMENTARY_VOLUME] = static_cast<uint8_t>(gc_Sound.GetCommentaryVolume());
+    record[SETTING_AUDIO_MODE] = ChosenSoundSetting("AUDIOMODE", gc_Sound.GetAudioMode(), 0, 2);
+    record[SETTING_SFX_VOLUME] = ChosenSoundSetting("SFXVOLUME", gc_Sound.GetSfxVolume(), 0, 255);
+    record[SETTING_SPEECH_VOLUME] = ChosenSoundSetting("SPEECHVOLUME", gc_Sound.GetSpeechVolume(), 0, 255);
+    record[SETTING_MUSIC_VOLUME] = ChosenSoundSetting("MUSICVOLUME", gc_Sound.GetMusicVolume(), 0, 255);
+    record[SETTING_CROWD_VOLUME] = ChosenSoundSetting("CROWDVOLUME", gc_Sound.GetCrowdVolume(), 0, 255);
+    record[SETTING_COMMENTARY_VOLUME] =
+        ChosenSoundSetting("COMMENTARYVOLUME", gc_Sound.GetCommentaryVolume(), 0, 255);
     record[SETTING_GAME_SPEED] = static_cast<uint8_t>(gc_GameState.GetGameSpeed());
     record[SETTING_SETS_PER_MATCH] = static_cast<uint8_t>(gc_GameState.GetSetsPerMatch());
     record[SETTING_TIE_BREAK] = gc_GameState.GetTieBreak() ? 1 : 0;
     record[SETTING_DIFFICULTY] = static_cast<uint8_t>(gc_GameState.GetDifficultyLevel());
     record[SETTING_AI_DIFFICULTY] = static_cast<uint8_t>(gc_GameState.GetAIDifficultyLevel());
     record[SETTING_GAMES_PER_SET] = static_cast<uint8_t>(gc_GameState.GetGamesPerSet());
+    record[SETTING_NO_AUTOREPLAY] = gc_GameState.GetAutoReplay() ? 0 : 1;
     record[SETTING_WIDESCREEN] = gc_Camera.IsWidescreen();
     record[SETTING_SCREEN_X] = static_cast<uint8_t>(gc_Camera.GetScreenX());
     record[SETTING_SCREEN_Y] = static_cast<uint8_t>(gc_Camera.GetScreenY());
@@ -286,6 +323,7 @@ void CGameSaves::ApplySettings(const uint8_t* record)
     gc_GameState.SetSetsPerMatch(record[SETTING_SETS_PER_MATCH], true);
     gc_GameState.SetGamesPerSet(record[SETTING_GAMES_PER_SET], true);
     gc_GameState.SetTieBreak(record[SETTING_TIE_BREAK] != 0, true);
+    gc_GameState.SetAutoReplay(record[SETTING_NO_AUTOREPLAY] == 0, true);
     if (CTennisApp* app = GetTennisApp())
     {
         app->SetPadControlLayout(0, record[SETTING_LAYOUT_PAD0]);
@@ -312,6 +350,8 @@ int32_t CGameSaves::SaveGameSave(int32_t which, int32_t slot)
         Trace(-1, TRACE_GENERAL, "CGameSaves::SaveGameSave() - couldn't write %s\n", path.c_str());
         return -1;
     }
+    memcpy(m_DisplayNames[slot - 1], name, sizeof name);
+    m_SlotStates[slot - 1] = ESaveSlotState::Good;
     return 1;
 }
 
@@ -339,6 +379,9 @@ int32_t CGameSaves::LoadGameSave(int32_t which, int32_t slot)
 int32_t CGameSaves::GetTotalGameSaves(int32_t which)
 {
     Trace(-1, TRACE_GENERAL, "CGameSaves::GetTotalGameSaves(which=%d)\n", which);
+    memset(m_DisplayNames, 0, sizeof m_DisplayNames);
+    for (ESaveSlotState& state : m_SlotStates)
+        state = ESaveSlotState::Empty;
     if (!os::FolderExists(PathOf("Saves").c_str()))
     {
         Trace(-1, TRACE_GENERAL, "CGameSaves::GetTotalGameSaves() - there is no folder Saves\n");
@@ -347,50 +390,75 @@ int32_t CGameSaves::GetTotalGameSaves(int32_t which)
     int32_t count = 0;
     for (int32_t slot = 1; slot <= GAMESAVE_SLOTS; ++slot)
     {
-        char name[16];
-        rt::FormatBounded(name, sizeof name, "vantor%d.sav", slot);
-        Trace(-1, TRACE_GENERAL, "Looking for save slot %s...\n", name);
-        uint8_t file[GAMESAVE_FILE_SIZE];
-        const FileStart start = ReadFileStart(SavePath(slot), file, sizeof file);
-        if (start == FileStart::Missing)
-        {
-            Trace(-1, TRACE_GENERAL, "Couldn't find save slot %s - stopping search\n", name);
-            break;
-        }
-        Trace(-1, TRACE_GENERAL, "found it...\n");
-        if (start == FileStart::Short)
-        {
-            Trace(-1, TRACE_GENERAL, "Had issues reading from save slot %s - stopping search\n", name);
-            break;
-        }
-        Trace(-1, TRACE_GENERAL, "read in save data okay... checking header version...\n");
-        const uint16_t version = GetU16(file);
-        if (version != GAMESAVE_VERSION)
-        {
-            Trace(-1, TRACE_GENERAL, "Save slot %s has incorrect file version (%d) - stopping search\n", name,
-                  version);
-            break;
-        }
-        CTournamentState state;
-        if (!CTournament::ReadBlock(file + kSaveBlockOffset, &state))
-        {
-            Trace(-1, TRACE_GENERAL, "Save slot %s holds a damaged tournament - stopping search\n", name);
-            break;
-        }
-        Trace(-1, TRACE_GENERAL, "version is okay...\n");
-        char* displayName = m_DisplayNames[slot - 1];
-        memcpy(displayName, file + kSaveNameOffset, GAMESAVE_NAME_SIZE);
-        displayName[GAMESAVE_NAME_SIZE - 1] = '\0';
-        Trace(-1, TRACE_GENERAL, "saved game's name is: %s.\n", displayName);
-        ++count;
+        const ESaveSlotState state = ReadSlot(slot);
+        m_SlotStates[slot - 1] = state;
+        count += state == ESaveSlotState::Good ? 1 : 0;
     }
     return count;
+}
+
+ESaveSlotState CGameSaves::ReadSlot(int32_t slot)
+{
+    char name[16];
+    rt::FormatBounded(name, sizeof name, "vantor%d.sav", slot);
+    Trace(-1, TRACE_GENERAL, "Looking for save slot %s...\n", name);
+    uint8_t file[GAMESAVE_FILE_SIZE];
+    const FileStart start = ReadFileStart(SavePath(slot), file, sizeof file);
+    if (start == FileStart::Missing)
+    {
+        Trace(-1, TRACE_GENERAL, "Couldn't find save slot %s\n", name);
+        return ESaveSlotState::Empty;
+    }
+    Trace(-1, TRACE_GENERAL, "found it...\n");
+    if (start == FileStart::Short)
+    {
+        Trace(-1, TRACE_GENERAL, "Had issues reading from save slot %s\n", name);
+        return ESaveSlotState::Damaged;
+    }
+    Trace(-1, TRACE_GENERAL, "read in save data okay... checking header version...\n");
+    const uint16_t version = GetU16(file);
+    if (version != GAMESAVE_VERSION)
+    {
+        Trace(-1, TRACE_GENERAL, "Save slot %s has incorrect file version (%d)\n", name, version);
+        return ESaveSlotState::Damaged;
+    }
+    CTournamentState state;
+    if (!CTournament::ReadBlock(file + kSaveBlockOffset, &state))
+    {
+        Trace(-1, TRACE_GENERAL, "Save slot %s holds a damaged tournament\n", name);
+        return ESaveSlotState::Damaged;
+    }
+    Trace(-1, TRACE_GENERAL, "version is okay...\n");
+    char* displayName = m_DisplayNames[slot - 1];
+    memcpy(displayName, file + kSaveNameOffset, GAMESAVE_NAME_SIZE);
+    displayName[GAMESAVE_NAME_SIZE - 1] = '\0';
+    Trace(-1, TRACE_GENERAL, "saved game's name is: %s.\n", displayName);
+    return ESaveSlotState::Good;
 }
 
 const char* CGameSaves::GetGameSaveDisplayName(int32_t slot)
 {
     Trace(-1, TRACE_GENERAL, "CGameSaves::GetGameSaveDisplayName(slot=%d)\n", slot);
-    if (slot < 0 || slot >= GAMESAVE_SLOTS)
+    if (slot < 1 || slot > GAMESAVE_SLOTS)
         return nullptr;
-    return m_DisplayNames[slot];
+    return m_DisplayNames[slot - 1];
+}
+
+ESaveSlotState CGameSaves::GetSaveSlotState(int32_t slot) const
+{
+    if (slot < 1 || slot > GAMESAVE_SLOTS)
+        return ESaveSlotState::Empty;
+    return m_SlotStates[slot - 1];
+}
+
+int32_t CGameSaves::LoadSettingsAtStart(int32_t width, int32_t height, bool fullScreen)
+{
+    const int32_t result = LoadGameSettings(0);
+    if (result < 0 && fullScreen && width * 3 > height * 4)
+    {
+        Trace(-1, TRACE_GENERAL, "No settings: the %d x %d screen starts with widescreen on\n", width,
+              height);
+        gc_Camera.SetWidescreen(1, 0, true);
+    }
+    return result;
 }

@@ -15,6 +15,15 @@ inline constexpr int32_t GAMESAVE_FILE_SIZE = 4252;
 inline constexpr int32_t GAMESAVE_SETTINGS_SIZE = 38;
 inline constexpr uint16_t GAMESAVE_VERSION = 12;
 
+// What the last count found in a save slot.
+enum class ESaveSlotState : uint8_t
+{
+    Empty,   // no file
+    Good,    // a save of this version holding a sound tournament
+    Damaged, // short, of another version, a sound header over a damaged
+             // tournament, or a folder in the file's place
+};
+
 // A path of the saves' folder, kept in place: reading and writing a save
 // allocates nothing, so memory running out cannot break them half way.
 struct CSavePath
@@ -50,18 +59,27 @@ public:
     // read; -1 when missing, short or holding a value out of range (logged,
     // nothing applied). Another version is read and not applied.
     int32_t LoadGameSettings(int32_t which);
-    // Writes the current tournament with its description into slot 1..8:
-    // 1 or -1.
+    // The start's reading of the settings (LoadGameSettings); when the file
+    // gives nothing, a full-screen mode wider than 4:3 (width x height in
+    // pixels) starts with widescreen on. The load's result.
+    int32_t LoadSettingsAtStart(int32_t width, int32_t height, bool fullScreen);
+    // Writes the current tournament with its description into slot 1..8 as
+    // a whole new file (the old file stays whole when the write fails): 1 or
+    // -1. A written slot counts as good with its new name.
     int32_t SaveGameSave(int32_t which, int32_t slot);
     // Restores the tournament of slot 1..8: 1, or -1 when the file is
     // missing, short, of another version or damaged (the tournament is then
     // unchanged).
     int32_t LoadGameSave(int32_t which, int32_t slot);
-    // Counts the good saves from slot 1 on, stopping at the first missing,
-    // short, wrong or damaged one, and keeps each counted save's name.
+    // Looks at all eight slots and counts the good saves; keeps each slot's
+    // state and each good save's name. A missing or damaged slot hides none
+    // of the slots after it.
     int32_t GetTotalGameSaves(int32_t which);
-    // The name kept for slot 0..7 (slot n + 1's file); null outside.
+    // The name kept for slot 1..8 ("" unless the slot was good); null
+    // outside.
     const char* GetGameSaveDisplayName(int32_t slot);
+    // The state kept for slot 1..8; empty outside.
+    ESaveSlotState GetSaveSlotState(int32_t slot) const;
 
 private:
     // The path of a file of the folder, in the game's notation.
@@ -69,9 +87,12 @@ private:
     // The save file of slot 1..8.
     CSavePath SavePath(int32_t slot) const;
     void ApplySettings(const uint8_t* record);
+    // Reads slot 1..8's file for the count, keeping a good save's name.
+    ESaveSlotState ReadSlot(int32_t slot);
 
     std::string m_Folder;
     char m_DisplayNames[GAMESAVE_SLOTS][GAMESAVE_NAME_SIZE] = {};
+    ESaveSlotState m_SlotStates[GAMESAVE_SLOTS] = {};
     // The settings record both directions use: the bytes the game does not
     // use keep what the last accepted file held (0 before).
     uint8_t m_Settings[GAMESAVE_SETTINGS_SIZE] = {};

@@ -215,6 +215,12 @@ public:
     void SetPadControlLayout(int32_t pad, int32_t layout);
     void UpdatePads();
     bool AnyPadButtonPressed();
+    // Each frame: a pad playing on the keyboard in its joystick's place
+    // takes the joystick back once one is connected.
+    void FollowPadDevices();
+    // The pad (0 or 1) plays on its keyboard keys until a joystick is
+    // connected (the pause page's pad check offers it).
+    void PlayPadOnKeyboard(int32_t pad);
 
     // The application clock: match time in seconds. It stamps replay
     // packets and stands still while paused, replaying, in a cut-scene or
@@ -233,6 +239,8 @@ public:
     void SetShowMarker(bool on) { m_ShowMarker = on; }
     void SetPlayerDebugOverlays(bool on) { m_PlayerDebugOverlays = on; }
     void SetScoreHud(bool on) { m_ScoreHud = on; }
+    // The court-lines debug view: the rules' lines drawn over the court.
+    void SetCourtLines(bool on) { m_CourtLines = on; }
     bool IsPaused() const { return m_Paused; }
     // 0..1, going up and down at the pulse rate; for blinking.
     float GetPulseValue() const { return m_PulseValue; }
@@ -314,10 +322,14 @@ public:
     bool m_ShowMarker = false;
     bool m_PlayerDebugOverlays = true;
     bool m_ScoreHud = true;
+    bool m_CourtLines = false;
     bool m_LoadingScreenUp = false;
 
     // Scene flags.
     bool m_DemoRunning = false; // a demonstration match runs (or is about to start)
+    // The match on court is a demonstration: set as it starts, cleared when
+    // its court is left (after a key or its time has ended it).
+    bool m_DemoMatch = false;
     bool m_FadeOutRunning = false;
     bool m_Singles = true;
     bool m_CutScenesAllowed = true;
@@ -443,6 +455,18 @@ private:
     void LeaveCourt();
     // Every enabled pad that no player is driven by is disabled.
     void DisableUnusedPads();
+    // The pause page over the circling court, with every pad enabled; the
+    // change of view starts the cut's screen effect when asked. (The effect
+    // lays the last frame shown over the new view and stands still while
+    // paused: a pad's pause, which may come at a match's first frame, goes
+    // without it, so the loading page does not stay on the screen.)
+    void OpenPausePage(bool effect);
+    // A player of the match that a person plays is driven by the pad.
+    bool DrivesPerson(int32_t pad) const;
+    // Ends the demonstration by a key, a pad's button or its own time: the
+    // caption goes, the main page's idle time starts again and the court is
+    // left at the next frame.
+    void EndDemonstration();
     // Runs the load queues until every sequence of the move-set file has
     // been looked at.
     void DrainLoadQueues();
@@ -465,6 +489,8 @@ private:
     void RenderScoreMessages(bool doubles);
     void RenderScorePanel(bool doubles);
     void DrawFade();
+    // The motion-blur hook with the current camera, while the level is not 0.
+    void DrawMotionBlur();
     void RemoveQueueEntry(int32_t i);
     void ReleaseRoster();
     // Destroys a model the application loaded into the registry.
@@ -479,7 +505,12 @@ private:
 CTennisApp* GetTennisApp();
 // Deletes the application object (WinMain, at shutdown).
 void DeleteTennisApp();
-// Assigns the application's two pads to port 0, slots 0 and 1.
+// Checks "Bindings.DAT" and loads pad 0 and pad 1 from it (start-up, before
+// the window).
+void LoadPadBindings();
+// Assigns the application's two pads to port 0, slots 0 and 1. A pad bound
+// to the joystick while none is connected plays on its keyboard keys (pad 0
+// the first player's, pad 1 the second's) until one is.
 void InitPads();
 
 // How far the computer has been strengthened, in [0, 1): from the

@@ -10,8 +10,10 @@
 #include "core/trace.h"
 #include "camera/camera.h"
 #include "court/court.h"
+#include "overlay/motion_blur.h"
 #include "overlay/onscreen.h"
 #include "frontend/menu_script_handler.h"
+#include "frontend/pause_info_screen.h"
 #include "match/ball.h"
 #include "match/commentator.h"
 #include "match/game_state.h"
@@ -94,6 +96,7 @@ bool CTennisApp::Update(float dt)
             gc_GameState.SetGameMode(2);
             gc_Frontend.EndMenu(0);
             m_DemoRunning = true;
+            m_DemoMatch = true;
             m_DemoCaption = true;
         }
     }
@@ -107,17 +110,10 @@ bool CTennisApp::Update(float dt)
             m_DemoTimer = DEMO_KEY_TIME;
         m_DemoTimer += dt;
         if (m_DemoTimer > m_AttractDelay)
-        {
-            m_AttractIdleTime = 0.0f;
-            m_DemoTimer = 0.0f;
-            m_DemoRunning = false;
-            m_DemoCaption = false;
-            m_QuitCourtRequest = 1;
-            if (m_CutSceneRunning)
-                RequestEndCutScene();
-        }
+            EndDemonstration();
     }
 
+    FollowPadDevices();
     if (!gc_GameState.IsMenuUp())
         UpdatePads();
     if (dt > MAX_FRAME_STEP)
@@ -172,6 +168,8 @@ bool CTennisApp::Update(float dt)
     if (IsMatchRunning())
         RenderHud(!m_CutSceneRunning && !m_ReplayPlaying);
     gc_Frontend.Render();
+    if (!IsMatchRunning())
+        gc_2DRender.CoverOutsideLayout();
     DrawFade();
     if (m_DemoCaption && CanDraw())
     {
@@ -201,12 +199,20 @@ void CTennisApp::DrawFade()
         return;
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(m_FadeAlpha, 0, 255));
     gc_2DRender.Begin2D();
+    // The whole picture fades, not only the menus' centred layout.
+    gc_2DRender.SetFrontendScale();
     gc_2DRender.ClearTexture();
     for (RwIm2DVertex* corner : gc_2DRender.m_Corner)
         RwIm2DVertexSetIntRGBA(corner, 0, 0, 0, alpha);
     gc_2DRender.SetQuad(0.0f, 0.0f, 640.0f, 448.0f);
     gc_2DRender.AddQuad();
     gc_2DRender.End2D();
+}
+
+void CTennisApp::DrawMotionBlur()
+{
+    if (m_MotionBlur != 0)
+        RenderMotionBlurQuad(gc_Camera.GetCurrentCamera(), m_MotionBlur);
 }
 
 bool CTennisApp::ProcessModeChanges()
@@ -284,22 +290,22 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
             m_EndDemoKey = true;
         }
 
-        if (!m_DemoRunning && !m_EndDemoKey && IsMatchRunning() && !m_Paused && pad.IsBinding9Pressed())
+        if (!m_DemoRunning && !m_EndDemoKey && IsMatchRunning() && !m_Paused)
         {
-            m_PauseButtonPressed = true;
-            if (!gc_Frontend.IsMenuActive())
+            // A pad that lost its joystick stops the match too: the pause
+            // page then checks the pads and waits for it.
+            const bool button = pad.IsBinding9Pressed();
+            const bool lost = !button && pad.GetStatus() != PAD_STATUS_CONNECTED && DrivesPerson(i);
+            if (button)
+                m_PauseButtonPressed = true;
+            if ((button || lost) && !gc_Frontend.IsMenuActive())
             {
-                m_Paused = true;
-                gc_GameState.SetMenuUp(true);
-                gc_Frontend.GotoMenu("PCPauseMenu", 0, false);
-                // The game camera circles the court behind the page; it keeps
-                // its view to come back to.
-                gc_Camera.Select(0);
-                gc_Camera.ChangeView("PAUSECAM", 1, 1, 1);
-                for (CPSXPad& other : m_Pads)
+                OpenPausePage(button);
+                if (lost)
                 {
-                    if (!other.IsEnabled())
-                        other.Enable();
+                    Trace(-1, TRACE_APP, "Pad %d has lost its joystick - the match waits on the pause page\n",
+                          i);
+                    pauseInfoRefresh = 1;
                 }
             }
         }
@@ -332,6 +338,46 @@ void CTennisApp::ProcessPause(float dt, bool replaying)
         }
     }
     gc_Frontend.ProcessPadInput(0);
+}
+
+void CTennisApp::OpenPausePage(bool effect)
+{
+    m_Paused = true;
+    gc_GameState.SetMenuUp(true);
+    gc_Frontend.GotoMenu("PCPauseMenu", 0, false);
+    // The game camera circles the court behind the page; it keeps its view
+    // to come back to.
+    gc_Camera.Select(0);
+    gc_Camera.ChangeView("PAUSECAM", true, effect, true);
+    for (CPSXPad& other : m_Pads)
+    {
+        if (!other.IsEnabled())
+            other.Enable();
+    }
+}
+
+bool CTennisApp::DrivesPerson(int32_t pad) const
+{
+    for (const CPlayer* player : m_Players)
+    {
+        if (player && player->GetController() == pad && !player->IsComputerControlled())
+            return true;
+    }
+    return false;
+}
+
+void CTennisApp::EndDemonstration()
+{
+    m_AttractIdleTime = 0.0f;
+    m_DemoTimer = 0.0f;
+    m_DemoRunning = false;
+    m_DemoCaption = false;
+    m_EndDemoKey = false;
+    m_QuitCourtRequest = 1;
+    if (m_CutSceneRunning)
+        RequestEndCutScene();
+    m_MenuIdleCounter = 600;
+    Trace(0, TRACE_APP, "Ending Demo Mode\n");
 }
 
 void CTennisApp::DisableUnusedPads()
@@ -391,15 +437,7 @@ void CTennisApp::FrameUpdate(float dt)
     if (IsMatchRunning())
     {
         if (m_DemoRunning && m_EndDemoKey)
-        {
-            m_QuitCourtRequest = 1;
-            if (m_CutSceneRunning)
-                RequestEndCutScene();
-            m_EndDemoKey = false;
-            m_DemoRunning = false;
-            m_MenuIdleCounter = 600;
-            Trace(0, TRACE_APP, "Ending Demo Mode\n");
-        }
+            EndDemonstration();
     }
     else
     {
@@ -429,6 +467,7 @@ void CTennisApp::FrameUpdate(float dt)
         if (player)
             player->UpdatePowerMeter();
     }
+    DrawMotionBlur();
     Trace(10, TRACE_APP, "CTennisApp::FrameUpdate exited\n");
 }
 
@@ -442,12 +481,11 @@ void CTennisApp::UpdateWorld(float dt)
     gc_GameState.UpdateTeams(dt);
     if (m_pBall)
         m_pBall->Process(dt);
-    if (gc_GameState.IsSingles())
-    {
-        gc_Court.UpdateDust();
-        gc_Court.UpdateScuffMarks();
-        gc_Court.UpdateBallSplats();
-    }
+    // The marks age in doubles too: the court draws the scuffs there, and the
+    // dust and ball marks it leaves out must still run out.
+    gc_Court.UpdateDust();
+    gc_Court.UpdateScuffMarks();
+    gc_Court.UpdateBallSplats();
     gc_Court.FadeGroundMarker();
     gc_Court.UpdateCrowd();
     gc_Commentator.Update();
@@ -466,6 +504,8 @@ void CTennisApp::RenderGame(int32_t camera)
     gc_Camera.Clear(3);
     gc_Camera.BeginUpdate(false);
     gc_Court.Render(0, m_ReplayPlaying);
+    if (m_CourtLines)
+        gc_GameState.RenderCourtLines();
     m_Net.Render();
     gc_Court.SetCameraLights();
     if (m_ReplayPlaying && m_pReplayBall)
@@ -495,6 +535,7 @@ void CTennisApp::RenderGame(int32_t camera)
     gc_Court.RenderLensFlares();
     if (!m_ReplayPlaying && !m_CutSceneRunning)
         gc_Camera.RenderScreenEffect();
+    DrawMotionBlur();
     gc_Camera.EndUpdate();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/game_services.h"
 #include "core/allocator.h"
 #include "core/pak_file.h"
 #include "core/trace.h"
@@ -13,6 +14,7 @@
 #include "assets/player_profile.h"
 #include "assets/stream_plugins.h"
 #include "camera/camera.h"
+#include "controls/input_devices.h"
 #include "court/court.h"
 #include "overlay/motion_blur.h"
 #include "overlay/onscreen.h"
@@ -138,6 +140,9 @@ bool CTennisApp::PluginAttach()
 
 bool CTennisApp::RwInitialise(void* window)
 {
+    // Everything the start brings up (the front end's scripts, sound) reaches
+    // its neighbours through the game's own services.
+    InstallGameServices();
     if (!RwSkel::RwInitialise(window))
     {
         Trace(-1, TRACE_APP, "RwSkel::RwInitialise() failed!\n");
@@ -382,6 +387,16 @@ void CTennisApp::ParseCommandLine(int32_t count, const char* const* words)
     }
 }
 
+void LoadPadBindings()
+{
+    CTennisApp* app = GetTennisApp();
+    if (!app)
+        return;
+    app->m_Pads[0].CheckBindingsFile();
+    app->m_Pads[0].LoadBindings(0);
+    app->m_Pads[1].LoadBindings(1);
+}
+
 void InitPads()
 {
     CTennisApp* app = GetTennisApp();
@@ -396,6 +411,40 @@ void InitPads()
                 ++app->m_PadCount;
         }
     }
+    for (int32_t i = 0; i < app->m_PadCount; ++i)
+    {
+        CPSXPad& pad = app->m_Pads[i];
+        if (pad.UsesJoystick() && !IsJoystickConnected())
+        {
+            pad.PlayOnKeyboard(i);
+            Trace(-1, TRACE_APP,
+                  "InitPads() - pad %d is bound to the joystick and none is connected: it plays on "
+                  "its keyboard keys\n",
+                  i);
+        }
+    }
+}
+
+void CTennisApp::FollowPadDevices()
+{
+    if (!IsJoystickConnected())
+        return;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        if (m_Pads[i].IsOnKeyboard())
+        {
+            m_Pads[i].TakeBackJoystick();
+            Trace(-1, TRACE_APP, "Pad %d plays on the joystick \"%s\" again\n", i, GetJoystickName());
+        }
+    }
+}
+
+void CTennisApp::PlayPadOnKeyboard(int32_t pad)
+{
+    if (pad < 0 || pad > 1)
+        return;
+    m_Pads[pad].PlayOnKeyboard(pad);
+    Trace(-1, TRACE_APP, "Pad %d plays on its keyboard keys until a joystick is connected\n", pad);
 }
 
 void CTennisApp::SetPadControlLayout(int32_t pad, int32_t layout)

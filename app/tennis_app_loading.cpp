@@ -11,6 +11,7 @@
 #include "camera/camera.h"
 #include "frontend/menu_script_handler.h"
 #include "match/game_state.h"
+#include "overlay/onscreen.h"
 #include "player/player_sequences.h"
 #include "platform/kit/kit.h"
 #include "platform/rt/rt.h"
@@ -86,6 +87,7 @@ void CTennisApp::RedrawLoadingScreen(int32_t /*flags*/)
     const int32_t previous = gc_Camera.Select(1);
     gc_Camera.BeginUpdate(true);
     gc_Frontend.Render();
+    gc_2DRender.CoverOutsideLayout();
     gc_Camera.EndUpdate();
     gc_Frontend.Update(APP_FRAME_STEP);
     m_LoadingRedrawTime = 0.0f;
@@ -359,7 +361,7 @@ RwTexDictionary* LoadTexDictionary(const char* fileName)
 bool WriteTexDictionary(const char* fileName, RwTexDictionary* /*dictionary*/)
 {
     Trace(0, TRACE_APP, "Writing Texture Dictionary: %s\n", fileName);
-    Trace(-1, TRACE_APP, "Quad Denied.\n");
+    Trace(0, TRACE_APP, "Quad Denied.\n");
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "app/tennis_app.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "core/allocator.h"
 #include "core/trace.h"
@@ -43,6 +45,34 @@ constexpr const char* PLAYER_TEXTURES[] = {"BSHIRT", "FSHIRT", "BSHORTS", "FSHOR
 constexpr int32_t PLAYER_TEXTURE_WIDTH = 16;
 constexpr int32_t PLAYER_TEXTURE_HEIGHT = 4;
 constexpr int32_t PLAYER_TEXTURE_DEPTH = 16;
+
+// The one line a match gets in the log at the default level: its mode, its
+// court and its players by side, so that a user's report says where and
+// with whom a fault came ("Match: single match at SWEDEN, singles: Dario
+// Quelle (1P) v Ann Blake (COM1)").
+void LogMatch(int32_t mode, bool demonstration, bool singles, const char* court,
+              CPlayer* const (&players)[APP_NUM_PLAYERS])
+{
+    static constexpr const char* MODE_NAMES[] = {"match",        "practice",         "single match",
+                                                 "arcade match", "tournament match", "exhibition"};
+    const char* modeName = demonstration ? "demonstration"
+                           : mode >= 0 && mode < static_cast<int32_t>(std::size(MODE_NAMES))
+                               ? MODE_NAMES[mode]
+                               : MODE_NAMES[0];
+    char sides[2][160] = {};
+    for (int32_t slot = 0; slot < APP_NUM_PLAYERS; ++slot)
+    {
+        const CPlayer* player = players[slot];
+        if (!player)
+            continue;
+        char* side = sides[singles ? slot : slot / 2];
+        const size_t used = strlen(side);
+        rt::FormatBounded(side + used, sizeof sides[0] - used, "%s%s (%s)", used ? " & " : "", player->m_Name,
+                          player->m_DefaultName);
+    }
+    Trace(-1, TRACE_APP, "Match: %s at %s, %s: %s%s%s\n", modeName, court[0] ? court : "no court",
+          singles ? "singles" : "doubles", sides[0], sides[1][0] ? " v " : "", sides[1]);
+}
 
 constexpr const char* POWER_BAR_MODELS[APP_NUM_POWER_BAR_MODELS] = {
     "powercyl.dff", "powercy2.dff", "power1p.dff", "power2p.dff",
@@ -475,12 +505,25 @@ void CTennisApp::StartGame()
     ClearScoreMessages();
 
     gc_Camera.Select(0);
-    if (!gc_Court.Load(court, m_Singles ? 1 : 0))
+    // An arena whose script cannot be read or gives no camera view (it could
+    // not be watched) is refused.
+    const auto loadArena = [this](const char* name)
+    {
+        if (!gc_Court.Load(name, m_Singles ? 1 : 0))
+            return false;
+        if (gc_Camera.GetFirstView())
+            return true;
+        Trace(-1, TRACE_APP, "The arena %s has no camera view\n", name);
+        gc_Court.Destroy();
+        return false;
+    };
+    const bool courtRefused = !loadArena(court);
+    if (courtRefused)
     {
         // A court the data lacks: the match goes to the first court of the
         // table, and without that it is played on no arena at all.
         const char* fallback = APP_COURT_NAMES[0];
-        if (rt::StrICmp(court, fallback) != 0 && gc_Court.Load(fallback, m_Singles ? 1 : 0))
+        if (rt::StrICmp(court, fallback) != 0 && loadArena(fallback))
         {
             Trace(-1, TRACE_APP, "The arena %s cannot be loaded - the match is played at %s\n", court,
                   fallback);
@@ -511,6 +554,7 @@ void CTennisApp::StartGame()
     m_Net.SetPosition(centre.x, centre.y, centre.z);
     m_MoveSetFile->RegisterCharByName("shadow");
 
+    gc_GameState.SetSingles(m_Singles);
     CreatePlayers();
 
     gc_Frontend.SetVariableInt("COURTID", CourtRow(court));
@@ -518,6 +562,7 @@ void CTennisApp::StartGame()
     gc_Frontend.SetVariableString("ARCADEPLAYERNAME2", GetPlayerRecord(m_SelectedPlayers[1]).m_Name);
 
     AssignTeams();
+    LogMatch(gc_GameState.GetGameMode(), m_DemoRunning, m_Singles, court, m_Players);
 
     for (const std::unique_ptr<CCharacterData>& character : m_MoveSetFile->m_Characters)
     {
@@ -527,10 +572,12 @@ void CTennisApp::StartGame()
         ++character->m_RefCount;
     }
 
-    // A player whose models the data lacks (or the whole move set) cannot
+    // The page after the match says when the court chosen was refused. A
+    // player whose models the data lacks (or the whole move set) cannot
     // move, and the match would stand still: it is left at the first frame,
     // and the page after it says why.
-    gc_Frontend.SetVariableString("MATCHMESSAGE", " ");
+    gc_Frontend.SetVariableString("MATCHMESSAGE",
+                                  courtRefused ? gc_Frontend.GetStringDefine("MNOARENA") : " ");
     for (CPlayer* player : m_Players)
     {
         if (!player || player->HasModel() || !(m_MoveSetMissing || player->HasFailedModel()))
@@ -679,6 +726,8 @@ void CTennisApp::LeaveCourt()
     m_MatchStepSuspended = false;
     m_QuitCourtRequest = 0;
     m_DemoRunning = false;
+    m_DemoCaption = false;
+    m_AttractIdleTime = 0.0f;
     m_MenuIdleCounter = 600;
     if (!m_NoFrontend)
     {
@@ -689,8 +738,14 @@ void CTennisApp::LeaveCourt()
     EndLoadingScreen();
     gc_Frontend.SetVariableInt("ARCADEMODE", 0);
 
+    // A demonstration had nobody to show a result to: it ends on the main
+    // page.
     const char* page = "MainMenu";
-    if (gc_GameState.GetGameMode() == 1)
+    if (m_DemoMatch)
+    {
+        page = "MAINMENUPC";
+    }
+    else if (gc_GameState.GetGameMode() == 1)
     {
         page = "PracticeMenu";
     }
@@ -705,6 +760,7 @@ void CTennisApp::LeaveCourt()
         page = "VantorMainMenu";
     }
     m_MatchResultWaiting = rt::StrICmp(page, "MainMenu") == 0;
+    m_DemoMatch = false;
     gc_Frontend.GotoMenu(page, 0, false);
 }
 

@@ -110,6 +110,7 @@ void ShutDown(CRun& run)
     Trace(-1, TRACE_GENERAL, "Deleting App...\n");
     SetCrashApplication(nullptr);
     DeleteTennisApp();
+    Trace(-1, TRACE_GENERAL, "The engine released %d blocks.\n", GetCountingFreeCount());
     kit::SetDevice(nullptr);
     run.m_Device.reset();
     Trace(-1, TRACE_GENERAL, "SOUND_Shutdown...\n");
@@ -142,9 +143,7 @@ int WinMain(int argc, char** argv)
     if (!app)
         return 0;
     SetCrashApplication(app);
-    app->m_Pads[0].CheckBindingsFile();
-    app->m_Pads[0].LoadBindings(0);
-    app->m_Pads[1].LoadBindings(1);
+    LoadPadBindings();
 
     std::string words = commandLine;
     const char* table[COMMAND_LINE_WORDS] = {};
@@ -236,7 +235,7 @@ int WinMain(int argc, char** argv)
     Trace(-1, TRACE_GENERAL, "InitPads...\n");
     InitPads();
     Trace(-1, TRACE_GENERAL, "PC load configuration file...\n");
-    gc_GameSaves.LoadGameSettings(0);
+    gc_GameSaves.LoadSettingsAtStart(app->m_Width, app->m_Height, gc_PlatformPC.m_FullScreen != 0);
 
     GetMainLoop().StartClock();
     const float scaleX = static_cast<float>(app->m_Width) / 640.0f;

@@ -26,20 +26,20 @@ void SendMessage(const char* function, const char* text)
     RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, function, text);
 }
 
-// Checks the previous-key offsets of count standard keys held as file bytes.
+// Checks the previous-key offsets of count standard keys held as file bytes:
+// an offset names the key at offset / 36 of the array, so one past the array
+// names no key; only 0xFFFFFFFF stands there, for a first key.
 bool CheckStandardKeys(const RwUInt8* keys, RwInt32 count)
 {
     for (RwInt32 i = 0; i < count; ++i)
     {
         const RwUInt32 offset = ChunkGetU32(keys + i * rpHANIMSTDKEYFRAMEFILESIZE + kPreviousKeyOffset);
-        if (offset == rpHANIMNOPREVIOUSKEYFRAME)
-            continue;
-        if (offset % rpHANIMSTDKEYFRAMEFILESIZE != 0 ||
-            offset / rpHANIMSTDKEYFRAMEFILESIZE >= static_cast<RwUInt32>(i))
+        if (offset != rpHANIMNOPREVIOUSKEYFRAME &&
+            offset / rpHANIMSTDKEYFRAMEFILESIZE >= static_cast<RwUInt32>(count))
         {
             _rwErrorReport(kAnimationFunction, rwID_HANIM, E_RW_READ,
-                           "key %d names offset %u, which is no earlier key", static_cast<int>(i),
-                           static_cast<unsigned>(offset));
+                           "key %d names offset %u, beyond the %d keys", static_cast<int>(i),
+                           static_cast<unsigned>(offset), static_cast<int>(count));
             return false;
         }
     }

@@ -7,7 +7,10 @@
 // int32 flags, float32 duration (seconds), then the keys in the scheme's
 // layout. A standard key (scheme 1) is 36 bytes: float32 time, quaternion
 // x y z w, translation x y z, then the byte offset of the same node's
-// previous key from the start of the key array; 0xFFFFFFFF means none.
+// previous key from the start of the key array (read as the key at offset /
+// 36); 0xFFFFFFFF means none. A first key may also name itself, a later key
+// or a key another first key names (files that store 0 there): the kit reads
+// such a key as one without a previous key.
 #pragma once
 
 #include "platform/kit/rp_hanim.h"
@@ -24,9 +27,10 @@ inline constexpr RwUInt32 rpHANIMNOPREVIOUSKEYFRAME = 0xFFFFFFFFu;
 RpHAnimAnimation* RpHAnimAnimationRead(const RwChar* filename);
 // Reads the payload of a HANIMANIMATION chunk. Fails (null) for a version
 // other than 0x100, an unregistered scheme (E_RP_HANIM_INTERP_IDUNKNOWN), a
-// negative key count or one whose keys would not fit in 2 GB, a standard key whose previous-key offset is neither
-// 0xFFFFFFFF nor a multiple of 36 naming an earlier key, a short read or no
-// memory. The caller owns the result (RpHAnimAnimationDestroy).
+// negative key count or one whose keys would not fit in 2 GB, a standard key
+// whose previous-key offset names no key of the array (and is not
+// 0xFFFFFFFF), a short read or no memory. The caller owns the result
+// (RpHAnimAnimationDestroy).
 RpHAnimAnimation* RpHAnimAnimationStreamRead(RwStream* stream);
 // Writes the chunk with its header; false on failure.
 RwBool RpHAnimAnimationWrite(const RpHAnimAnimation* animation, const RwChar* filename);

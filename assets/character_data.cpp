@@ -63,13 +63,12 @@ RpMaterial* ResetPartTextureCB(RpMaterial* material, void* data)
     RwTexture* common = RwTexDictionaryFindNamedTexture(dictionary, name);
     if (!common)
         return material;
-    Trace(-1, TRACE_CHARFILE,
+    Trace(5, TRACE_CHARFILE,
           "AtomicResetTexturesCB: Going to call RpMaterialSetTexture! texture %x name: %s mask: %s refcount: "
           "%d\n",
           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(common)), RwTextureGetName(common),
           RwTextureGetMaskName(common), RwTextureGetRefCount(common));
-    Trace(-1, TRACE_CHARFILE,
-          "AtomicResetTexturesCB: The old texture is: %x name: %s mask: %s refcount: %d\n",
+    Trace(5, TRACE_CHARFILE, "AtomicResetTexturesCB: The old texture is: %x name: %s mask: %s refcount: %d\n",
           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(old)), name, RwTextureGetMaskName(old),
           RwTextureGetRefCount(old));
     RpMaterialSetTexture(material, common);
@@ -141,7 +140,7 @@ bool CCharClumpData::Load()
     {
         char path[CHAR_PATH_SIZE + CHAR_NAME_SIZE + 8];
         rt::FormatBounded(path, sizeof path, "%sCHARS\\%s", m_Folder, m_File);
-        Trace(-1, TRACE_CHARFILE, "Loading clump %s... (Current texture dictionary: 0x%08x)\n", path,
+        Trace(5, TRACE_CHARFILE, "Loading clump %s... (Current texture dictionary: 0x%08x)\n", path,
               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(RwTexDictionaryGetCurrent())));
         if (m_Owner && m_Owner->m_TextureFolder[0])
             SetCharImagePath(m_Owner->m_TextureFolder);

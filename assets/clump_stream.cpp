@@ -144,6 +144,28 @@ RpAtomic* ClumpAtomicStreamWrite(RpAtomic* atomic, const ClumpLists& lists, RwSt
     return atomic;
 }
 
+// The clump owns its frames through frame 0. Any further frame without a
+// parent goes under frame 0, with its matrix made relative to frame 0's so
+// that it stands where the file puts it; it then moves with the clump.
+void AdoptExtraRoots(const rwFrameList* frames)
+{
+    RwFrame* root = frames->frames[0];
+    RwMatrix inverse;
+    const bool invertible = _rwMatrixDeterminant(RwFrameGetMatrix(root)) != 0.0f &&
+                            RwMatrixInvert(&inverse, RwFrameGetMatrix(root));
+    for (RwInt32 i = 1; i < frames->numFrames; ++i)
+    {
+        RwFrame* frame = frames->frames[i];
+        if (RwFrameGetParent(frame) != nullptr)
+            continue;
+        RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, kClumpFunction,
+                           "a frame list with a second root: the root is kept under frame 0");
+        if (invertible)
+            RwFrameTransform(frame, &inverse, rwCOMBINEPOSTCONCAT);
+        RwFrameAddChild(root, frame);
+    }
+}
+
 struct SizeSum
 {
     const rpGeometryList* geometries;
@@ -248,22 +270,8 @@ RpClump* RpClumpStreamRead(RwStream* stream)
         _rwErrorReport(kClumpFunction, 0, E_RW_READ, "clump without frames");
         return FailClump(clump, &frames, nullptr);
     }
-    // The clump owns its frames through frame 0: a second root would be lost.
     RpClumpSetFrame(clump, frames.frames[0]);
-    bool secondRoot = false;
-    for (RwInt32 i = 1; i < frames.numFrames; ++i)
-    {
-        if (RwFrameGetParent(frames.frames[i]) == nullptr)
-        {
-            secondRoot = true;
-            RwFrameAddChild(frames.frames[0], frames.frames[i]);
-        }
-    }
-    if (secondRoot)
-    {
-        _rwErrorReport(kClumpFunction, 0, E_RW_READ, "frame list with more than one root");
-        return FailClump(clump, &frames, nullptr);
-    }
+    AdoptExtraRoots(&frames);
 
     rpGeometryList geometries = {nullptr, 0};
     RwUInt32 listLength = 0;

@@ -26,8 +26,9 @@ struct rpClumpChunkInfo
 
 // Reads the payload of a CLUMP chunk into a new clump that owns its frames,
 // atomics (each holding its geometry) and lights. Frame 0 is the clump's
-// frame and every other frame must hang below it; every frame and geometry
-// index must exist. Cameras have no stored layout here: each CAMERA chunk is
+// frame; a further root of the frame list is put under it where the file
+// places it (with a log line), so the clump owns every frame. Every frame and
+// geometry index must exist. Cameras have no stored layout here: each CAMERA chunk is
 // skipped with a log line. Null on failure, with everything released; a
 // failure after the clump was made leaves E_RW_READ as the last error.
 RpClump* RpClumpStreamRead(RwStream* stream);

@@ -124,16 +124,29 @@ RpGeometry* RpGeometryStreamRead(RwStream* stream)
         if (info.format & rpGEOMETRYPRELIT)
             needed += 4 * uint64_t(nv);
         needed += 8 * (uint64_t(sets) * uint64_t(nv) + uint64_t(nt));
-        // The kit gives every morph target its arrays: the record must hold
-        // at least one array per target, so a short file cannot ask for a
-        // huge geometry.
-        needed += 12 * uint64_t(nv) * static_cast<uint64_t>(info.numMorphTargets);
     }
     if (needed > structSize)
     {
         _rwErrorReport(kReadFunction, 0, E_RW_READ, "geometry needs %llu bytes, its record holds %u",
                        static_cast<unsigned long long>(needed), static_cast<unsigned>(structSize));
         return nullptr;
+    }
+    // The kit gives every morph target its arrays, stored or not: what the
+    // record cannot hold is bounded, so a short file cannot ask for a huge
+    // geometry.
+    if (vertexData)
+    {
+        const uint64_t arrays = 12 * uint64_t(nv) * ((info.format & rpGEOMETRYNORMALS) ? 2 : 1) *
+                                static_cast<uint64_t>(info.numMorphTargets);
+        const uint64_t stored = structSize - needed;
+        if (arrays > stored && arrays - stored > rpGEOMETRYMAXUNSTOREDMORPHBYTES)
+        {
+            _rwErrorReport(kReadFunction, 0, E_RW_READ,
+                           "%d morph targets of %d vertices need %llu bytes, the record holds %llu",
+                           static_cast<int>(info.numMorphTargets), static_cast<int>(nv),
+                           static_cast<unsigned long long>(arrays), static_cast<unsigned long long>(stored));
+            return nullptr;
+        }
     }
     RwUInt32 remaining = structSize - kHeadSize;
 

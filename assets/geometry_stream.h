@@ -18,11 +18,17 @@ struct RpGeometryChunkInfo
     RwSurfaceProperties surfaceProps;
 };
 
+// The most bytes of morph-target arrays a geometry read may be given beyond
+// what its record stores.
+inline constexpr RwUInt32 rpGEOMETRYMAXUNSTOREDMORPHBYTES = 16u << 20;
+
 // Reads the payload of a GEOMETRY chunk into a new geometry with one
 // reference. Every count is checked against the record's size before
-// anything is made (a geometry with vertices must hold at least one array
-// per morph target); present flags may only ask for arrays
-// the format provides; triangle vertex indices and material slots must exist. A
+// anything is made; a morph target may store no arrays (its positions and
+// normals are then those of a new morph target), but the arrays that the file
+// does not store may not exceed rpGEOMETRYMAXUNSTOREDMORPHBYTES. Present
+// flags may only ask for arrays the format provides; triangle vertex indices
+// and material slots must exist. A
 // geometry whose materials' vertex ranges overlap still loads, with an error
 // message. Null on failure, with everything released.
 RpGeometry* RpGeometryStreamRead(RwStream* stream);

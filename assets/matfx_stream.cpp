@@ -223,7 +223,12 @@ RwStream* MatFXMaterialStreamRead(RwStream* stream, RwInt32, void* object, RwInt
         RwInt32 slotType = 0;
         if (RwStreamReadInt32(stream, &slotType, sizeof slotType) == nullptr)
             return nullptr;
-        if (slotType != kSlotTypes[effect][index])
+        // A slot of type 0, or of a type no effect has, holds nothing; an
+        // effect's slot where the effect type gives another would put its
+        // fields in a slot set up for something else.
+        const bool effectSlot = slotType == rpMATFXEFFECTBUMPMAP || slotType == rpMATFXEFFECTENVMAP ||
+                                slotType == rpMATFXEFFECTDUAL;
+        if (effectSlot && slotType != kSlotTypes[effect][index])
         {
             _rwErrorReport(kMaterialFunction, rwID_MATFX, E_RW_READ,
                            "slot %d of effect type %d holds type %d", index, static_cast<int>(effect),

@@ -24,10 +24,12 @@ RwStream* _rpMatFXStreamWriteTexture(RwStream* stream, const RwTexture* texture)
 RwInt32 _rpMatFXStreamSizeTexture(const RwTexture* texture);
 
 // Reads a material's effect. Fails (and so fails the material) for an effect
-// type of 0 or above 4, a slot type other than the one the effect type gives
-// that slot (bump map then none, environment map then none, bump map then
-// environment map, dual texture then none), or a short read. A missing
-// texture leaves its field empty.
+// type of 0 or above 4, an effect's slot type (bump map 1, environment map 2,
+// dual texture 4) other than the one the effect type gives that slot (bump
+// map then none, environment map then none, bump map then environment map,
+// dual texture then none), or a short read. A slot of type 0 or of a type no
+// effect has holds nothing: it is read as such and the slot keeps what the
+// effect type set up. A missing texture leaves its field empty.
 RwStream* MatFXMaterialStreamRead(RwStream* stream, RwInt32 length, void* material, RwInt32 offset,
                                   RwInt32 size);
 RwStream* MatFXMaterialStreamWrite(RwStream* stream, RwInt32 length, const void* material, RwInt32 offset,

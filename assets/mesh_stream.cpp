@@ -32,6 +32,11 @@ bool IsNative(const RpGeometry* geometry)
     return (RpGeometryGetFlags(geometry) & rpGEOMETRYNATIVE) != 0;
 }
 
+bool IsNativeWorld(const RpWorld* world)
+{
+    return (RpWorldGetFlags(world) & rpWORLDNATIVE) != 0;
+}
+
 } // namespace
 
 RpMeshHeader* _rpMeshRead(RwStream* stream, RwInt32 length, bool native, const RpMaterialList* materials,
@@ -164,6 +169,38 @@ RwInt32 sizeGeometryMesh(const void* object, RwInt32, RwInt32)
     return _rpMeshSize(geometry->mesh, IsNative(geometry));
 }
 
+RwStream* readSectorMesh(RwStream* stream, RwInt32 length, void* object, RwInt32, RwInt32)
+{
+    auto* sector = static_cast<RpWorldSector*>(object);
+    const RpWorld* world = sector->world;
+    if (world == nullptr)
+    {
+        _rwErrorReport(kMeshFunction, 0, E_RW_READ, "world sector without its world");
+        return nullptr;
+    }
+    RpMeshHeader* header =
+        _rpMeshRead(stream, length, IsNativeWorld(world), &world->matList, sector->numVertices);
+    if (header == nullptr)
+        return nullptr;
+    // The stored meshes stand: the world's unlock builds meshes only for the
+    // sectors that have none.
+    _rpMeshHeaderDestroy(sector->mesh);
+    sector->mesh = header;
+    return stream;
+}
+
+RwStream* writeSectorMesh(RwStream* stream, RwInt32, const void* object, RwInt32, RwInt32)
+{
+    const auto* sector = static_cast<const RpWorldSector*>(object);
+    return _rpMeshWrite(sector->mesh, IsNativeWorld(sector->world), &sector->world->matList, stream);
+}
+
+RwInt32 sizeSectorMesh(const void* object, RwInt32, RwInt32)
+{
+    const auto* sector = static_cast<const RpWorldSector*>(object);
+    return sector->world ? _rpMeshSize(sector->mesh, IsNativeWorld(sector->world)) : 0;
+}
+
 namespace
 {
 // Reads a native-data STRUCT for an object whose material list holds
@@ -191,20 +228,17 @@ RwStream* ReadNativeData(const char* function, RwStream* stream, RwInt32 numMate
                        static_cast<unsigned>(blockSize), static_cast<unsigned>(available));
         return nullptr;
     }
-    auto* data = static_cast<RpNativeData*>(RwMalloc(sizeof(RpNativeData) + 4 + size_t{available}));
+    RpNativeData* data = _rpNativeDataCreate(4 + available);
     if (data == nullptr)
-    {
-        _rwErrorReport(function, 0, E_RW_NOMEM, "%u bytes", static_cast<unsigned>(available));
         return nullptr;
-    }
-    auto* bytes = reinterpret_cast<RwUInt8*>(data + 1);
+    RwUInt8* bytes = _rpNativeDataGetBytes(data);
     ChunkPutU32(bytes, blockSize);
     RwUInt8* block = bytes + 4;
     auto fail = [&](const char* what) -> RwStream*
     {
         if (what)
             _rwErrorReport(function, 0, E_RW_READ, "%s", what);
-        RwFree(data);
+        _rpNativeDataDestroy(data);
         return nullptr;
     };
     if (ChunkReadBytes(function, stream, block, blockSize) == nullptr)
@@ -231,7 +265,7 @@ RwStream* ReadNativeData(const char* function, RwStream* stream, RwInt32 numMate
     if (rest > 0 && RwStreamSkip(stream, rest) == nullptr)
         return fail(nullptr);
     data->size = 4 + blockSize + static_cast<RwUInt32>(raw);
-    RwFree(*slot);
+    _rpNativeDataDestroy(*slot);
     *slot = data;
     return stream;
 }
@@ -248,7 +282,7 @@ RwStream* WriteNativeData(RwStream* stream, const RpNativeData* data)
     RwUInt32 platform = rwID_PCD3D8;
     if (data == nullptr || RwStreamWriteChunkHeader(stream, rwID_STRUCT, 4 + data->size) == nullptr ||
         RwStreamWriteUInt32(stream, &platform, 4) == nullptr ||
-        RwStreamWrite(stream, data + 1, data->size) == nullptr)
+        RwStreamWrite(stream, _rpNativeDataGetBytes(data), data->size) == nullptr)
         return nullptr;
     return stream;
 }
@@ -256,8 +290,7 @@ RwStream* WriteNativeData(RwStream* stream, const RpNativeData* data)
 // A world sector is native when its world is.
 const RpNativeData* SectorNativeData(const RpWorldSector* sector)
 {
-    const RpWorld* world = sector->world;
-    return world && (world->flags & rpWORLDNATIVE) ? sector->nativeData : nullptr;
+    return sector->world && IsNativeWorld(sector->world) ? sector->nativeData : nullptr;
 }
 } // namespace
 

@@ -1,9 +1,9 @@
-// Extension sub-chunks of geometries: the bin mesh (rwID_BINMESH: the
-// meshes, one index list per material) and the Direct3D 8 native data
-// (rwID_NATIVEDATA: pre-built vertex and index buffers of native
-// geometries and world sectors). Native data is validated and kept as it was stored: a u32
-// instance-block size B, the instance block, then each mesh's indices and
-// vertices; nothing draws it.
+// Extension sub-chunks of geometries and world sectors: the bin mesh
+// (rwID_BINMESH: the meshes, one index list per material) and the Direct3D 8
+// native data (rwID_NATIVEDATA: pre-built vertex and index buffers of native
+// geometries and world sectors). Native data is validated and kept as it was
+// stored: a u32 instance-block size B, the instance block, then each mesh's
+// indices and vertices; the kit draws it (RpNativeData).
 #pragma once
 
 #include "platform/kit/rw_types.h"
@@ -31,6 +31,14 @@ RwStream* readGeometryMesh(RwStream* stream, RwInt32 length, void* geometry, RwI
 RwStream* writeGeometryMesh(RwStream* stream, RwInt32 length, const void* geometry, RwInt32 offset,
                             RwInt32 size);
 RwInt32 sizeGeometryMesh(const void* geometry, RwInt32 offset, RwInt32 size);
+
+// The same for world sectors: the indices number the sector's vertices, the
+// materials are the world's (a sector of a native world stores no index
+// lists). The read replaces the sector's meshes, which the world's unlock
+// then keeps.
+RwStream* readSectorMesh(RwStream* stream, RwInt32 length, void* sector, RwInt32 offset, RwInt32 size);
+RwStream* writeSectorMesh(RwStream* stream, RwInt32 length, const void* sector, RwInt32 offset, RwInt32 size);
+RwInt32 sizeSectorMesh(const void* sector, RwInt32 offset, RwInt32 size);
 
 RwStream* _rpGeometryNativeRead(RwStream* stream, RpGeometry* geometry);
 // The sub-chunk's payload: 12 + 4 + the kept data; 0 for a geometry without

@@ -272,17 +272,19 @@ int32_t CPlayersInfParser::Parse(const char* path)
         case INF_UNKNOWN_COMMAND:
             break;
         case PC_WALKINGSPEED:
-            *m_WalkingSpeed = m_Inf.GetValue();
+            m_Inf.ReadNumber(m_WalkingSpeed);
             break;
         case PC_RUNNINGSPEED:
-            *m_RunningSpeed = m_Inf.GetValue();
+            m_Inf.ReadNumber(m_RunningSpeed);
             break;
         case PC_MAXIMUMSPEED:
-            *m_MaximumSpeed = m_Inf.GetValue();
+            m_Inf.ReadNumber(m_MaximumSpeed);
             break;
         case PC_NUMPLAYERS:
         {
-            const int32_t capacity = rt::TruncateToInt(m_Inf.GetValue());
+            int32_t capacity = 0;
+            if (!m_Inf.ReadInteger(&capacity))
+                break;
             if (capacity > PLAYER_MAX_ROSTER)
                 Trace(0, TRACE_ROSTER, "Bad NUMPLAYERS statement in PLAYERS.INF\n");
             else if (capacity > m_Capacity && !Grow(capacity))
@@ -327,15 +329,17 @@ int32_t CPlayersInfParser::Parse(const char* path)
             ReadText(values.m_HomeTown, sizeof values.m_HomeTown, "Bad HOMETOWN statement\n");
             break;
         case PC_YEAR:
-            values.m_Year = rt::TruncateToInt(m_Inf.GetValue());
+            m_Inf.ReadInteger(&values.m_Year);
             break;
         case PC_SERVESPEED:
-            values.m_ServeSpeed = rt::TruncateToInt(m_Inf.GetValue());
+            m_Inf.ReadInteger(&values.m_ServeSpeed);
             break;
         case PC_HEIGHT:
         {
             const int32_t feet = rt::TruncateToInt(m_Inf.GetValue());
             const int32_t inches = rt::TruncateToInt(m_Inf.GetValue());
+            if (m_Inf.NumberRefused())
+                break;
             values.m_Height = rt::TruncateToInt(static_cast<double>(feet) * 12.0 + inches);
             break;
         }
@@ -343,7 +347,7 @@ int32_t CPlayersInfParser::Parse(const char* path)
             ReadFlag(s_SurfaceWords, &values.m_Surface, "surface type");
             break;
         case PC_RANK:
-            values.m_Rank = rt::TruncateToInt(m_Inf.GetValue());
+            m_Inf.ReadInteger(&values.m_Rank);
             break;
         case PC_STRENGTH:
             ReadFlag(s_StrengthWords, &values.m_Strength, "strength");
@@ -364,7 +368,9 @@ int32_t CPlayersInfParser::Parse(const char* path)
             break;
         case PC_ANNOUNCER:
         {
-            const int32_t id = rt::TruncateToInt(m_Inf.GetValue());
+            int32_t id = 0;
+            if (!m_Inf.ReadInteger(&id))
+                break;
             if (id < 0 || id >= PLAYER_ANNOUNCER_IDS)
             {
                 Trace(0, TRACE_ROSTER,
@@ -380,7 +386,9 @@ int32_t CPlayersInfParser::Parse(const char* path)
         default:
             if (command >= PC_FIRST_VALUE && command < PC_FIRST_TEXTURE)
             {
-                float value = m_Inf.GetValue();
+                float value = 0.0f;
+                if (!m_Inf.ReadNumber(&value))
+                    break;
                 if (command == PC_SPEED)
                     value = (value + 1.2f) / 2.0f;
                 values.*s_ValueFields[command - PC_FIRST_VALUE] = value;

@@ -56,13 +56,18 @@ bool ReadSkinArrays(const char* function, RwStream* stream, RpSkin* skin, RwUInt
             RwStreamReadReal(stream, reinterpret_cast<RwReal*>(skin->vertexMaps.matrixWeights),
                              sizeof(RwMatrixWeights) * v) == nullptr)
             return false;
+        // An index beyond the bones binds the vertex to nothing; with weight
+        // 0 it moves nothing either (exporters leave unused slots so), and
+        // the kit's skinning passes such a slot by.
         for (RwUInt32 i = 0; i < v; ++i)
         {
             const RwUInt32 word = skin->vertexMaps.matrixIndices[i];
+            const RwMatrixWeights& w = skin->vertexMaps.matrixWeights[i];
+            const RwReal weights[4] = {w.w0, w.w1, w.w2, w.w3};
             for (int k = 0; k < 4; ++k)
             {
                 const RwUInt32 bone = (word >> (8 * k)) & 0xFF;
-                if (bone >= bones)
+                if (bone >= bones && weights[k] != 0.0f)
                 {
                     _rwErrorReport(function, rwID_SKIN, E_RW_READ, "vertex %u names bone %u of %u",
                                    static_cast<unsigned>(i), static_cast<unsigned>(bone),

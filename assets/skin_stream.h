@@ -16,8 +16,9 @@ struct RwStream;
 
 // Reads the skin of the geometry (vertex count from it). Fails for a payload
 // shorter than the counts need (computed in 64 bits), a negative bone count,
-// a bone index at or above the bone count, native data for a platform other
-// than 8, a short read or no memory.
+// a bone index at or above the bone count with a non-zero weight, native
+// data for a platform other than 8, a short read or no memory. A weightless
+// index beyond the bones is kept as stored: it moves nothing.
 RwStream* SkinGeometryRead(RwStream* stream, RwInt32 length, void* geometry, RwInt32 offset, RwInt32 size);
 RwStream* SkinGeometryWrite(RwStream* stream, RwInt32 length, const void* geometry, RwInt32 offset,
                             RwInt32 size);

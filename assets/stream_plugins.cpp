@@ -54,6 +54,9 @@ RwBool AttachStreamPlugins()
         RpGeometryRegisterPluginStream(rwID_NATIVEDATA, readGeometryNative, writeGeometryNative,
                                        sizeGeometryNative) < 0)
         return 0;
+    if (!EnsureData(RpWorldSectorGetPluginOffset, RpWorldSectorRegisterPlugin, rwID_BINMESH, 0, nullptr) ||
+        RpWorldSectorRegisterPluginStream(rwID_BINMESH, readSectorMesh, writeSectorMesh, sizeSectorMesh) < 0)
+        return 0;
     if (!EnsureData(RpWorldSectorGetPluginOffset, RpWorldSectorRegisterPlugin, rwID_NATIVEDATA, 0, nullptr) ||
         RpWorldSectorRegisterPluginStream(rwID_NATIVEDATA, readWorldSectorNative, writeWorldSectorNative,
                                           sizeWorldSectorNative) < 0)

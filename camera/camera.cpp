@@ -1,20 +1,40 @@
 #include "camera/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/trace.h"
 #include "platform/kit/kit.h"
 #include "camera/camera_services.h"
 #include "camera/camera_trace.h"
+#include "overlay/onscreen.h"
 
 namespace
 {
 // A direction shorter than this gives no orientation.
 constexpr float MIN_AIM_LENGTH = 1e-6f;
+constexpr int32_t FRONT_END_SLOT = 1;
 
 bool IsFinite(const RwV3d& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The current video mode when it is exclusive (full screen).
+bool GetExclusiveMode(RwVideoMode* mode)
+{
+    const RwInt32 index = RwEngineGetCurrentVideoMode();
+    return index >= 0 && RwEngineGetVideoModeInfo(mode, index) && (mode->flags & rwVIDEOMODEEXCLUSIVE) != 0;
+}
+
+// The value within low..high; logged when it was not.
+int16_t Clamped(const char* what, int32_t value, int32_t low, int32_t high)
+{
+    const int32_t kept = std::clamp(value, low, high);
+    if (kept != value)
+        Trace(-1, TRACE_CAMERA, "CCamera: %s %d is outside %d..%d: %d is used\n", what, value, low, high,
+              kept);
+    return static_cast<int16_t>(kept);
 }
 } // namespace
 
@@ -189,13 +209,40 @@ void CCamera::SetViewWindow(int32_t slot, float width, float height)
     RwCameraSetViewWindow(camera, &window);
 }
 
+RwV2d CCamera::GetViewWindow(int32_t slot) const
+{
+    const float size = m_FOV[slot] * m_ViewWindowScale[slot];
+    const RwV2d designed = {size, size / m_Aspect[slot]};
+    RwRaster* colour = m_Cameras[slot] ? RwCameraGetRaster(m_Cameras[slot]) : nullptr;
+    if (!m_Widescreen || !colour || RwRasterGetWidth(colour) <= 0 || RwRasterGetHeight(colour) <= 0)
+        return designed;
+    const float width = static_cast<float>(RwRasterGetWidth(colour));
+    const float height = static_cast<float>(RwRasterGetHeight(colour));
+    if (slot == FRONT_END_SLOT)
+    {
+        // The menus' models stay where the overlay's layout box shows the
+        // 640 x 448 screen; what lies beside the box is seen beyond it.
+        if (!gc_2DRender.IsCentredLayout())
+            return designed;
+        const COnscreenBox box = COnscreen::CentredBox(width, height);
+        return {designed.x * width / box.m_Width, designed.y * height / box.m_Height};
+    }
+    // The designed picture stays whole: a wider one sees more at the sides,
+    // a taller one more above and below, so the views' framings (heads and
+    // feet in the close-ups, both baselines from the television views)
+    // keep what they show.
+    const float aspect = width / height;
+    return {designed.x * std::max(1.0f, aspect / m_Aspect[slot]),
+            designed.y * std::max(1.0f, m_Aspect[slot] / aspect)};
+}
+
 void CCamera::SetFOV(float fov, int32_t slot)
 {
     if (!ResolveSlot(&slot))
         return;
     m_FOV[slot] = fov;
-    const float size = fov * m_ViewWindowScale[slot];
-    SetViewWindow(slot, size, size / m_Aspect[slot]);
+    const RwV2d window = GetViewWindow(slot);
+    SetViewWindow(slot, window.x, window.y);
 }
 
 float CCamera::GetFOV(int32_t slot) const
@@ -210,9 +257,7 @@ void CCamera::UpdateViewWindow(int32_t slot)
     RwCamera* camera = m_Cameras[slot];
     RwRaster* colour = RwCameraGetRaster(camera);
     RwVideoMode mode = {};
-    const RwInt32 index = RwEngineGetCurrentVideoMode();
-    const bool exclusive =
-        index >= 0 && RwEngineGetVideoModeInfo(&mode, index) && (mode.flags & rwVIDEOMODEEXCLUSIVE) != 0;
+    const bool exclusive = GetExclusiveMode(&mode);
     int32_t width = exclusive ? mode.width : (colour ? RwRasterGetWidth(colour) : 0);
     int32_t height = exclusive ? mode.height : (colour ? RwRasterGetHeight(colour) : 0);
     for (RwRaster* raster : {colour, RwCameraGetZRaster(camera)})
@@ -225,8 +270,11 @@ void CCamera::UpdateViewWindow(int32_t slot)
         }
     }
     const float size = m_ViewWindowScale[slot] * m_FOV[slot];
-    if (exclusive)
-        SetViewWindow(slot, size, size / m_Aspect[slot]);
+    if (exclusive || m_Widescreen)
+    {
+        const RwV2d window = GetViewWindow(slot);
+        SetViewWindow(slot, window.x, window.y);
+    }
     else if (width <= height)
         SetViewWindow(slot, static_cast<float>(width) * size / static_cast<float>(height), size);
     else
@@ -366,32 +414,52 @@ void CCamera::ToggleMirror()
 
 void CCamera::SetWidescreen(uint8_t on, int32_t slot, bool writeVariable)
 {
+    m_Widescreen = on != 0 ? 1 : 0;
+    RwVideoMode mode = {};
+    gc_2DRender.SetCentredLayout(m_Widescreen && GetExclusiveMode(&mode));
     if (ResolveSlot(&slot))
-    {
-        m_Aspect[slot] = on ? CAMERA_ASPECT_WIDE : CAMERA_ASPECT_NORMAL;
         UpdateViewWindow(slot);
+    for (int32_t other = 0; other < CAMERA_MAX_CAMERAS; ++other)
+    {
+        if (other != slot && m_Cameras[other])
+        {
+            const RwV2d window = GetViewWindow(other);
+            SetViewWindow(other, window.x, window.y);
+        }
     }
-    m_Widescreen = on;
     if (writeVariable)
-        GetCameraServices().SetVariableInt("WIDESCREEN", on);
+        GetCameraServices().SetVariableInt("WIDESCREEN", m_Widescreen);
 }
 
 void CCamera::SetScreenPosition(int16_t x, int16_t y, bool writeVariable)
 {
-    m_ScreenX = x;
-    m_ScreenY = y;
+    m_ScreenX =
+        Clamped("SCREENX", x, CAMERA_SCREEN_X - CAMERA_SCREEN_SHIFT, CAMERA_SCREEN_X + CAMERA_SCREEN_SHIFT);
+    m_ScreenY =
+        Clamped("SCREENY", y, CAMERA_SCREEN_Y - CAMERA_SCREEN_SHIFT, CAMERA_SCREEN_Y + CAMERA_SCREEN_SHIFT);
+    ApplyPresentAdjust();
     if (writeVariable)
     {
-        GetCameraServices().SetVariableInt("SCREENX", x);
-        GetCameraServices().SetVariableInt("SCREENY", y);
+        GetCameraServices().SetVariableInt("SCREENX", m_ScreenX);
+        GetCameraServices().SetVariableInt("SCREENY", m_ScreenY);
     }
 }
 
 void CCamera::SetGamma(int16_t value, bool writeVariable)
 {
-    m_Gamma = value;
+    m_Gamma = Clamped("GAMMA", value, CAMERA_GAMMA_LOW, CAMERA_GAMMA_HIGH);
+    ApplyPresentAdjust();
     if (writeVariable)
-        GetCameraServices().SetVariableInt("GAMMA", value);
+        GetCameraServices().SetVariableInt("GAMMA", m_Gamma);
+}
+
+void CCamera::ApplyPresentAdjust() const
+{
+    kit::PresentAdjust adjust;
+    adjust.gamma = static_cast<float>(m_Gamma) / static_cast<float>(CAMERA_GAMMA);
+    adjust.shiftX = static_cast<float>(m_ScreenX - CAMERA_SCREEN_X) / COnscreen::kVirtualWidth;
+    adjust.shiftY = static_cast<float>(m_ScreenY - CAMERA_SCREEN_Y) / COnscreen::kVirtualHeight;
+    kit::SetPresentAdjust(adjust);
 }
 
 int32_t CCamera::GetControlMode(int32_t slot) const

@@ -41,9 +41,18 @@ inline constexpr int32_t CAMERA_SPLINE_FOLDER_SIZE = 128;
 // The control mode of a slot that follows script views; 0 to 3 are the
 // manual modes, which nothing sets.
 inline constexpr int32_t CAMERA_SCRIPT_CONTROL = 4;
-// The aspect ratios of the view window.
+// The aspect ratio the game's and the front end's views are framed for.
 inline constexpr float CAMERA_ASPECT_NORMAL = 4.0f / 3.0f;
-inline constexpr float CAMERA_ASPECT_WIDE = 16.0f / 9.0f;
+// The screen settings: SCREENX and SCREENY move the picture on the screen up
+// to CAMERA_SCREEN_SHIFT units of the 640 x 448 screen either way from
+// where it stands at their defaults; GAMMA / CAMERA_GAMMA is the picture's
+// gamma (128: as drawn).
+inline constexpr int16_t CAMERA_SCREEN_X = 96;
+inline constexpr int16_t CAMERA_SCREEN_Y = 145;
+inline constexpr int16_t CAMERA_SCREEN_SHIFT = 32;
+inline constexpr int16_t CAMERA_GAMMA = 128;
+inline constexpr int16_t CAMERA_GAMMA_LOW = 64;
+inline constexpr int16_t CAMERA_GAMMA_HIGH = 192;
 // Clear modes of the kit: colour, depth, both.
 inline constexpr int32_t CAMERA_CLEAR_COLOUR = 1;
 inline constexpr int32_t CAMERA_CLEAR_DEPTH = 2;
@@ -113,13 +122,20 @@ public:
     void ShowRaster(int32_t flag);
 
     // The slot's field of view (the view window's half-width at distance 1
-    // before the scale) and view window (f s, f s / a). A value of 0 or
+    // before the scale) and view window (GetViewWindow). A value of 0 or
     // less, or not a number, is refused: the window stays (logged once).
     void SetFOV(float fov, int32_t slot);
     float GetFOV(int32_t slot) const;
+    // The view window of a slot 0..4 for its field of view f, scale s and
+    // designed aspect a: (f s, f s / a) as framed for a 4:3 screen. With
+    // WIDESCREEN the picture keeps its true proportions instead: the
+    // designed window grows sideways on a picture wider than a (up and down
+    // on a taller one) to the picture's own proportions; the front end's
+    // slot grows so that the overlay's layout box holds the designed window.
+    RwV2d GetViewWindow(int32_t slot) const;
     // Fits the slot's sub-rasters to the screen and sets its view window:
-    // in a full-screen mode (f s, f s / a); in a window from the raster's
-    // own proportions.
+    // in a full-screen mode or with WIDESCREEN GetViewWindow; otherwise in a
+    // window from the raster's own proportions.
     void UpdateViewWindow(int32_t slot);
     // Both clip planes of the current camera.
     void SetClipPlanes(float nearClip, float farClip);
@@ -232,17 +248,23 @@ public:
     uint8_t HasClipBSPFS() const;
     void GetClipBSPFS(float* a, float* b, float* c, float* d) const;
 
-    // Screen settings (stored, saved and shown; they do not change the
-    // picture). With writeVariable the script variable of the same name is
-    // written too.
+    // Screen settings, saved in the settings file. With writeVariable the
+    // script variable of the same name is written too.
     int16_t GetScreenX() const { return m_ScreenX; }
     int16_t GetScreenY() const { return m_ScreenY; }
     int16_t GetGamma() const { return m_Gamma; }
     uint8_t IsWidescreen() const { return m_Widescreen; }
-    // The slot's aspect becomes 16:9 when on, else 4:3, and its view window
-    // follows.
+    // On (1) every view keeps its true proportions (GetViewWindow) and, in a
+    // full-screen mode, the overlay centres its layout; off (0) the pictures
+    // framed for 4:3 fill the screen. The slot's sub-rasters are fitted to
+    // the screen (UpdateViewWindow); every slot's view window follows.
     void SetWidescreen(uint8_t on, int32_t slot, bool writeVariable);
+    // The picture moves on the screen by (x - CAMERA_SCREEN_X,
+    // y - CAMERA_SCREEN_Y) units of the 640 x 448 screen at once (presented
+    // so); values beyond CAMERA_SCREEN_SHIFT either way are clamped, logged.
     void SetScreenPosition(int16_t x, int16_t y, bool writeVariable);
+    // The picture is presented with the gamma value / 128 at once; values
+    // outside CAMERA_GAMMA_LOW..CAMERA_GAMMA_HIGH are clamped, logged.
     void SetGamma(int16_t value, bool writeVariable);
 
     // Depth of field and the court-file queue: nothing on this platform.
@@ -292,8 +314,8 @@ public:
     // in update.
     void RenderScreenEffect();
     const CScreenEffect& GetScreenEffect() const { return m_Effect; }
-    // A slot's aspect (width / height of its view window) and view-window
-    // scale.
+    // A slot's designed aspect (width / height of its view window on a 4:3
+    // screen) and view-window scale.
     float GetAspect(int32_t slot) const;
     float GetViewWindowScale(int32_t slot) const;
 
@@ -314,6 +336,8 @@ private:
     // Forgets every current view, the stack and the saved view.
     void ForgetViews();
     void SetViewWindow(int32_t slot, float width, float height);
+    // Hands the screen position and gamma to the kit's presenting.
+    void ApplyPresentAdjust() const;
     // The loader's view commands, with a view being read.
     void ReadViewCommand(int32_t id);
     void ReadPosition();
@@ -341,9 +365,9 @@ private:
     char m_SplineFolder[CAMERA_SPLINE_FOLDER_SIZE] = {};
     int32_t m_StackIndex = 0;
     CCameraBlock* m_ViewStack[CAMERA_STACK_SIZE] = {};
-    int16_t m_ScreenX = 96;
-    int16_t m_ScreenY = 145;
-    int16_t m_Gamma = 128;
+    int16_t m_ScreenX = CAMERA_SCREEN_X;
+    int16_t m_ScreenY = CAMERA_SCREEN_Y;
+    int16_t m_Gamma = CAMERA_GAMMA;
     uint8_t m_Widescreen = 0;
     // The clear colour: black, or the court's backdrop while a match runs.
     RwRGBA m_ClearColour = {0, 0, 0, 255};

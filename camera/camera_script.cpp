@@ -223,16 +223,8 @@ bool CCamera::LoadScript(const char* path)
         while (m_Position < m_Length)
         {
             GetToken(word);
-            int32_t id = INF_END_OF_TABLE;
-            for (const CInfCommand* row = CAMERA_COMMANDS; row->m_Id != INF_END_OF_TABLE; ++row)
-            {
-                if (strcmp(row->m_Keyword, word) == 0)
-                {
-                    id = row->m_Id;
-                    break;
-                }
-            }
-            if (id != INF_END_OF_TABLE)
+            const int32_t id = FindCommand(CAMERA_COMMANDS, word);
+            if (id != INF_UNKNOWN_COMMAND)
                 ExecuteCommand(id);
             else
                 SkipLine();
@@ -295,6 +287,8 @@ void CCamera::ExecuteCommand(int32_t id)
         return;
     case CAM_NUMCINECAMERAS:
         ReadArgs(*this, EArgs::Value, &args);
+        if (NumberRefused())
+            return;
         services.SetNumCineCameras(rt::TruncateToInt(args.m_Values[0]));
         return;
     default:
@@ -303,7 +297,7 @@ void CCamera::ExecuteCommand(int32_t id)
     if (IsCameraEventCommand(id))
     {
         ReadArgs(*this, EventCommandArgs(id), &args);
-        if (m_ReadingListView)
+        if (m_ReadingListView && !NumberRefused())
             m_ReadingListView->AddEventCommand(m_ReadingEvent, id, args.m_Word, args.m_Values[0]);
         return;
     }
@@ -331,6 +325,8 @@ void CCamera::ReadViewCommand(int32_t id)
     const CViewCommandRule* rule = FindViewCommandRule(id);
     CArgs args;
     ReadArgs(*this, rule->m_Args, &args);
+    if (NumberRefused())
+        return;
     const float* v = args.m_Values;
     switch (id)
     {
@@ -416,17 +412,19 @@ void CCamera::ReadPosition()
     char word[INF_TOKEN_SIZE];
     if (source == CAMSRC_FIXED || (source >= CAMSRC_DEFAULT1 && source <= CAMSRC_DEFAULTCINE))
     {
-        const float x = GetValue();
-        const float y = GetValue();
-        const float z = GetValue();
-        view->SetPosition(x, y, z);
+        float v[3];
+        if (GetValues(v, 3))
+            view->SetPosition(v[0], v[1], v[2]);
     }
     else if (source == CAMSRC_SPLINE)
     {
         GetToken(word);
+        const float length = GetValue();
+        if (NumberRefused())
+            return;
         const int32_t slot = FindSpline(word);
         view->m_PositionSpline = slot >= 0 ? m_Splines[slot] : nullptr;
-        view->m_PositionSplineLength = GetValue();
+        view->m_PositionSplineLength = length;
     }
     else if (source == CAMSRC_OBJECT)
     {
@@ -443,18 +441,21 @@ void CCamera::ReadDestination()
     if (source == CAMSRC_FIXED || source == CAMSRC_DEFAULT1 || source == CAMSRC_DEFAULT2 ||
         source == CAMSRC_DEFAULT3)
     {
-        const float x = GetValue();
-        const float y = GetValue();
-        const float z = GetValue();
-        view->m_Destination = {x, y, z};
+        float v[3];
+        if (!GetValues(v, 3))
+            return;
+        view->m_Destination = {v[0], v[1], v[2]};
         view->m_StartDestination = view->m_Destination;
     }
     else if (source == CAMSRC_SPLINE)
     {
         GetToken(word);
+        const float length = GetValue();
+        if (NumberRefused())
+            return;
         const int32_t slot = FindSpline(word);
         view->m_DestinationSpline = slot >= 0 ? m_Splines[slot] : nullptr;
-        view->m_DestinationSplineLength = GetValue();
+        view->m_DestinationSplineLength = length;
     }
     else if (source == CAMSRC_OBJECT)
     {

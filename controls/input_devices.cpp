@@ -23,6 +23,7 @@ struct CInputState
     bool m_Effect = false;
     int m_EffectAxes = 0; // 0..2
     bool m_WindowActive = true;
+    bool m_JoystickConnected = false; // as last logged
     uint8_t m_Keys[input::kKeyCount] = {};
     uint8_t m_PreviousKeys[input::kKeyCount] = {};
     input::JoystickState m_JoystickState;
@@ -57,6 +58,7 @@ void ReleaseAll()
     s_Input.m_Keyboard.reset();
     s_Input.m_OwnedSystem.reset();
     s_Input.m_System = nullptr;
+    s_Input.m_JoystickConnected = false;
 }
 
 bool KeyDown(const uint8_t* keys, int32_t code)
@@ -88,6 +90,28 @@ bool EnumJoysticksCallback(int index)
     s_Input.m_Joystick = std::move(joystick);
     ForceFeedback(FORCEFEEDBACK_CREATE, 0);
     return true;
+}
+
+// Opens the attached controllers in turn; the last that takes the game's
+// ranges becomes the joystick.
+void EnumerateJoysticks()
+{
+    const int count = s_Input.m_System->GetJoystickCount();
+    for (int i = 0; i < count; ++i)
+        if (!EnumJoysticksCallback(i))
+            break;
+}
+
+// Logs the joystick coming and going, once each time.
+void NoteJoystickConnection()
+{
+    const bool connected = IsJoystickConnected();
+    if (connected == s_Input.m_JoystickConnected)
+        return;
+    s_Input.m_JoystickConnected = connected;
+    Trace(-1, TRACE_GENERAL,
+          connected ? "Joystick \"%s\" is connected\n" : "Joystick \"%s\" is disconnected\n",
+          GetJoystickName());
 }
 
 void ReadKeyboard()
@@ -158,10 +182,8 @@ bool InitializeJoystick()
 {
     if (!s_Input.m_System)
         return false;
-    const int count = s_Input.m_System->GetJoystickCount();
-    for (int i = 0; i < count; ++i)
-        if (!EnumJoysticksCallback(i))
-            break;
+    EnumerateJoysticks();
+    NoteJoystickConnection();
     return true;
 }
 
@@ -212,6 +234,9 @@ void PollInput()
         ReadKeyboard();
     if (s_Input.m_Joystick)
         ReadJoystick();
+    if (s_Input.m_System && s_Input.m_System->TakeDevicesChanged() && !IsJoystickConnected())
+        EnumerateJoysticks();
+    NoteJoystickConnection();
 }
 
 void ShutdownInput()
@@ -294,4 +319,14 @@ const uint8_t* GetPreviousJoystickButtons()
 bool HasForceFeedbackEffect()
 {
     return s_Input.m_Effect;
+}
+
+bool IsJoystickConnected()
+{
+    return s_Input.m_Joystick && s_Input.m_Joystick->IsAttached();
+}
+
+const char* GetJoystickName()
+{
+    return s_Input.m_Joystick ? s_Input.m_Joystick->GetName() : "";
 }

@@ -42,8 +42,10 @@ bool InitializeJoystick();
 // diagonally on two.
 void ForceFeedback(int32_t operation, int32_t magnitude);
 // Moves this poll's tables to the previous ones and reads the devices again,
-// re-acquiring a device that lost its input. Nothing while the window is
-// inactive.
+// re-acquiring a device that lost its input. When a controller was plugged
+// in or pulled out and the joystick is not connected, the attached ones are
+// opened again as at start, so a joystick plugged in while the game runs is
+// taken up. Nothing while the window is inactive.
 void PollInput();
 // Releases the effect, the joystick, the keyboard and the input system.
 void ShutdownInput();
@@ -70,3 +72,7 @@ const input::JoystickState& GetJoystickState();
 const uint8_t* GetPreviousJoystickButtons();
 // True while the joystick has a rumble effect.
 bool HasForceFeedbackEffect();
+// True while there is a joystick and it is plugged in.
+bool IsJoystickConnected();
+// The joystick's name ("" without one); kept while it is pulled out.
+const char* GetJoystickName();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "controls/input_devices.h"
@@ -116,17 +117,23 @@ CBindingsPath BindingsPath()
 }
 
 // Reads the bindings file into `out` (room for one byte more than a sound
-// file, so a longer one shows): its size, or -1 when it cannot be read
-// (errno tells why: ENOENT when there is none).
-long ReadBindingsFile(const CBindingsPath& path, uint8_t (&out)[PAD_BINDINGS_FILE_SIZE + 1])
+// file, so a longer one shows): its size, or -1 when it cannot be read, with
+// the reason in `error` (ENOENT when there is none, EISDIR for a folder in
+// its place, EACCES without read permission).
+long ReadBindingsFile(const CBindingsPath& path, uint8_t (&out)[PAD_BINDINGS_FILE_SIZE + 1], int* error)
 {
+    *error = 0;
     FILE* file = os::OpenFile(path.c_str(), "rb");
     if (!file)
+    {
+        *error = errno;
         return -1;
+    }
     const size_t got = fread(out, 1, sizeof out, file);
-    const bool failed = ferror(file) != 0;
+    if (ferror(file))
+        *error = errno != 0 ? errno : EIO;
     fclose(file);
-    return failed ? -1 : static_cast<long>(got);
+    return *error != 0 ? -1 : static_cast<long>(got);
 }
 
 void PutU32(uint8_t* out, uint32_t value)
@@ -183,14 +190,22 @@ bool CPSXPad::Assign(int32_t port, int32_t slot)
 {
     m_Port = port;
     m_Slot = slot;
-    // The keyboard is always there, so an assigned pad always works.
+    // The keyboard is always there, so an assigned pad works unless it waits
+    // for its joystick.
     m_Status = PAD_STATUS_CONNECTED;
     return true;
 }
 
+int32_t CPSXPad::GetStatus() const
+{
+    if (m_Status == PAD_STATUS_CONNECTED && UsesJoystick() && !IsJoystickConnected())
+        return PAD_STATUS_NO_JOYSTICK;
+    return m_Status;
+}
+
 void CPSXPad::Read()
 {
-    m_ForceFeedback = (HasForceFeedbackEffect() && HasJoystickBinding()) ? 1 : 0;
+    m_ForceFeedback = (HasForceFeedbackEffect() && UsesJoystick()) ? 1 : 0;
 
     // The front-end bits are fresh presses, so a button is down for one frame
     // per key press. The sticks have no source here and stay 0.
@@ -356,10 +371,11 @@ bool CPSXPad::IsBindingJustPressed(int binding) const
     return false;
 }
 
-bool CPSXPad::HasJoystickBinding() const
+bool CPSXPad::UsesJoystick() const
 {
     return std::any_of(std::begin(m_Bindings), std::end(m_Bindings),
-                       [](const CPadBinding& b) { return b.m_Device == PAD_DEVICE_JOYSTICK; });
+                       [](const CPadBinding& b)
+                       { return b.m_Device == PAD_DEVICE_JOYSTICK && b.m_Code != PAD_CODE_NONE; });
 }
 
 bool CPSXPad::IsBinding8Pressed() const
@@ -471,6 +487,14 @@ void CPSXPad::CheckBindingsFile()
         Trace(-1, TRACE_GENERAL, "CPSXPad::CheckBindingsFile() - %s exists.\n", path.c_str());
         return;
     }
+    if (errno != ENOENT)
+    {
+        // Whatever it holds, a file that is there is not written over.
+        Trace(-1, TRACE_GENERAL,
+              "CPSXPad::CheckBindingsFile() - %s cannot be read (%s) - it is left alone.\n", path.c_str(),
+              std::strerror(errno));
+        return;
+    }
     Trace(-1, TRACE_GENERAL,
           "CPSXPad::CheckBindingsFile() - %s does not exist - going to try and create it.\n", path.c_str());
     uint8_t data[PAD_BINDINGS_FILE_SIZE];
@@ -490,20 +514,27 @@ bool CPSXPad::LoadBindings(int32_t record)
 {
     if (!IsValidRecord(record))
         return false;
+    m_OnKeyboard = false;
     const CBindingsPath path = BindingsPath();
     uint8_t contents[PAD_BINDINGS_FILE_SIZE + 1];
-    const long size = ReadBindingsFile(path, contents);
-    if (size < 0)
-    {
-        Trace(-1, TRACE_GENERAL, "CPSXPad::LoadBindings() - Couldn't open bindings.dat\n");
-        return false;
-    }
+    int error = 0;
+    const long size = ReadBindingsFile(path, contents, &error);
     if (size != PAD_BINDINGS_FILE_SIZE)
     {
-        Trace(-1, TRACE_GENERAL,
-              "CPSXPad::LoadBindings() - %s has %s%ld bytes, not %d - using the defaults\n", path.c_str(),
-              size > PAD_BINDINGS_FILE_SIZE ? "more than " : "",
-              size > PAD_BINDINGS_FILE_SIZE ? size - 1 : size, PAD_BINDINGS_FILE_SIZE);
+        if (size < 0)
+        {
+            Trace(-1, TRACE_GENERAL, "CPSXPad::LoadBindings() - Couldn't open bindings.dat\n");
+            Trace(-1, TRACE_GENERAL,
+                  "CPSXPad::LoadBindings() - %s cannot be read (%s) - using the defaults\n", path.c_str(),
+                  std::strerror(error));
+        }
+        else
+        {
+            Trace(-1, TRACE_GENERAL,
+                  "CPSXPad::LoadBindings() - %s has %s%ld bytes, not %d - using the defaults\n", path.c_str(),
+                  size > PAD_BINDINGS_FILE_SIZE ? "more than " : "",
+                  size > PAD_BINDINGS_FILE_SIZE ? size - 1 : size, PAD_BINDINGS_FILE_SIZE);
+        }
         std::copy_n(DefaultRecord(record), PAD_BINDING_COUNT, m_Bindings);
         return false;
     }
@@ -522,8 +553,9 @@ bool CPSXPad::SaveBindings(int32_t record)
     // The other record is kept from a sound file, else it gets its defaults.
     uint8_t data[PAD_BINDINGS_FILE_SIZE];
     uint8_t contents[PAD_BINDINGS_FILE_SIZE + 1];
-    const long size = ReadBindingsFile(path, contents);
-    if (size < 0 && errno != ENOENT)
+    int error = 0;
+    const long size = ReadBindingsFile(path, contents, &error);
+    if (size < 0 && error != ENOENT)
     {
         // A file that is there but cannot be read now keeps both records.
         Trace(-1, TRACE_GENERAL, "CPSXPad::SaveBindings() - Couldn't read bindings.dat\n");
@@ -552,6 +584,29 @@ void CPSXPad::SetDefaultBindings(int32_t player, bool joystick)
 {
     const CPadBinding* defaults = joystick ? kJoystickDefaults : (player == 0 ? kPlayer1Keys : kPlayer2Keys);
     std::copy_n(defaults, PAD_BINDING_COUNT, m_Bindings);
+    m_OnKeyboard = false;
+}
+
+void CPSXPad::SetBinding(int32_t index, const CPadBinding& binding)
+{
+    m_Bindings[index] = binding;
+    m_OnKeyboard = false;
+}
+
+void CPSXPad::PlayOnKeyboard(int32_t player)
+{
+    if (!m_OnKeyboard)
+        std::copy_n(m_Bindings, PAD_BINDING_COUNT, m_KeptBindings);
+    SetDefaultBindings(player, false);
+    m_OnKeyboard = true;
+}
+
+void CPSXPad::TakeBackJoystick()
+{
+    if (!m_OnKeyboard)
+        return;
+    std::copy_n(m_KeptBindings, PAD_BINDING_COUNT, m_Bindings);
+    m_OnKeyboard = false;
 }
 
 int32_t CPSXPad::GetFirstNewKey() const

@@ -25,9 +25,11 @@ inline constexpr int32_t PAD_JOYSTICK_UP = 34;
 inline constexpr int32_t PAD_JOYSTICK_DOWN = 35;
 
 inline constexpr int PAD_BINDING_COUNT = 10;
-// The status of a pad that works (Assign gives it: the keyboard is always
-// there); 0 before it is assigned.
+// The status of a pad that works: assigned, and its joystick plugged in when
+// it is bound to one; 0 before it is assigned.
 inline constexpr int32_t PAD_STATUS_CONNECTED = 99;
+// An assigned pad bound to the joystick while none is connected.
+inline constexpr int32_t PAD_STATUS_NO_JOYSTICK = 1;
 inline constexpr int PAD_BUTTON_COUNT = 14;
 inline constexpr int PAD_PRESSURE_COUNT = 12;
 // "Bindings.DAT": two records of ten bindings of 8 bytes (device, code;
@@ -48,9 +50,10 @@ public:
     bool IsEnabled() const { return m_Enabled != 0; }
     int32_t GetPort() const { return m_Port; }
     int32_t GetSlot() const { return m_Slot; }
-    // 0 after construction, PAD_STATUS_CONNECTED once assigned; the pause and
-    // controller screens take 99 as a connected pad.
-    int32_t GetStatus() const { return m_Status; }
+    // 0 after construction, PAD_STATUS_CONNECTED once assigned, and
+    // PAD_STATUS_NO_JOYSTICK while it is bound to the joystick and none is
+    // connected; the pause and controller screens take 99 as a connected pad.
+    int32_t GetStatus() const;
 
     // Once per frame: front-end keys to buttons, the vibration timers, then
     // the pressure ramps (Update).
@@ -141,9 +144,11 @@ public:
 
     // The bindings file "Bindings.DAT" in the current folder. Check writes it
     // with the defaults (record 0 the player-1 keys, record 1 the joystick)
-    // when it is missing. Load refuses a file that is not 160 bytes and then
-    // takes the defaults of that record; a binding with an unknown device or a
-    // code out of its device's range loads unbound. Save replaces the pad's
+    // when there is none, and leaves a file it cannot read alone. Load takes
+    // the defaults of that record, with a log line saying why, from a file
+    // that cannot be used: missing, unreadable (a folder in its place, no
+    // read permission) or not 160 bytes; a binding with an unknown device or
+    // a code out of its device's range loads unbound. Save replaces the pad's
     // record and keeps the other, through a temporary file, so a failed write
     // leaves the old file. Records are 0 or 1.
     void CheckBindingsFile();
@@ -153,7 +158,17 @@ public:
     // other player the player-2 keys.
     void SetDefaultBindings(int32_t player, bool joystick);
     const CPadBinding& GetBinding(int32_t index) const { return m_Bindings[index]; }
-    void SetBinding(int32_t index, const CPadBinding& binding) { m_Bindings[index] = binding; }
+    void SetBinding(int32_t index, const CPadBinding& binding);
+    // Any binding on a joystick input.
+    bool UsesJoystick() const;
+
+    // The keyboard in the joystick's place: the pad's bindings are kept aside
+    // and the player's keyboard defaults (as SetDefaultBindings) play until
+    // TakeBackJoystick puts them back. Setting or loading bindings makes the
+    // new ones the pad's own and ends the stand-in.
+    void PlayOnKeyboard(int32_t player);
+    bool IsOnKeyboard() const { return m_OnKeyboard; }
+    void TakeBackJoystick();
 
     // GetFirstNewKey of the input devices.
     int32_t GetFirstNewKey() const;
@@ -178,9 +193,10 @@ private:
     bool GetButton(int index, bool consume);
     bool IsBindingActive(int binding) const;
     bool IsBindingJustPressed(int binding) const;
-    bool HasJoystickBinding() const;
 
     CPadBinding m_Bindings[PAD_BINDING_COUNT];
+    CPadBinding m_KeptBindings[PAD_BINDING_COUNT]; // while on the keyboard in the joystick's place
+    bool m_OnKeyboard = false;
     int32_t m_Port = 0;
     int32_t m_Slot = 0;
     uint8_t m_Enabled = 1;

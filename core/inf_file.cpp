@@ -1,5 +1,6 @@
 #include "core/inf_file.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +51,8 @@ bool CInfFile::Load(const char* path)
     m_Length = static_cast<int32_t>(gc_PakFile.Read(m_Buffer, size, m_Handle));
     gc_PakFile.CloseFile(m_Handle);
     m_Position = 0;
+    m_Command = "";
+    m_NumberRefused = false;
     m_Handle = 0;
     return true;
 }
@@ -139,7 +142,38 @@ float CInfFile::GetValue()
         return 1.0f;
     if (strcmp(word, "NO") == 0)
         return 0.0f;
-    return static_cast<float>(strtod(word, nullptr));
+    const float value = static_cast<float>(strtod(word, nullptr));
+    if (std::isfinite(value))
+        return value;
+    Trace(-1, TRACE_INF, "%s line %d: %s refused: %s is not a finite number\n", m_Name, LineNumber(),
+          m_Command[0] ? m_Command : "(no command)", word);
+    m_NumberRefused = true;
+    return 0.0f;
+}
+
+bool CInfFile::GetValues(float* out, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = GetValue();
+    return !m_NumberRefused;
+}
+
+bool CInfFile::ReadNumber(float* out)
+{
+    const float value = GetValue();
+    if (m_NumberRefused)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool CInfFile::ReadInteger(int32_t* out)
+{
+    float value = 0.0f;
+    if (!ReadNumber(&value))
+        return false;
+    *out = rt::TruncateToInt(value);
+    return true;
 }
 
 bool CInfFile::SkipLine()
@@ -151,6 +185,21 @@ bool CInfFile::SkipLine()
     return m_Position < m_Length;
 }
 
+int32_t CInfFile::FindCommand(const CInfCommand* table, const char* word)
+{
+    m_NumberRefused = false;
+    for (const CInfCommand* row = table; row->m_Id != INF_END_OF_TABLE; ++row)
+    {
+        if (strcmp(row->m_Keyword, word) == 0)
+        {
+            m_Command = row->m_Keyword;
+            return row->m_Id;
+        }
+    }
+    m_Command = "";
+    return INF_UNKNOWN_COMMAND;
+}
+
 int32_t CInfFile::GetCommand(const CInfCommand* table)
 {
     char word[INF_TOKEN_SIZE];
@@ -158,12 +207,18 @@ int32_t CInfFile::GetCommand(const CInfCommand* table)
     // A word that ends the script still counts; only no word at all is the end.
     if (word[0] == '\0' && m_Position >= m_Length)
         return INF_END_OF_FILE;
-    for (const CInfCommand* row = table; row->m_Id != INF_END_OF_TABLE; ++row)
-    {
-        if (strcmp(row->m_Keyword, word) == 0)
-            return row->m_Id;
-    }
+    const int32_t id = FindCommand(table, word);
+    if (id != INF_UNKNOWN_COMMAND)
+        return id;
     Trace(0, TRACE_INF, "*** INF COMMAND %s UNKNOWN ***\n", word);
     SkipLine();
     return INF_UNKNOWN_COMMAND;
+}
+
+int32_t CInfFile::LineNumber() const
+{
+    int32_t line = 1;
+    for (int32_t i = 0; i < m_Position && i < m_Length; ++i)
+        line += m_Buffer[i] == '\n' ? 1 : 0;
+    return line;
 }

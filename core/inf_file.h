@@ -50,8 +50,22 @@ public:
     // on a closing quote or the script ended inside a quotation.
     bool GetToken(char* out);
     // The next word: "YES" 1.0, "NO" 0.0, otherwise its leading decimal
-    // number (0.0 when it has none).
+    // number (0.0 when it has none). A number that is not finite ("NAN",
+    // "INF", "1E99" beyond a float's range) is refused: it reads as 0.0, is
+    // logged with the file, line and command, and NumberRefused() is true
+    // until the next command word is looked up.
     float GetValue();
+    // Reads `count` numbers into `out`; false when any of them was refused
+    // (all of them are still read, so the command's words are used up).
+    bool GetValues(float* out, int32_t count);
+    // The next number into `out`, or (ReadInteger) the number truncated
+    // toward zero; false, with `out` as it was, when it or a number before
+    // it in the same command was refused.
+    bool ReadNumber(float* out);
+    bool ReadInteger(int32_t* out);
+    // Whether a number read since the last command word was refused: the
+    // caller then drops the command.
+    bool NumberRefused() const { return m_NumberRefused; }
     // Moves to the next line feed, which stays unread. False when the script
     // ends first or the position is already at the end.
     bool SkipLine();
@@ -59,6 +73,10 @@ public:
     // INF_UNKNOWN_COMMAND (logged, the rest of the line skipped) for a word
     // not in the table; INF_END_OF_FILE when no word was left.
     int32_t GetCommand(const CInfCommand* table);
+    // Looks `word` up in `table` without reading or logging: the row's id,
+    // or INF_UNKNOWN_COMMAND. A row found becomes the command that a refused
+    // number is logged with. For loaders that read their own words.
+    int32_t FindCommand(const CInfCommand* table, const char* word);
 
 protected:
     char m_Name[INF_NAME_SIZE] = {}; // the path given to the last Load
@@ -66,4 +84,11 @@ protected:
     uint8_t* m_Buffer = nullptr;     // the script's bytes, not terminated
     int32_t m_Position = 0;          // index of the next byte to read
     int32_t m_Length = 0;            // bytes in m_Buffer
+
+private:
+    // The 1-based line of the read position, for log lines.
+    int32_t LineNumber() const;
+
+    const char* m_Command = "";   // the keyword of the last command looked up
+    bool m_NumberRefused = false; // a number of that command was not finite
 };

@@ -42,6 +42,11 @@ void CPakFile::SetLoadListener(CPakLoadListener* listener)
     s_LoadListener = listener;
 }
 
+CPakLoadListener* CPakFile::GetLoadListener()
+{
+    return s_LoadListener;
+}
+
 uint32_t CPakFile::GetRedrawBytes()
 {
     return s_RedrawBytes;

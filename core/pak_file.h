@@ -127,6 +127,7 @@ public:
     // Who hears about reads (null: nobody). Process-wide, like the loading
     // screen it drives.
     static void SetLoadListener(CPakLoadListener* listener);
+    static CPakLoadListener* GetLoadListener();
     // Bytes read from the main archive since the last redraw.
     static uint32_t GetRedrawBytes();
 

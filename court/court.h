@@ -53,11 +53,13 @@ public:
     // Deletes the three officials' files (at shutdown, after Destroy).
     void DestroyOfficials();
     // Builds the arena of the named court, singles or doubles, destroying a
-    // loaded one first. False when COURT.INF cannot be read (the court
-    // dictionary then exists and is current), when the folder name does not
-    // fit or the dictionary cannot be made.
+    // loaded one first. False when COURT.INF cannot be read or holds no
+    // court command (the court dictionary then exists and is current), when
+    // the folder name does not fit or the dictionary cannot be made.
     bool Load(const char* name, uint8_t singles);
-    // Reads "<folder>COURT.INF" and carries out its commands in order.
+    // Reads "<folder>COURT.INF" and carries out its commands in order; a
+    // command with a number that is not finite is dropped (logged). False
+    // when the script cannot be read or holds no court command.
     bool ReadINF(const char* folder, uint8_t singles);
     // The arena world of the file, with its sectors numbered and the court's
     // sector clipping installed; null (logged) when it cannot be read.
@@ -460,8 +462,8 @@ private:
     void AddRenderEntries(std::initializer_list<CourtRenderEntry> entries);
     // The court model of a script word ("<word>.DFF"); -1 when none.
     int32_t FindCourtModel(const char* word) const;
-    // An integer argument: the next value truncated toward zero.
-    int32_t GetInteger();
+    // An on/off argument: 1 for any integer but 0.
+    void ReadSwitch(uint8_t* out);
 
     RpClump* SetModelRenderFlag(const char* name, uint8_t flag);
 

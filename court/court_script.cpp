@@ -89,20 +89,31 @@ bool CCourt::ReadINF(const char* folder, uint8_t singles)
     rt::CopyBounded(m_DffDirectory, sizeof m_DffDirectory, directory);
     rt::CopyBounded(m_SplineDirectory, sizeof m_SplineDirectory, directory);
     rt::CopyBounded(m_TexDirectory, sizeof m_TexDirectory, directory);
+    int32_t commands = 0;
     while (m_Position < m_Length)
     {
         const int32_t id = GetCommand(COURT_KEYWORDS);
         if (id != INF_UNKNOWN_COMMAND)
             HandleINFCommand(id, singles);
+        commands += id >= 0 ? 1 : 0;
     }
     Unload();
     gc_Clumps.SetPath("MODELS");
+    // An empty script, or one of no court's words, would make an empty black
+    // arena: such a court is refused like a missing one.
+    if (commands == 0)
+    {
+        Trace(-1, TRACE_COURT, "%s holds no court command\n", path);
+        return false;
+    }
     return true;
 }
 
-int32_t CCourt::GetInteger()
+void CCourt::ReadSwitch(uint8_t* out)
 {
-    return rt::TruncateToInt(GetValue());
+    int32_t value = 0;
+    if (ReadInteger(&value))
+        *out = value != 0 ? 1 : 0;
 }
 
 int32_t CCourt::FindCourtModel(const char* word) const
@@ -151,6 +162,8 @@ void CCourt::ReadModel(uint8_t singles)
     const float y = GetValue();
     const float z = GetValue();
     const float d = GetValue();
+    if (NumberRefused())
+        return;
     if (m_NumModels >= COURT_MAX_MODELS)
     {
         Trace(0, TRACE_COURT, "INF ERROR: no room for model %s (%d models)\n", word, COURT_MAX_MODELS);
@@ -193,6 +206,8 @@ void CCourt::ReadClonedModel()
     const float x = GetValue();
     const float y = GetValue();
     const float z = GetValue();
+    if (NumberRefused())
+        return;
     if (m_NumModels >= COURT_MAX_MODELS)
     {
         Trace(0, TRACE_COURT, "INF ERROR: no room for model %s (%d models)\n", newName, COURT_MAX_MODELS);
@@ -222,6 +237,8 @@ void CCourt::ReadCylinder()
     const float x = GetValue();
     const float y = GetValue();
     const float z = GetValue();
+    if (NumberRefused())
+        return;
     const bool inCourt = std::fabs(z) <= IN_COURT_Z && std::fabs(x) <= IN_COURT_X;
     const CollisionCylinder cylinder = {radius, height, x, y, z, y + height, inCourt ? 1.0f : 0.0f};
     // A full table takes a further cylinder in its first record.
@@ -261,8 +278,10 @@ void CCourt::ReadAmbientLight()
         SkipLine();
         return;
     }
-    for (float& channel : m_AmbientColour)
-        channel = GetValue();
+    float read[4];
+    if (!GetValues(read, 4))
+        return;
+    memcpy(m_AmbientColour, read, sizeof m_AmbientColour);
     m_AmbientLight = RpLightCreate(rpLIGHTAMBIENT);
     if (!m_AmbientLight)
     {
@@ -325,6 +344,8 @@ void CCourt::ReadDirectLight()
     const float ax = GetValue();
     const float ay = GetValue();
     const float az = GetValue();
+    if (NumberRefused())
+        return;
     RpLight* light = NewNamedLight(rpLIGHTDIRECTIONAL, "DIRECT", name);
     if (!light)
         return;
@@ -358,6 +379,8 @@ void CCourt::ReadSpotLight()
         channel = GetValue();
     const float radius = GetValue();
     const float cone = GetValue();
+    if (NumberRefused())
+        return;
     Trace(0, TRACE_COURT, "SPOT %s, %f %f %f, %f %f %f %f, %f, %f\n", name, static_cast<double>(position.x),
           static_cast<double>(position.y), static_cast<double>(position.z), static_cast<double>(colour[0]),
           static_cast<double>(colour[1]), static_cast<double>(colour[2]), static_cast<double>(colour[3]),
@@ -421,6 +444,8 @@ void CCourt::ReadCameraFlash()
     const float x = GetValue();
     const float y = GetValue();
     const float z = GetValue();
+    if (NumberRefused())
+        return;
     if (m_NumCameraFlashes >= COURT_MAX_CAMERA_FLASHES)
     {
         Trace(0, TRACE_COURT, "INF ERROR: no room for a camera flash (%d flashes)\n",
@@ -444,8 +469,8 @@ void CCourt::ReadCrowdGroup()
 void CCourt::ReadDisplayBoard()
 {
     float values[10];
-    for (float& value : values)
-        value = GetValue();
+    if (!GetValues(values, 10))
+        return;
     if (!m_Boards)
         m_Boards = std::make_unique<CScoreboardDisplay>();
     m_Boards->AddBoard({values[0], values[1], values[2]}, {values[3], values[4], values[5]},
@@ -461,6 +486,8 @@ void CCourt::ReadFlag()
     const float length = GetValue();
     const float height = GetValue();
     const float pole = GetValue();
+    if (NumberRefused())
+        return;
     // A later FLAG line replaces the flag.
     m_Flags = std::make_unique<CFlagCloth[]>(1);
     m_NumFlags = 1;
@@ -501,8 +528,9 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         break;
     case ECourtKeyword::LoadSize:
     {
-        const int32_t bytes = GetInteger();
-        if (CTennisApp* app = GetTennisApp())
+        int32_t bytes = 0;
+        CTennisApp* app = GetTennisApp();
+        if (ReadInteger(&bytes) && app)
             app->SetLoadingTotalBytes(bytes);
         break;
     }
@@ -527,10 +555,15 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         break;
     }
     case ECourtKeyword::CourtCentre:
-        m_CourtCentre.x += GetValue();
-        m_CourtCentre.y += GetValue();
-        m_CourtCentre.z += GetValue();
+    {
+        float offset[3];
+        if (!GetValues(offset, 3))
+            break;
+        m_CourtCentre.x += offset[0];
+        m_CourtCentre.y += offset[1];
+        m_CourtCentre.z += offset[2];
         break;
+    }
     case ECourtKeyword::Dff:
         ReadModel(singles);
         break;
@@ -547,7 +580,7 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         GetToken(word);
         const float angle = GetValue();
         const int32_t index = FindCourtModel(word);
-        if (index >= 0)
+        if (index >= 0 && !NumberRefused())
             ClumpRotateY(m_Models[index], angle, 0);
         break;
     }
@@ -558,7 +591,7 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         const float sy = GetValue();
         const float sz = GetValue();
         const int32_t index = FindCourtModel(word);
-        if (index >= 0)
+        if (index >= 0 && !NumberRefused())
             ClumpScale(m_Models[index], sx, sy, sz);
         break;
     }
@@ -567,6 +600,8 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         GetToken(word);
         const float first = GetValue();
         const float second = GetValue();
+        if (NumberRefused())
+            break;
         if (m_NumDoors >= COURT_MAX_DOORS)
         {
             Trace(0, TRACE_COURT, "INF ERROR: no room for door %s (%d doors)\n", word, COURT_MAX_DOORS);
@@ -589,26 +624,31 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         break;
     }
     case ECourtKeyword::ReplayCameraHeight:
-        m_ReplayCameraHeight = GetValue();
+        ReadNumber(&m_ReplayCameraHeight);
         break;
     case ECourtKeyword::CourtLength:
-        m_ArenaLength = GetValue();
+        ReadNumber(&m_ArenaLength);
         break;
     case ECourtKeyword::CourtWidth:
-        m_ArenaWidth = GetValue();
+        ReadNumber(&m_ArenaWidth);
         break;
     case ECourtKeyword::Metric:
-        m_Metric = GetInteger() != 0 ? 1 : 0;
+        ReadSwitch(&m_Metric);
         break;
     case ECourtKeyword::ArenaSize:
-        m_ArenaSize = GetInteger();
+        ReadInteger(&m_ArenaSize);
         break;
     case ECourtKeyword::Backdrop:
-        m_Backdrop.red = ClampByte(GetInteger(), "BACKDROP");
-        m_Backdrop.green = ClampByte(GetInteger(), "BACKDROP");
-        m_Backdrop.blue = ClampByte(GetInteger(), "BACKDROP");
-        m_Backdrop.alpha = ClampByte(GetInteger(), "BACKDROP");
+    {
+        float rgba[4];
+        if (!GetValues(rgba, 4))
+            break;
+        m_Backdrop.red = ClampByte(rt::TruncateToInt(rgba[0]), "BACKDROP");
+        m_Backdrop.green = ClampByte(rt::TruncateToInt(rgba[1]), "BACKDROP");
+        m_Backdrop.blue = ClampByte(rt::TruncateToInt(rgba[2]), "BACKDROP");
+        m_Backdrop.alpha = ClampByte(rt::TruncateToInt(rgba[3]), "BACKDROP");
         break;
+    }
     case ECourtKeyword::CourtSurface:
         GetToken(word);
         m_SurfaceKind = strcmp(word, "CLAY") == 0       ? SURFACE_CLAY
@@ -618,32 +658,45 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
                                                         : SURFACE_NONE;
         break;
     case ECourtKeyword::BallColor:
-        m_BallColour[0] = GetValue();
-        m_BallColour[1] = GetValue();
-        m_BallColour[2] = GetValue();
+    {
+        float rgb[3];
+        if (!GetValues(rgb, 3))
+            break;
+        m_BallColour[0] = rgb[0];
+        m_BallColour[1] = rgb[1];
+        m_BallColour[2] = rgb[2];
         m_BallColour[3] = 1.0f;
         break;
+    }
     case ECourtKeyword::AdjustLineJudge:
-        m_LineJudgeOffset = GetValue();
+        ReadNumber(&m_LineJudgeOffset);
         break;
     case ECourtKeyword::PlayerChairsOffset:
-        m_ChairOffset = GetValue();
+        ReadNumber(&m_ChairOffset);
         break;
     case ECourtKeyword::PlayerChairsXOffset:
-        m_ChairXOffset = GetValue();
+        ReadNumber(&m_ChairXOffset);
         break;
     case ECourtKeyword::PlayerChairsYOffset:
-        m_ChairYOffset = GetValue();
+        ReadNumber(&m_ChairYOffset);
         break;
     case ECourtKeyword::Umpire:
-        m_UmpireWanted = GetInteger() != 0 ? 1 : 0;
+        ReadSwitch(&m_UmpireWanted);
         break;
     case ECourtKeyword::LineJudges:
-        m_NumLineJudges = ClampCount(GetInteger(), COURT_MAX_LINE_JUDGES, "LINEJUDGES");
+    {
+        int32_t count = 0;
+        if (ReadInteger(&count))
+            m_NumLineJudges = ClampCount(count, COURT_MAX_LINE_JUDGES, "LINEJUDGES");
         break;
+    }
     case ECourtKeyword::BallBoys:
-        m_NumBallBoys = ClampCount(GetInteger(), COURT_MAX_BALL_BOYS, "BALLBOYS");
+    {
+        int32_t count = 0;
+        if (ReadInteger(&count))
+            m_NumBallBoys = ClampCount(count, COURT_MAX_BALL_BOYS, "BALLBOYS");
         break;
+    }
     case ECourtKeyword::LineJudgeModel:
         if (ReadJudgeModel(m_LineJudgeModel, m_LineJudgeModelHigh, "LINEJUDGEMODEL"))
         {
@@ -659,10 +712,10 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         rt::CopyBounded(m_BallBoyModel, sizeof m_BallBoyModel, "bb");
         break;
     case ECourtKeyword::Scoreboard:
-        m_ScoreboardOn = GetInteger() != 0 ? 1 : 0;
+        ReadSwitch(&m_ScoreboardOn);
         break;
     case ECourtKeyword::ServeSpeed:
-        m_ServeSpeedOn = GetInteger() != 0 ? 1 : 0;
+        ReadSwitch(&m_ServeSpeedOn);
         break;
     case ECourtKeyword::Ambient:
         ReadAmbientLight();
@@ -678,6 +731,8 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         const float x = GetValue();
         const float y = GetValue();
         const float z = GetValue();
+        if (NumberRefused())
+            break;
         if (m_NumLensFlares >= COURT_MAX_LENS_FLARES)
             Trace(0, TRACE_COURT, "INF ERROR: no room for a lens flare (%d flares)\n", COURT_MAX_LENS_FLARES);
         else
@@ -689,7 +744,9 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         const float x = GetValue();
         const float y = GetValue();
         const float z = GetValue();
-        const int32_t parameter = GetInteger();
+        const int32_t parameter = rt::TruncateToInt(GetValue());
+        if (NumberRefused())
+            break;
         if (m_NumLightGlows >= COURT_MAX_LIGHT_GLOWS)
             Trace(0, TRACE_COURT, "INF ERROR: no room for a light glow (%d glows)\n", COURT_MAX_LIGHT_GLOWS);
         else
@@ -697,7 +754,7 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
         break;
     }
     case ECourtKeyword::ScuffMarks:
-        m_ScuffMarksOn = GetInteger() != 0 ? 1 : 0;
+        ReadSwitch(&m_ScuffMarksOn);
         break;
     case ECourtKeyword::DustTexture:
         ReadDustTexture();
@@ -776,6 +833,8 @@ void CCourt::HandleINFCommand(int32_t id, uint8_t singles)
     {
         GetToken(word);
         const float value = GetValue();
+        if (NumberRefused())
+            break;
         const auto type = static_cast<ECourtRender>(
             static_cast<uint32_t>(ECourtRender::RotateX) +
             static_cast<uint32_t>(id - static_cast<int32_t>(ECourtKeyword::RotateDffX)));

@@ -377,14 +377,14 @@ void CJoinScreen::ConfirmLayout()
         }
     }
     // Each side draws its own bit; a side with one human may swap its two
-    // places, and the handed-over slots follow.
+    // places, and the handed-over slots follow: the game players on that
+    // side's two slots (whichever they are) exchange them.
     struct CSide
     {
         int32_t m_Humans;
         int32_t m_First; // the side's places are m_First and m_First + 1
-        int32_t m_Player;
     };
-    for (const CSide& side : {CSide{sideA, 1, 0}, CSide{sideB, 3, 2}})
+    for (const CSide& side : {CSide{sideA, 1}, CSide{sideB, 3}})
     {
         const bool odd = (rt::Rand() & 1) != 0;
         if (!odd || !middle || side.m_Humans != 1)
@@ -410,10 +410,14 @@ void CJoinScreen::ConfirmLayout()
                 pads[i] = services.GetGamePlayerPad(i);
                 slots[i] = services.GetGamePlayerSlot(i);
             }
-            const int32_t a = side.m_Player;
-            const int16_t swapped = slots[a];
-            slots[a] = slots[a + 1];
-            slots[a + 1] = swapped;
+            const int16_t first = static_cast<int16_t>(side.m_First - 1);
+            for (int16_t& slot : slots)
+            {
+                if (slot == first || slot == first + 1)
+                {
+                    slot = static_cast<int16_t>(slot == first ? first + 1 : first);
+                }
+            }
             services.SetGamePlayers(pads[0], slots[0], pads[1], slots[1], pads[2], slots[2], pads[3],
                                     slots[3]);
         }

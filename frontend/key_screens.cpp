@@ -39,20 +39,33 @@ bool ValidPlayer(int32_t player)
 }
 
 // Every entry of `pad` on that device and code loses it (index -1: all
-// entries; else only that one).
-void Unbind(CPSXPad* pad, uint32_t device, int32_t code, int32_t index)
+// entries; else only that one); true when one did.
+bool Unbind(CPSXPad* pad, uint32_t device, int32_t code, int32_t index)
 {
     if (!pad)
     {
-        return;
+        return false;
     }
+    bool changed = false;
     for (int32_t i = 0; i < PAD_BINDING_COUNT; ++i)
     {
         const CPadBinding& binding = pad->GetBinding(i);
         if ((index < 0 || index == i) && binding.m_Device == device && binding.m_Code == code)
         {
             pad->SetBinding(i, {binding.m_Device, PAD_CODE_NONE});
+            changed = true;
         }
+    }
+    return changed;
+}
+
+// The other pad's record is saved when it lost an input to this pad, so a
+// restart brings neither input back twice.
+void SaveIfChanged(CPSXPad* other, int32_t otherPlayer, bool changed)
+{
+    if (other && changed)
+    {
+        other->SaveBindings(otherPlayer);
     }
 }
 
@@ -139,11 +152,13 @@ void CKeyRebindScreen::OnActivate()
         if (pad)
         {
             pad->SetDefaultBindings(player, false);
+            bool changed = false;
             for (int32_t i = 0; i < PAD_BINDING_COUNT; ++i)
             {
-                Unbind(other, pad->GetBinding(i).m_Device, pad->GetBinding(i).m_Code, i);
+                changed |= Unbind(other, pad->GetBinding(i).m_Device, pad->GetBinding(i).m_Code, i);
             }
             pad->SaveBindings(player);
+            SaveIfChanged(other, 1 - player, changed);
         }
         ShowBindings(player);
         if (CMenuObject* reset = Find("DEFAULT"))
@@ -190,13 +205,14 @@ void CKeyRebindScreen::Capture(int32_t player, int32_t button)
     }
     const int32_t key = services.GetFirstNewKey();
     CPadBinding taken = {PAD_DEVICE_NONE, PAD_CODE_NONE};
+    bool otherChanged = false;
     if (key >= 0)
     {
         taken = {PAD_DEVICE_KEYBOARD, key};
         pad->SetBinding(button, taken);
         handler->SetVariableInt("GETKEY", 0);
         ShowBindings(player);
-        Unbind(other, PAD_DEVICE_KEYBOARD, key, -1);
+        otherChanged = Unbind(other, PAD_DEVICE_KEYBOARD, key, -1);
     }
     else
     {
@@ -248,9 +264,10 @@ void CKeyRebindScreen::Capture(int32_t player, int32_t button)
                 }
             }
         }
-        Unbind(other, PAD_DEVICE_JOYSTICK, code, -1);
+        otherChanged = Unbind(other, PAD_DEVICE_JOYSTICK, code, -1);
     }
     pad->SaveBindings(player);
+    SaveIfChanged(other, 1 - player, otherChanged);
     if (CMenuObject* item = Find(kEntries[button].item))
     {
         item->OnActivate();
@@ -275,9 +292,11 @@ void CPcControlScreen::OnActivate()
     {
         return;
     }
+    // The choice is kept: a restart finds the pad on the chosen device.
     if (CPSXPad* pad = GetMenuServices().GetPad(player))
     {
         pad->SetDefaultBindings(player, !keyboard);
+        pad->SaveBindings(player);
     }
     handler->SetVariableInt(keyboard ? "PCUSEKEYBOARDFLAG" : "PCUSEJOYSTICKFLAG", 0);
     LeaveTo("PCControlMenu");

@@ -2,8 +2,9 @@
 // bindings of the pad PLAYER, captures a new key or joystick input for the
 // entry BUTTON (0..9), resets the bindings to the keyboard defaults (BUTTON
 // 20), takes the new input away from the other pad and saves the pad's record
-// of "Bindings.DAT". Screen 18 (CUSTOM16) loads the keyboard or joystick
-// defaults into the pad chosen on the device page and opens "PCControlMenu".
+// of "Bindings.DAT" (and the other pad's, when it lost an input). Screen 18
+// (CUSTOM16) loads the keyboard or joystick defaults into the pad chosen on
+// the device page, saves its record and opens "PCControlMenu".
 // Both act only when activated; the scripts drive them through PLAYER,
 // BUTTON, GETKEY and the device flags.
 #pragma once

@@ -646,14 +646,14 @@ void CMenuComponent::Execute(const CMenuRenderCommand& command, CMenuObject* obj
         break;
     case RC_SETX1:
     {
-        const float x = GetValue(command, object, 0) * overlay.m_ScaleX;
+        const float x = overlay.ToRasterX(GetValue(command, object, 0));
         overlay.m_Corner[COnscreen::TOP_LEFT]->x = overlay.m_Corner[COnscreen::BOTTOM_LEFT]->x = x;
         overlay.m_QuadLeft = x;
         break;
     }
     case RC_SETY1:
     {
-        const float y = GetValue(command, object, 0) * overlay.m_ScaleY;
+        const float y = overlay.ToRasterY(GetValue(command, object, 0));
         overlay.m_Corner[COnscreen::TOP_LEFT]->y = overlay.m_Corner[COnscreen::TOP_RIGHT]->y = y;
         overlay.m_QuadTop = y;
         break;

@@ -105,6 +105,14 @@ void CMenuContainer::StartEffectOff()
     }
 }
 
+void CMenuContainer::StopEffectOff()
+{
+    for (CMenuObject* child : m_Children)
+    {
+        child->StopEffectOff();
+    }
+}
+
 void CMenuContainer::Render()
 {
     for (CMenuObject* child : m_Children)

@@ -26,6 +26,8 @@ public:
     void StartEffectOn() override;
     // The current object's OnDeactivate, then each child's.
     void StartEffectOff() override;
+    // Each child's.
+    void StopEffectOff() override;
     void Render() override;
     // Updates every child (a negative dt is a leaving update, which skips the
     // custom screens), steps the local effects, then runs ONPROCESS; true

@@ -1,6 +1,7 @@
 #include "frontend/menu_effect.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/rt/rt.h"
@@ -40,6 +41,9 @@ constexpr CEffectRow kEffects[] = {
 // Statements one local-effect step walks at most: a loop without a play
 // statement or a pause would otherwise never end the step.
 constexpr int32_t kMaxStepStatements = 10000;
+// Conditions a local effect nests inside one another at most; an IF deeper
+// still replaces the innermost level's state.
+constexpr int32_t kMaxConditionLevels = 64;
 
 } // namespace
 
@@ -240,7 +244,14 @@ bool CMenuLocalEffect::Walk(CMenuContainer* container)
         SkipToEnd,   // pass over everything up to ENDIF
         SkipToOther, // a condition failed: pass over up to ELSE, ELSEIF or ENDIF
     };
+    // Conditions nest: an IF met where statements run is evaluated and opens
+    // a level, whose ENDIF gives the enclosing level back (the enclosing
+    // levels' states are kept as bits, 1 for Held, 0 for None); an IF met
+    // where statements are passed over only counts its ENDIF.
     Branch branch = Branch::None;
+    uint64_t enclosingHeld = 0;
+    int32_t openLevels = 0;
+    int32_t passedOverLevels = 0;
     for (int32_t walked = 0; m_Current; ++walked)
     {
         if (walked == kMaxStepStatements)
@@ -253,37 +264,58 @@ bool CMenuLocalEffect::Walk(CMenuContainer* container)
         CMenuStatement* statement = m_Current;
         m_Current = CMenuList<CMenuStatement>::Next(statement);
         const int32_t code = statement->GetCode();
+        const bool passingOver = branch == Branch::SkipToEnd || branch == Branch::SkipToOther;
         switch (code)
         {
         case CMD_IF:
-        case CMD_ELSEIF:
-            if (branch == Branch::Held && code == CMD_ELSEIF)
+            if (passingOver)
             {
-                branch = Branch::SkipToEnd;
+                ++passedOverLevels;
             }
-            else if (branch == Branch::SkipToOther && code == CMD_ELSEIF)
+            else
             {
-                branch = Branch::None;
-            }
-            else if (branch == Branch::None)
-            {
-                branch =
-                    RunStatement(statement, container) == MENU_RUN_FALSE ? Branch::SkipToOther : Branch::Held;
+                if (openLevels < kMaxConditionLevels)
+                {
+                    enclosingHeld = (enclosingHeld << 1) | (branch == Branch::Held ? 1u : 0u);
+                    ++openLevels;
+                }
+                // An IF with an operator the reader does not know is an
+                // ordinary statement (neither holds nor fails): its level runs.
+                const int32_t result = RunStatement(statement, container);
+                branch = result == MENU_RUN_TRUE    ? Branch::Held
+                         : result == MENU_RUN_FALSE ? Branch::SkipToOther
+                                                    : Branch::None;
             }
             continue;
+        case CMD_ELSEIF: // reached after a condition that failed, it is not evaluated
         case CMD_ELSE:
+            if (passedOverLevels > 0)
+                continue;
             if (branch == Branch::Held)
                 branch = Branch::SkipToEnd;
             else if (branch == Branch::SkipToOther)
                 branch = Branch::None;
             continue;
         case CMD_ENDIF:
-            branch = Branch::None;
+            if (passedOverLevels > 0)
+            {
+                --passedOverLevels;
+            }
+            else if (openLevels > 0)
+            {
+                branch = (enclosingHeld & 1u) != 0 ? Branch::Held : Branch::None;
+                enclosingHeld >>= 1;
+                --openLevels;
+            }
+            else
+            {
+                branch = Branch::None;
+            }
             continue;
         default:
             break;
         }
-        if (branch == Branch::SkipToEnd || branch == Branch::SkipToOther)
+        if (passingOver)
         {
             continue;
         }

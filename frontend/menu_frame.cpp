@@ -32,17 +32,18 @@ constexpr uint32_t kPadHelp = 0x100;
 
 bool CMenuScriptHandler::GotoMenu(const char* name, int32_t parameter, bool reset)
 {
+    if (m_PageChangeDepth >= MENU_MAX_PAGE_CHANGE_DEPTH)
+    {
+        Trace(0, TRACE_FRONTEND, "GotoMenu: %s refused: page changes nest deeper than %d\n", name ? name : "",
+              MENU_MAX_PAGE_CHANGE_DEPTH);
+        return true;
+    }
     if (reset)
     {
         m_CurrentPage = nullptr;
         m_LeavingPage = nullptr;
     }
     CMenuPage* page = FindPage(name);
-    if (page && page == m_CurrentPage)
-    {
-        Trace(0, TRACE_FRONTEND, "GotoMenu: %s is the current page already\n", name);
-        return true;
-    }
     m_Ended = false;
     if (!page)
     {
@@ -51,6 +52,7 @@ bool CMenuScriptHandler::GotoMenu(const char* name, int32_t parameter, bool rese
         m_ExitCode = -1;
         return true;
     }
+    ++m_PageChangeDepth;
     m_StartParameter = parameter;
     if (CMenuPage* current = m_CurrentPage)
     {
@@ -66,8 +68,12 @@ bool CMenuScriptHandler::GotoMenu(const char* name, int32_t parameter, bool rese
     m_CurrentPage = page;
     m_VisibleDone = false;
     page->Enter();
+    // A page entered again (the current one, or one still leaving) stops
+    // leaving.
+    page->StopEffectOff();
     page->StartEffectOn();
     page->Update(kFrameStep);
+    --m_PageChangeDepth;
     return true;
 }
 

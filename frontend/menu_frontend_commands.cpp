@@ -24,11 +24,6 @@ int32_t Truncate(float value)
     return rt::TruncateToInt(value);
 }
 
-bool IsSaveSlot(int32_t slot)
-{
-    return slot >= MENU_FIRST_SAVE_SLOT && slot <= MENU_LAST_SAVE_SLOT;
-}
-
 } // namespace
 
 int32_t CMenuObject::ProcessNavigationCommand(int32_t code, const char* text, int32_t* position)
@@ -401,15 +396,7 @@ int32_t CMenuObject::ProcessGameCommand(int32_t code, const char* text, int32_t*
             break;
         case CMD_GETSAVENAME:
         {
-            const char* saveName = nullptr;
-            if (IsSaveSlot(value))
-            {
-                saveName = services.GetGameSaveDisplayName(value);
-            }
-            else
-            {
-                Trace(0, TRACE_FRONTEND, "ERROR: (GETSAVENAME) Save slot %d is not 1 to 8\n", value);
-            }
+            const char* saveName = services.GetGameSaveDisplayName(value);
             variable->SetString(saveName ? saveName : "");
             break;
         }
@@ -431,12 +418,6 @@ int32_t CMenuObject::ProcessGameCommand(int32_t code, const char* text, int32_t*
         CMenuVariable* variable = result(reference, keyword);
         if (!variable)
         {
-            return 1;
-        }
-        if (!IsSaveSlot(slot))
-        {
-            Trace(0, TRACE_FRONTEND, "ERROR: (%s) Save slot %d is not 1 to 8\n", keyword, slot);
-            variable->SetInt(-1);
             return 1;
         }
         variable->SetInt(code == CMD_SAVEGAMEDATA ? services.SaveGameSave(which, slot)

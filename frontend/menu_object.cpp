@@ -183,7 +183,7 @@ void CMenuObject::FreeImages()
 
 CMenuImage* CMenuObject::RegisterImage(std::unique_ptr<CMenuImage> image)
 {
-    return GetRoot()->m_Images.Append(std::move(image));
+    return GetRoot()->m_Images.Register(std::move(image));
 }
 
 CMenuImage* CMenuObject::LoadCompressedImage(int32_t slot, const char* name)

@@ -212,7 +212,9 @@ public:
     // By whole name without regard to case, in this object's images, then up
     // the owner chain; null when none matches or the name is null.
     CMenuImage* FindImage(const char* name);
-    // Adds the image to the image list of the root of the owner chain.
+    // Registers the image in the image list of the root of the owner chain:
+    // of two images of one name the newer is found, unless the older is the
+    // first image of the list.
     CMenuImage* RegisterImage(std::unique_ptr<CMenuImage> image);
     // Selects the texture dictionary slot and makes the two images of a
     // compressed image (kinds 1 and 2) in the root's list; the second.

@@ -556,7 +556,8 @@ void CMenuScriptHandler::WriteTexDictionary(int32_t slot)
 {
     if (slot >= 0 && slot < MENU_TEX_SLOTS)
     {
-        Trace(-1, TRACE_FRONTEND, "Write Texture Dictionary %d requested. QUAD DENIED.\n", slot);
+        // Asked at every page change: detail, not for the default log.
+        Trace(5, TRACE_FRONTEND, "Write Texture Dictionary %d requested. QUAD DENIED.\n", slot);
     }
 }
 

@@ -32,6 +32,9 @@ inline constexpr int32_t MENU_TEX_SLOTS = 8;
 // reads at most this many files in all.
 inline constexpr int32_t MENU_MAX_SCRIPT_DEPTH = 16;
 inline constexpr int32_t MENU_MAX_SCRIPT_LOADS = 256;
+// Page changes a page's own events may start inside one another (a page
+// whose entry opens itself again is stopped there).
+inline constexpr int32_t MENU_MAX_PAGE_CHANGE_DEPTH = 16;
 // Larger script files are refused.
 inline constexpr uint32_t MENU_MAX_SCRIPT_SIZE = 16u << 20;
 
@@ -258,6 +261,7 @@ private:
     void PadEvent(CMenuObject* object, void (CMenuObject::*event)(), const char* what);
 
     int32_t m_StartParameter = 0;
+    int32_t m_PageChangeDepth = 0;      // GotoMenu calls running inside one another
     CMenuPage* m_CurrentPage = nullptr; // not owned
     CMenuPage* m_LeavingPage = nullptr; // not owned
     bool m_Ended = false;

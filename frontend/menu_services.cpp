@@ -7,6 +7,7 @@
 #include "camera/camera.h"
 #include "controls/input_devices.h"
 #include "controls/psx_pad.h"
+#include "frontend/menu_node.h"
 #include "frontend/pause_info_screen.h"
 #include "match/game_state.h"
 #include "sound/sound_manager.h"
@@ -210,10 +211,16 @@ int32_t CMenuServices::GetPadStatus(int32_t pad)
     return app && pad >= 0 && pad < 2 ? app->m_Pads[pad].GetStatus() : 0;
 }
 
-int32_t CMenuServices::GetPadPort(int32_t pad)
+const char* CMenuServices::GetPadDeviceName(int32_t pad)
 {
     const CTennisApp* app = GetTennisApp();
-    return app && pad >= 0 && pad < 2 ? app->m_Pads[pad].GetPort() : 0;
+    return app && pad >= 0 && pad < 2 && app->m_Pads[pad].UsesJoystick() ? GetJoystickName() : "";
+}
+
+void CMenuServices::PlayPadOnKeyboard(int32_t pad)
+{
+    if (CTennisApp* app = GetTennisApp())
+        app->PlayPadOnKeyboard(pad);
 }
 
 int32_t CMenuServices::GetAmountMemoryCards()
@@ -258,7 +265,14 @@ int32_t CMenuServices::GetTotalGameSaves(int32_t which)
 
 const char* CMenuServices::GetGameSaveDisplayName(int32_t slot)
 {
-    return gc_GameSaves.GetGameSaveDisplayName(slot - 1);
+    const char* name = gc_GameSaves.GetGameSaveDisplayName(slot);
+    const ESaveSlotState state = gc_GameSaves.GetSaveSlotState(slot);
+    if (!name || state == ESaveSlotState::Good)
+        return name;
+    const CMenuStringDefine* define =
+        FindStringDefineNode(state == ESaveSlotState::Damaged ? "MSLOTDAMAGED" : "MSLOTEMPTY");
+    const char* text = define ? define->GetValue() : nullptr;
+    return text ? text : "";
 }
 
 int32_t CMenuServices::LoadGameSave(int32_t which, int32_t slot)
@@ -332,4 +346,5 @@ void CMenuServices::RestoreOptions(const int32_t* o)
     gc_GameState.SetSetsPerMatch(o[12], true);
     gc_GameState.SetGamesPerSet(o[15], true);
     gc_GameState.SetTieBreak(o[13] != 0, true);
+    gc_GameState.SetAutoReplay(o[16] != 0, true);
 }

@@ -72,9 +72,14 @@ public:
     virtual float GetPulseValue();
     // Frames the main loop has run.
     virtual uint32_t GetFrameCount();
-    // The pad's status (99: connected) and port; 0 for a pad outside 0..1.
+    // The pad's status (99: connected); 0 for a pad outside 0..1.
     virtual int32_t GetPadStatus(int32_t pad);
-    virtual int32_t GetPadPort(int32_t pad);
+    // The name of the joystick the pad is bound to; "" when it is bound to
+    // none, the joystick gives no name or the pad is outside 0..1.
+    virtual const char* GetPadDeviceName(int32_t pad);
+    // The pad (0 or 1) plays on its keyboard keys until a joystick is
+    // connected.
+    virtual void PlayPadOnKeyboard(int32_t pad);
 
     // The save-game service: the console's memory-card vocabulary, kept on
     // the PC, where the card queries answer with fixed values.
@@ -85,8 +90,11 @@ public:
     virtual bool IsMemoryCardFormatted(int32_t which);
     virtual int32_t FormatMemoryCard(int32_t which);
     virtual bool HasMemoryCardAltered(int32_t port, int32_t slot);
+    // Save slots are 1 to 8 here, in the save commands and in the files'
+    // names ("vantor1.sav" to "vantor8.sav").
     virtual int32_t GetTotalGameSaves(int32_t which);
-    // Slots are 1 to 8.
+    // The name of a good save; the menus' text MSLOTEMPTY or MSLOTDAMAGED for
+    // a slot the last count found empty or damaged; null outside 1..8.
     virtual const char* GetGameSaveDisplayName(int32_t slot);
     virtual int32_t LoadGameSave(int32_t which, int32_t slot);
     virtual int32_t SaveGameSave(int32_t which, int32_t slot);
@@ -102,21 +110,18 @@ public:
     virtual void SetPadControlLayout(int32_t pad, int32_t layout);
     virtual int32_t GetFirstNewKey();
     virtual void GetJoystickDirections(int32_t pad, int16_t* x, int16_t* y, int16_t buttons[32]);
-    // Puts back the sixteen options of MENU_OPTION_VARIABLES, each setter
-    // writing its script variable too.
+    // Puts back the options of MENU_OPTION_VARIABLES, each setter writing
+    // its script variable too.
     virtual void RestoreOptions(const int32_t* options);
 };
 
 // The options an options page may change and its cancel puts back, in order.
-inline constexpr int32_t MENU_OPTION_COUNT = 16;
+inline constexpr int32_t MENU_OPTION_COUNT = 17;
 inline constexpr const char* MENU_OPTION_VARIABLES[MENU_OPTION_COUNT] = {
     "AUDIOMODE",    "SFXVOLUME", "SPEECHVOLUME",    "MUSICVOLUME", "CROWDVOLUME", "COMMENTARYVOLUME",
     "SCREENX",      "SCREENY",   "GAMMA",           "WIDESCREEN",  "INDICATORS",  "GAMESPEED",
-    "SETSPERMATCH", "TIEBREAK",  "DIFFICULTYLEVEL", "GAMESPERSET",
+    "SETSPERMATCH", "TIEBREAK",  "DIFFICULTYLEVEL", "GAMESPERSET", "AUTOREPLAY",
 };
-
-inline constexpr int32_t MENU_FIRST_SAVE_SLOT = 1;
-inline constexpr int32_t MENU_LAST_SAVE_SLOT = 8;
 
 // The installed services (the game's own when none was installed).
 CMenuServices& GetMenuServices();

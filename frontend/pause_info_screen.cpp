@@ -25,6 +25,8 @@ namespace
 {
 
 constexpr int32_t kTitleSize = 128;
+// The most of a joystick's name the pad check's title shows.
+constexpr int kDeviceNameShown = 32;
 constexpr RwRGBA kLineBlue = {127, 166, 234, 255};
 constexpr RwRGBA kNameOrange = {247, 133, 12, 255};
 constexpr RwRGBA kSetWinner = {255, 128, 32, 255};
@@ -216,6 +218,10 @@ void CPauseInfoScreen::Call(int32_t n)
     m_Owner.layoutDirty = n != 0 ? 1 : 0;
     m_ResultView = false;
     missingPlayer = -1;
+    if (n == 0 || n == 2)
+    {
+        m_ResumeWhenBack = false;
+    }
     for (int32_t p = 1; p <= 4; ++p)
     {
         for (CMenuObject* object :
@@ -385,16 +391,26 @@ void CPauseInfoScreen::CheckPads()
         }
         CPlayer* player = listed[p - 1];
         const int32_t controller = player->GetController();
-        if (padName)
+        // Both pads of the PC stand on port 0, so a pad is named by its
+        // number ("PAD1", "PAD2").
+        const bool isPad = controller == 0 || controller == 1;
+        char padText[CUSTOM_DEFINE_TEXT_SIZE] = {};
+        if (isPad)
         {
             char name[16];
-            rt::FormatBounded(name, sizeof name, "PAD%d", services.GetPadPort(controller) + 1);
-            padName->SetText(DefineText(name));
+            rt::FormatBounded(name, sizeof name, "PAD%d", controller + 1);
+            rt::CopyBounded(padText, sizeof padText, DefineText(name));
+        }
+        if (padName)
+        {
+            padName->SetText(padText);
         }
         // Only pads 0 and 1 exist; any other controller counts as missing.
         if (services.GetPadStatus(controller) != PAD_STATUS_CONNECTED)
         {
             Show(padName, false);
+            // The missing pad by its number.
+            missingObject->SetText(isPad ? padText : DefineText("PADERROR"));
             missingObject->SetVisible(true);
             if (!missing)
             {
@@ -405,22 +421,65 @@ void CPauseInfoScreen::CheckPads()
             }
         }
     }
+    if (missing && (missingPad == 0 || missingPad == 1))
+    {
+        // The title names the first missing pad's joystick; the line below
+        // tells what to do.
+        const char* device = services.GetPadDeviceName(missingPad);
+        CMenuObject* title = Find("BOTTOMTITLETEXT");
+        if (title && device[0] != '\0')
+        {
+            char error[CUSTOM_DEFINE_TEXT_SIZE];
+            rt::CopyBounded(error, sizeof error, DefineText("PADERROR"));
+            char text[CUSTOM_DEFINE_TEXT_SIZE];
+            rt::FormatBounded(text, sizeof text, "%s (%.*s)", error, kDeviceNameShown, device);
+            title->SetText(text);
+        }
+        if (CMenuObject* hint = Find("BOTTOMTITLETEXT2"))
+        {
+            hint->SetText(DefineText("PADRETURN"));
+            hint->SetVisible(true);
+        }
+    }
     if (!missing)
     {
+        const bool resume = m_ResumeWhenBack;
         Call(0);
         if (CMenuObject* next = Find("CONTINUE"))
         {
             next->OnActivate();
+            // The application stopped the match for the pad: it goes on as
+            // the page's own resume item would have it.
+            if (resume)
+            {
+                next->OnSelect();
+            }
         }
     }
+}
+
+void CPauseInfoScreen::OnSelect()
+{
+    if (!m_Owner.layoutDirty || missingPlayer == -1 || (missingPad != 0 && missingPad != 1))
+    {
+        return;
+    }
+    GetMenuServices().PlayPadOnKeyboard(missingPad);
+    Click(CLICK_CONFIRM);
+    Call(1);
 }
 
 void CPauseInfoScreen::Update()
 {
     if (pauseInfoRefresh)
     {
+        m_ResumeWhenBack = true;
         Call(1);
-        m_Owner.OnActivate();
+        // Unless every pad already works and the match has gone on.
+        if (missingPlayer != -1)
+        {
+            m_Owner.OnActivate();
+        }
     }
     if (missingPlayer == -1)
     {

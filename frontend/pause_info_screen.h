@@ -2,10 +2,13 @@
 // (Call 0) shows the court's flag, a title line (court, arcade round or
 // tournament round), the difficulty and a score panel of the match drawn by
 // the object itself; its pad check (Call 1) lists the human players with
-// their pads and blinks a press-start prompt for the first whose pad is
-// missing, until the pad is back. On the page after a match its result view
-// (Call 2) is the information view with the panel of the match just left
-// and, in "RESULTTEXT", the winner and the score by sets.
+// their pads, names the pad that is missing (and in the title its
+// joystick) and blinks a press-start prompt for the first whose pad is
+// missing, until the pad is back or Enter puts it on its keyboard keys.
+// When the application asked for the check, the match resumes once every
+// pad works. On the page after a match its result view (Call 2) is the
+// information view with the panel of the match just left and, in
+// "RESULTTEXT", the winner and the score by sets.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +60,8 @@ public:
     void Call(int32_t n) override;
     // The pad check asked for by the application, and the blinking prompt.
     void Update() override;
+    // In the pad check: the missing pad plays on its keyboard keys.
+    void OnSelect() override;
     // The score panel, in the information view.
     void Render() override;
 
@@ -70,5 +75,6 @@ private:
     void CheckPads();
 
     bool m_ResultView = false;
-    CScorePanel m_Result; // the result view's match
+    CScorePanel m_Result;          // the result view's match
+    bool m_ResumeWhenBack = false; // the application's check: resume once every pad works
 };

@@ -327,7 +327,7 @@ void ShowMatchPlayers(int32_t a, int32_t b, bool visible)
         rt::FormatBounded(speed, sizeof speed, "%i", record->m_ServeSpeed);
         Text(FindFormatted("AISPEED%i", n), speed);
         const uint32_t rest = SetSpecialtyCaption(FindFormatted("AISTRENGTH%i", n), record->m_Strength);
-        SetSpecialtyCaption(FindFormatted("AISTRENGTH%i", n * 11), rest);
+        SetSpecialtyCaption(FindFormatted("AISTRENGTH%i%i", n, n), rest);
     }
 }
 

@@ -264,14 +264,21 @@ CSeasonScreen::FrameEnd CSeasonScreen::EnterPage()
             season.tickerHeld = 1;
             Set("CONTINUE", 1);
         }
+        // A draw under way (the page was left for the tour's menu, to save
+        // the season, say) is shown again as it was left: its names and its
+        // menu items, without the court's facts.
+        const int32_t code = GetMenuServices().GetMenuReturnCode();
+        const bool drawUnderWay = (code == 0 || code == 3) && !season.tournamentDone && !season.seasonOver;
         BindSeasonObjects(&m_Owner);
-        season.bracketNamesVisible = 0;
+        season.bracketNamesVisible = drawUnderWay ? 1 : 0;
         ShowWinner(false);
         ShowMoneyList(60, 60, 0, false);
-        for (const char* name : {"PRIZETEXTD", "PLAY", "MAINMENU", "POINTSBUTTON", "MAINMENUX", "POINTSX"})
+        for (const char* name : {"PRIZETEXTD", "PLAY"})
             ShowNamed(name, false);
+        for (const char* name : {"MAINMENU", "POINTSBUTTON", "MAINMENUX", "POINTSX"})
+            ShowNamed(name, drawUnderWay);
         Activate("DUMMY");
-        ShowCourtInfo(true);
+        ShowCourtInfo(!drawUnderWay);
         ShowTickerLines();
         const CCurrentMatch match = CurrentMatch();
         season.blinkStep = match.m_Valid && !match.m_Computer ? 8.0f : 2.0f;

@@ -417,7 +417,9 @@ void CBall::Process(float dt)
                 if (hit == hitterTeam || hit >= 3)
                     m_LineCall = LINE_CALL_OUT;
             }
-            if (!app->IsReplayPlaying())
+            // A ball the rules have taken out of play (a ball boy fetches
+            // it) ends no further point.
+            if (m_InPlay && !app->IsReplayPlaying())
                 gc_GameState.PointFinished(-1, -1, 0.0f);
         }
     }
@@ -449,7 +451,8 @@ void CBall::Process(float dt)
 
     if (m_Work.m_Stop && !app->IsReplayPlaying())
     {
-        gc_GameState.PointFinished(-1, -1, 0.0f);
+        if (m_InPlay)
+            gc_GameState.PointFinished(-1, -1, 0.0f);
         m_Work.m_Stop = false;
     }
 
@@ -615,10 +618,11 @@ void CBall::Bounce(CBallWorkState& w, const RwV3d& p0)
             break;
         case SURFACE_GRASS:
         {
-            // The skid turns the ball one way only: rand() has 15 bits, so
-            // the angle lies in [-5, 0) degrees.
+            // The skid turns the ball by up to 5 degrees either way, over the
+            // whole 15-bit range of the generator.
             const float h = std::hypot(w.m_Velocity.x, w.m_Velocity.z) * 1.1f;
-            const float skid = static_cast<float>(rt::Rand() % 65536) * 10.0f / 65536.0f - 5.0f;
+            constexpr float RAND_RANGE = rt::kRandMax + 1.0f;
+            const float skid = static_cast<float>(rt::Rand()) * 10.0f / RAND_RANGE - 5.0f;
             const float heading = std::atan2(w.m_Velocity.x, w.m_Velocity.z) + skid * DEGREES_TO_RADIANS;
             w.m_Velocity.x = h * std::sin(heading);
             w.m_Velocity.z = h * std::cos(heading);

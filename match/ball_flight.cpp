@@ -447,11 +447,12 @@ bool CBall::IsCloseLineCall()
     }
     else
     {
-        const float denominator = y * u.y;
-        if (denominator == 0.0f)
+        // Past the table the ball's straight course meets the ground: ahead
+        // of a falling ball, behind a rising one (where it bounced).
+        if (u.y == 0.0f)
             return false;
-        const float reach = (m_Velocity.y < 0.0f) ? 1.0f / denominator : -1.0f / denominator;
-        landing = {m_Position.x + u.x * reach, m_Position.y + u.y * reach, m_Position.z + u.z * reach};
+        const float reach = -y / u.y;
+        landing = {m_Position.x + u.x * reach, 0.0f, m_Position.z + u.z * reach};
     }
     if (landing.x == 0.0f && landing.z == 0.0f)
         return false;

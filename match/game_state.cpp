@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/rt/rt.h"
 
@@ -237,6 +238,7 @@ void CGameState::Start()
 void CGameState::ReloadSettings()
 {
     m_Indicators = ReadVariable("INDICATORS") != 0;
+    m_AutoReplay = ReadVariable("AUTOREPLAY") != 0;
     SetGameSpeed(ReadVariable("GAMESPEED"), false);
     m_TieBreak = ReadVariable("TIEBREAK") != 0;
     SetSetsPerMatch(ReadVariable("SETSPERMATCH"), false);
@@ -766,6 +768,41 @@ void CGameState::HushCrowd()
 {
     if (IsScoringMode())
         SetCrowdLevel(32);
+}
+
+void CGameState::RenderCourtLines() const
+{
+    // The doubles outline, the singles sidelines, the service lines and the
+    // centre service line, as (x, z) on the court.
+    constexpr float D = DOUBLES_SIDELINE;
+    constexpr float S = SINGLES_SIDELINE;
+    constexpr float B = BASELINE;
+    constexpr float L = SERVICE_LINE;
+    constexpr float POINTS[][2] = {{-D, -B}, {D, -B},  {D, B},  {-D, B}, {-S, -B}, {-S, B}, {S, -B},
+                                   {S, B},   {-S, -L}, {S, -L}, {-S, L}, {S, L},   {0, -L}, {0, L}};
+    constexpr int32_t LINES[][2] = {{0, 1}, {1, 2}, {2, 3},   {3, 0},  {4, 5},
+                                    {6, 7}, {8, 9}, {10, 11}, {12, 13}};
+    constexpr float LINE_HEIGHT = 0.001f;
+    const RwV3d& centre = gc_Court.GetCourtCentre();
+    RwIm3DVertex vertices[std::size(POINTS)] = {};
+    for (size_t i = 0; i < std::size(POINTS); ++i)
+    {
+        RwIm3DVertexSetPos(&vertices[i], centre.x + POINTS[i][0], centre.y + LINE_HEIGHT,
+                           centre.z + POINTS[i][1]);
+        RwIm3DVertexSetRGBA(&vertices[i], 0, 0, 0, 255);
+    }
+    if (!RwIm3DTransform(vertices, static_cast<RwUInt32>(std::size(vertices)), nullptr,
+                         rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA | rwIM3D_ALLOPAQUE))
+        return;
+    // An arena paints its own lines a little above the ground, exactly where
+    // these lie: they are drawn over everything so that they show.
+    RwInt32 zTest = 1;
+    RwRenderStateGet(rwRENDERSTATEZTESTENABLE, &zTest);
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, nullptr);
+    for (const auto& line : LINES)
+        RwIm3DRenderLine(line[0], line[1]);
+    RwIm3DEnd();
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, reinterpret_cast<void*>(static_cast<intptr_t>(zTest)));
 }
 
 bool CGameState::WasBallIn(const RwV3d& p, int32_t targetEnd, int32_t serviceBox, int32_t /*flag*/,

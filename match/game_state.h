@@ -152,6 +152,9 @@ public:
     // (GetNearestLineDistance).
     bool WasBallIn(const RwV3d& position, int32_t targetEnd, int32_t serviceBox, int32_t flag, float margin);
     float GetNearestLineDistance() const { return m_NearestLineDistance; }
+    // The court-lines debug view: the lines the calls judge by, drawn in
+    // black just above the court while a camera is in update.
+    void RenderCourtLines() const;
 
     // Queries. Texts live in shared buffers until the next call.
     const char* GetPoints(int32_t team) const;
@@ -192,6 +195,9 @@ public:
     bool IsLetPending() const { return m_LetPending; }
     bool HaveEndsChanged() const { return m_EndsChanged; }
     bool IsSingles() const { return m_Singles; }
+    // The match start hands over the line-up's flag before it makes the
+    // players, whose help and speeds read it; NewMatch sets it again.
+    void SetSingles(bool singles) { m_Singles = singles; }
     bool IsMatchStarted() const { return m_MatchStarted; }
     // Leaving the court clears it (NewMatch does too).
     void ClearMatchStarted() { m_MatchStarted = false; }

@@ -421,8 +421,9 @@ void CTournament::GetSaveDescription(char* text, uint8_t* block)
     CTournamentState& state = g_Tournament.m_State;
     const char* roundName =
         DefineText(kRoundDefines[state.m_Round <= TOURNAMENT_LAST_ROUND ? state.m_Round : 0]);
-    // Only the human's match, and only once: a save made between other
-    // matches books nothing.
+    // Only the human's match that was handed to the game, and only once: a
+    // save made at another time books nothing, so a match not played yet is
+    // never given the last match's result.
     const CTournamentMatch& current = GetCurrentMatchRecord();
     const bool humanMatch = current.m_SideA == TOURNAMENT_HUMAN || current.m_SideB == TOURNAMENT_HUMAN;
     if (g_Tournament.m_ResultPending > 0 && humanMatch)
@@ -430,11 +431,12 @@ void CTournament::GetSaveDescription(char* text, uint8_t* block)
         state.m_LastResult = GetTournamentMatchWinner() ? 1 : 0;
         g_Tournament.m_WinnerSide = state.m_LastResult;
         CalculatePrizeMoney();
+        ++state.m_MatchCounter;
+        g_Tournament.m_ResultPending = 0;
     }
     UpdateBracketNames();
     state.m_SetsPerMatch = gc_GameState.GetSetsPerMatch();
     state.m_GamesPerSet = gc_GameState.GetGamesPerSet();
-    g_Tournament.m_ResultPending = 1;
     if (block)
         WriteBlock(state, block);
     if (!text)
@@ -561,7 +563,9 @@ bool tournamentLoaded(const uint8_t* block)
     screens.globePending = 1;
     screens.setupState = 0;
     screens.countdown = 0;
-    g_Tournament.m_ResultPending = 1;
+    // A save holds no match awaiting its result: the result step booked it
+    // before the save was written.
+    g_Tournament.m_ResultPending = 0;
     GetMenuServices().SetMenuReturnCode(-1);
     g_Tournament.m_WinnerSide = state.m_LastResult;
     g_Tournament.m_Finished = false;

@@ -63,7 +63,7 @@ struct CTournamentState
     uint8_t m_Unused1[38];
     CTournamentMatch m_Matches[TOURNAMENT_COUNT][TOURNAMENT_MATCHES];
     uint8_t m_Unused2[8];
-    int32_t m_MatchCounter; // shown in the save description; 0 after a new draw
+    int32_t m_MatchCounter; // the human's matches booked in this tournament, shown in the save description
     int32_t m_SetsPerMatch; // in force when the state was last described
     int32_t m_GamesPerSet;
     int32_t m_LastResult; // the human's last match: 0 side A won, 1 side B
@@ -96,10 +96,12 @@ public:
     // winner's prize in this tournament set to the round's share of the
     // prize fund. After the final every prize goes into the season money.
     static void CalculatePrizeMoney();
-    // The result-and-save step: books the human's last match when a result
-    // is pending and the current match is the human's, not booked yet, refreshes the bracket names, stores
-    // the match rules in force and marks a result pending. `block` (TOURNAMENT_BLOCK_SIZE bytes) receives the
-    // state and `text` (TOURNAMENT_DESCRIPTION_SIZE bytes) the save description; either may be null.
+    // The result-and-save step: books the human's last match when its result
+    // is pending (the match was handed to the game and not booked since),
+    // counting it in the match counter; refreshes the bracket names and
+    // stores the match rules in force. `block` (TOURNAMENT_BLOCK_SIZE bytes)
+    // receives the state and `text` (TOURNAMENT_DESCRIPTION_SIZE bytes) the
+    // save description; either may be null.
     static void GetSaveDescription(char* text, uint8_t* block);
 
     // Writes the state as a block of TOURNAMENT_BLOCK_SIZE bytes.
@@ -124,8 +126,8 @@ public:
     static void SetWinnerSide(int32_t side);
     // Set when the final's prizes are booked; cleared by a new draw.
     static bool IsFinished();
-    // Above 0 while the human's last match awaits booking by the next
-    // GetSaveDescription.
+    // Above 0 from the hand-over of the human's match until the next
+    // GetSaveDescription books it.
     static int32_t GetResultPending();
     static void SetResultPending(int32_t value);
 };

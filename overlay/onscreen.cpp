@@ -1,6 +1,7 @@
 #include "overlay/onscreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/rt/rt.h"
@@ -102,6 +103,8 @@ void COnscreen::SetUnitScale()
 {
     m_ScaleX = 1.0f;
     m_ScaleY = 1.0f;
+    m_OffsetX = 0.0f;
+    m_OffsetY = 0.0f;
 }
 
 void COnscreen::SetFrontendScale(float x, float y)
@@ -115,10 +118,78 @@ void COnscreen::SetFrontendScale()
 {
     m_ScaleX = m_FrontendScaleX;
     m_ScaleY = m_FrontendScaleY;
+    m_OffsetX = 0.0f;
+    m_OffsetY = 0.0f;
+}
+
+void COnscreen::SetCentredLayout(bool centred)
+{
+    m_CentredLayout = centred;
+}
+
+COnscreenBox COnscreen::GetLayoutBox() const
+{
+    return m_CentredLayout ? CentredBox(m_ScreenWidth, m_ScreenHeight)
+                           : COnscreenBox{0.0f, 0.0f, m_ScreenWidth, m_ScreenHeight};
+}
+
+COnscreenBox COnscreen::CentredBox(float width, float height)
+{
+    const float boxWidth = std::min(width, height * 4.0f / 3.0f);
+    const float boxHeight = std::min(height, width * 3.0f / 4.0f);
+    return {std::floor((width - boxWidth) / 2.0f), std::floor((height - boxHeight) / 2.0f), boxWidth,
+            boxHeight};
+}
+
+void COnscreen::SetLayoutScale()
+{
+    if (!m_CentredLayout)
+    {
+        SetFrontendScale();
+        return;
+    }
+    const COnscreenBox box = GetLayoutBox();
+    m_ScaleX = box.m_Width / kVirtualWidth;
+    m_ScaleY = box.m_Height / kVirtualHeight;
+    m_OffsetX = box.m_X;
+    m_OffsetY = box.m_Y;
+}
+
+void COnscreen::CoverOutsideLayout()
+{
+    if (!m_CentredLayout)
+        return;
+    const COnscreenBox box = GetLayoutBox();
+    const float right = box.m_X + box.m_Width;
+    const float bottom = box.m_Y + box.m_Height;
+    const COnscreenBox bars[4] = {{0.0f, 0.0f, box.m_X, m_ScreenHeight},
+                                  {right, 0.0f, m_ScreenWidth - right, m_ScreenHeight},
+                                  {0.0f, 0.0f, m_ScreenWidth, box.m_Y},
+                                  {0.0f, bottom, m_ScreenWidth, m_ScreenHeight - bottom}};
+    Begin2D();
+    SetUnitScale();
+    ResetClipRect();
+    ClearTexture();
+    RwRenderStateSet(rwRENDERSTATESRCBLEND, StateValue(rwBLENDSRCALPHA));
+    RwRenderStateSet(rwRENDERSTATEDESTBLEND, StateValue(rwBLENDINVSRCALPHA));
+    for (const COnscreenBox& bar : bars)
+    {
+        if (bar.m_Width <= 0.0f || bar.m_Height <= 0.0f)
+            continue;
+        SetQuad(bar.m_X, bar.m_Y, bar.m_Width, bar.m_Height);
+        for (RwIm2DVertex* corner : m_Corner)
+            RwIm2DVertexSetIntRGBA(corner, 0, 0, 0, 255);
+        AddQuad();
+    }
+    End2D();
 }
 
 void COnscreen::Begin2D()
 {
+    if (m_Camera && RwCameraGetCurrentCamera() == m_Camera)
+        SetLayoutScale();
+    else
+        SetFrontendScale();
     RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, StateValue(0));
     RwRenderStateSet(rwRENDERSTATEZTESTENABLE, StateValue(0));
     RwRenderStateSet(rwRENDERSTATESHADEMODE, StateValue(rwSHADEMODEGOURAUD));
@@ -328,9 +399,9 @@ int32_t COnscreen::LoadImage(const char* name, const char* mask)
 
 void COnscreen::SetQuad(float x, float y, float w, float h)
 {
-    const float left = x * m_ScaleX;
+    const float left = ToRasterX(x);
     const float right = left + w * m_ScaleX;
-    const float top = y * m_ScaleY;
+    const float top = ToRasterY(y);
     const float bottom = top + h * m_ScaleY;
     m_Corner[TOP_LEFT]->x = m_Corner[BOTTOM_LEFT]->x = left;
     m_Corner[TOP_RIGHT]->x = m_Corner[BOTTOM_RIGHT]->x = right;
@@ -344,8 +415,8 @@ void COnscreen::SetQuad(float x, float y, float w, float h)
 
 void COnscreen::SetQuadCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    const float xs[4] = {x0 * m_ScaleX, x1 * m_ScaleX, x2 * m_ScaleX, x3 * m_ScaleX};
-    const float ys[4] = {y0 * m_ScaleY, y1 * m_ScaleY, y2 * m_ScaleY, y3 * m_ScaleY};
+    const float xs[4] = {ToRasterX(x0), ToRasterX(x1), ToRasterX(x2), ToRasterX(x3)};
+    const float ys[4] = {ToRasterY(y0), ToRasterY(y1), ToRasterY(y2), ToRasterY(y3)};
     for (int corner = 0; corner < 4; ++corner)
     {
         m_Corner[corner]->x = xs[corner];
@@ -359,13 +430,13 @@ void COnscreen::SetQuadCorners(float x0, float y0, float x1, float y1, float x2,
 
 void COnscreen::SetQuadRight(float x)
 {
-    m_QuadRight = x * m_ScaleX;
+    m_QuadRight = ToRasterX(x);
     m_Corner[TOP_RIGHT]->x = m_Corner[BOTTOM_RIGHT]->x = m_QuadRight;
 }
 
 void COnscreen::SetQuadBottom(float y)
 {
-    m_QuadBottom = y * m_ScaleY;
+    m_QuadBottom = ToRasterY(y);
     m_Corner[BOTTOM_RIGHT]->y = m_Corner[BOTTOM_LEFT]->y = m_QuadBottom;
 }
 
@@ -470,10 +541,10 @@ void COnscreen::AddTexturedQuad()
 
 void COnscreen::SetClipRect(float x0, float y0, float x1, float y1)
 {
-    m_ClipLeft = std::min(x0, x1) * m_ScaleX;
-    m_ClipRight = std::max(x0, x1) * m_ScaleX;
-    m_ClipTop = std::min(y0, y1) * m_ScaleY;
-    m_ClipBottom = std::max(y0, y1) * m_ScaleY;
+    m_ClipLeft = ToRasterX(std::min(x0, x1));
+    m_ClipRight = ToRasterX(std::max(x0, x1));
+    m_ClipTop = ToRasterY(std::min(y0, y1));
+    m_ClipBottom = ToRasterY(std::max(y0, y1));
 }
 
 void COnscreen::ResetClipRect()
@@ -486,22 +557,22 @@ void COnscreen::ResetClipRect()
 
 void COnscreen::SetClipLeft(float x)
 {
-    m_ClipLeft = x * m_ScaleX;
+    m_ClipLeft = ToRasterX(x);
 }
 
 void COnscreen::SetClipRight(float x)
 {
-    m_ClipRight = x * m_ScaleX;
+    m_ClipRight = ToRasterX(x);
 }
 
 void COnscreen::SetClipTop(float y)
 {
-    m_ClipTop = y * m_ScaleY;
+    m_ClipTop = ToRasterY(y);
 }
 
 void COnscreen::SetClipBottom(float y)
 {
-    m_ClipBottom = y * m_ScaleY;
+    m_ClipBottom = ToRasterY(y);
 }
 
 void SetDefaultModelPath()

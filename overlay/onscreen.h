@@ -2,10 +2,11 @@
 // screen effects, captions) is drawn through the one COnscreen, gc_2DRender.
 //
 // Callers describe one quad at a time on a virtual screen of 640 x 448
-// units; the overlay scales it to raster pixels (m_ScaleX, m_ScaleY), clips
-// it against the clip rectangle and collects it in a batch that the kit
-// draws as one indexed triangle list whenever the raster changes, the batch
-// is full or the pass ends. Every 2D pass lies between Begin2D and End2D
+// units; the overlay maps it to raster pixels (the scale m_ScaleX, m_ScaleY
+// and, for a centred layout, the layout box's corner), clips it against the
+// clip rectangle and collects it in a batch that the kit draws as one
+// indexed triangle list whenever the raster changes, the batch is full or
+// the pass ends. Every 2D pass lies between Begin2D and End2D
 // while a camera is in update.
 //
 // The open quad: the four vertex slots after the batch always form the quad
@@ -48,6 +49,15 @@ struct COnscreenFont
     RwTexture* m_Texture;   // null: the font prints nothing
     int32_t m_TextureWidth; // texels
     int32_t m_TextureHeight;
+};
+
+// A box of the screen in raster pixels.
+struct COnscreenBox
+{
+    float m_X;
+    float m_Y;
+    float m_Width;
+    float m_Height;
 };
 
 struct COnscreenImage
@@ -95,12 +105,39 @@ public:
     // window height / 448) once before the main loop; it becomes the scale.
     void SetFrontendScale(float x, float y);
     // Scale = the front-end scale pair (1 x 1 until the application gives
-    // it), e.g. to return from unit scale.
+    // it), e.g. to return from unit scale: the 640 x 448 units cover the
+    // whole picture.
     void SetFrontendScale();
+    // With a centred layout the menus and the score display keep the
+    // proportions they have on a 4:3 screen: their 640 x 448 units fill the
+    // largest 4:3 box in the middle of the screen. Without, the box is the
+    // whole screen and the layout scale is the front-end scale.
+    void SetCentredLayout(bool centred);
+    bool IsCentredLayout() const { return m_CentredLayout; }
+    COnscreenBox GetLayoutBox() const;
+    // The largest 4:3 box in the middle of a screen of that size (pixels).
+    static COnscreenBox CentredBox(float width, float height);
+    // The layout box becomes the mapping of the 640 x 448 units.
+    void SetLayoutScale();
+    // With a centred layout, a pass that paints the screen outside the
+    // layout box black (the bars beside or above and below the menus, where
+    // their backdrop and models would show beyond what a 4:3 screen shows).
+    // Nothing without one.
+    void CoverOutsideLayout();
+    // A virtual position in raster pixels under the mapping in force, and
+    // back.
+    float ToRasterX(float x) const { return x * m_ScaleX + m_OffsetX; }
+    float ToRasterY(float y) const { return y * m_ScaleY + m_OffsetY; }
+    float ToVirtualX(float x) const { return (x - m_OffsetX) / m_ScaleX; }
+    float ToVirtualY(float y) const { return (y - m_OffsetY) / m_ScaleY; }
     void ResetState() {}
 
     // The 2D render states (no Z, Gouraud, nearest filtering, vertex alpha,
     // no perspective, no alpha primitive buffer); m_ClipTextured back to 1.
+    // The mapping follows the camera in update: the layout box on the front
+    // end's camera (the one given to Init: menus, score display, captions),
+    // else the front-end scale over the whole picture (what is drawn where
+    // the match's 3D points fall: lens flares, player plates, effects).
     void Begin2D();
     // Flushes, then texture perspective, Z write and Z test on and linear
     // filtering.
@@ -243,6 +280,10 @@ private:
 
     float m_FrontendScaleX = 1.0f;
     float m_FrontendScaleY = 1.0f;
+    // Raster pixels added to every mapped position (the layout box's corner).
+    float m_OffsetX = 0.0f;
+    float m_OffsetY = 0.0f;
+    bool m_CentredLayout = false;
     float m_ScreenWidth = 640.0f; // raster pixels
     float m_ScreenHeight = 448.0f;
     int32_t m_QuadCount = 0;

@@ -312,7 +312,7 @@ void COnscreen::DrawText(const char* text)
         topLeft->x = static_cast<float>(right - width);
     }
     const RwUInt32 colour = topLeft->emissiveColor;
-    PrintText(m_CurrentFont, topLeft->x / m_ScaleX, topLeft->y / m_ScaleY, text,
+    PrintText(m_CurrentFont, ToVirtualX(topLeft->x), ToVirtualY(topLeft->y), text,
               static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
               static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 24), 0);
 }

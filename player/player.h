@@ -155,6 +155,8 @@ inline constexpr size_t PLAYER_STATE_TEXT_SIZE = 32; // a buffer that GetStateNa
 inline constexpr int32_t PLAYER_TRAIL_SAMPLES = 10;  // racket samples of the swing trail
 inline constexpr int32_t PLAYER_TRAIL_VERTICES = 32;
 inline constexpr int32_t PLAYER_TRAIL_INDICES = 192;
+// km/h of a serve struck at an empty serve meter; the meter adds 0 to 53.
+inline constexpr float SERVE_BASE_SPEED = 80.0f;
 
 class CPlayer : public CAnimChar
 {

@@ -37,7 +37,6 @@ constexpr float DODGE_CROUCH_ABOVE = 1.4f;
 constexpr float SERVE_METER_TOP = 53.0f;
 constexpr float SERVE_METER_RATE = 3.5f;
 constexpr float SERVE_METER_RETURN = -3.0f;
-constexpr float SERVE_BASE_SPEED = 80.0f; // km/h at an empty meter
 // Feet: a foot below this height (metres) is on the ground for dust; dust
 // is raised when a planted foot has moved this far.
 constexpr float DUST_HEIGHT = 0.04f;

@@ -58,7 +58,6 @@ constexpr float SIDE_LIMIT = 7.9f;
 // The serve's aim follows the stick by the roster's SERVE rating times these.
 constexpr float SERVE_AIM_X = 1.25f;
 constexpr float SERVE_AIM_Z = 2.0f;
-constexpr float SERVE_BASE_SPEED = 80.0f; // km/h at an empty meter
 // A swing's default aim, 6 to 7.5 m beyond the net.
 constexpr float SWING_AIM_DEPTH = 6.0f;
 // A human keeps running for a ball still this far (seconds) from its depth.

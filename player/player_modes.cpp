@@ -36,8 +36,7 @@ constexpr float RETURN_PARTNER_X = 1.2f;
 // The serve aim: the service box diagonally opposite.
 constexpr float SERVE_AIM_X = 2.05f;
 constexpr float SERVE_AIM_Z = 4.0f;
-// A human's serve starts at this speed (km/h); the meter raises it.
-constexpr float HUMAN_SERVE_SPEED = 80.0f;
+// The serve meter starts this long (seconds) after the serve begins.
 constexpr float SERVE_METER_DELAY = 0.35f;
 // The computer's reaction time after a launch, by difficulty level 1..3.
 constexpr float REACTION_TIMES[3] = {0.2f, 0.1f, 0.0f};
@@ -138,7 +137,7 @@ void CPlayer::BeginServe()
 {
     SetState(stateSERVING);
     bReadyToServe = false;
-    m_ServeSpeed = HUMAN_SERVE_SPEED;
+    m_ServeSpeed = SERVE_BASE_SPEED;
     if (bComputerControlled && m_pProfile)
     {
         const float a = m_pProfile->m_Power * 0.5f + 0.75f;
@@ -146,7 +145,7 @@ void CPlayer::BeginServe()
         const int32_t n = rt::TruncateToInt((gc_GameState.IsSecondServe() ? 58.0f : 54.0f) - c);
         // A range of 0 gives 0; a negative one is taken by its size.
         const int32_t r = n != 0 ? rt::Rand() % std::abs(n) : 0;
-        m_ServeSpeed = static_cast<float>(r) * a + c + 80.0f;
+        m_ServeSpeed = static_cast<float>(r) * a + c + SERVE_BASE_SPEED;
         const auto cap = static_cast<float>(m_pProfile->m_ServeSpeed);
         if (m_ServeSpeed > cap)
             m_ServeSpeed = cap;

@@ -78,6 +78,8 @@ void ReadSequenceScript()
         if (!row || command < KEYWORD_SPEED || command > KEYWORD_MAXSPEED)
             continue;
         const float value = inf.GetValue();
+        if (inf.NumberRefused())
+            continue;
         switch (command)
         {
         case KEYWORD_SPEED:
@@ -128,6 +130,8 @@ void ReadShotScript()
         if (!row || command < KEYWORD_POWER_INCREASE_BACK)
             continue;
         const float value = inf.GetValue();
+        if (inf.NumberRefused())
+            continue;
         switch (command)
         {
         case KEYWORD_POWER_INCREASE_BACK:

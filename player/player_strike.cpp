@@ -145,6 +145,10 @@ float CPlayer::GetShotRating() const
 void CPlayer::LaunchServe()
 {
     Trace(10, TRACE_PLAYER, "CPlayer::LaunchServe() Entered\n");
+    // A serve the serve clock started goes at what the meter shows now, as
+    // a press would have chosen.
+    if (bAutoServe && !bComputerControlled)
+        m_ServeSpeed = m_ServeMeter + SERVE_BASE_SPEED;
     RwV3d racket;
     GetRacketPoint(&racket);
     if (m_pBall)

@@ -174,16 +174,29 @@ mkdir -p "$build/corpus" "$build/findings" "$build/logs" "$seeds"
 memory="$(mktemp -d "${FUZZ_TMPDIR:-/dev/shm}/vantor-fuzz.XXXXXX" 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$scratch" "$memory"' EXIT
 
+# The longest input a target is given where a longer one only costs time:
+# the script readers go word by word, so a kilobyte of words reaches every
+# path a whole script does, and a movie's first 4 KB hold its headers and
+# first pictures (longer seeds are cut). Empty: libFuzzer's own choice.
+max_len() {
+    case "$1" in
+    court_script_fuzz | menu_script_fuzz | roster_fuzz) echo 1024 ;;
+    movie_fuzz) echo 4096 ;;
+    esac
+}
+
 run_one() {
     local target="$1"
     local corpus="$build/corpus/$target" findings="$build/findings/$target"
+    local length
+    length=$(max_len "$target")
     mkdir -p "$corpus" "$findings" "$memory/$target"
     touch "$build/logs/$target.start"
     local status=0
     TMPDIR="$memory/$target" ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=30 \
-        -rss_limit_mb=4096 -artifact_prefix="$findings/" "$corpus" "$seeds/$target" \
+        -rss_limit_mb=4096 ${length:+-max_len=$length} -artifact_prefix="$findings/" "$corpus" "$seeds/$target" \
         >"$build/logs/$target.log" 2>&1 || status=$?
     echo "$status" >"$build/logs/$target.status"
 }

@@ -1,5 +1,6 @@
 #include "sound/pc_sound.h"
 
+#include <bitset>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,9 @@ char s_SampleNames[SOUND_MAX_SAMPLES][SOUND_SAMPLE_NAME_SIZE];
 int s_SampleCount = 0;
 int s_Boundaries[kBoundaryCount] = {};
 int s_BoundariesRead = 0;
+// The samples whose missing indoor recording has been logged since the list
+// was read.
+std::bitset<SOUND_MAX_SAMPLES> s_FallbackLogged;
 
 bool IsChannel(int c)
 {
@@ -74,6 +78,7 @@ bool ReadSampleList(const char* path)
 {
     s_SampleCount = 0;
     s_BoundariesRead = 0;
+    s_FallbackLogged.reset();
     for (int& boundary : s_Boundaries)
         boundary = 0;
     FILE* file = os::OpenFile(path, "r");
@@ -123,6 +128,26 @@ int BankOf(int index)
     return bank;
 }
 
+// The archive folder of a bank's samples: the menu samples' one, or the
+// indoor or outdoor folder of the line calls, umpire's calls, effects and
+// name calls.
+const char* BankFolder(int bank, bool indoor)
+{
+    switch (bank)
+    {
+    case 2:
+        return indoor ? "in_line" : "out_line";
+    case 3:
+        return indoor ? "in_ump" : "out_ump";
+    case 4:
+        return indoor ? "in_sfx" : "out_sfx";
+    case 5:
+        return indoor ? "in_name" : "out_name";
+    default:
+        return "menu";
+    }
+}
+
 // Reads the whole entry `path` of `pak` and makes a one-shot sound of it on
 // channel `c`; false when any step fails.
 bool LoadSound(CPakFile& pak, const char* path, int c)
@@ -159,6 +184,7 @@ void PlayOneShot(CPakFile& pak, const char* path, int c, int left, int right)
         Trace(-1, TRACE_SOUND, "Failed to create and play sound: %s\n", path);
         return;
     }
+    Trace(0, TRACE_SOUND, "Playing sound %s on channel %d\n", path, c);
     SOUND_SetChannelVolume(c, left, right, -1);
     s_Channels[c].m_Buffer->Play(0, 0);
     s_Channels[c].m_Playing = true;
@@ -245,26 +271,28 @@ int SOUND_PlaySample(int index, int channel, int left, int right, int, int, int)
     SOUND_StopChannel(channel);
     const int bank = BankOf(index);
     const bool speech = bank == 2 || bank == 3 || bank == 5;
-    const bool inner = GetSoundContext().GetArenaSize() < 2;
-    const char* folder = "menu";
-    if (bank == 2)
-        folder = inner ? "in_line" : "out_line";
-    else if (bank == 3)
-        folder = inner ? "in_ump" : "out_ump";
-    else if (bank == 4)
-        folder = inner ? "in_sfx" : "out_sfx";
-    else if (bank == 5)
-        folder = inner ? "in_name" : "out_name";
-
+    const bool indoor = GetSoundContext().GetArenaSize() < 2;
     char path[kEntryPathSize];
     if (index < 0 || index >= s_SampleCount)
     {
-        rt::FormatBounded(path, sizeof path, "%s\\#%d", folder, index);
+        rt::FormatBounded(path, sizeof path, "%s\\#%d", BankFolder(bank, indoor), index);
         Trace(-1, TRACE_SOUND, "Failed to create and play sound: %s\n", path);
         return 1;
     }
-    rt::FormatBounded(path, sizeof path, "%s\\%s", folder, s_SampleNames[index]);
-    PlayOneShot(speech ? gc_SpeechPak : gc_SfxPak, path, channel, left, right);
+    CPakFile& pak = speech ? gc_SpeechPak : gc_SfxPak;
+    rt::FormatBounded(path, sizeof path, "%s\\%s", BankFolder(bank, indoor), s_SampleNames[index]);
+    // An indoor arena whose archive lacks the indoor recording plays the
+    // outdoor one.
+    if (indoor && bank != 1 && pak.IsOpen() && pak.GetFileSize(path) == 0)
+    {
+        char outdoor[kEntryPathSize];
+        rt::FormatBounded(outdoor, sizeof outdoor, "%s\\%s", BankFolder(bank, false), s_SampleNames[index]);
+        if (!s_FallbackLogged[index])
+            Trace(-1, TRACE_SOUND, "Indoor sample %s is missing: %s plays instead\n", path, outdoor);
+        s_FallbackLogged[index] = true;
+        rt::CopyBounded(path, sizeof path, outdoor);
+    }
+    PlayOneShot(pak, path, channel, left, right);
     return 1;
 }
 
@@ -293,7 +321,7 @@ int SOUND_StopChannel(int c)
         return -1;
     CSoundChannel& channel = s_Channels[c];
     const unsigned workerId = channel.m_Worker ? channel.m_Worker->m_Id : 0;
-    Trace(-1, TRACE_SOUND, "Stopping sound on channel #%d (thread handle 0x%x, ID 0x%x).\n", c, workerId,
+    Trace(5, TRACE_SOUND, "Stopping sound on channel #%d (thread handle 0x%x, ID 0x%x).\n", c, workerId,
           workerId);
     channel.m_Playing = false;
     if (!channel.m_Buffer)

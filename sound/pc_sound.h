@@ -48,9 +48,10 @@ void SOUND_OpenVoiceOverPak();
 // "in_line\" / "out_line\", "in_ump\" / "out_ump\"), 4 effects (effects
 // archive, "in_sfx\" / "out_sfx\") and, after a fourth "*", 5 the umpire's
 // name calls (speech archive, "in_name\" / "out_name\"); the in_ folders
-// serve arenas of size below 2. Always 1; a sample that cannot be played
-// is logged and leaves the channel silent. The pitch and the last two
-// arguments are not used.
+// serve arenas of size below 2, and a recording missing there is played
+// from the out_ folder (logged once a sample). Always 1; a sample that
+// cannot be played is logged and leaves the channel silent. The pitch and
+// the last two arguments are not used.
 int SOUND_PlaySample(int index, int channel, int left, int right, int pitch, int = 0, int = 0);
 // Plays the commentary line of stream-table entry `entry` from the speech
 // archive once. Always 1, as SOUND_PlaySample.

@@ -1,49 +1,36 @@
 #include "sound/sound_context.h"
 
-#include "frontend/menu_script_handler.h"
-#include "match/commentary_table.h"
-
 namespace
 {
 
-// The game's context. The court, the camera and the main loop reach the
-// sound through it as they come; until then it answers with their defaults:
-// arena size 2, English, no camera and a frame counter of 0 (the audio
-// variables are then read every frame). The speech table is the
-// commentator's, all 810 entries in order.
-class CGameSoundContext final : public CSoundContext
+// Stands in until the running game installs its own context at its start:
+// a silent output, arena size 2, English, no camera (3D sounds play flat), a
+// frame counter of 0, no commentary lines and no script variables.
+class CStandInSoundContext final : public CSoundContext
 {
 public:
     std::unique_ptr<audio::Device> OpenDevice(uint32_t rate, uint16_t channels) override
     {
-        return audio::OpenDevice(rate, channels);
+        return std::make_unique<audio::NullDevice>(rate, channels);
     }
     int32_t GetArenaSize() override { return 2; }
     int32_t GetLanguageIndex() override { return 0; }
     uint32_t GetFrameCount() override { return 0; }
     bool GetCamera(float[3], float[3], float*) override { return false; }
-    size_t GetSpeechEntryCount() override { return SPEECH_ENTRIES; }
-    const char* GetSpeechEntryName(size_t index) override
-    {
-        return index < SPEECH_ENTRIES ? GetSpeechTableName(static_cast<int32_t>(index)) : nullptr;
-    }
-    int32_t GetVariableInt(const char* name) override { return gc_Frontend.GetVariableInt(name); }
-    void SetVariableInt(const char* name, int32_t value) override { gc_Frontend.SetVariableInt(name, value); }
+    size_t GetSpeechEntryCount() override { return 0; }
+    const char* GetSpeechEntryName(size_t) override { return nullptr; }
+    int32_t GetVariableInt(const char*) override { return 0; }
+    void SetVariableInt(const char*, int32_t) override {}
 };
 
-CGameSoundContext s_GameContext;
+CStandInSoundContext s_StandIn;
 CSoundContext* s_Context = nullptr;
 
 } // namespace
 
 CSoundContext& GetSoundContext()
 {
-    return s_Context != nullptr ? *s_Context : s_GameContext;
-}
-
-CSoundContext& GetGameSoundContext()
-{
-    return s_GameContext;
+    return s_Context != nullptr ? *s_Context : s_StandIn;
 }
 
 void SetSoundContext(CSoundContext* context)

@@ -1,7 +1,8 @@
 // What the sound code reads of its neighbours: the audio output, the
 // court's arena size, the language index, the main loop's frame counter, the
 // current camera, the commentator's speech table and the script variables.
-// The game's own context serves them from the game; tests install another.
+// The running game installs its own context when it starts (see
+// app/game_services.h); tests install another.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,8 @@ public:
     virtual int32_t GetLanguageIndex() = 0;
     virtual uint32_t GetFrameCount() = 0;
     // The current camera's position and at-vector (court space) and its
-    // field-of-view value; false when there is no camera.
+    // field-of-view value; false when no camera shows the court (the menus,
+    // the loading screen): 3D sounds then play flat.
     virtual bool GetCamera(float position[3], float at[3], float* fov) = 0;
     // The commentator's speech table: entry names in table order, null for
     // an entry without a name.
@@ -35,10 +37,10 @@ public:
     virtual void SetVariableInt(const char* name, int32_t value) = 0;
 };
 
-// The context in use: the game's unless a test has installed another.
+// The installed context; until one is installed, a stand-in with a silent
+// output, arena size 2, English, no camera, frame 0, no commentary lines and
+// no script variables.
 CSoundContext& GetSoundContext();
-// The game's own context, installed or not.
-CSoundContext& GetGameSoundContext();
-// Installs a context (null restores the game's); the caller keeps it alive
+// Installs a context (null: the stand-in again); the caller keeps it alive
 // while installed.
 void SetSoundContext(CSoundContext* context);

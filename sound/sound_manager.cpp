@@ -242,31 +242,47 @@ bool SoundManager::PlaySample3D(int32_t id, float x, float y, float z, int32_t c
         return true;
     const double volume = m_ChannelVolume[channel] * static_cast<double>(volumeScale);
 
-    float eye[3] = {0.0f, 0.0f, 0.0f};
-    float at[3] = {0.0f, 0.0f, 1.0f};
-    float fov = 0.5f;
-    GetSoundContext().GetCamera(eye, at, &fov);
-    const double k = 1.0 - std::min(2.0 * fov, 1.0);
-    const double listener[3] = {eye[0] + at[0] * 12.0 * k, eye[1] + at[1] * 12.0 * k,
-                                eye[2] + at[2] * 12.0 * k};
-    const double d[3] = {x - listener[0], y - listener[1], z - listener[2]};
-    const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-
-    // A source at the listener is heard centred.
-    double relative = 0.0;
-    if (distance > 0.0)
+    // Without a camera on the court (the menus, the loading screen) the
+    // sound plays flat: centred, at full level, and in surround mode with
+    // the placing of a sample that has no angle.
+    double gain = 1.0;
+    double leftGain = 1.0;
+    double rightGain = 1.0;
+    int32_t angle = -1;
+    float eye[3];
+    float at[3];
+    float fov = 0.0f;
+    if (GetSoundContext().GetCamera(eye, at, &fov))
     {
-        double cameraHeading = Degrees(std::atan2(at[0], at[2]));
-        if (cameraHeading < 0.0)
-            cameraHeading += 360.0;
-        double sourceHeading = Degrees(std::atan2(d[0] / distance, d[2] / distance));
-        while (sourceHeading < 0.0)
-            sourceHeading += 360.0;
-        relative = cameraHeading - sourceHeading;
-        while (relative < 0.0)
-            relative += 360.0;
+        const double k = 1.0 - std::min(2.0 * fov, 1.0);
+        const double listener[3] = {eye[0] + at[0] * 12.0 * k, eye[1] + at[1] * 12.0 * k,
+                                    eye[2] + at[2] * 12.0 * k};
+        const double d[3] = {x - listener[0], y - listener[1], z - listener[2]};
+        const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+
+        // A source at the listener is heard centred.
+        double relative = 0.0;
+        if (distance > 0.0)
+        {
+            double cameraHeading = Degrees(std::atan2(at[0], at[2]));
+            if (cameraHeading < 0.0)
+                cameraHeading += 360.0;
+            double sourceHeading = Degrees(std::atan2(d[0] / distance, d[2] / distance));
+            while (sourceHeading < 0.0)
+                sourceHeading += 360.0;
+            relative = cameraHeading - sourceHeading;
+            while (relative < 0.0)
+                relative += 360.0;
+        }
+        gain = 1.0 - std::min(distance / 40.0, 0.85);
+        angle = rt::TruncateToInt(relative);
+        if (relative >= 270.0)
+            rightGain = 1.0 - (360.0 - relative) / 90.0;
+        else if (relative <= 180.0)
+            leftGain = relative <= 90.0 ? 1.0 - relative / 90.0 : 1.0 - (180.0 - relative) / 90.0;
+        else
+            rightGain = 1.0 - (relative - 180.0) / 90.0;
     }
-    const double gain = 1.0 - std::min(distance / 40.0, 0.85);
 
     pitch = ResolvePitch(id, pitch);
     int32_t left = 0;
@@ -277,19 +293,11 @@ bool SoundManager::PlaySample3D(int32_t id, float x, float y, float z, int32_t c
     }
     else if (m_AudioMode == 2)
     {
-        PlaySampleSurround(id, rt::TruncateToInt(relative), -1, rt::TruncateToInt(gain * volume), pitch);
+        PlaySampleSurround(id, angle, -1, rt::TruncateToInt(gain * volume), pitch);
         return true;
     }
     else
     {
-        double leftGain = 1.0;
-        double rightGain = 1.0;
-        if (relative >= 270.0)
-            rightGain = 1.0 - (360.0 - relative) / 90.0;
-        else if (relative <= 180.0)
-            leftGain = relative <= 90.0 ? 1.0 - relative / 90.0 : 1.0 - (180.0 - relative) / 90.0;
-        else
-            rightGain = 1.0 - (relative - 180.0) / 90.0;
         const double scale = volume * kLevelPerVolume * gain * m_SfxVolume / 255.0;
         left = rt::TruncateToInt(scale * leftGain);
         right = rt::TruncateToInt(scale * rightGain);

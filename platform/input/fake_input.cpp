@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/input/axis_map.h"
 #include "platform/input/key_latch.h"
@@ -145,6 +146,9 @@ public:
 
     void StopConstantForce() override { m_Device.effectRunning = false; }
 
+    const char* GetName() const override { return m_Device.name.c_str(); }
+    bool IsAttached() const override { return m_Device.attached; }
+
     void ReleaseConstantForce() override
     {
         m_Device.effectCreated = false;
@@ -217,10 +221,29 @@ void FakeSystem::ReleaseAllKeys()
     std::memset(m_Keys, 0, sizeof m_Keys);
 }
 
-FakeSystem::FakeJoystickDevice& FakeSystem::AddJoystick()
+FakeSystem::FakeJoystickDevice& FakeSystem::AddJoystick(const char* name)
 {
     m_Joysticks.push_back(std::make_unique<FakeJoystickDevice>());
+    m_Joysticks.back()->name = name ? name : "";
+    m_DevicesChanged = true;
     return *m_Joysticks.back();
+}
+
+void FakeSystem::Unplug(int index)
+{
+    m_Joysticks[index]->attached = false;
+    m_DevicesChanged = true;
+}
+
+void FakeSystem::Replug(int index)
+{
+    m_Joysticks[index]->attached = true;
+    m_DevicesChanged = true;
+}
+
+bool FakeSystem::TakeDevicesChanged()
+{
+    return std::exchange(m_DevicesChanged, false);
 }
 
 } // namespace input

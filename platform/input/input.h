@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace input
@@ -278,6 +279,12 @@ public:
     virtual bool StartConstantForce(int32_t magnitude, int32_t directionX, int32_t directionY) = 0;
     virtual void StopConstantForce() = 0;
     virtual void ReleaseConstantForce() = 0;
+
+    // The device's name as it reports it ("" when it gives none); kept
+    // after it is unplugged.
+    virtual const char* GetName() const = 0;
+    // False while the device is unplugged.
+    virtual bool IsAttached() const = 0;
 };
 
 // The input system: makes devices and follows the window's focus.
@@ -291,18 +298,31 @@ public:
     virtual int GetJoystickCount() = 0;
     // Opens controller `index` (0..count-1); null on failure.
     virtual std::unique_ptr<Joystick> CreateJoystick(int index) = 0;
+    // True once after a controller was plugged in or pulled out since the
+    // last call (the first call also reports those attached at start).
+    virtual bool TakeDevicesChanged() = 0;
     // The window's focus. Losing it makes every device lose its input; the
     // devices cannot be acquired again until the focus returns.
     virtual void SetForeground(bool active) = 0;
 };
 
-// The SDL back end. It starts SDL's event, joystick and haptic subsystems
-// (and stops them when destroyed), reads the keyboard state SDL keeps for
-// the focused window (pumping SDL's events, which stay queued for the window
-// owner) together with every key that went down since the last read (a key
-// tapped between two reads reads as down once), and re-opens a joystick that
-// was unplugged and plugged back in (matched by its GUID) when acquired. Null
-// when SDL's events cannot start.
+// The SDL back end. It starts SDL's event, game-controller and haptic
+// subsystems (and stops them when destroyed), reads the keyboard state SDL
+// keeps for the focused window (pumping SDL's events, which stay queued for
+// the window owner) together with every key that went down since the last
+// read (a key tapped between two reads reads as down once), notes SDL's
+// device-added and device-removed events, and re-opens a joystick that was
+// unplugged and plugged back in (matched by its GUID) when acquired. A pad
+// that SDL's game-controller database knows is read through its mapping, so
+// every such pad reads alike: the left stick (or the D-pad, which pushes it
+// fully) on x and y, the right stick on rx and ry, the triggers together on
+// z (right minus left), and the buttons in the order of the pad's face:
+// 0 A, 1 B, 2 X, 3 Y as the pad labels them (bottom, right, left and top on
+// an Xbox pad), 4 left and 5 right shoulder, 6 back, 7 start, 8 left and
+// 9 right stick, 10 guide, 11 left and 12 right trigger (pressed past half
+// way), 13 the extra button, 14 to 17 the paddles, 18 the touchpad. Any
+// other controller reads as the plain joystick it is. Null when SDL's
+// events cannot start.
 std::unique_ptr<System> CreateSdlSystem();
 
 // The fake back end for tests. Tests set keys, attach, unplug and feed
@@ -335,6 +355,7 @@ public:
         uint32_t deadZone[kAxisCount] = {};
         bool acquired = false;
         bool inputLost = false; // a loss not yet reported by a read
+        std::string name;
     };
 
     FakeSystem();
@@ -343,6 +364,7 @@ public:
     std::unique_ptr<Keyboard> CreateKeyboard() override;
     int GetJoystickCount() override;
     std::unique_ptr<Joystick> CreateJoystick(int index) override;
+    bool TakeDevicesChanged() override;
     void SetForeground(bool active) override;
 
     // A key that goes down reads as down at the next keyboard read even when
@@ -354,12 +376,12 @@ public:
     bool IsKeyboardAcquired() const { return m_KeyboardAcquired; }
     // Attaches a controller after the existing ones; the reference stays valid
     // for the system's life.
-    FakeJoystickDevice& AddJoystick();
+    FakeJoystickDevice& AddJoystick(const char* name = "Fake Joystick");
     FakeJoystickDevice& GetJoystick(int index) { return *m_Joysticks[index]; }
     // Unplugging makes the next read report InputLost; acquiring fails until
-    // the device is plugged back in.
-    void Unplug(int index) { m_Joysticks[index]->attached = false; }
-    void Replug(int index) { m_Joysticks[index]->attached = true; }
+    // the device is plugged back in. Each is a device change.
+    void Unplug(int index);
+    void Replug(int index);
 
 private:
     class FakeKeyboard;
@@ -371,6 +393,7 @@ private:
     bool m_FailKeyboard = false;
     bool m_KeyboardAcquired = false;
     bool m_KeyboardLost = false; // focus lost since the last acquire
+    bool m_DevicesChanged = false;
     std::vector<std::unique_ptr<FakeJoystickDevice>> m_Joysticks;
 };
 

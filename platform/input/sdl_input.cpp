@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
 
 #include "platform/input/axis_map.h"
 #include "platform/input/key_latch.h"
@@ -89,13 +91,70 @@ private:
     uint32_t m_Epoch = 0;
 };
 
+// The buttons of a game controller in the order the game reads them: the
+// face buttons as the pad labels them, then the rest.
+constexpr SDL_GameControllerButton kControllerButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_GUIDE,
+};
+constexpr int kLeftTriggerButton = 11;
+constexpr int kRightTriggerButton = 12;
+constexpr SDL_GameControllerButton kControllerExtraButtons[] = {
+    SDL_CONTROLLER_BUTTON_MISC1,   SDL_CONTROLLER_BUTTON_PADDLE1, SDL_CONTROLLER_BUTTON_PADDLE2,
+    SDL_CONTROLLER_BUTTON_PADDLE3, SDL_CONTROLLER_BUTTON_PADDLE4, SDL_CONTROLLER_BUTTON_TOUCHPAD,
+};
+// A trigger past half way counts as a pressed button.
+constexpr Sint16 kTriggerPressed = 16384;
+
+// A stick axis that a D-pad's two buttons push fully one way or the other.
+int32_t StickWithPad(Sint16 stick, bool minus, bool plus)
+{
+    if (minus != plus)
+        return minus ? -32768 : 32767;
+    return stick;
+}
+
+// An opened controller: a game controller of SDL's database (with its
+// joystick) or a plain joystick.
+struct OpenedDevice
+{
+    SDL_Joystick* joystick = nullptr;
+    SDL_GameController* controller = nullptr;
+};
+
+OpenedDevice OpenDevice(int index)
+{
+    OpenedDevice device;
+    if (SDL_IsGameController(index))
+    {
+        device.controller = SDL_GameControllerOpen(index);
+        if (device.controller)
+            device.joystick = SDL_GameControllerGetJoystick(device.controller);
+        else
+            rt::PlatformLog("input: game controller %d failed to open as one: %s\n", index, SDL_GetError());
+    }
+    if (!device.joystick)
+        device.joystick = SDL_JoystickOpen(index);
+    return device;
+}
+
 class SdlJoystick final : public Joystick
 {
 public:
-    SdlJoystick(std::shared_ptr<Focus> focus, SDL_Joystick* joystick, bool haptics)
-        : m_Focus(std::move(focus)), m_Joystick(joystick), m_Guid(SDL_JoystickGetGUID(joystick)),
-          m_Haptics(haptics)
+    SdlJoystick(std::shared_ptr<Focus> focus, OpenedDevice device, bool haptics)
+        : m_Focus(std::move(focus)), m_Joystick(device.joystick), m_Controller(device.controller),
+          m_Guid(SDL_JoystickGetGUID(device.joystick)), m_Haptics(haptics)
     {
+        TakeName();
         OpenHaptic();
     }
 
@@ -132,6 +191,11 @@ public:
         }
         int32_t* const axes[kAxisCount] = {&state->x,  &state->y,  &state->z,          &state->rx,
                                            &state->ry, &state->rz, &state->sliders[0], &state->sliders[1]};
+        if (m_Controller)
+        {
+            ReadController(axes, state);
+            return Result::Ok;
+        }
         const int axisCount = SDL_JoystickNumAxes(m_Joystick);
         for (int i = 0; i < kAxisCount; ++i)
             *axes[i] = i < axisCount ? detail::MapAxis(m_Maps[i], SDL_JoystickGetAxis(m_Joystick, i)) : 0;
@@ -210,7 +274,54 @@ public:
         m_EffectAxes = 0;
     }
 
+    const char* GetName() const override { return m_Name.c_str(); }
+
+    bool IsAttached() const override { return m_Joystick && SDL_JoystickGetAttached(m_Joystick); }
+
 private:
+    // The pad through its mapping: the left stick or the D-pad on x and y,
+    // the triggers on z, the right stick on rx and ry; the buttons in face
+    // order (kControllerButtons).
+    void ReadController(int32_t* const (&axes)[kAxisCount], JoystickState* state)
+    {
+        auto axis = [this](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(m_Controller, a); };
+        auto button = [this](SDL_GameControllerButton b)
+        { return SDL_GameControllerGetButton(m_Controller, b) != 0; };
+        const bool up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        const bool down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        const bool left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        const bool right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        const Sint16 leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        const Sint16 rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        const int32_t raw[kAxisCount] = {
+            StickWithPad(axis(SDL_CONTROLLER_AXIS_LEFTX), left, right),
+            StickWithPad(axis(SDL_CONTROLLER_AXIS_LEFTY), up, down),
+            std::clamp(int32_t{rightTrigger} - int32_t{leftTrigger}, -32768, 32767),
+            axis(SDL_CONTROLLER_AXIS_RIGHTX),
+            axis(SDL_CONTROLLER_AXIS_RIGHTY),
+        };
+        for (int i = 0; i < kAxisCount; ++i)
+            *axes[i] = detail::MapAxis(m_Maps[i], raw[i]);
+        state->hats[0] = detail::HatFromSdlBits(
+            static_cast<uint8_t>((up ? 1 : 0) | (right ? 2 : 0) | (down ? 4 : 0) | (left ? 8 : 0)));
+        state->hats[1] = state->hats[2] = state->hats[3] = kHatCentred;
+        std::memset(state->buttons, 0, sizeof state->buttons);
+        int next = 0;
+        for (SDL_GameControllerButton b : kControllerButtons)
+            state->buttons[next++] = button(b) ? kDown : 0;
+        state->buttons[kLeftTriggerButton] = leftTrigger > kTriggerPressed ? kDown : 0;
+        state->buttons[kRightTriggerButton] = rightTrigger > kTriggerPressed ? kDown : 0;
+        next = kRightTriggerButton + 1;
+        for (SDL_GameControllerButton b : kControllerExtraButtons)
+            state->buttons[next++] = button(b) ? kDown : 0;
+    }
+
+    void TakeName()
+    {
+        const char* name = m_Controller ? SDL_GameControllerName(m_Controller) : SDL_JoystickName(m_Joystick);
+        m_Name = name ? name : "";
+    }
+
     // An endless constant force; SDL's level is -32767..32767 where ours is
     // -10000..10000. A zero direction points along +x.
     static SDL_HapticEffect MakeEffect(int32_t magnitude, int32_t directionX, int32_t directionY)
@@ -240,8 +351,12 @@ private:
         if (m_Haptic)
             SDL_HapticClose(m_Haptic);
         m_Haptic = nullptr;
-        if (m_Joystick)
+        // A game controller closes its joystick with it.
+        if (m_Controller)
+            SDL_GameControllerClose(m_Controller);
+        else if (m_Joystick)
             SDL_JoystickClose(m_Joystick);
+        m_Controller = nullptr;
         m_Joystick = nullptr;
     }
 
@@ -257,13 +372,16 @@ private:
             const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(i);
             if (std::memcmp(guid.data, m_Guid.data, sizeof guid.data) != 0)
                 continue;
-            m_Joystick = SDL_JoystickOpen(i);
+            const OpenedDevice device = OpenDevice(i);
+            m_Joystick = device.joystick;
+            m_Controller = device.controller;
             if (!m_Joystick)
                 continue;
+            TakeName();
             OpenHaptic();
             if (axes > 0)
                 CreateConstantForce(axes);
-            rt::PlatformLog("input: joystick \"%s\" is back\n", SDL_JoystickName(m_Joystick));
+            rt::PlatformLog("input: joystick \"%s\" is back\n", m_Name.c_str());
             return true;
         }
         return false;
@@ -271,7 +389,9 @@ private:
 
     std::shared_ptr<Focus> m_Focus;
     SDL_Joystick* m_Joystick = nullptr;
+    SDL_GameController* m_Controller = nullptr; // null for a plain joystick
     SDL_JoystickGUID m_Guid;
+    std::string m_Name;
     bool m_Haptics = false; // the haptic subsystem is up
     SDL_Haptic* m_Haptic = nullptr;
     int m_Effect = -1;
@@ -288,10 +408,12 @@ public:
 
     ~SdlSystem() override
     {
+        if (m_Watching)
+            SDL_DelEventWatch(NoteDeviceChange, this);
         if (m_Haptics)
             SDL_QuitSubSystem(SDL_INIT_HAPTIC);
         if (m_Joysticks)
-            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (m_Events)
             SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
@@ -304,12 +426,20 @@ public:
             rt::PlatformLog("input: SDL events failed to start: %s\n", SDL_GetError());
             return false;
         }
-        m_Joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        // The game controllers bring the joysticks with them.
+        m_Joysticks = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         if (!m_Joysticks)
             rt::PlatformLog("input: no joysticks: %s\n", SDL_GetError());
         m_Haptics = m_Joysticks && SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
         if (m_Joysticks && !m_Haptics)
             rt::PlatformLog("input: no force feedback: %s\n", SDL_GetError());
+        if (m_Joysticks)
+        {
+            SDL_AddEventWatch(NoteDeviceChange, this);
+            m_Watching = true;
+            // Those attached now are news to the game too.
+            m_DevicesChanged = true;
+        }
         return true;
     }
 
@@ -321,14 +451,18 @@ public:
     {
         if (!m_Joysticks || index < 0 || index >= GetJoystickCount())
             return nullptr;
-        SDL_Joystick* joystick = SDL_JoystickOpen(index);
-        if (!joystick)
+        const OpenedDevice device = OpenDevice(index);
+        if (!device.joystick)
         {
             rt::PlatformLog("input: joystick %d failed to open: %s\n", index, SDL_GetError());
             return nullptr;
         }
-        return std::make_unique<SdlJoystick>(m_Focus, joystick, m_Haptics);
+        return std::make_unique<SdlJoystick>(m_Focus, device, m_Haptics);
     }
+
+    // The devices' events come in as SDL pumps its events (the keyboard's
+    // read and the window's event pump do).
+    bool TakeDevicesChanged() override { return m_DevicesChanged.exchange(false, std::memory_order_relaxed); }
 
     void SetForeground(bool active) override
     {
@@ -338,10 +472,21 @@ public:
     }
 
 private:
+    // SDL calls this for every event as it enters the queue, whoever takes
+    // it out later.
+    static int NoteDeviceChange(void* user, SDL_Event* event)
+    {
+        if (event->type == SDL_JOYDEVICEADDED || event->type == SDL_JOYDEVICEREMOVED)
+            static_cast<SdlSystem*>(user)->m_DevicesChanged.store(true, std::memory_order_relaxed);
+        return 1;
+    }
+
     std::shared_ptr<Focus> m_Focus;
     bool m_Events = false;
     bool m_Joysticks = false;
     bool m_Haptics = false;
+    bool m_Watching = false;
+    std::atomic<bool> m_DevicesChanged{false};
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/kit/rw_camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -312,6 +313,31 @@ RwCamera* RwCameraShowRaster(RwCamera* camera, void*, RwUInt32)
     kit::draw::RecordDraw({kit::draw::DrawKind::Show, rwPRIMTYPENAPRIMTYPE, 0, 0, nullptr, camera, 0});
     return kit::GetDrawBackend().ShowCamera(camera) ? camera : nullptr;
 }
+
+namespace kit
+{
+namespace
+{
+PresentAdjust g_PresentAdjust;
+
+float Within(float value, float low, float high, float fallback)
+{
+    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+}
+} // namespace
+
+void SetPresentAdjust(const PresentAdjust& adjust)
+{
+    g_PresentAdjust.gamma = Within(adjust.gamma, 0.25f, 4.0f, 1.0f);
+    g_PresentAdjust.shiftX = Within(adjust.shiftX, -0.5f, 0.5f, 0.0f);
+    g_PresentAdjust.shiftY = Within(adjust.shiftY, -0.5f, 0.5f, 0.0f);
+}
+
+const PresentAdjust& GetPresentAdjust()
+{
+    return g_PresentAdjust;
+}
+} // namespace kit
 
 RwMatrix* RwCameraGetViewMatrix(RwCamera* camera)
 {

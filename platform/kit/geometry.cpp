@@ -76,10 +76,7 @@ void FreeArrays(RpGeometry* geometry)
     {
         kitobj::Free(geometry->triangles);
     }
-    if (geometry->nativeData)
-    {
-        kitobj::Free(geometry->nativeData);
-    }
+    _rpNativeDataDestroy(geometry->nativeData);
     _rpMeshHeaderDestroy(geometry->mesh);
     _rpMaterialListDeinitialize(&geometry->matList);
 }

@@ -130,14 +130,38 @@ RwInt32 _rpMeshHeaderGetPrimType(RwUInt32 flags);
 RpMeshHeader* _rpMeshHeaderBuild(const RpTriangle* triangles, RwInt32 numTriangles,
                                  const RpMaterialList* materials, RwInt32 materialBase, RwBool strips);
 
-// Raw data of a native owner (the pre-built vertex and index buffers its
-// file carried): one kit allocation the reader fills in whatever layout it
-// chooses; the owner frees it with the kit's release function.
+struct RpNativeInstance; // device data of native data, made when first drawn
+
+// Raw data of a native owner: the pre-built Direct3D 8 vertex and index
+// buffers its file carried, as the file stored them. `size` bytes follow the
+// struct: u32 size B of the instance block; the block (u16 serial number of
+// the owner's mesh header, u16 mesh count M, M records of 44 bytes: lowest
+// vertex index used, vertex stride, vertex count, index count, material
+// index in the owner's material list, vertex format (a flexible vertex format
+// code), Direct3D 8 primitive type, two buffer words, base index, vertex
+// alpha, managed, flags, fill); then, per mesh, its 16-bit indices (numbering
+// the owner's vertices) and its vertices from the lowest one used, each
+// `stride` bytes in the format's layout. All little-endian.
 struct RpNativeData
 {
     RwUInt32 size;
+    RpNativeInstance* instance;
     // `size` bytes follow
 };
+
+// Native data of `size` bytes (uninitialised) with no device data; NULL
+// with E_RW_NOMEM when memory runs out.
+RpNativeData* _rpNativeDataCreate(RwUInt32 size);
+// Frees the data and its device data; null allowed.
+void _rpNativeDataDestroy(RpNativeData* data);
+inline RwUInt8* _rpNativeDataGetBytes(RpNativeData* data)
+{
+    return reinterpret_cast<RwUInt8*>(data + 1);
+}
+inline const RwUInt8* _rpNativeDataGetBytes(const RpNativeData* data)
+{
+    return reinterpret_cast<const RwUInt8*>(data + 1);
+}
 
 struct RpGeometryInstance; // device data of one geometry
 

@@ -82,6 +82,47 @@ void main()
 }
 )";
 
+// Presenting with a gamma or a shift: one quad over the window that samples
+// the camera raster's rectangle (u_Source: its corner and size in the
+// texture, whose row 0 is the picture's top).
+const char* const kPresentVertexBody = R"(
+out vec2 v_Window; // 0..1 across the window, y down
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    v_Window = corner;
+    gl_Position = vec4(corner.x * 2.0 - 1.0, 1.0 - corner.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragmentBody = R"(
+in vec2 v_Window;
+uniform sampler2D u_Picture;
+uniform vec4 u_Source;
+uniform vec2 u_Shift;
+uniform float u_InverseGamma;
+out vec4 o_Colour;
+void main()
+{
+    vec2 p = v_Window - u_Shift;
+    if (p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0)
+    {
+        o_Colour = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    vec3 colour = texture(u_Picture, u_Source.xy + p * u_Source.zw).rgb;
+    o_Colour = vec4(pow(colour, vec3(u_InverseGamma)), 1.0);
+}
+)";
+
+struct PresentProgram
+{
+    GLuint id = 0;
+    GLint source = -1;
+    GLint shift = -1;
+    GLint inverseGamma = -1;
+};
+
 struct Program
 {
     GLuint id = 0;
@@ -544,6 +585,10 @@ private:
                      const RwImVertexIndex* indices, int numIndices);
     void FillModes();
     bool MakePrograms();
+    // Presents through the present program: the picture shifted and its
+    // gamma applied.
+    void PresentAdjusted(RwRaster* colour, RwRaster* owner, int width, int height,
+                         const PresentAdjust& adjust);
     bool EnsureTexture(RwRaster* owner);
     bool BindCameraTarget(RwCamera* camera);
     GLuint EnsureFramebuffer(RwRaster* owner);
@@ -580,6 +625,9 @@ private:
 
     Program m_Im2D[2][kFinishVariants]; // smooth, flat; by FinishVariant
     Program m_Im3D[2][kFinishVariants];
+    PresentProgram m_Present;
+    GLuint m_VaoPresent = 0;     // no attributes: the quad comes from gl_VertexID
+    GLuint m_PresentSampler = 0; // linear, clamped: leaves the raster's own sampling alone
     GLuint m_Vao2D = 0;
     GLuint m_Vao3D = 0;
     GLuint m_VertexBuffer = 0;
@@ -602,6 +650,7 @@ private:
     bool m_Keeping = true;
     std::vector<KeptStep> m_Shown;
     RwCamera* m_ShownCamera = nullptr;
+    PresentAdjust m_ShownAdjust; // how the frame presented last was shifted and its gamma
     int m_FramesKept = 0;
     const draw::RenderStates* m_KeptStates = nullptr;
 };
@@ -699,6 +748,17 @@ bool GlDevice::MakePrograms()
                 Uniform1i(p.id, p.texture, 0);
             }
         }
+    m_Present.id = Compile("Present", (std::string(kVersion) + kPresentVertexBody).c_str(),
+                           (std::string(kVersion) + kPresentFragmentBody).c_str());
+    if (m_Present.id == 0)
+    {
+        return false;
+    }
+    m_Present.source = glGetUniformLocation(m_Present.id, "u_Source");
+    m_Present.shift = glGetUniformLocation(m_Present.id, "u_Shift");
+    m_Present.inverseGamma = glGetUniformLocation(m_Present.id, "u_InverseGamma");
+    glUseProgram(m_Present.id);
+    Uniform1i(m_Present.id, glGetUniformLocation(m_Present.id, "u_Picture"), 0);
     return true;
 }
 
@@ -711,6 +771,13 @@ bool GlDevice::Start()
     const RwVideoMode& mode = m_Modes[static_cast<size_t>(m_Mode)];
     if (mode.flags & rwVIDEOMODEEXCLUSIVE)
     {
+        // At the display's corner first: a display without a window manager
+        // leaves a full-screen window where it stood.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(m_SubSystem, &bounds) == 0)
+        {
+            m_Window->SetPosition(bounds.x, bounds.y);
+        }
         m_Window->SetClientSize(mode.width, mode.height);
         m_Window->SetBorderless(true);
         m_FullScreen = m_Window->SetFullScreen(true);
@@ -766,6 +833,12 @@ bool GlDevice::Start()
                           reinterpret_cast<void*>(offsetof(RwIm2DVertex, emissiveColor)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RwIm2DVertex),
                           reinterpret_cast<void*>(offsetof(RwIm2DVertex, u)));
+    glGenVertexArrays(1, &m_VaoPresent);
+    glGenSamplers(1, &m_PresentSampler);
+    glSamplerParameteri(m_PresentSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_PresentSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_PresentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_PresentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &m_Vao3D);
     glBindVertexArray(m_Vao3D);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
@@ -802,6 +875,11 @@ void GlDevice::Stop()
             }
         }
     }
+    glDeleteProgram(m_Present.id);
+    m_Present = PresentProgram();
+    glDeleteVertexArrays(1, &m_VaoPresent);
+    glDeleteSamplers(1, &m_PresentSampler);
+    m_VaoPresent = m_PresentSampler = 0;
     glDeleteVertexArrays(1, &m_Vao2D);
     glDeleteVertexArrays(1, &m_Vao3D);
     glDeleteBuffers(1, &m_VertexBuffer);
@@ -1336,8 +1414,10 @@ void GlDevice::DrawSteps(const std::vector<KeptStep>& steps)
 
 bool GlDevice::ShowCamera(RwCamera* camera)
 {
+    const PresentAdjust& adjust = GetPresentAdjust();
     if (m_Keeping && camera == m_ShownCamera && m_FramesKept < kMaxFramesKept &&
-        m_KeptSteps.size() == m_Shown.size() &&
+        adjust.gamma == m_ShownAdjust.gamma && adjust.shiftX == m_ShownAdjust.shiftX &&
+        adjust.shiftY == m_ShownAdjust.shiftY && m_KeptSteps.size() == m_Shown.size() &&
         std::equal(m_KeptSteps.begin(), m_KeptSteps.end(), m_Shown.begin(), SameStep))
     {
         // The picture presented last, again: nothing to draw or present.
@@ -1351,6 +1431,7 @@ bool GlDevice::ShowCamera(RwCamera* camera)
         DrawSteps(m_KeptSteps);
         m_Shown.swap(m_KeptSteps);
         m_ShownCamera = camera;
+        m_ShownAdjust = adjust;
     }
     else
     {
@@ -1374,18 +1455,53 @@ bool GlDevice::PresentNow(RwCamera* camera)
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(Sdl(), &width, &height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, EnsureFramebuffer(owner));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    glBlitFramebuffer(colour->nOffsetX, colour->nOffsetY, colour->nOffsetX + colour->width,
-                      colour->nOffsetY + colour->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const PresentAdjust& adjust = GetPresentAdjust();
+    if (adjust.gamma == 1.0f && adjust.shiftX == 0.0f && adjust.shiftY == 0.0f)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, EnsureFramebuffer(owner));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(colour->nOffsetX, colour->nOffsetY, colour->nOffsetX + colour->width,
+                          colour->nOffsetY + colour->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    }
+    else
+    {
+        PresentAdjusted(colour, owner, width, height, adjust);
+    }
     SDL_GL_SwapWindow(Sdl());
     if (m_Camera != nullptr)
     {
         BindCameraTarget(m_Camera);
     }
     return glGetError() == GL_NO_ERROR;
+}
+
+void GlDevice::PresentAdjusted(RwRaster* colour, RwRaster* owner, int width, int height,
+                               const PresentAdjust& adjust)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SetDepthTest(false, GL_ALWAYS);
+    SetBlend(false, GL_ONE, GL_ZERO);
+    SetCull(rwCULLMODECULLNONE);
+    glUseProgram(m_Present.id);
+    const float ownerWidth = static_cast<float>(owner->store->deviceWidth);
+    const float ownerHeight = static_cast<float>(owner->store->deviceHeight);
+    glUniform4f(m_Present.source, static_cast<float>(colour->nOffsetX) / ownerWidth,
+                static_cast<float>(colour->nOffsetY) / ownerHeight,
+                static_cast<float>(colour->width) / ownerWidth,
+                static_cast<float>(colour->height) / ownerHeight);
+    glUniform2f(m_Present.shift, adjust.shiftX, adjust.shiftY);
+    glUniform1f(m_Present.inverseGamma, 1.0f / adjust.gamma);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, owner->store->deviceTexture);
+    glBindSampler(0, m_PresentSampler);
+    glBindVertexArray(m_VaoPresent);
+    glViewport(0, 0, width, height);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
 }
 
 // ---- State --------------------------------------------------------------------

@@ -488,6 +488,38 @@ RpHAnimAnimation* RpHAnimStdKeyFrameStreamRead(RwStream* stream, RpHAnimAnimatio
                                values[0], RtQuat{RwV3d{values[1], values[2], values[3]}, values[4]},
                                RwV3d{values[5], values[6], values[7]}};
     }
+    // A key is the previous key of one key only, the next of its node. Files
+    // whose first keys name some key of the array (offset 0 names key 0)
+    // name a key more than once: the latest of its namers, which playback
+    // reaches after the first keys, keeps it.
+    if (count > 1)
+    {
+        auto* named = static_cast<RwUInt8*>(RwMalloc(static_cast<size_t>(count)));
+        if (!named)
+        {
+            _rwErrorReport("RpHAnimStdKeyFrameStreamRead", rwID_HANIM, E_RW_NOMEM, "%d keys", count);
+            RwFree(keys);
+            return nullptr;
+        }
+        std::memset(named, 0, static_cast<size_t>(count));
+        for (RwInt32 i = count - 1; i >= 0; --i)
+        {
+            RwInt32& previous = keys[i].prevFrame;
+            if (previous < 0)
+            {
+                continue;
+            }
+            if (named[previous])
+            {
+                previous = -1;
+            }
+            else
+            {
+                named[previous] = 1;
+            }
+        }
+        RwFree(named);
+    }
     RwFree(animation->pFrames);
     animation->pFrames = keys;
     return animation;

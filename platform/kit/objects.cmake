@@ -11,5 +11,6 @@ list(APPEND KIT_SOURCES
   collision.cpp
   objects_core.cpp
   objects_draw.cpp
+  native_draw.cpp
   object_shading.cpp
 )

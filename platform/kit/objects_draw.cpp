@@ -537,18 +537,10 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     {
         return atomic;
     }
-    // A native geometry keeps only the Direct3D 8 buffers of its file, which
-    // this device cannot draw: it is skipped, and said so once.
+    // A native geometry keeps only the Direct3D 8 buffers of its file.
     if (geometry->flags & rpGEOMETRYNATIVE)
     {
-        static bool s_Told = false;
-        if (!s_Told)
-        {
-            s_Told = true;
-            RwDebugMessageSend(rwDEBUGMESSAGE, nullptr, 0, "RpAtomicRender",
-                               "native geometries are not drawn");
-        }
-        return atomic;
+        return DrawNativeAtomic(atomic, camera);
     }
     const bool hasTexCoords = geometry->texCoords[0] != nullptr;
     kit::shade::RecordMeshes(camera, geometry->mesh, geometry->numVertices, hasTexCoords);
@@ -589,6 +581,10 @@ RpWorldSector* DrawSectorMeshes(RpWorldSector* sector, const unsigned char* only
 {
     RwCamera* camera = kit::draw::CurrentCamera();
     RpWorld* world = sector->world;
+    if (camera && (world->flags & rpWORLDNATIVE))
+    {
+        return DrawNativeSector(sector, camera);
+    }
     if (!sector->mesh || sector->numVertices == 0 || !sector->vertices || !camera)
     {
         return sector;
@@ -799,6 +795,11 @@ void ReleaseWorldInstance(RpWorld* world)
         delete world->instance;
         world->instance = nullptr;
     }
+}
+
+const kit::shade::ObjectProgram* ObjectsProgram()
+{
+    return EnsureProgram() ? &g_Program : nullptr;
 }
 
 void ReleaseSectorInstance(RpWorldSector* sector)

@@ -6,6 +6,11 @@
 
 #include "platform/kit/collision.h"
 
+namespace kit::shade
+{
+struct ObjectProgram;
+}
+
 namespace kitobj
 {
 
@@ -141,6 +146,16 @@ RwBool CameraSeesBox(const RwBBox* box);
 RwBool CurrentCameraPosition(RwV3d* position);
 void ReleaseGeometryInstance(RpGeometry* geometry);
 void ReleaseSectorInstance(RpWorldSector* sector);
+// The objects' program, made for the running GL device; null when it does
+// not compile.
+const kit::shade::ObjectProgram* ObjectsProgram();
+
+// Drawing of native data (native_draw.cpp): an atomic whose geometry is
+// native, a sector of a native world, with the current camera. Each stored
+// mesh is recorded; the GL device draws the ones it can. Null when the
+// device's buffers or program cannot be had.
+RpAtomic* DrawNativeAtomic(RpAtomic* atomic, RwCamera* camera);
+RpWorldSector* DrawNativeSector(RpWorldSector* sector, RwCamera* camera);
 
 // Atomics, lights and clumps leaving their clump and world.
 void AtomicUnlinkAll(RpAtomic* atomic);

@@ -106,8 +106,9 @@ RwBool RpHAnimAnimationDestroy(RpHAnimAnimation* animation);
 // 36 bytes (time, quaternion x y z w, translation x y z, then the byte
 // offset of the previous key from the array's start) into a new key array
 // that replaces the animation's; an offset naming no earlier key of the
-// array (not below the key's own position) reads as none. Write stores none
-// as -1.
+// array (not below the key's own position) reads as none, and so does one
+// naming a key that a later key names too (first keys stored with offset
+// 0). Write stores none as 0xFFFFFFFF.
 RpHAnimAnimation* RpHAnimStdKeyFrameStreamRead(RwStream* stream, RpHAnimAnimation* animation);
 RwBool RpHAnimStdKeyFrameStreamWrite(const RpHAnimAnimation* animation, RwStream* stream);
 RwInt32 RpHAnimStdKeyFrameStreamGetSize(const RpHAnimAnimation* animation);

@@ -116,6 +116,24 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode);
 // presents in the window the engine was opened on); flags are not used.
 RwCamera* RwCameraShowRaster(RwCamera* camera, void* window, RwUInt32 flags);
 
+namespace kit
+{
+// How RwCameraShowRaster puts the picture in the window: its gamma (the
+// window shows colour ^ (1 / gamma); 1 leaves the picture as drawn) and a
+// shift of the whole picture, in fractions of the window's width and height
+// (positive: right and down). What the shift uncovers is black; what it
+// pushes past the edge is cut. Gamma is kept within 0.25..4 and each shift
+// within -0.5..0.5; a value that is not a number leaves the default.
+struct PresentAdjust
+{
+    float gamma = 1.0f;
+    float shiftX = 0.0f;
+    float shiftY = 0.0f;
+};
+void SetPresentAdjust(const PresentAdjust& adjust);
+const PresentAdjust& GetPresentAdjust();
+} // namespace kit
+
 // The view matrix (see the conventions above), computed from the frame's
 // world matrix and the view window.
 RwMatrix* RwCameraGetViewMatrix(RwCamera* camera);

@@ -429,10 +429,7 @@ RwBool RpWorldDestroy(RpWorld* world)
         kitobj::DeinitPluginData(kitobj::ObjectClass::WorldSector, s);
         kitobj::ReleaseSectorInstance(s);
         _rpMeshHeaderDestroy(s->mesh);
-        if (s->nativeData)
-        {
-            kitobj::Free(s->nativeData);
-        }
+        _rpNativeDataDestroy(s->nativeData);
     }
     kitobj::ReleaseWorldInstance(world);
     kitobj::DeinitPluginData(kitobj::ObjectClass::World, world);

@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 #include "app/tennis_app.h"
@@ -57,6 +59,25 @@ protected:
     }
 
     virtual std::unique_ptr<kit::Device> MakeDevice() { return std::make_unique<kit::NullDevice>(); }
+
+    // A match on the court in the game mode with the line-up (pairs of pad,
+    // -1 for the computer, and court slot); roster entries 3, 20, 7 and 11
+    // for the game players.
+    void StartMatch(const char* court, int32_t mode, std::initializer_list<int16_t> lineUp)
+    {
+        int16_t pairs[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        std::copy(lineUp.begin(), lineUp.end(), pairs);
+        m_App->SetGamePlayers(pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7]);
+        const int16_t roster[4] = {3, 20, 7, 11};
+        for (int32_t i = 0; i < 4; ++i)
+            m_App->SetSelectedPlayer(i, roster[i]);
+        gc_Frontend.SetVariableString("COURTNAME", court);
+        gc_Frontend.SetVariableInt("GAMEMODE", mode);
+        m_App->LoadSharedGameAssets();
+        m_App->BeginLoadingScreen(0);
+        gc_GameState.SetMenuUp(false);
+        m_App->StartGame();
+    }
 
     char m_Previous[4096] = {}; // the test program's folder, where pictures go
     std::unique_ptr<kit::Device> m_Device;

@@ -1,14 +1,18 @@
 // The score display drawn over a match frame on the GL device with the
 // sample data's fonts and overlay images: the panel, a score message with its
 // point caption, the court map with the ball and the players, and the
-// cut-scene caption. The pictures are saved beside the test program.
+// cut-scene caption; and the court-lines debug view. The pictures are saved
+// beside the test program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/tennis_app.h"
+#include "assets/clump_helpers.h"
 #include "camera/camera.h"
+#include "court/court.h"
 #include "match/ball.h"
 #include "match/game_state.h"
 #include "player/player.h"
@@ -196,4 +200,56 @@ TEST_F(AppHudGlTest, ACutSceneShowsTheFeaturedPlayersPlateAndName)
     EXPECT_GT(Count(430, 66, 640, 90, Yellow), 20);
     EXPECT_FALSE(Dark(At(100, 45))) << "no panel";
     EXPECT_FALSE(Dark(At(560, 150))) << "no map";
+}
+
+TEST_F(AppHudGlTest, TheCourtLinesViewDrawsTheLinesOfTheCallsInBlack)
+{
+    StartMatch({0, 0, -1, 3});
+    // The game camera high over the near end, looking down the court.
+    const RwV3d& centre = gc_Court.GetCourtCentre();
+    RwCamera* camera = gc_Camera.GetCamera(0);
+    FrameLookAlong(RwCameraGetFrame(camera), {centre.x, centre.y + 30.0f, centre.z + 18.0f},
+                   {0.0f, -30.0f, -18.0f});
+    m_App->RenderGame(0);
+    testsupport::CRasterPicture plain;
+    ASSERT_TRUE(plain.Read(m_App->m_pRasterB));
+    m_App->SetCourtLines(true);
+    m_App->RenderGame(0);
+    m_App->SetCourtLines(false);
+    ASSERT_TRUE(m_Picture.Read(m_App->m_pRasterB));
+    EXPECT_TRUE(m_Picture.WritePng(std::string(m_Previous) + "/court_lines.png"));
+
+    // A point on each of the nine lines (court metres), seen through the
+    // game camera: black there with the view on, not without it.
+    const RwV3d points[] = {
+        {-2.5f, 0.0f, -11.98f}, {2.5f, 0.0f, 11.98f},  {-5.5325f, 0.0f, 4.0f},
+        {5.5325f, 0.0f, -4.0f}, {-4.192f, 0.0f, 9.0f}, {4.192f, 0.0f, -9.0f},
+        {-2.0f, 0.0f, -6.54f},  {2.0f, 0.0f, 6.54f},   {0.0f, 0.0f, 3.3f},
+    };
+    const RwMatrix* view = RwCameraGetViewMatrix(camera);
+    const auto black = [](testsupport::CPixel p) { return p.r + p.g + p.b < 40; };
+    for (const RwV3d& point : points)
+    {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.z);
+        const RwV3d world = {point.x + centre.x, centre.y, point.z + centre.z};
+        RwV3d seen;
+        RwV3dTransformPoint(&seen, &world, view);
+        ASSERT_GT(seen.z, 0.0f);
+        const int x = static_cast<int>(seen.x / seen.z * static_cast<float>(m_Picture.Width()));
+        const int y = static_cast<int>(seen.y / seen.z * static_cast<float>(m_Picture.Height()));
+        int withLines = 0;
+        int without = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+        {
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int px = std::clamp(x + dx, 0, m_Picture.Width() - 1);
+                const int py = std::clamp(y + dy, 0, m_Picture.Height() - 1);
+                withLines += black(m_Picture.At(px, py)) ? 1 : 0;
+                without += black(plain.At(px, py)) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(withLines, 0);
+        EXPECT_EQ(without, 0);
+    }
 }

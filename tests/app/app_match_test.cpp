@@ -20,6 +20,7 @@
 #include "assets/player_profile.h"
 #include "camera/camera.h"
 #include "camera/camera_block.h"
+#include "character/ball_boy.h"
 #include "controls/key_names.h"
 #include "core/allocator.h"
 #include "court/court.h"
@@ -43,22 +44,9 @@ constexpr int16_t CPU = -1;
 class AppMatchTest : public CBootedGameTest
 {
 protected:
-    // A match on the court in the game mode with the line-up; roster
-    // entries 3, 20, 7 and 11 for the game players.
     void Start(const char* court, int32_t mode, std::initializer_list<int16_t> lineUp)
     {
-        int16_t pairs[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-        std::copy(lineUp.begin(), lineUp.end(), pairs);
-        m_App->SetGamePlayers(pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7]);
-        const int16_t roster[4] = {3, 20, 7, 11};
-        for (int32_t i = 0; i < 4; ++i)
-            m_App->SetSelectedPlayer(i, roster[i]);
-        gc_Frontend.SetVariableString("COURTNAME", court);
-        gc_Frontend.SetVariableInt("GAMEMODE", mode);
-        m_App->LoadSharedGameAssets();
-        m_App->BeginLoadingScreen(0);
-        gc_GameState.SetMenuUp(false);
-        m_App->StartGame();
+        StartMatch(court, mode, lineUp);
     }
 
     // The court is left at the next transition; the page shown then.
@@ -224,6 +212,61 @@ TEST_F(AppMatchTest, InDoublesTheCourtSlotIsTheApplicationSlot)
         EXPECT_EQ(gc_GameState.GetServingTeam(), 0);
         EXPECT_EQ(gc_Frontend.GetVariableInt("ARCADEMODE"), 1);
         EXPECT_STREQ(gc_Frontend.GetVariableString("ARCADEPLAYERNAME4"), m_App->GetPlayerRecord(11).m_Name);
+        Leave();
+    }
+}
+
+TEST_F(AppMatchTest, HumansAreHelpedBelowDifficultyThreeInSinglesOnly)
+{
+    // The players are made before the rules hear of the new line-up: each
+    // match must help its humans by its own line-up, not the last match's.
+    const int32_t level = gc_GameState.GetDifficultyLevel();
+    gc_GameState.SetDifficultyLevel(1, false);
+    const struct
+    {
+        const char* m_Name;
+        int16_t m_LineUp[8];
+        bool m_Helped;
+    } cases[] = {
+        {"singles", {0, 0, CPU, 3, -1, -1, -1, -1}, true},
+        {"doubles after singles", {0, 0, CPU, 1, CPU, 2, CPU, 3}, false},
+        {"singles after doubles", {0, 0, CPU, 3, -1, -1, -1, -1}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        const int16_t* p = c.m_LineUp;
+        Start("TESTCOURT", 2, {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]});
+        int32_t humans = 0;
+        for (CPlayer* player : m_App->m_Players)
+        {
+            if (!player || player->IsComputerControlled())
+                continue;
+            ++humans;
+            EXPECT_EQ(player->bAssisted, c.m_Helped);
+        }
+        EXPECT_EQ(humans, 1);
+        Leave();
+    }
+    gc_GameState.SetDifficultyLevel(level, false);
+}
+
+TEST_F(AppMatchTest, TheCourtsMarksAgeInDoublesToo)
+{
+    for (const bool doubles : {false, true})
+    {
+        SCOPED_TRACE(doubles ? "doubles" : "singles");
+        if (doubles)
+            Start("TESTCOURT", 2, {CPU, 0, CPU, 1, CPU, 2, CPU, 3});
+        else
+            Start("TESTCOURT", 2, {CPU, 0, CPU, 3});
+        gc_Court.m_ScuffMarks[0] = {1, {}, 0.0f, 0.0f};
+        gc_Court.m_BallSplats[0] = {1, 0.0f, 0.0f, 0.25f, 0.5f};
+        gc_Court.m_DustPuffs[0] = {1, 1.0f, 0.1f, 0.2f, 0.2f, 0.0f, 0.0f, 0.0f, 0};
+        m_App->UpdateWorld(STEP);
+        EXPECT_FLOAT_EQ(gc_Court.m_ScuffMarks[0].m_Alpha, 0.05f);
+        EXPECT_FLOAT_EQ(gc_Court.m_BallSplats[0].m_Size, 0.375f);
+        EXPECT_GT(gc_Court.m_DustPuffs[0].m_Spread, 0.1f);
         Leave();
     }
 }
@@ -719,6 +762,24 @@ TEST_F(AppReplayTest, TheEndOfAMatchTakesItsCutSceneLength)
     m_App->InitSplitScreen(3.5f);
     EXPECT_FLOAT_EQ(m_App->m_Cinematic.GetDuration(), 3.5f);
     m_App->EndSplitScreen();
+}
+
+TEST_F(AppReplayTest, TheBallBoysHideInACutSceneOnlyWhenTheRulesAskIt)
+{
+    // The rules' flag hides them for the scene; a match never sets it.
+    ASSERT_GT(gc_Court.m_NumBallBoys, 0);
+    for (const bool hide : {false, true})
+    {
+        SCOPED_TRACE(hide);
+        gc_GameState.SetBallBoysFlag(hide);
+        m_App->InitSplitScreen(3.5f);
+        for (int32_t i = 0; i < gc_Court.m_NumBallBoys; ++i)
+            EXPECT_EQ(gc_Court.m_BallBoys[i]->m_Hidden, hide ? 1 : 0) << i;
+        m_App->EndSplitScreen();
+        for (int32_t i = 0; i < gc_Court.m_NumBallBoys; ++i)
+            EXPECT_EQ(gc_Court.m_BallBoys[i]->m_Hidden, 0) << i;
+    }
+    gc_GameState.SetBallBoysFlag(false);
 }
 
 TEST_F(AppReplayTest, AButtonHeldFromBeforeACutSceneDoesNotSkipIt)

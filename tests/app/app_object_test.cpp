@@ -209,14 +209,53 @@ TEST_F(AppObjectTest, NinetySecondsIdleOnTheMainPageStartADemonstration)
     EXPECT_TRUE(gc_GameState.IsInMatch());
     EXPECT_EQ(gc_Frontend.GetVariableInt("COURTID"), 1);
 
-    // A key in the demonstration's first frame ends it at the next frame.
+    // A key in the demonstration's first frame ends it at the next frame, on
+    // the main page (no result page: nobody played) without its caption.
     Frame(STEP, {KEY_SPACE});
     EXPECT_FALSE(m_App->m_DemoRunning);
+    EXPECT_FALSE(m_App->m_DemoCaption);
     EXPECT_EQ(m_App->m_QuitCourtRequest, 1);
     EXPECT_FALSE(Frame(STEP));
     EXPECT_FALSE(gc_GameState.IsInMatch());
     Frame(STEP);
-    EXPECT_STREQ(CurrentPage(), "MAINMENU");
+    EXPECT_STREQ(CurrentPage(), "MAINMENUPC");
+    EXPECT_FALSE(m_App->m_DemoCaption);
+}
+
+// A joystick button (here the pause binding, moved to the joystick) ends the
+// demonstration the same way: on the main page, the caption gone, and the
+// main page's idle time starting again, so that no demonstration follows at
+// once.
+TEST_F(AppObjectTest, AJoystickButtonEndsTheDemonstrationOnTheMainPage)
+{
+    GiveAnEmptyMoveSet();
+    input::FakeSystem::FakeJoystickDevice& stick = m_System.AddJoystick();
+    ASSERT_TRUE(InitializeJoystick());
+    constexpr int32_t kButton = 3;
+    m_App->m_Pads[0].SetBinding(9, {.m_Device = PAD_DEVICE_JOYSTICK, .m_Code = kButton});
+    m_App->m_NumPlayerRecords = 32;
+    gc_Frontend.GotoMenu("MAINMENUPC", 0, false);
+    for (int i = 0; i < 92 && !gc_GameState.IsInMatch(); ++i)
+        Frame(1.0f);
+    ASSERT_TRUE(m_App->m_DemoRunning);
+    ASSERT_TRUE(m_App->m_DemoCaption);
+    Frame(STEP);
+
+    stick.buttons[kButton] = true;
+    Frame(STEP);
+    stick.buttons[kButton] = false;
+    EXPECT_FALSE(m_App->m_DemoRunning);
+    EXPECT_FALSE(m_App->m_DemoCaption);
+    EXPECT_FALSE(m_App->IsPaused());
+    for (int i = 0; i < 3; ++i)
+        Frame(STEP);
+    EXPECT_FALSE(gc_GameState.IsInMatch());
+    EXPECT_STREQ(CurrentPage(), "MAINMENUPC");
+    EXPECT_FALSE(m_App->m_DemoCaption);
+    for (int i = 0; i < 60; ++i)
+        Frame(STEP);
+    EXPECT_FALSE(gc_GameState.IsInMatch()) << "a demonstration followed at once";
+    m_App->m_NumPlayerRecords = 0;
 }
 
 // The page after a match waits ten seconds without a key (a key sets the
@@ -387,6 +426,24 @@ TEST_F(AppObjectTest, TheClockStepsByTheFrameWithinItsLimits)
         EXPECT_FLOAT_EQ(m_App->GetGameTime() - before, c.m_Advance) << c.m_Name;
         m_App->EndSplitScreen();
         m_App->m_ReplayPlaying = false;
+    }
+}
+
+TEST_F(AppObjectTest, TheBlurLevelEasesTowardATargetThatHoldsForOneFrame)
+{
+    // The frame hands the level to the motion-blur hook while it is not 0.
+    EnterMatch();
+    const struct
+    {
+        int32_t m_Target;
+        int32_t m_Level;
+    } frames[] = {{20, 8}, {20, 16}, {20, 20}, {0, 4}, {0, 0}, {64, 8}, {0, 0}};
+    for (const auto& f : frames)
+    {
+        m_App->m_MotionBlurTarget = f.m_Target;
+        ASSERT_TRUE(Frame(STEP));
+        EXPECT_EQ(m_App->m_MotionBlur, f.m_Level) << f.m_Target;
+        EXPECT_EQ(m_App->m_MotionBlurTarget, 0);
     }
 }
 

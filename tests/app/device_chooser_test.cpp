@@ -99,5 +99,5 @@ TEST_F(AppDeviceChooserTest, ADriverChangeSetsTheKitAtOnce)
     // One driver: stepping stays on it and keeps the lists.
     EXPECT_EQ(m_Controls.Apply(EChooserAction::DriverNext), -1);
     EXPECT_EQ(m_Dialog.GetSelectedSubSystem(), 0);
-    EXPECT_EQ(m_Dialog.GetResolutionList().GetCount(), 2);
+    EXPECT_EQ(m_Dialog.GetResolutionList().GetCount(), 3);
 }

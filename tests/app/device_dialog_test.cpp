@@ -67,52 +67,42 @@ private:
 };
 } // namespace
 
-TEST(AppDeviceDialogTest, OffersFullScreenModesApartFromTheDesktopSize)
+TEST(AppDeviceDialogTest, OffersEveryFullScreenModeOfAtLeast640By480)
 {
     struct Case
     {
         const char* name;
         std::vector<RwVideoMode> modes;
-        RwVideoMode desktop;
         std::vector<CTextAndData> items;
         int32_t defaultItem;
     };
     const Case cases[] = {
-        {"desktop 640 x 480: the 800 x 600 mode is the default",
+        {"the 800 x 600 mode is the default",
          {Mode(640, 480, 32, 0), Mode(640, 480, 32, kExclusive), Mode(800, 600, 32, kExclusive),
           Mode(1024, 768, 32, kExclusive)},
-         Mode(640, 480, 32, 0),
-         {{"800 x 600 x 32", 2}, {"1024 x 768 x 32", 3}},
-         0},
-        {"desktop 800 x 600: the first 640 x 480 mode is the default",
+         {{"640 x 480 x 32", 1}, {"800 x 600 x 32", 2}, {"1024 x 768 x 32", 3}},
+         1},
+        {"without 800 x 600 the first 640 x 480 mode is the default",
          {Mode(800, 600, 32, 0), Mode(640, 480, 16, kExclusive), Mode(640, 480, 32, kExclusive),
-          Mode(800, 600, 32, kExclusive), Mode(1024, 768, 32, kExclusive)},
-         Mode(800, 600, 32, 0),
-         {{"640 x 480 x 16", 1}, {"640 x 480 x 32", 2}, {"1024 x 768 x 32", 4}},
+          Mode(1024, 768, 32, kExclusive)},
+         {{"640 x 480 x 16", 1}, {"640 x 480 x 32", 2}, {"1024 x 768 x 32", 3}},
          0},
         {"the first 800 x 600 wins over an earlier 640 x 480",
          {Mode(640, 480, 16, kExclusive), Mode(800, 600, 16, kExclusive), Mode(800, 600, 32, kExclusive)},
-         Mode(1920, 1080, 32, 0),
          {{"640 x 480 x 16", 0}, {"800 x 600 x 16", 1}, {"800 x 600 x 32", 2}},
          1},
-        {"windowed and small modes are skipped",
-         {Mode(1024, 768, 32, 0), Mode(320, 240, 16, kExclusive), Mode(640, 400, 32, kExclusive),
-          Mode(600, 480, 32, kExclusive), Mode(1280, 1024, 32, kExclusive)},
-         Mode(1920, 1080, 32, 0),
-         {{"1280 x 1024 x 32", 4}},
+        {"windowed and small modes are skipped; the desktop's own size is offered",
+         {Mode(1920, 1080, 32, 0), Mode(320, 240, 16, kExclusive), Mode(640, 400, 32, kExclusive),
+          Mode(600, 480, 32, kExclusive), Mode(1920, 1080, 32, kExclusive)},
+         {{"1920 x 1080 x 32", 4}},
          0},
-        {"only small modes and the desktop size: nothing to offer",
-         {Mode(512, 384, 16, kExclusive), Mode(1920, 1080, 32, kExclusive)},
-         Mode(1920, 1080, 32, 0),
-         {},
-         -1},
-        {"no mode at all", {}, Mode(640, 480, 32, 0), {}, -1},
+        {"only small modes: nothing to offer", {Mode(512, 384, 16, kExclusive)}, {}, -1},
+        {"no mode at all", {}, {}, -1},
     };
     for (const Case& c : cases)
     {
         CListControl list;
-        const int32_t item =
-            AddVideoModes(c.modes.data(), static_cast<int32_t>(c.modes.size()), c.desktop, &list);
+        const int32_t item = AddVideoModes(c.modes.data(), static_cast<int32_t>(c.modes.size()), &list);
         EXPECT_EQ(Items(list), c.items) << c.name;
         EXPECT_EQ(item, c.defaultItem) << c.name;
     }
@@ -124,15 +114,15 @@ TEST(AppDeviceDialogTest, LogsEachModeAndWhyItWasSkipped)
                                  Mode(1920, 1080, 32, kExclusive), Mode(1024, 768, 32, kExclusive)};
     CLogCapture log;
     CListControl list;
-    EXPECT_EQ(AddVideoModes(modes, 4, Mode(1920, 1080, 32, 0), &list), 0);
+    EXPECT_EQ(AddVideoModes(modes, 4, &list), 0);
     const std::string text = log.Text();
     for (const char* line :
          {"Mode #0: 640 x 480 x 32, exclusive: NO\n", "Mode #0 is windowed mode - skipping it.\n",
-          "Mode #1 is too small - skipping it.\n",
-          "Mode #2 has the same dimensions as the desktop - skipping for compatibility purposes",
-          "Mode #3: 1024 x 768 x 32, exclusive: YES\n", "RW mode 3 has been given dlg index 0.\n",
+          "Mode #1 is too small - skipping it.\n", "RW mode 2 has been given dlg index 0.\n",
+          "Mode #3: 1024 x 768 x 32, exclusive: YES\n", "RW mode 3 has been given dlg index 1.\n",
           "Error - severe lack of available screen resolutions."})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("same dimensions as the desktop"), std::string::npos);
 }
 
 TEST(AppDeviceDialogTest, FillsBothListsFromTheKitAndDefaultsTheMode)
@@ -151,12 +141,12 @@ TEST(AppDeviceDialogTest, FillsBothListsFromTheKitAndDefaultsTheMode)
     ASSERT_EQ(dialog.GetDriverList().GetCount(), 1);
     EXPECT_EQ(dialog.GetDriverList().GetItem(0)->m_Text, "Null device");
     EXPECT_EQ(dialog.GetDriverList().GetSelection(), 0);
-    EXPECT_EQ(dialog.GetResolutionList().GetCount(), 2);
-    EXPECT_EQ(dialog.GetResolutionList().GetSelection(), 0);
+    EXPECT_EQ(dialog.GetResolutionList().GetCount(), 3);
+    EXPECT_EQ(dialog.GetResolutionList().GetSelection(), 1);
     EXPECT_EQ(dialog.GetDefaultVideoMode(), 2);
     EXPECT_EQ(dialog.GetSelectedVideoMode(), 2);
 
-    dialog.OnResolutionSelected(1);
+    dialog.OnResolutionSelected(2);
     EXPECT_EQ(dialog.GetSelectedVideoMode(), 3);
     dialog.OnResolutionSelected(7);
     EXPECT_EQ(dialog.GetSelectedVideoMode(), 3);
@@ -170,9 +160,8 @@ TEST(AppDeviceDialogTest, FillsBothListsFromTheKitAndDefaultsTheMode)
 
 TEST(AppDeviceDialogTest, AnEmptyResolutionListFallsBackToTheDesktopModeInAWindow)
 {
-    const RwVideoMode modes[] = {Mode(1280, 1024, 32, 0), Mode(320, 240, 32, kExclusive),
-                                 Mode(1280, 1024, 32, kExclusive)};
-    CNullEngine engine(modes, 3);
+    const RwVideoMode modes[] = {Mode(1280, 1024, 32, 0), Mode(320, 240, 32, kExclusive)};
+    CNullEngine engine(modes, 2);
     ASSERT_TRUE(engine.m_Ok);
     CRecordingChooser chooser;
     CDeviceDialog dialog(chooser);

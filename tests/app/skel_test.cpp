@@ -148,10 +148,10 @@ TEST_F(AppSkelTest, InitialiseBringsTheEngineUpInOrder)
 
 TEST_F(AppSkelTest, AWindowedModeGivesThe640By448Window)
 {
-    // Only the desktop in a window is left once the full-screen mode of the
-    // desktop's size is passed over; the empty list falls back to it.
+    // Only the desktop in a window is left once the full-screen mode too
+    // small to offer is passed over; the empty list falls back to it.
     const RwVideoMode desktopOnly[] = {{1920, 1080, 32, 0, 60, 0},
-                                       {1920, 1080, 32, rwVIDEOMODEEXCLUSIVE, 60, 0}};
+                                       {600, 400, 32, rwVIDEOMODEEXCLUSIVE, 60, 0}};
     kit::NullDevice desktop(desktopOnly, 2);
     kit::SetDevice(&desktop);
     m_Skel.m_Width = 1;

@@ -105,10 +105,8 @@ TEST_F(AnimStreamTest, BadAnimationsFailWithoutLeaks)
         {"scheme 2", 4, 2, "Unregistered interpolation scheme ID."},
         {"negative key count", 8, 0xFFFFFFFFu, "-1 keys"},
         {"key count past 2 GB of keys", 8, 0x7FFFFFFFu, "2147483647 keys"},
-        {"offset not a multiple of 36", 20 + 2 * 36 + 32, 37, "offset 37"},
-        {"offset of the key itself", 20 + 2 * 36 + 32, 72, "offset 72"},
-        {"offset of a later key", 20 + 2 * 36 + 32, 108, "offset 108"},
-        {"offset past the array", 20 + 5 * 36 + 32, 36 * 6, "offset 216"},
+        {"offset past the array", 20 + 5 * 36 + 32, 36 * 6, "offset 216, beyond the 6 keys"},
+        {"offset far past the array", 20 + 1 * 36 + 32, 0xFFFFFFFEu, "offset 4294967294"},
         {"more keys than the chunk holds", 8, 7, "beyond the end of the stream"},
         {"50 million keys", 8, 50000000, "beyond the end of the stream"},
     };
@@ -129,6 +127,49 @@ TEST_F(AnimStreamTest, BadAnimationsFailWithoutLeaks)
             EXPECT_TRUE(reported) << c.what;
         }
     }
+}
+
+// A previous-key offset names the key at offset / 36; first keys may store
+// any key of the array there (other writers store 0). Each such file reads
+// with the same chains as the one written with 0xFFFFFFFF, and plays.
+TEST_F(AnimStreamTest, OffsetsWithinTheArrayReadAsTheirKeys)
+{
+    RpHAnimAnimation* animation = MakeAnimation();
+    const std::vector<uint8_t> good = Payload(WriteAnimation(animation));
+    RpHAnimAnimationDestroy(animation);
+    auto offsetAt = [](size_t key) { return 20 + key * 36 + 32; };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<size_t, uint32_t>> offsets; // key, stored offset
+        RwInt32 previous[6];
+        bool plays; // a second key without its first cannot be played
+    };
+    const Case cases[] = {
+        {"first keys store 0", {{0, 0}, {1, 0}}, {-1, -1, 0, 1, 3, 2}, true},
+        {"first keys name themselves", {{0, 0}, {1, 36}}, {-1, -1, 0, 1, 3, 2}, true},
+        {"first key names a later key", {{1, 5 * 36}}, {-1, -1, 0, 1, 3, 2}, true},
+        {"offset rounded down to its key", {{5, 2 * 36 + 35}}, {-1, -1, 0, 1, 3, 2}, true},
+        {"second key names a later key", {{2, 4 * 36}}, {-1, -1, -1, 1, 3, 2}, false},
+    };
+    RpHAnimHierarchy* hierarchy =
+        RpHAnimHierarchyCreate(2, nullptr, nullptr, 0, static_cast<RwInt32>(sizeof(RpHAnimStdKeyFrame)));
+    ASSERT_NE(hierarchy, nullptr);
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        for (const auto& [key, offset] : c.offsets)
+            Put(&bytes, offsetAt(key), offset);
+        RpHAnimAnimation* read = ReadPayload(bytes);
+        ASSERT_NE(read, nullptr) << c.what;
+        const auto* keys = static_cast<const RpHAnimStdKeyFrame*>(read->pFrames);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(keys[i].prevFrame, c.previous[i]) << c.what << ", key " << i;
+        EXPECT_EQ(RpHAnimHierarchySetCurrentAnim(hierarchy, read) != nullptr, c.plays) << c.what;
+        RpHAnimHierarchySetCurrentAnim(hierarchy, nullptr);
+        RpHAnimAnimationDestroy(read);
+    }
+    RpHAnimHierarchyDestroy(hierarchy);
 }
 
 TEST_F(AnimStreamTest, FilesAreWrittenAndReadByName)

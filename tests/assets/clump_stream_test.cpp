@@ -31,26 +31,18 @@ Bytes GeometryChunk()
     return Bytes().Raw(bytes.data(), bytes.size());
 }
 
-// A frame list of a root and count - 1 children of it (parents may be set).
-Bytes FrameListChunk(const std::vector<int32_t>& parents)
+// A frame list of a root and count - 1 children of it (parents may be set),
+// each frame unrotated at its position (the origin where none is given).
+Bytes FrameListChunk(const std::vector<int32_t>& parents, const std::vector<RwV3d>& positions = {})
 {
     Bytes block;
     block.U32(static_cast<uint32_t>(parents.size()));
-    for (int32_t parent : parents)
-        block.F32(1)
-            .F32(0)
-            .F32(0)
-            .F32(0)
-            .F32(1)
-            .F32(0)
-            .F32(0)
-            .F32(0)
-            .F32(1)
-            .F32(0)
-            .F32(0)
-            .F32(0)
-            .I32(parent)
-            .U32(0);
+    for (size_t i = 0; i < parents.size(); ++i)
+    {
+        const RwV3d pos = i < positions.size() ? positions[i] : RwV3d{0, 0, 0};
+        block.F32(1).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1);
+        block.F32(pos.x).F32(pos.y).F32(pos.z).I32(parents[i]).U32(0);
+    }
     Bytes payload;
     payload.Chunk(rwID_STRUCT, block);
     for (size_t i = 0; i < parents.size(); ++i)
@@ -89,6 +81,7 @@ struct ClumpParts
 {
     uint32_t stamp = 0x0C02FFFF;
     std::vector<int32_t> frames = {-1, 0, 0};
+    std::vector<RwV3d> positions;
     int geometries = 1;
     std::vector<Bytes> atomics;
     std::vector<std::pair<int32_t, Bytes>> lights;
@@ -109,7 +102,7 @@ Bytes ClumpChunk(const ClumpParts& parts)
     for (int i = 0; i < parts.geometries; ++i)
         geometryList.Append(GeometryChunk());
     Bytes payload;
-    payload.Chunk(rwID_STRUCT, counts, parts.stamp).Append(FrameListChunk(parts.frames));
+    payload.Chunk(rwID_STRUCT, counts, parts.stamp).Append(FrameListChunk(parts.frames, parts.positions));
     payload.Chunk(rwID_GEOMETRYLIST, geometryList);
     for (const Bytes& atomic : parts.atomics)
         payload.Append(atomic);
@@ -388,6 +381,42 @@ TEST_F(AssetsClumpStreamTest, ShortLightRecordReadsZeros)
     RpLightDestroy(light);
 }
 
+// Frames without a parent after frame 0 are further roots, which a clump
+// holds through frame 0: they stand where the file puts them and then move
+// with the clump, and go with it.
+TEST_F(AssetsClumpStreamTest, SecondRootStaysInPlaceUnderTheClumpsFrame)
+{
+    ClumpParts parts;
+    parts.frames = {-1, -1, 1};
+    parts.positions = {{3, 0, 0}, {0, 0, 5}, {0, 1, 0}};
+    parts.atomics = {AtomicChunk(2, 0)};
+    const size_t before = LiveAllocations();
+    const size_t seen = Messages().size();
+    RpClump* clump = ReadClump(ClumpChunk(parts).Data());
+    ASSERT_NE(clump, nullptr);
+    bool told = false;
+    for (size_t i = seen; i < Messages().size(); ++i)
+        told |= Messages()[i].find("second root") != std::string::npos;
+    EXPECT_TRUE(told);
+    RwFrame* root = RpClumpGetFrame(clump);
+    RwFrame* hand = RpAtomicGetFrame(AtomicsOf(clump)[0]);
+    RwFrame* second = RwFrameGetParent(hand);
+    EXPECT_EQ(RwFrameGetParent(second), root);
+    auto expectAt = [](RwFrame* frame, RwV3d want)
+    {
+        const RwV3d& pos = RwFrameGetLTM(frame)->pos;
+        EXPECT_NEAR(pos.x, want.x, 1e-5f);
+        EXPECT_NEAR(pos.y, want.y, 1e-5f);
+        EXPECT_NEAR(pos.z, want.z, 1e-5f);
+    };
+    expectAt(hand, {0, 1, 5});
+    const RwV3d step{0, 0, -2};
+    RwFrameTranslate(root, &step, rwCOMBINEPOSTCONCAT);
+    expectAt(hand, {0, 1, 3});
+    RpClumpDestroy(clump);
+    EXPECT_EQ(LiveAllocations(), before);
+}
+
 TEST_F(AssetsClumpStreamTest, BadClumpsFailWithNothingLeftBehind)
 {
     auto with = [](auto change)
@@ -409,10 +438,6 @@ TEST_F(AssetsClumpStreamTest, BadClumpsFailWithNothingLeftBehind)
                                             [](ClumpParts& p) {
                                                 p.lights = {{5, LightChunk(1, 0x10001)}};
                                             })},
-        {"second root", with(
-                            [](ClumpParts& p) {
-                                p.frames = {-1, -1, 1};
-                            })},
         {"no frames", with(
                           [](ClumpParts& p)
                           {

@@ -496,7 +496,9 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryKeepsItsNativeData)
     EXPECT_EQ(LiveAllocations(), before);
 }
 
-TEST_F(AssetsGeometryStreamTest, NativeGeometryIsNotDrawn)
+// Each stored mesh of a native geometry is a draw of its own (the null
+// device records them; the GL device draws them, native_draw_gl_test).
+TEST_F(AssetsGeometryStreamTest, NativeGeometryDrawsItsStoredMeshes)
 {
     NativeFile native = NativeGeometryFile();
     ReadStream in(native.file.Data());
@@ -522,9 +524,15 @@ TEST_F(AssetsGeometryStreamTest, NativeGeometryIsNotDrawn)
         EXPECT_EQ(RpAtomicRender(atomic), atomic);
     RwCameraEndUpdate(camera);
     int count = -1;
-    kit::draw::GetDrawRecord(&count);
-    EXPECT_EQ(count, 0);
-    EXPECT_TRUE(HasMessage("native geometries are not drawn"));
+    const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
+    ASSERT_EQ(count, 4);
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(records[i].kind, kit::draw::DrawKind::Mesh);
+        EXPECT_EQ(records[i].primitive, rwPRIMTYPETRILIST);
+        EXPECT_EQ(records[i].vertexCount, i % 2 == 0 ? 2 : 4);
+        EXPECT_EQ(records[i].indexCount, i % 2 == 0 ? 3 : 6);
+    }
 
     RpAtomicDestroy(atomic);
     RwFrameDestroy(place);
@@ -554,6 +562,57 @@ TEST_F(AssetsGeometryStreamTest, GeometryWithoutVerticesReadsOnlyItsMorphTargets
     EXPECT_EQ(RpGeometryGetNumTriangles(geometry), 0);
     EXPECT_EQ(_rwStreamGetPosition(in), file.Size());
     RpGeometryDestroy(geometry);
+}
+
+// A morph target stores the arrays its present flags name, or none: its
+// positions and normals are then those of a new morph target. What the kit
+// must give the targets beyond what the record stores is bounded.
+TEST_F(AssetsGeometryStreamTest, MorphTargetsMayStoreNoArrays)
+{
+    const RwUInt32 format = rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS;
+    RpGeometry* model = MakeTriangle(format);
+    const std::vector<uint8_t> written = WriteGeometry(model);
+    RpGeometryDestroy(model);
+    // The material list and the extension (its bin mesh of the 3 vertices).
+    const size_t tail = 24 + GetU32(written, 16);
+    Bytes record;
+    record.U32(format).U32(1).U32(3).U32(3).F32(1).F32(1).F32(1);
+    record.U32(0x00000001).U32(0x00020000); // vertices 0, 1, 2, slot 0
+    auto target = [&](bool positions, bool normals, float value)
+    {
+        record.F32(0).F32(0).F32(0).F32(2).U32(positions).U32(normals);
+        for (int array = 0; array < int{positions} + int{normals}; ++array)
+            for (int v = 0; v < 3; ++v)
+                record.F32(value).F32(float(v)).F32(1);
+    };
+    target(true, false, 4.0f);
+    target(false, false, 0.0f);
+    target(false, true, 5.0f);
+    const Bytes file = Bytes().Chunk(
+        rwID_GEOMETRY, Bytes().Chunk(rwID_STRUCT, record).Raw(written.data() + tail, written.size() - tail));
+    ReadStream in(file.Data());
+    ASSERT_TRUE(RwStreamFindChunk(in, rwID_GEOMETRY, nullptr, nullptr));
+    RpGeometry* geometry = RpGeometryStreamRead(in);
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->numMorphTargets, 3);
+    EXPECT_FLOAT_EQ(RpMorphTargetGetVertices(RpGeometryGetMorphTarget(geometry, 0))[2].x, 4.0f);
+    EXPECT_FLOAT_EQ(RpMorphTargetGetVertices(RpGeometryGetMorphTarget(geometry, 1))[2].y, 0.0f);
+    EXPECT_FLOAT_EQ(RpMorphTargetGetVertexNormals(RpGeometryGetMorphTarget(geometry, 2))[2].x, 5.0f);
+    EXPECT_FLOAT_EQ(RpMorphTargetGetVertices(RpGeometryGetMorphTarget(geometry, 2))[2].y, 0.0f);
+    EXPECT_EQ(_rwStreamGetPosition(in), file.Size());
+    RpGeometryDestroy(geometry);
+
+    // 100 targets of 60000 vertices, none stored: 72 MB from 2.4 KB of file.
+    Bytes bare;
+    bare.U32(rpGEOMETRYPOSITIONS).U32(0).U32(60000).U32(100).F32(1).F32(1).F32(1).Zeros(100 * 24);
+    const Bytes huge = Bytes().Chunk(
+        rwID_GEOMETRY, Bytes().Chunk(rwID_STRUCT, bare).Raw(written.data() + tail, written.size() - tail));
+    ReadStream hugeIn(huge.Data());
+    ASSERT_TRUE(RwStreamFindChunk(hugeIn, rwID_GEOMETRY, nullptr, nullptr));
+    const size_t before = LiveAllocations();
+    EXPECT_EQ(RpGeometryStreamRead(hugeIn), nullptr);
+    EXPECT_EQ(LiveAllocations(), before);
+    EXPECT_LT(LargestAllocation(), size_t{1} << 20);
 }
 
 TEST_F(AssetsGeometryStreamTest, OverlappingMeshRangesOnlyWarn)

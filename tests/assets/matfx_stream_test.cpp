@@ -157,6 +157,36 @@ TEST_F(MatFXStreamTest, AMissingTextureLeavesItsFieldEmpty)
     EXPECT_FLOAT_EQ(RpMatFXMaterialGetEnvMapCoefficient(m_Material), 0.5f);
 }
 
+// A slot of type 0 or of a type no effect has holds nothing: the material
+// keeps its effect as set up by the effect type.
+TEST_F(MatFXStreamTest, SlotsThatHoldNothingAreRead)
+{
+    struct Case
+    {
+        const char* what;
+        RwInt32 effect;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {"slot type 3 under a dual texture", 4, Bytes().I32(4).I32(3).I32(0)},
+        {"no environment slot under an environment map", 2, Bytes().I32(2).I32(0).I32(0)},
+        {"slot 1 of type 7 under a bump map", 1, Bytes().I32(1).I32(1).F32(0.5f).I32(0).I32(0).I32(7)},
+        {"negative slot type", 2, Bytes().I32(2).I32(-1).I32(0)},
+    };
+    for (const Case& c : cases)
+    {
+        RpMaterial* material = RpMaterialCreate();
+        ReadStream in(c.payload.Data());
+        EXPECT_NE(MatFXMaterialStreamRead(in, static_cast<RwInt32>(c.payload.Size()), material,
+                                          RpMaterialGetPluginOffset(rwID_MATFX), 4),
+                  nullptr)
+            << c.what;
+        EXPECT_EQ(_rwStreamGetPosition(in), c.payload.Size()) << c.what;
+        EXPECT_EQ(RpMatFXMaterialGetEffects(material), c.effect) << c.what;
+        RpMaterialDestroy(material);
+    }
+}
+
 TEST_F(MatFXStreamTest, BadEffectsFailTheMaterial)
 {
     struct Case
@@ -170,7 +200,6 @@ TEST_F(MatFXStreamTest, BadEffectsFailTheMaterial)
         {"negative effect type", Bytes().I32(-1).I32(0).I32(0)},
         {"bump slot under an environment map", Bytes().I32(2).I32(1).F32(1.0f).I32(0).I32(0).I32(0)},
         {"environment slot 1 under a bump map", Bytes().I32(1).I32(1).F32(1.0f).I32(0).I32(0).I32(2)},
-        {"slot type 3", Bytes().I32(4).I32(3).I32(0)},
         {"missing slot 1", Bytes().I32(2).I32(2).F32(0.5f).I32(0).I32(0)},
         {"short coefficient", Bytes().I32(2).I32(2).U16(0)},
     };

@@ -133,6 +133,29 @@ TEST_F(AssetsPlayerProfileTest, ConvertsHeightSpeedAndFlags)
     EXPECT_FLOAT_EQ(m_Roster[1].m_Temper, 0.4f);
 }
 
+// A number that is not finite is refused: its field keeps what the player
+// before it gave, and NUMPLAYERS keeps the capacity.
+TEST_F(AssetsPlayerProfileTest, NumbersThatAreNotFiniteKeepTheFieldsTheyWouldSet)
+{
+    ASSERT_EQ(
+        Load("NUMPLAYERS 2\nNUMPLAYERS inf\nWALKINGSPEED nan\n"
+             "NEWPLAYER\nHEIGHT 6 1\nTEMPER 0.4\nSPEED 0.8\nYEAR 1975\nANNOUNCER 3\nENDPLAYER\n"
+             "NEWPLAYER\nHEIGHT nan 2\nTEMPER -inf\nSPEED 1e39\nYEAR infinity\nANNOUNCER nan\nENDPLAYER\n"),
+        2);
+    EXPECT_EQ(m_Walk, -1.0f); // as it was
+    EXPECT_EQ(m_Roster[1].m_Height, 73);
+    EXPECT_FLOAT_EQ(m_Roster[1].m_Temper, 0.4f);
+    EXPECT_FLOAT_EQ(m_Roster[1].m_Speed, 1.0f);
+    EXPECT_EQ(m_Roster[1].m_Year, 1975);
+    EXPECT_EQ(m_Roster[1].m_AnnouncerId, -1);
+    const std::string log = m_Trace.Take();
+    for (const char* refused :
+         {"line 2: NUMPLAYERS refused", "line 3: WALKINGSPEED refused", "line 12: HEIGHT refused",
+          "line 13: TEMPER refused", "line 14: SPEED refused", "line 15: YEAR refused",
+          "line 16: ANNOUNCER refused"})
+        EXPECT_NE(log.find(refused), std::string::npos) << refused;
+}
+
 // An announcer id starts afresh with each player; one outside 0..31 calls
 // no name.
 TEST_F(AssetsPlayerProfileTest, AnnouncerIdsAreCheckedAndNotInherited)

@@ -79,6 +79,23 @@ TEST_F(SkinStreamTest, GeometrySkinRoundTripsWithWeightsSummingToOne)
     RpGeometryDestroy(geometry);
 }
 
+// An unused slot (weight 0) may name any bone: it moves nothing, and is kept
+// as stored.
+TEST_F(SkinStreamTest, WeightlessSlotsMayNameBonesBeyondTheSkin)
+{
+    RpGeometry* geometry = RpGeometryCreate(kVertices, 0, rpGEOMETRYPOSITIONS);
+    RpSkinGeometrySetSkin(geometry, MakeSkin());
+    std::vector<uint8_t> payload = WriteGeometrySkin(geometry);
+    RpGeometryDestroy(geometry);
+    Put(&payload, 4, 0xFF000000u);         // vertex 0: bone 255 in its weightless slot
+    Put(&payload, 4 + 4 * 9, 0x03000201u); // vertex 9: bone 3 of 3 there
+    RpGeometry* copy = RpGeometryCreate(kVertices, 0, rpGEOMETRYPOSITIONS);
+    ASSERT_NE(ReadGeometrySkin(payload, copy, 408), nullptr);
+    EXPECT_EQ(RpSkinGeometryGetSkin(copy)->vertexMaps.matrixIndices[0], 0xFF000000u);
+    EXPECT_EQ(WriteGeometrySkin(copy), payload);
+    RpGeometryDestroy(copy);
+}
+
 TEST_F(SkinStreamTest, BadSkinsFailWithoutLeaks)
 {
     RpGeometry* geometry = RpGeometryCreate(kVertices, 0, rpGEOMETRYPOSITIONS);
@@ -94,7 +111,7 @@ TEST_F(SkinStreamTest, BadSkinsFailWithoutLeaks)
     };
     const Case cases[] = {
         {"bone index 3 of 3", 4 + 4 * 7, 0x00000203u, 408},
-        {"bone index 255 in the last byte", 4, 0xFF000000u, 408},
+        {"bone index 255 with weight 0.25", 4, 0x00FF0000u, 408},
         {"negative bone count", 0, 0xFFFFFFFFu, 408},
         {"more bones than the payload holds", 0, 4, 408},
         {"payload one byte short", 0, 3, 407},

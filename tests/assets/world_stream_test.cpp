@@ -113,6 +113,26 @@ public:
     uint32_t m_CollisionBytes = 0;
 };
 
+// A BINMESH sub-chunk: the header flags, then each mesh's material index and
+// indices (their count alone for a native owner).
+using StoredMesh = std::pair<uint32_t, std::vector<uint32_t>>;
+Bytes BinMesh(uint32_t flags, const std::vector<StoredMesh>& meshes, bool native = false)
+{
+    uint32_t total = 0;
+    for (const auto& mesh : meshes)
+        total += static_cast<uint32_t>(mesh.second.size());
+    Bytes payload;
+    payload.U32(flags).U32(static_cast<uint32_t>(meshes.size())).U32(total);
+    for (const auto& [material, indices] : meshes)
+    {
+        payload.U32(static_cast<uint32_t>(indices.size())).U32(material);
+        if (!native)
+            for (uint32_t index : indices)
+                payload.U32(index);
+    }
+    return Bytes().Chunk(rwID_BINMESH, payload);
+}
+
 // Offsets of the world record's fields inside a WORLD payload.
 constexpr size_t kRecord = 12;
 constexpr size_t kTotalPolygons = kRecord + 28;
@@ -164,13 +184,18 @@ protected:
 
     // Three sectors under two planes (x, then z on the right), normals,
     // pre-lit colours and two texture-coordinate sets, a collision block in
-    // the last sector.
+    // the last sector; each sector with the meshes of its polygons.
     static std::vector<uint8_t> ThreeSectorWorld()
     {
         WorldBuilder b(0x40000000u | 0x00020000u | 0x10 | 0x08 | 0x04, 2);
-        const Bytes a = b.Sector({4, {{0, 0, 1, 2}, {1, 2, 1, 3}}, 0, false, Bytes()});
-        const Bytes c = b.Sector({3, {{0, 0, 1, 2}}, 1, false, Bytes()});
-        const Bytes d = b.Sector({5, {{0, 0, 1, 2}, {0, 2, 3, 4}, {0, 4, 3, 0}}, 0, true, Bytes()});
+        const Bytes a = b.Sector(
+            {4, {{0, 0, 1, 2}, {1, 2, 1, 3}}, 0, false, BinMesh(0, {{0, {0, 1, 2}}, {1, {2, 1, 3}}})});
+        const Bytes c = b.Sector({3, {{0, 0, 1, 2}}, 1, false, BinMesh(0, {{1, {0, 1, 2}}})});
+        const Bytes d = b.Sector({5,
+                                  {{0, 0, 1, 2}, {0, 2, 3, 4}, {0, 4, 3, 0}},
+                                  0,
+                                  true,
+                                  BinMesh(0, {{0, {0, 1, 2, 2, 3, 4, 4, 3, 0}}})});
         const Bytes right = b.Plane(8, 4.0f, c, d, 4.5f, 3.5f);
         const Bytes root = b.Plane(0, 1.0f, a, right, 1.25f, 0.75f);
         return b.World(root, Materials(2)).Data();
@@ -232,7 +257,7 @@ TEST_F(WorldStreamTest, SeveralSectorsReadWithTheirTotalsAndWriteBackTheSameByte
 TEST_F(WorldStreamTest, ARootWorldSectorStandsAlone)
 {
     WorldBuilder b(0x40000000u, 0);
-    const Bytes root = b.Sector({3, {{0, 0, 1, 2}}, 0, false, Bytes()});
+    const Bytes root = b.Sector({3, {{0, 0, 1, 2}}, 0, false, BinMesh(0, {{0, {0, 1, 2}}})});
     const std::vector<uint8_t> payload = b.World(root, Materials(1)).Data();
     RpWorld* world = Read(payload);
     ASSERT_NE(world, nullptr);
@@ -342,6 +367,97 @@ TEST_F(WorldStreamTest, NativeWorldSectorsKeepTheirNativeDataAndWriteItBack)
         const size_t before = LiveAllocations();
         EXPECT_EQ(Read(c.World(sector, Materials(2)).Data()), nullptr);
         EXPECT_EQ(LiveAllocations(), before);
+    }
+}
+
+// A sector's stored meshes are its meshes: kept as read (a strip here,
+// where the world's unlock would build a list) and written back; a sector
+// without them gets the meshes of its polygons. A native world's sector
+// stores no index lists.
+TEST_F(WorldStreamTest, SectorBinMeshesAreKeptAndWrittenBack)
+{
+    WorldBuilder b(0x40000000u, 0);
+    const Bytes left = b.Sector({4, {{1, 0, 1, 2}, {1, 2, 1, 3}}, 1, false, BinMesh(1, {{2, {3, 0, 2, 1}}})});
+    const Bytes right = b.Sector({3, {{0, 0, 1, 2}}, 0, false, Bytes()});
+    const Bytes root = b.Plane(0, 1.0f, left, right, 1.0f, 1.0f);
+    RpWorld* world = Read(b.World(root, Materials(3)).Data());
+    ASSERT_NE(world, nullptr);
+    std::vector<RpWorldSector*> sectors;
+    RpWorldForAllWorldSectors(world, CollectSector, &sectors);
+    ASSERT_EQ(sectors.size(), 2u);
+    const RpMeshHeader* mesh = sectors[0]->mesh;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->flags, 1u);
+    ASSERT_EQ(mesh->numMeshes, 1);
+    const RpMesh& strip = RpMeshHeaderGetMeshes(mesh)[0];
+    EXPECT_EQ(strip.material, RpWorldGetMaterial(world, 2));
+    ASSERT_EQ(strip.numIndices, 4u);
+    EXPECT_EQ(strip.indices[0], 3);
+    EXPECT_EQ(strip.indices[3], 1);
+    EXPECT_EQ(sizeSectorMesh(sectors[0], 0, 0), 12 + 8 + 4 * 4);
+    ASSERT_NE(sectors[1]->mesh, nullptr);
+    EXPECT_EQ(RpMeshHeaderGetMeshes(sectors[1]->mesh)[0].material, RpWorldGetMaterial(world, 0));
+    // Written and read again, both sectors keep their meshes.
+    RpWorld* again = Read(Write(world));
+    ASSERT_NE(again, nullptr);
+    std::vector<RpWorldSector*> copies;
+    RpWorldForAllWorldSectors(again, CollectSector, &copies);
+    ASSERT_EQ(copies.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        WriteStream want;
+        WriteStream got;
+        ASSERT_NE(writeSectorMesh(want, 0, sectors[i], 0, 0), nullptr);
+        ASSERT_NE(writeSectorMesh(got, 0, copies[i], 0, 0), nullptr);
+        EXPECT_EQ(got.Finish(), want.Finish()) << "sector " << i;
+    }
+    RpWorldDestroy(again);
+    RpWorldDestroy(world);
+
+    WorldBuilder n(0x01000000u | 0x40000000u, 0);
+    const Bytes native =
+        n.Sector({30, {}, 0, false, BinMesh(0, {{0, {0, 1, 2}}, {1, {0, 1, 2, 3, 4, 5}}}, true)});
+    const std::vector<uint8_t> payload = n.World(native, Materials(2)).Data();
+    RpWorld* nativeWorld = Read(payload);
+    ASSERT_NE(nativeWorld, nullptr);
+    const RpMeshHeader* nativeMesh = reinterpret_cast<RpWorldSector*>(nativeWorld->rootSector)->mesh;
+    ASSERT_NE(nativeMesh, nullptr);
+    EXPECT_EQ(nativeMesh->totalIndicesInMesh, 9u);
+    EXPECT_EQ(RpMeshHeaderGetMeshes(nativeMesh)[1].numIndices, 6u);
+    EXPECT_EQ(RpMeshHeaderGetMeshes(nativeMesh)[1].indices, nullptr);
+    EXPECT_EQ(Write(nativeWorld), payload);
+    RpWorldDestroy(nativeWorld);
+}
+
+TEST_F(WorldStreamTest, BadSectorBinMeshesFailTheWorld)
+{
+    const struct
+    {
+        const char* what;
+        Bytes mesh;
+        const char* message;
+    } cases[] = {
+        {"index beyond the sector's vertices", BinMesh(0, {{0, {0, 1, 3}}}),
+         "mesh index beyond the vertices"},
+        {"material beyond the world's list", BinMesh(0, {{2, {0, 1, 2}}}), "material beyond the list"},
+        {"total unlike its meshes",
+         Bytes().Chunk(rwID_BINMESH, Bytes().U32(0).U32(1).U32(4).U32(3).U32(0).U32(0).U32(1).U32(2).U32(0)),
+         "fewer indices than the header's total"},
+        {"meshes beyond the payload", Bytes().Chunk(rwID_BINMESH, Bytes().U32(0).U32(1000).U32(0)),
+         "do not fit"},
+    };
+    for (const auto& c : cases)
+    {
+        WorldBuilder b(0x40000000u, 0);
+        const Bytes root = b.Sector({3, {{0, 0, 1, 2}}, 0, false, c.mesh});
+        const size_t before = LiveAllocations();
+        const size_t seen = Messages().size();
+        EXPECT_EQ(Read(b.World(root, Materials(2)).Data()), nullptr) << c.what;
+        EXPECT_EQ(LiveAllocations(), before) << c.what;
+        bool reported = false;
+        for (size_t i = seen; i < Messages().size(); ++i)
+            reported |= Messages()[i].find(c.message) != std::string::npos;
+        EXPECT_TRUE(reported) << c.what;
     }
 }
 
@@ -495,6 +611,7 @@ TEST_F(WorldStreamTest, SectorCollisionTreesAreCheckedAgainstTheSectorsPolygons)
         WorldBuilder b(0x40000000u, 0);
         Bytes extension;
         extension.Chunk(rwID_COLLISION, Bytes().I32(1).I32(1).U32(1u << 16).I32(entry));
+        extension.Append(BinMesh(0, {{0, {0, 1, 2}}}));
         const Bytes root = b.Sector({3, {{0, 0, 1, 2}}, 0, false, extension});
         const std::vector<uint8_t> payload = b.World(root, Materials(1)).Data();
         const size_t before = LiveAllocations();

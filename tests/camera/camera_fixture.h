@@ -22,6 +22,7 @@
 #include "app/platform_pc.h"
 #include "camera/camera.h"
 #include "camera/camera_services.h"
+#include "overlay/onscreen.h"
 #include "player/player.h"
 #include "tests/core/pak_fixture.h"
 #include "tests/support/kit_session.h"
@@ -443,6 +444,10 @@ protected:
     void TearDown() override
     {
         DropCameras();
+        // The screen settings reach the overlay and the kit, which outlive
+        // the test's camera manager.
+        gc_2DRender.SetCentredLayout(false);
+        kit::SetPresentAdjust({});
         SetCameraServices(nullptr);
         CPakFile::SetLoadListener(nullptr);
         if (m_FileSystem)

@@ -94,13 +94,6 @@ TEST_F(CameraCameraTest, TheViewWindowIsTheFieldOfViewTimesTheScaleOverTheAspect
     EXPECT_FLOAT_EQ(window->x, 0.3f);
     EXPECT_FLOAT_EQ(window->y, 0.3f * 0.75f);
     EXPECT_FLOAT_EQ(m_Camera->GetFOV(0), 0.3f);
-
-    m_Camera->SetWidescreen(1, 1, false);
-    m_Camera->SetFOV(0.4f, 1);
-    m_Camera->Select(1);
-    window = RwCameraGetViewWindow(m_Camera->GetCurrentCamera());
-    EXPECT_FLOAT_EQ(window->x, 0.4f);
-    EXPECT_FLOAT_EQ(window->y, 0.225f);
 }
 
 TEST_F(CameraCameraTest, AFieldOfViewOfZeroOrLessNeverReachesTheKit)
@@ -117,14 +110,54 @@ TEST_F(CameraCameraTest, AFieldOfViewOfZeroOrLessNeverReachesTheKit)
     EXPECT_EQ(CountOf(m_Trace.Take(), "view window"), 1u);
 }
 
-TEST_F(CameraCameraTest, InAWindowTheViewWindowFollowsTheRasterWhateverTheAspect)
+// With WIDESCREEN the game's view keeps the height the 4:3 framing gives it
+// and widens to the picture's own proportions (a taller picture grows in
+// height instead), so nothing the framing shows is cut; without it the 4:3
+// window is stretched over any picture.
+TEST_F(CameraCameraTest, WidescreenGivesTheGameViewThePicturesOwnProportions)
 {
-    m_Camera->SetFOV(0.4f, 0);
-    m_Camera->SetWidescreen(1, 0, false);
-    const RwV2d* window = RwCameraGetViewWindow(m_Camera->GetCurrentCamera());
-    EXPECT_FLOAT_EQ(window->x, 0.4f);
-    EXPECT_FLOAT_EQ(window->y, 0.28f);
+    struct Case
+    {
+        int32_t width, height;
+        float x, y; // the view window for a field of view of 0.4
+    };
+    const Case cases[] = {
+        {1280, 720, 0.4f * 16.0f / 9.0f * 0.75f, 0.3f},
+        {1920, 1200, 0.4f * 1.6f * 0.75f, 0.3f},
+        {1024, 768, 0.4f, 0.3f},
+        {1280, 1024, 0.4f, 0.4f / 1.25f},
+        {640, 448, 0.4f * 640.0f / 448.0f * 0.75f, 0.3f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        DropCameras();
+        MakeCameras(c.width, c.height);
+        m_Camera->SetFOV(0.4f, 0);
+        m_Camera->SetWidescreen(1, 0, false);
+        const RwV2d* window = RwCameraGetViewWindow(m_Camera->GetCamera(0));
+        EXPECT_NEAR(window->x, c.x, 1e-5f);
+        EXPECT_NEAR(window->y, c.y, 1e-5f);
+        EXPECT_NEAR(window->x / window->y, static_cast<float>(c.width) / static_cast<float>(c.height), 1e-4f);
+        m_Camera->SetWidescreen(0, 0, false);
+        m_Camera->SetFOV(0.4f, 0);
+        window = RwCameraGetViewWindow(m_Camera->GetCamera(0));
+        EXPECT_FLOAT_EQ(window->x, 0.4f);
+        EXPECT_FLOAT_EQ(window->y, 0.3f);
+    }
+}
 
+TEST_F(CameraCameraTest, InAWindowTheFrontEndKeepsItsFramingAndTheRasterRuleStandsWithoutWidescreen)
+{
+    m_Camera->SetFOV(0.4f, 1);
+    m_Camera->SetWidescreen(1, 0, false);
+    // The menus' layout fills a window, so their models keep the 4:3 window.
+    const RwV2d* window = RwCameraGetViewWindow(m_Camera->GetCamera(1));
+    EXPECT_FLOAT_EQ(window->x, 0.4f);
+    EXPECT_FLOAT_EQ(window->y, 0.3f);
+    EXPECT_FALSE(gc_2DRender.IsCentredLayout());
+
+    m_Camera->SetWidescreen(0, 0, false);
     DropCameras();
     MakeCameras(448, 640);
     m_Camera->SetFOV(0.4f, 0);
@@ -144,6 +177,10 @@ protected:
         m_Device = std::make_unique<kit::NullDevice>(&mode, 1);
         StartKit(m_Device.get());
         CameraCameraTest::SetUp();
+        DropCameras();
+        MakeCameras(1280, 720);
+        m_Services.m_ScreenWidth = 1280;
+        m_Services.m_ScreenHeight = 720;
     }
     void TearDown() override
     {
@@ -153,15 +190,43 @@ protected:
     std::unique_ptr<kit::NullDevice> m_Device;
 };
 
-TEST_F(CameraFullScreenTest, FullScreenTheViewWindowTakesTheAspect)
+// Full screen at 16:9 with WIDESCREEN: every slot keeps true proportions
+// (the split halves and the inset as their rectangles are), and the
+// overlay centres the menus' layout in a 960 x 720 box, which the front
+// end's window fills as the 4:3 screen did.
+TEST_F(CameraFullScreenTest, WidescreenKeepsEverySlotInProportionAndCentresTheLayout)
 {
-    m_Camera->SetFOV(0.4f, 0);
+    m_Services.m_Singles = true;
+    Make2View();
+    for (int32_t slot = 0; slot < CAMERA_MAX_CAMERAS; ++slot)
+        m_Camera->SetFOV(0.4f, slot);
     m_Camera->SetWidescreen(1, 0, true);
-    const RwV2d* window = RwCameraGetViewWindow(m_Camera->GetCurrentCamera());
-    EXPECT_FLOAT_EQ(window->x, 0.4f);
-    EXPECT_FLOAT_EQ(window->y, 0.225f);
     EXPECT_EQ(m_Camera->IsWidescreen(), 1);
     EXPECT_EQ(m_Services.Take(), std::vector<std::string>{"SetVariableInt WIDESCREEN 1"});
+    ASSERT_TRUE(gc_2DRender.IsCentredLayout());
+    struct Case
+    {
+        int32_t slot;
+        float pictureAspect; // width / height of the slot's rectangle
+        float height;        // the designed window's height, kept
+    };
+    const Case cases[] = {
+        {0, 1280.0f / 720.0f, 0.3f}, {1, 1280.0f / 720.0f, 0.3f}, {2, 624.0f / 704.0f, 0.6f},
+        {3, 624.0f / 704.0f, 0.6f},  {4, 512.0f / 288.0f, 0.36f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        const RwV2d* window = RwCameraGetViewWindow(m_Camera->GetCamera(c.slot));
+        EXPECT_NEAR(window->y, c.height, 1e-5f);
+        EXPECT_NEAR(window->x / window->y, c.pictureAspect, 1e-3f);
+    }
+
+    m_Camera->SetWidescreen(0, 0, false);
+    EXPECT_FALSE(gc_2DRender.IsCentredLayout());
+    const RwV2d* window = RwCameraGetViewWindow(m_Camera->GetCamera(0));
+    EXPECT_FLOAT_EQ(window->x, 0.4f);
+    EXPECT_FLOAT_EQ(window->y, 0.3f);
 }
 
 TEST_F(CameraCameraTest, LookingAlongADirectionBuildsAnUprightFrame)
@@ -231,26 +296,49 @@ TEST_F(CameraCameraTest, MirroringTwiceRestoresTheFrameAndTheCullMode)
     m_Camera->EndUpdate();
 }
 
-TEST_F(CameraCameraTest, ScreenSettingsAreStoredAndMirroredIntoTheirVariables)
+// The screen position and gamma reach the kit's presenting at once, within
+// their ranges (a value beyond one is clamped and logged).
+TEST_F(CameraCameraTest, ScreenSettingsMoveAndBrightenThePictureWithinTheirRanges)
 {
     EXPECT_EQ(m_Camera->GetScreenX(), 96);
     EXPECT_EQ(m_Camera->GetScreenY(), 145);
     EXPECT_EQ(m_Camera->GetGamma(), 128);
     EXPECT_EQ(m_Camera->IsWidescreen(), 0);
+    struct Case
+    {
+        int16_t x, y, gamma;
+        int16_t keptX, keptY, keptGamma;
+        size_t logged;
+    };
+    const Case cases[] = {
+        {96, 145, 128, 96, 145, 128, 0},
+        {128, 113, 192, 128, 113, 192, 0},
+        {-300, 900, 7, 64, 177, 64, 3},
+        {129, 112, 193, 128, 113, 192, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.gamma));
+        m_Camera->SetScreenPosition(c.x, c.y, false);
+        m_Camera->SetGamma(c.gamma, false);
+        EXPECT_TRUE(m_Services.Take().empty());
+        EXPECT_EQ(m_Camera->GetScreenX(), c.keptX);
+        EXPECT_EQ(m_Camera->GetScreenY(), c.keptY);
+        EXPECT_EQ(m_Camera->GetGamma(), c.keptGamma);
+        const kit::PresentAdjust& adjust = kit::GetPresentAdjust();
+        EXPECT_FLOAT_EQ(adjust.shiftX, static_cast<float>(c.keptX - 96) / 640.0f);
+        EXPECT_FLOAT_EQ(adjust.shiftY, static_cast<float>(c.keptY - 145) / 448.0f);
+        EXPECT_FLOAT_EQ(adjust.gamma, static_cast<float>(c.keptGamma) / 128.0f);
+        EXPECT_EQ(CountOf(m_Trace.Take(), "is outside"), c.logged);
+    }
 
-    m_Camera->SetScreenPosition(-300, 900, false);
-    m_Camera->SetGamma(7, false);
-    EXPECT_TRUE(m_Services.Take().empty());
-    EXPECT_EQ(m_Camera->GetScreenX(), -300);
-    EXPECT_EQ(m_Camera->GetScreenY(), 900);
-    EXPECT_EQ(m_Camera->GetGamma(), 7);
-
-    m_Camera->SetScreenPosition(10, 20, true);
+    m_Camera->SetScreenPosition(100, 141, true);
     m_Camera->SetGamma(200, true);
-    m_Camera->SetWidescreen(0, 0, true);
+    m_Camera->SetWidescreen(2, 0, true);
+    EXPECT_EQ(m_Camera->IsWidescreen(), 1);
     EXPECT_EQ(m_Services.Take(),
-              (std::vector<std::string>{"SetVariableInt SCREENX 10", "SetVariableInt SCREENY 20",
-                                        "SetVariableInt GAMMA 200", "SetVariableInt WIDESCREEN 0"}));
+              (std::vector<std::string>{"SetVariableInt SCREENX 100", "SetVariableInt SCREENY 141",
+                                        "SetVariableInt GAMMA 192", "SetVariableInt WIDESCREEN 1"}));
 }
 
 TEST_F(CameraCameraTest, ClipPlanesComeFromTheViewWhenOneIsCurrent)

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "controls/psx_pad.h"
 #include "tests/controls/input_fixture.h"
+#include "tests/core/log_capture.h"
 
 namespace
 {
@@ -220,6 +223,47 @@ TEST_F(CInputDevicesTest, UnpluggedJoystickRestartsItsEffectSilentlyAndComesBack
     device.buttons[1] = true;
     Poll({});
     EXPECT_EQ(GetJoystickState().buttons[1], input::kDown);
+}
+
+// A joystick plugged in while the game runs is taken up at the next poll;
+// one pulled out reads as disconnected (its name kept) until it or another
+// comes; each change is logged once. A second one plugged in beside a
+// connected joystick is left alone.
+TEST_F(CInputDevicesTest, AJoystickPluggedInWhileRunningIsTakenUpAndAPulledOneIsDisconnected)
+{
+    CLogCapture log;
+    ASSERT_TRUE(InitializeJoystick());
+    Poll({});
+    EXPECT_FALSE(IsJoystickConnected());
+    EXPECT_STREQ(GetJoystickName(), "");
+
+    auto& first = m_System.AddJoystick("Gamepad One");
+    first.buttons[2] = true;
+    Poll({});
+    EXPECT_TRUE(IsJoystickConnected());
+    EXPECT_STREQ(GetJoystickName(), "Gamepad One");
+    EXPECT_EQ(first.rangeMax[0], 254); // opened as at start
+    Poll({});
+    EXPECT_EQ(GetJoystickState().buttons[2], input::kDown);
+
+    m_System.Unplug(0);
+    Poll({});
+    EXPECT_FALSE(IsJoystickConnected());
+    EXPECT_STREQ(GetJoystickName(), "Gamepad One");
+    Poll({});
+
+    auto& second = m_System.AddJoystick("Gamepad Two");
+    Poll({});
+    EXPECT_TRUE(IsJoystickConnected());
+    EXPECT_STREQ(GetJoystickName(), "Gamepad Two");
+    m_System.Replug(0);
+    Poll({});
+    EXPECT_STREQ(GetJoystickName(), "Gamepad Two");
+    EXPECT_TRUE(second.acquired);
+    EXPECT_TRUE(InOrder(log.Text(), {"Joystick \"Gamepad One\" is connected\n",
+                                     "Joystick \"Gamepad One\" is disconnected\n",
+                                     "Joystick \"Gamepad Two\" is connected\n"}));
+    EXPECT_EQ(log.Text().find("is disconnected", log.Text().find("Gamepad Two")), std::string::npos);
 }
 
 } // namespace

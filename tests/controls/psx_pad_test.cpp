@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/os/os.h"
 #include "tests/controls/input_fixture.h"
+#include "tests/core/log_capture.h"
 
 namespace
 {
@@ -46,6 +48,35 @@ const std::vector<uint8_t> kPlayer2Record =
     Record({K(30), K(32), K(17), K(31), K(20), K(21), K(34), K(35), K(2), K(3)});
 const std::vector<uint8_t> kJoystickRecord =
     Record({J(32), J(33), J(34), J(35), J(0), J(1), J(2), J(3), K(211), K(1)});
+
+// An ordinary user's rights for the file system while it lives, when the
+// test runs as root (whom permission bits do not stop).
+class CUnprivileged
+{
+public:
+    CUnprivileged() : m_Root(geteuid() == 0)
+    {
+        if (m_Root)
+        {
+            EXPECT_EQ(setegid(kNobody), 0);
+            EXPECT_EQ(seteuid(kNobody), 0);
+        }
+    }
+    ~CUnprivileged()
+    {
+        if (m_Root)
+        {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    }
+    CUnprivileged(const CUnprivileged&) = delete;
+    CUnprivileged& operator=(const CUnprivileged&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534; // user and group "nobody"
+    bool m_Root;
+};
 
 // Runs in a folder of its own, so "Bindings.DAT" is the test's.
 class CPSXPadTest : public CFakeInputFixture
@@ -363,11 +394,96 @@ TEST_F(CPSXPadTest, FileOfTheWrongSizeIsRefusedForTheDefaults)
     }
 }
 
-TEST_F(CPSXPadTest, MissingFileLeavesTheBindingsAsTheyWere)
+// A file that cannot be read at all (missing in a folder where it cannot be
+// made, a folder in its place, no read permission) gives each record its
+// defaults, as a file of the wrong size does, with a log line saying why;
+// the check leaves such a file alone.
+TEST_F(CPSXPadTest, AnUnreadableFileGivesTheDefaultsAndSaysWhy)
 {
-    m_Pad.SetDefaultBindings(1, false);
-    EXPECT_FALSE(m_Pad.LoadBindings(0));
-    EXPECT_EQ(m_Pad.GetBinding(0).m_Code, 30);
+    namespace fs = std::filesystem;
+    struct CCase
+    {
+        const char* m_Name;
+        void (*m_Make)();
+        const char* m_Why;
+    };
+    const CCase cases[] = {
+        {"missing", [] { fs::permissions(".", fs::perms::all & ~fs::perms::others_write); },
+         "No such file or directory"},
+        {"a folder", [] { fs::create_directory("Bindings.DAT"); }, "Is a directory"},
+        {"no read permission",
+         []
+         {
+             WriteFile(Concat(kPlayer2Record, kPlayer2Record));
+             fs::permissions("Bindings.DAT", fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        // The folder lets others in (and write), so an unprivileged reader
+        // meets the file's own permission.
+        fs::permissions(m_Folder, fs::perms::all);
+        fs::remove_all("Bindings.DAT");
+        c.m_Make();
+        CLogCapture log;
+        // Root reads whatever the permissions say: the reads are made with an
+        // ordinary user's rights.
+        CUnprivileged user;
+        m_Pad.CheckBindingsFile();
+        m_Pad.SetDefaultBindings(1, false);
+        EXPECT_FALSE(m_Pad.LoadBindings(0));
+        ExpectBindings({K(203), K(205), K(200), K(208), K(28), K(44), K(45), K(46), K(211), K(1)});
+        m_Pad.SetDefaultBindings(1, false);
+        EXPECT_FALSE(m_Pad.LoadBindings(1));
+        ExpectBindings({J(32), J(33), J(34), J(35), J(0), J(1), J(2), J(3), K(211), K(1)});
+        EXPECT_TRUE(log.Contains(c.m_Why)) << log.Text();
+        EXPECT_TRUE(log.Contains("- using the defaults\n"));
+    }
+    // The unreadable file was not written over by the check.
+    fs::permissions("Bindings.DAT", fs::perms::owner_read);
+    EXPECT_EQ(ReadFile(), Concat(kPlayer2Record, kPlayer2Record));
+}
+
+// A pad bound to the joystick is missing while none is connected; on the
+// keyboard in its place it plays the player's keys until it takes its own
+// bindings back; bindings set meanwhile become the pad's own.
+TEST_F(CPSXPadTest, APadBoundToTheJoystickWaitsForItOrPlaysOnTheKeyboard)
+{
+    EXPECT_EQ(m_Pad.GetStatus(), 0);
+    ASSERT_TRUE(m_Pad.Assign(0, 1));
+    m_Pad.SetDefaultBindings(1, true);
+    ASSERT_TRUE(InitializeJoystick());
+    EXPECT_EQ(m_Pad.GetStatus(), PAD_STATUS_NO_JOYSTICK);
+
+    m_Pad.PlayOnKeyboard(1);
+    EXPECT_TRUE(m_Pad.IsOnKeyboard());
+    EXPECT_EQ(m_Pad.GetStatus(), PAD_STATUS_CONNECTED);
+    ExpectBindings({K(30), K(32), K(17), K(31), K(20), K(21), K(34), K(35), K(2), K(3)});
+    Frame({input::kKeyA});
+    EXPECT_EQ(m_Pad.GetPressureLeft(), 16);
+    m_Pad.PlayOnKeyboard(1); // twice keeps the joystick's bindings
+
+    m_System.AddJoystick();
+    Frame({});
+    m_Pad.TakeBackJoystick();
+    EXPECT_FALSE(m_Pad.IsOnKeyboard());
+    ExpectBindings({J(32), J(33), J(34), J(35), J(0), J(1), J(2), J(3), K(211), K(1)});
+    EXPECT_EQ(m_Pad.GetStatus(), PAD_STATUS_CONNECTED);
+    m_System.Unplug(0);
+    Frame({});
+    EXPECT_EQ(m_Pad.GetStatus(), PAD_STATUS_NO_JOYSTICK);
+
+    m_Pad.PlayOnKeyboard(1);
+    m_Pad.SetBinding(0, K(44));
+    EXPECT_FALSE(m_Pad.IsOnKeyboard());
+    m_Pad.TakeBackJoystick();
+    EXPECT_EQ(m_Pad.GetBinding(0).m_Code, 44);
+    EXPECT_EQ(m_Pad.GetStatus(), PAD_STATUS_CONNECTED);
+    // A joystick entry left unbound by a capture needs no joystick.
+    m_Pad.SetBinding(3, J(PAD_CODE_NONE));
+    EXPECT_EQ(m_Pad.GetStatus(), PAD_STATUS_CONNECTED);
 }
 
 TEST_F(CPSXPadTest, FailedSaveKeepsTheOldFile)

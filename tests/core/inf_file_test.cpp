@@ -75,6 +75,8 @@ protected:
             {"STAREND.INF", "A /*"},
             {"LONG.INF", std::string(70, 'w') + " NEXT \"" + std::string(80, 'q') + "\" LAST"},
             {"LINES.INF", "first line\nsecond"},
+            {"NONFINITE.INF", "COURT 1\nspeed nan 2\n\nSPEED 3 -Inf\nCOURT infinity\nSPEED 1e39 -1e39\n"
+                              "court 1e38\n"},
         };
     }
 
@@ -162,6 +164,45 @@ TEST_F(AppInfFileTest, ValuesReadYesNoAndLeadingNumbers)
     ASSERT_TRUE(inf.Load("SCRIPTS\\VALUES.INF"));
     for (float expected : {1.0f, 0.0f, 2.5f, 0.0f, -3.0f, 7.25f, 100.0f, 0.0f})
         EXPECT_EQ(inf.GetValue(), expected);
+}
+
+TEST_F(AppInfFileTest, NumbersThatAreNotFiniteAreRefusedWithTheirPlace)
+{
+    CTestInf inf;
+    ASSERT_TRUE(inf.Load("SCRIPTS\\NONFINITE.INF"));
+    m_Trace.Take();
+    // Each command's numbers, then whether one was refused.
+    const struct
+    {
+        int32_t m_Command;
+        std::vector<float> m_Values;
+        bool m_Refused;
+        const char* m_Logged;
+    } cases[] = {
+        {0, {1.0f}, false, ""},
+        {7, {0.0f, 2.0f}, true, "SCRIPTS\\NONFINITE.INF line 2: SPEED refused: NAN is not a finite number\n"},
+        {7,
+         {3.0f, 0.0f},
+         true,
+         "SCRIPTS\\NONFINITE.INF line 4: SPEED refused: -INF is not a finite number\n"},
+        {0, {0.0f}, true, "SCRIPTS\\NONFINITE.INF line 5: COURT refused: INFINITY is not a finite number\n"},
+        // Beyond a float's range is infinite too, either way.
+        {7,
+         {0.0f, 0.0f},
+         true,
+         "SCRIPTS\\NONFINITE.INF line 6: SPEED refused: 1E39 is not a finite number\n"
+         "SCRIPTS\\NONFINITE.INF line 6: SPEED refused: -1E39 is not a finite number\n"},
+        {0, {1e38f}, false, ""},
+    };
+    for (const auto& expected : cases)
+    {
+        ASSERT_EQ(inf.GetCommand(COMMANDS), expected.m_Command);
+        for (float value : expected.m_Values)
+            EXPECT_EQ(inf.GetValue(), value);
+        EXPECT_EQ(inf.NumberRefused(), expected.m_Refused);
+        EXPECT_EQ(m_Trace.Take(), expected.m_Logged);
+    }
+    EXPECT_EQ(inf.GetCommand(COMMANDS), INF_END_OF_FILE);
 }
 
 TEST_F(AppInfFileTest, CommandsAreLookedUpAndUnknownLinesSkipped)

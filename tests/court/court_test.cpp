@@ -269,6 +269,161 @@ TEST_F(CourtTest, ScriptCommandsDoWhatTheyMeanInFileOrder)
     }
 }
 
+// What a court script's numbers reach, as text: two loads that took the
+// same numbers print the same.
+std::string CourtState()
+{
+    const CCourt& c = gc_Court;
+    std::ostringstream out;
+    out << "centre " << c.m_CourtCentre.x << ' ' << c.m_CourtCentre.y << ' ' << c.m_CourtCentre.z << " arena "
+        << c.m_ArenaWidth << ' ' << c.m_ArenaLength << ' ' << c.m_ReplayCameraHeight << ' ' << int(c.m_Metric)
+        << ' ' << c.m_ArenaSize << " backdrop " << int(c.m_Backdrop.red) << ' ' << int(c.m_Backdrop.green)
+        << ' ' << int(c.m_Backdrop.blue) << ' ' << int(c.m_Backdrop.alpha) << " ball " << c.m_BallColour[0]
+        << ' ' << c.m_BallColour[1] << ' ' << c.m_BallColour[2] << " officials " << int(c.m_UmpireWanted)
+        << ' ' << c.m_NumLineJudges << ' ' << c.m_NumBallBoys << ' ' << c.m_LineJudgeOffset << " chairs "
+        << c.m_ChairOffset << ' ' << c.m_ChairXOffset << ' ' << c.m_ChairYOffset << " switches "
+        << int(c.m_ScoreboardOn) << int(c.m_ServeSpeedOn) << int(c.m_ScuffMarksOn) << " counts "
+        << c.m_NumModels << ' ' << c.m_NumRenderEntries << ' ' << c.GetNumLights() << ' '
+        << (c.GetAmbientLight() != nullptr) << ' ' << (c.m_Boards != nullptr) << ' ' << c.m_NumFlags << ' '
+        << c.m_NumLensFlares << ' ' << c.m_NumLightGlows << ' ' << c.m_NumCameraFlashes << ' '
+        << c.m_NumCollisionCylinders << ' ' << c.m_NumDoors;
+    for (int32_t i = 0; i < c.m_NumModels; ++i)
+    {
+        const RwMatrix* m = RwFrameGetMatrix(RpClumpGetFrame(c.m_Models[i]));
+        out << " model " << m->right.x << ' ' << m->up.y << ' ' << m->at.z << ' ' << m->at.x << ' '
+            << m->pos.x << ' ' << m->pos.y << ' ' << m->pos.z;
+    }
+    return out.str();
+}
+
+TEST_F(CourtTest, ACommandWithANumberThatIsNotFiniteIsDroppedWithItsPlaceLogged)
+{
+    // Every command that reads numbers, each number a '#'.
+    const std::vector<std::string> commands = {
+        "LOADSIZE #",
+        "COURTCENTRE # # #",
+        "DFF CHAIR # # # #",
+        "CLONEDFF SEAT CHAIR # # #",
+        "ROTATEDFF CHAIR #",
+        "SCALEDFF CHAIR # # #",
+        "DOOR CHAIR # #",
+        "COLCYL # # # # #",
+        "REPLAYCAMERAHEIGHT #",
+        "COURTLENGTH #",
+        "COURTWIDTH #",
+        "METRIC #",
+        "ARENASIZE #",
+        "BACKDROP # # # #",
+        "BALLCOLOR # # #",
+        "ADJUSTLINEJUDGE #",
+        "PLAYERCHAIRSOFFSET #",
+        "PLAYERCHAIRSXOFFSET #",
+        "PLAYERCHAIRSYOFFSET #",
+        "UMPIRE #",
+        "LINEJUDGES #",
+        "BALLBOYS #",
+        "SCOREBOARD #",
+        "SERVESPEED #",
+        "SCUFFMARKS #",
+        "ZUDADEBOARD # # # # # # # # # #",
+        "FLAG # # # # # # #",
+        "AMBIENT # # # #",
+        "DIRECT SUN # # # # # # #",
+        "SPOT LAMP # # # # # # # # #",
+        "LENSFLARE # # #",
+        "LIGHTGLOW # # # #",
+        "CAMFLASH # # #",
+        "ROTATEDFFX CHAIR #",
+        "MOVEDFFZ CHAIR #",
+    };
+    const std::string base = std::string(WORLD) + "DFF CHAIR 0.5 0 -1 0\n";
+    constexpr int BASE_LINES = 4;
+    // Script k holds every command with a k-th number, that number not
+    // finite (NaN or an infinity by turns) and the others 2.
+    struct CDamaged
+    {
+        std::string m_Script;
+        std::vector<std::string> m_Logged;
+    };
+    std::vector<CDamaged> damaged;
+    for (size_t field = 0; field < 10; ++field)
+    {
+        for (const char* bad : {"nan", "-Infinity"})
+        {
+            CDamaged script{base, {}};
+            const std::string name = "ARENAS\\D" + std::to_string(damaged.size()) + "\\COURT.INF";
+            for (const std::string& command : commands)
+            {
+                std::string line = command;
+                size_t number = 0;
+                for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#'), ++number)
+                    line.replace(at, 1, number == field ? bad : "2");
+                if (number <= field)
+                    continue;
+                script.m_Script += line + "\n";
+                script.m_Logged.push_back(name + " line " +
+                                          std::to_string(BASE_LINES + script.m_Logged.size() + 1) + ": " +
+                                          command.substr(0, command.find(' ')) + " refused: ");
+            }
+            damaged.push_back(script);
+        }
+    }
+    AddFile("ARENAS/BASE/COURT.INF", base);
+    for (size_t i = 0; i < damaged.size(); ++i)
+        AddFile("ARENAS/D" + std::to_string(i) + "/COURT.INF", damaged[i].m_Script);
+    OpenArchive();
+
+    ASSERT_TRUE(gc_Court.Load("BASE", 1));
+    const std::string expected = CourtState();
+    gc_Court.Reset();
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        SCOPED_TRACE(damaged[i].m_Script);
+        m_Trace.Take();
+        ASSERT_TRUE(gc_Court.Load(("D" + std::to_string(i)).c_str(), 1));
+        EXPECT_EQ(CourtState(), expected);
+        const std::string log = m_Trace.Take();
+        for (const std::string& line : damaged[i].m_Logged)
+            EXPECT_TRUE(Has(log, line)) << line;
+        EXPECT_EQ(Count(log, " refused: "), static_cast<int>(damaged[i].m_Logged.size()));
+        gc_Court.Reset();
+    }
+}
+
+TEST_F(CourtTest, AScriptWithoutACourtCommandRefusesTheCourt)
+{
+    const struct
+    {
+        const char* m_Court;
+        const char* m_File;
+        std::string m_Text;
+        const char* m_Logged;
+    } cases[] = {
+        {"EMPTY", "COURT.INF", "", "ARENAS\\EMPTY\\COURT.INF holds no court command\n"},
+        {"NOTES", "COURT.INF", "// to do\n/* the whole arena */\n",
+         "ARENAS\\NOTES\\COURT.INF holds no court command\n"},
+        {"JUNK", "COURT.INF",
+         std::string("\x7f"
+                     "ELF\x02\x01\0\0 1 2 3\n\xff\xfe",
+                     17),
+         "ARENAS\\JUNK\\COURT.INF holds no court command\n"},
+        {"FOLDER", "COURT.INF/NOTE.TXT", "BSP TESTCOURT\n", "Failed to open file ARENAS\\FOLDER\\COURT.INF"},
+    };
+    for (const auto& script : cases)
+        AddFile(std::string("ARENAS/") + script.m_Court + "/" + script.m_File, script.m_Text);
+    OpenArchive();
+    for (const auto& script : cases)
+    {
+        SCOPED_TRACE(script.m_Court);
+        m_Trace.Take();
+        EXPECT_FALSE(gc_Court.Load(script.m_Court, 1));
+        EXPECT_TRUE(Has(m_Trace.Take(), script.m_Logged));
+        EXPECT_EQ(gc_Court.m_World, nullptr);
+        EXPECT_EQ(gc_Court.m_NumModels, 0);
+        gc_Court.Reset();
+    }
+}
+
 TEST_F(CourtTest, ArenaFoldersFollowTheNameAndTheMode)
 {
     AddScript("BSP TESTCOURT\n");

@@ -138,6 +138,19 @@ protected:
         RunUntilPage("MAINMENUPC", 600, 30);
     }
 
+    // A single match of two computer players (roster entries 0 and 20) on
+    // the court, handed over as the menus hand one over.
+    void HandOverComputerMatch(const char* court)
+    {
+        gc_Frontend.SetVariableString("COURTNAME", court);
+        m_App->SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
+        m_App->SetSelectedPlayer(0, 0);
+        m_App->SetSelectedPlayer(1, 20);
+        gc_Frontend.SetVariableInt("GAMEMODE", 2);
+        gc_GameState.SetGameMode(2);
+        gc_Frontend.EndMenu(0);
+    }
+
     std::string CurrentPage() const
     {
         const char* name = gc_Frontend.GetCurrentMenuName();

@@ -131,7 +131,7 @@ bool IsIntroFlying()
 // Ninety seconds without a key on the main page start a demonstration
 // between two computer players; its points end in replays and cut-scenes
 // (the players of the sample data do not strike yet, so the rules are told
-// of each point); a key ends it on "MainMenu".
+// of each point); a key ends it on the main page.
 TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
 {
     BootToTheMainPage();
@@ -186,11 +186,11 @@ TEST_F(DataBootGlTest, NinetySecondsIdlePlayADemonstrationThatAKeyEnds)
     EXPECT_TRUE(m_App->m_DemoRunning);
 
     Frame({KEY_SPACE});
-    RunUntilPage("MAINMENU", 120, 30);
+    RunUntilPage("MAINMENUPC", 120, 30);
     EXPECT_FALSE(gc_GameState.IsInMatch());
     EXPECT_FALSE(m_App->m_DemoRunning);
     Screenshot("demo_3_main_menu");
-    EXPECT_GT(Count(200, 44, 440, 76, Gold), 40) << "no heading";
+    EXPECT_LT(Count(270, 18, 370, 40, White), 5) << "\"D E M O\" over the menus";
 }
 
 // A cut-scene's close-up between points frames its player's head and
@@ -398,6 +398,8 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
     Press(KEY_UP); // Options
     Press(KEY_ENTER);
     RunUntilPage("OPTIONSMENU", 600, 60);
+    Press(KEY_ENTER); // Sound
+    RunUntilPage("SOUNDOPTIONSMENU", 120, 30);
     const int32_t volume = gc_Frontend.GetVariableInt("MUSICVOLUME");
     Press(KEY_RIGHT); // the music row is the first
     EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), volume + 15);
@@ -405,6 +407,9 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
         Frame();
     EXPECT_EQ(gc_Sound.GetMusicVolume(), volume + 15);
     Press(KEY_UP); // Back keeps the change (Esc would undo it)
+    Press(KEY_ENTER);
+    RunUntilPage("OPTIONSMENU", 120, 30);
+    Press(KEY_UP); // Back
     Press(KEY_ENTER);
     RunUntilPage("MAINMENUPC", 600, 10);
     ASSERT_TRUE(std::filesystem::exists(DataFolder() / "settings.cfg"));
@@ -421,7 +426,10 @@ TEST_F(DataRestartGlTest, AMusicVolumeSetOnTheOptionsPageSurvivesARestart)
 
 // The controls pages in a copy of the sample data: the pad page zooms its
 // pad and applies the layout, the keys page binds one key and puts the
-// defaults back, leaving "Bindings.DAT" as it was found.
+// defaults back, leaving the first player's record of "Bindings.DAT" as it
+// was found; the defaults take their keys from the same entries of the
+// second player's record (its joystick defaults share the camera and pause
+// keys), which is kept so too.
 TEST_F(DataRestartGlTest, TheControlsPagesBindAKeyAndRestoreTheDefaults)
 {
     CCapturedTrace trace;
@@ -485,7 +493,18 @@ TEST_F(DataRestartGlTest, TheControlsPagesBindAKeyAndRestoreTheDefaults)
     EXPECT_NE(m_App->m_Pads[0].GetBinding(0).m_Code, KEY_Q);
     std::string restored;
     ASSERT_TRUE(os::ReadWholeFile(bindings.string().c_str(), &restored));
-    EXPECT_EQ(restored, found);
+    ASSERT_EQ(restored.size(), static_cast<size_t>(PAD_BINDINGS_FILE_SIZE));
+    ASSERT_EQ(found.size(), restored.size());
+    // The first record as found; the second as the second pad holds it, its
+    // first eight entries as found and its camera and pause entries free.
+    const size_t kept = PAD_BINDINGS_RECORD_SIZE + 8 * 8; // eight entries of 8 bytes
+    EXPECT_EQ(restored.substr(0, kept), found.substr(0, kept));
+    CPSXPad second;
+    ASSERT_TRUE(second.LoadBindings(1));
+    for (int32_t i = 0; i < PAD_BINDING_COUNT; ++i)
+        EXPECT_EQ(second.GetBinding(i).m_Code, m_App->m_Pads[1].GetBinding(i).m_Code) << i;
+    EXPECT_EQ(second.GetBinding(8).m_Code, PAD_CODE_NONE);
+    EXPECT_EQ(second.GetBinding(9).m_Code, PAD_CODE_NONE);
     const std::string log = trace.Take();
     for (const char* fault : {"UNKNOWN", "FAILED to load menu texture", "Failed to load DFF file FRONTEND",
                               "not found", "MISSING", "is not a 3D model"})

@@ -1,8 +1,8 @@
 // The demonstration left to itself for twenty minutes of game time on the
 // null devices, frame by frame with a fixed step: the main page's idle time
-// starts a computer match, its own timer ends it, the page after the match
-// gives way to the main page and the next demonstration starts on the next
-// arena. The log holds no error; the sanitiser build finds no leak.
+// starts a computer match, its own timer ends it on the main page, and the
+// next demonstration starts there on the next arena. The log holds no error; the sanitiser build finds no
+// leak.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // A computer match handed over by the menus on a copy of the sample data
-// that lacks one thing: a sample, a character's file or an arena's file. The
-// lack is logged; points are played and the court is left for the menus, or,
-// when no model of a player loads, the match is left at once and the page
-// after it says why. Nothing crashes, and the sanitiser build finds no leak
+// that lacks one thing (a sample, a character's file or an arena's file) or
+// holds a damaged arena script. The lack is logged; points are played and the
+// court is left for the menus, or, when no model of a player loads, the match
+// is left at once; the page after it says why when the match was not played
+// or not on the court chosen. Nothing crashes, and the sanitiser build finds no leak
 // at the exit.
 #include <gtest/gtest.h>
 
@@ -49,7 +50,21 @@ struct CMissingCase
     // The court the match is played on; null when the match cannot be
     // played and is left at once, with the reason on the page after it.
     const char* m_PlayedAt;
+    // The string define the page after the match shows; null for none.
+    const char* m_Message = nullptr;
+    // Given, the file in the main archive is not removed but replaced by
+    // what this makes of it.
+    std::string (*m_Damage)(const std::string& contents) = nullptr;
 };
+
+// A court script's line after its world's line.
+std::string AfterTheWorld(const std::string& script, const std::string& line)
+{
+    const size_t world = script.find("\nBSP ");
+    const size_t end = world == std::string::npos ? std::string::npos : script.find('\n', world + 1);
+    return end == std::string::npos ? script + line
+                                    : script.substr(0, end + 1) + line + script.substr(end + 1);
+}
 
 void PrintTo(const CMissingCase& lack, std::ostream* out)
 {
@@ -82,12 +97,14 @@ const CMissingCase kCases[] = {
       "The model P2LOW of Dario Quelle cannot be loaded\n",
       "The model P2MED of Dario Quelle cannot be loaded\n",
       "Player 0 (Dario Quelle) has no model that loads - the match cannot be played\n"},
-     nullptr},
+     nullptr,
+     "MNOPLAYERMODEL"},
     {"ThePlayersMoveSet",
      "DATAPC.PAK/NEWMOVES.CHR",
      "SWEDEN",
      {"Failed to open the move set Newmoves.chr", "has no model that loads - the match cannot be played\n"},
-     nullptr},
+     nullptr,
+     "MNOPLAYERMODEL"},
     {"TheUmpiresFile",
      "DATAPC.PAK/UMPIRE.CHR",
      "SWEDEN",
@@ -107,7 +124,34 @@ const CMissingCase kCases[] = {
      "DATAPC.PAK/ARENAS/SWEDEN",
      "SWEDEN",
      {"The arena SWEDEN cannot be loaded - the match is played at AUSIE\n"},
-     "AUSIE"},
+     "AUSIE",
+     "MNOARENA"},
+    {"AnEmptyCourtScript",
+     "DATAPC.PAK/ARENAS/SWEDEN/COURT.INF",
+     "SWEDEN",
+     {"ARENAS\\SWEDEN\\COURT.INF holds no court command\n",
+      "The arena SWEDEN cannot be loaded - the match is played at AUSIE\n"},
+     "AUSIE",
+     "MNOARENA",
+     [](const std::string&) { return std::string(); }},
+    {"AnEmptyCameraScript",
+     "DATAPC.PAK/ARENAS/SWEDEN/CAMERA.INF",
+     "SWEDEN",
+     {"The arena SWEDEN has no camera view\n",
+      "The arena SWEDEN cannot be loaded - the match is played at AUSIE\n"},
+     "AUSIE",
+     "MNOARENA",
+     [](const std::string&) { return std::string(); }},
+    // A centre that is no number once drew the arena without its lines.
+    {"CourtNumbersThatAreNotFinite",
+     "DATAPC.PAK/ARENAS/SWEDEN/COURT.INF",
+     "SWEDEN",
+     {"ARENAS\\SWEDEN\\COURT.INF line ", ": COURTCENTRE refused: NAN is not a finite number\n",
+      ": BALLCOLOR refused: INF is not a finite number\n"},
+     "SWEDEN",
+     nullptr,
+     [](const std::string& script)
+     { return AfterTheWorld(script, "COURTCENTRE nan 0 0\nBALLCOLOR 1 inf 1\n"); }},
 };
 
 // The archive path of a path under the main archive ("CHARS\\P2HIGH.DFF"),
@@ -122,8 +166,10 @@ std::string ArchivePath(const std::string& removed)
     return path;
 }
 
-// The main archive without the file or folder at the archive path.
-bool WriteArchiveWithout(const fs::path& from, const fs::path& to, const std::string& removed)
+// The main archive without the file or folder at the archive path, or with
+// the file damaged when `damage` is given.
+bool WriteArchiveWithout(const fs::path& from, const fs::path& to, const std::string& removed,
+                         std::string (*damage)(const std::string&))
 {
     std::vector<uint8_t> image;
     std::vector<pak::PakEntry> entries;
@@ -135,12 +181,19 @@ bool WriteArchiveWithout(const fs::path& from, const fs::path& to, const std::st
     {
         const bool prefix = !removed.empty() && removed.back() == '*';
         const std::string stem = prefix ? removed.substr(0, removed.size() - 1) : removed + "\\";
+        const auto begin = image.begin() + entry.m_Offset;
+        if (damage && entry.m_Path == removed)
+        {
+            ++dropped;
+            if (!builder.AddFile(entry.m_Path, damage(std::string(begin, begin + entry.m_Size))))
+                return false;
+            continue;
+        }
         if (entry.m_Path == removed || entry.m_Path.compare(0, stem.size(), stem) == 0)
         {
             ++dropped;
             continue;
         }
-        const auto begin = image.begin() + entry.m_Offset;
         if (!builder.AddFile(entry.m_Path, std::vector<uint8_t>(begin, begin + entry.m_Size)))
             return false;
     }
@@ -218,23 +271,11 @@ protected:
         EXPECT_TRUE(CopyDataWithout(DataDir(), copy, inArchive.empty() ? fs::path(removed) : MAIN_ARCHIVE));
         if (!inArchive.empty())
         {
-            EXPECT_TRUE(WriteArchiveWithout(DataDir() / MAIN_ARCHIVE, copy / MAIN_ARCHIVE, inArchive))
+            EXPECT_TRUE(WriteArchiveWithout(DataDir() / MAIN_ARCHIVE, copy / MAIN_ARCHIVE, inArchive,
+                                            GetParam().m_Damage))
                 << inArchive;
         }
         return copy;
-    }
-
-    // The match handed over as the menus hand one over: two computer
-    // players, roster entries 0 and 20, a single match on the court.
-    void HandOver(const char* court)
-    {
-        gc_Frontend.SetVariableString("COURTNAME", court);
-        m_App->SetGamePlayers(-1, 0, -1, 3, -1, -1, -1, -1);
-        m_App->SetSelectedPlayer(0, 0);
-        m_App->SetSelectedPlayer(1, 20);
-        gc_Frontend.SetVariableInt("GAMEMODE", 2);
-        gc_GameState.SetGameMode(2);
-        gc_Frontend.EndMenu(0);
     }
 
     CTempFolder m_Copy;
@@ -261,7 +302,7 @@ TEST_P(DataMissingTest, IsLoggedAndTheMatchIsPlayedOrLeftForTheMenus)
     };
     read();
 
-    HandOver(lack.m_Court);
+    HandOverComputerMatch(lack.m_Court);
     for (int frame = 0; frame < START_FRAMES && !gc_GameState.IsInMatch(); ++frame)
         Frame();
     ASSERT_TRUE(gc_GameState.IsInMatch()) << "the match did not start";
@@ -290,10 +331,11 @@ TEST_P(DataMissingTest, IsLoggedAndTheMatchIsPlayedOrLeftForTheMenus)
     Frame();
     EXPECT_EQ(rt::StrICmp(CurrentPage().c_str(), "MainMenu"), 0) << CurrentPage();
     const std::string message = gc_Frontend.GetVariableString("MATCHMESSAGE");
-    if (lack.m_PlayedAt)
-        EXPECT_EQ(message, " ");
-    else
-        EXPECT_EQ(message, gc_Frontend.GetStringDefine("MNOPLAYERMODEL"));
+    EXPECT_EQ(message, lack.m_Message ? gc_Frontend.GetStringDefine(lack.m_Message) : " ");
+    if (lack.m_Message)
+    {
+        EXPECT_NE(message, " ") << "no text for " << lack.m_Message;
+    }
     CMenuPage* page = gc_Frontend.GetCurrentPage();
     EXPECT_TRUE(page && page->FindChild("MESSAGE")) << "the page has no place for the reason";
     read();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "app/platform_pc.h"
+#include "camera/camera.h"
 #include "frontend/menu_script_handler.h"
+#include "overlay/font_glyph_cells.h"
 #include "tests/assets/asset_test_support.h"
 #include "tests/data/data_engine_fixture.h"
 
@@ -182,8 +185,9 @@ TEST_F(DataMenuScriptTest, ChoosingALanguageLoadsItsTextsAndTheMainPages)
         EXPECT_EQ(gc_Frontend.GetVariableInt("LANGUAGE_SELECT_DONE"), 1);
         EXPECT_STREQ(gc_Frontend.GetVariableString("LOADCAPTION"), language.loading);
         EXPECT_STREQ(gc_Frontend.GetStringDefine("sFAULT"), language.fault);
-        for (const char* page : {"MAINMENUPC", "PCPauseMenu", "PracticeMenu", "VantorTournamentMenu",
-                                 "VantorMainMenu", "MainMenu", "OptionsMenu"})
+        for (const char* page :
+             {"MAINMENUPC", "PCPauseMenu", "PracticeMenu", "VantorTournamentMenu", "VantorMainMenu",
+              "MainMenu", "OptionsMenu", "SoundOptionsMenu", "DisplayOptionsMenu", "GameOptionsMenu"})
             EXPECT_NE(gc_Frontend.FindPage(page), nullptr) << page;
         CMenuObject* quit = gc_Frontend.FindPage("MAINMENUPC")->FindChild("QUIT");
         ASSERT_NE(quit, nullptr);
@@ -225,26 +229,102 @@ TEST_F(DataMenuScriptTest, EveryTextTheScoreDisplayAndTournamentLookUpIsDefined)
     }
 }
 
-// The options page changes the volumes within 0..255.
+// Every row of the options pages keeps its setting within its range: held
+// to the right and to the left it stops at the top and at the bottom.
 TEST_F(DataMenuScriptTest, OptionRowsKeepTheirVariablesInRange)
 {
     LoadStartUpScripts();
     ChooseLanguage("ENGLISH");
-    CMenuPage* options = gc_Frontend.FindPage("OptionsMenu");
-    ASSERT_NE(options, nullptr);
-    CMenuObject* music = options->FindChild("MUSICROW");
-    ASSERT_NE(music, nullptr);
-    for (int i = 0; i < 20; ++i)
-        music->OnRight();
-    EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), 255);
-    for (int i = 0; i < 20; ++i)
-        music->OnLeft();
-    EXPECT_EQ(gc_Frontend.GetVariableInt("MUSICVOLUME"), 0);
-    CMenuObject* speed = options->FindChild("SPEEDROW");
-    ASSERT_NE(speed, nullptr);
-    for (int i = 0; i < 4; ++i)
-        speed->OnRight();
-    EXPECT_EQ(gc_Frontend.GetVariableInt("GAMESPEED"), 2);
+    struct Row
+    {
+        const char* page;
+        const char* row;
+        const char* variable;
+        int32_t low, high;
+    };
+    const Row rows[] = {
+        {"SoundOptionsMenu", "MUSICROW", "MUSICVOLUME", 0, 255},
+        {"SoundOptionsMenu", "EFFECTSROW", "SFXVOLUME", 0, 255},
+        {"SoundOptionsMenu", "COMMENTARYROW", "COMMENTARYVOLUME", 0, 255},
+        {"SoundOptionsMenu", "SPEECHROW", "SPEECHVOLUME", 0, 255},
+        {"SoundOptionsMenu", "CROWDROW", "CROWDVOLUME", 0, 255},
+        {"SoundOptionsMenu", "AUDIOMODEROW", "AUDIOMODE", 0, 2},
+        {"DisplayOptionsMenu", "SCREENXROW", "SCREENX", 64, 128},
+        {"DisplayOptionsMenu", "SCREENYROW", "SCREENY", 113, 177},
+        {"DisplayOptionsMenu", "GAMMAROW", "GAMMA", 64, 192},
+        {"GameOptionsMenu", "SPEEDROW", "GAMESPEED", 0, 2},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.row);
+        CMenuPage* page = gc_Frontend.FindPage(r.page);
+        ASSERT_NE(page, nullptr);
+        CMenuObject* row = page->FindChild(r.row);
+        ASSERT_NE(row, nullptr);
+        for (int i = 0; i < 40; ++i)
+            row->OnRight();
+        EXPECT_EQ(gc_Frontend.GetVariableInt(r.variable), r.high);
+        for (int i = 0; i < 40; ++i)
+            row->OnLeft();
+        EXPECT_EQ(gc_Frontend.GetVariableInt(r.variable), r.low);
+    }
+    // The two-way rows turn over.
+    for (const Row& r : {Row{"DisplayOptionsMenu", "WIDESCREENROW", "WIDESCREEN", 0, 1},
+                         Row{"GameOptionsMenu", "REPLAYSROW", "AUTOREPLAY", 0, 1}})
+    {
+        SCOPED_TRACE(r.row);
+        CMenuObject* row = gc_Frontend.FindPage(r.page)->FindChild(r.row);
+        ASSERT_NE(row, nullptr);
+        const int32_t before = gc_Frontend.GetVariableInt(r.variable);
+        row->OnRight();
+        EXPECT_EQ(gc_Frontend.GetVariableInt(r.variable), 1 - before);
+        row->OnLeft();
+        EXPECT_EQ(gc_Frontend.GetVariableInt(r.variable), before);
+    }
+    EXPECT_EQ(UnknownWords(), "");
+    gc_Camera.SetScreenPosition(CAMERA_SCREEN_X, CAMERA_SCREEN_Y, false);
+    gc_Camera.SetGamma(CAMERA_GAMMA, false);
+    gc_Camera.SetWidescreen(0, 0, false);
+}
+
+// Every text of the options pages and every value they show (in the value
+// labels' 10 point font) prints with glyphs its font has, in every language
+// (a missing glyph prints as an asterisk).
+TEST_F(DataMenuScriptTest, TheOptionsPagesTextsHaveTheirFontsGlyphs)
+{
+    std::set<std::pair<int32_t, int32_t>> glyphs;
+    for (const CGlyphCell& cell : GetFontGlyphCells())
+        glyphs.insert({cell.m_Font, cell.m_Code});
+    auto missing = [&glyphs](const char* text, int32_t font)
+    {
+        std::string lacking;
+        for (const char* c = text ? text : ""; *c; ++c)
+        {
+            const int32_t code = static_cast<uint8_t>(*c);
+            if (code > ' ' && !glyphs.count({font, code}))
+                lacking += *c;
+        }
+        return lacking;
+    };
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"})
+    {
+        SCOPED_TRACE(language);
+        ResetFrontend();
+        LoadStartUpScripts();
+        ChooseLanguage(language);
+        for (const char* name : {"OptionsMenu", "SoundOptionsMenu", "DisplayOptionsMenu", "GameOptionsMenu"})
+        {
+            const CMenuPage* page = gc_Frontend.FindPage(name);
+            ASSERT_NE(page, nullptr) << name;
+            for (const CMenuObject* object = page->GetFirstChild(); object;
+                 object = static_cast<const CMenuObject*>(object->GetNext()))
+                EXPECT_EQ(missing(object->GetText(), object->m_Font), "")
+                    << name << ": " << (object->GetText() ? object->GetText() : "");
+        }
+        for (const char* value :
+             {"MON", "MOFF", "MMONO", "MSTEREO", "MSURROUND", "MSLOW", "MNORMAL", "MFAST"})
+            EXPECT_EQ(missing(gc_Frontend.GetStringDefine(value), 2), "") << value;
+    }
 }
 
 // The scripts load the front end's dictionaries by their slot names.

@@ -232,10 +232,15 @@ TEST_F(FrontendGlTest, MenuImagesAreFoundInTheDictionarySlots)
 {
     gc_Frontend.SetTexDictionary(0, DictionaryWith("BALL", 32, 16));
     gc_Frontend.SetTexDictionary(1, DictionaryWith("FLAG", 8, 8));
-    ASSERT_TRUE(LoadText("LOADIMAGE 0, ball\nLOADIMAGE 2, FLAG\nMENU P\nOBJECT TEXT A\nIMAGE Ball\n"
-                         "LOADCOMPRESSEDIMAGE 1, FLAG\nEND\nEND\n"));
+    ASSERT_TRUE(LoadText("LOADIMAGE 0, ball\nMENU P\nOBJECT TEXT A\nIMAGE Ball\n"
+                         "LOADCOMPRESSEDIMAGE 1, FLAG\nEND\nEND\nLOADIMAGE 2, FLAG\nLOADIMAGE 3, BALL\n"));
+    // Of two images of one name the newer is found, unless the older is the
+    // first image of all.
     CMenuImage* ball = gc_Frontend.FindImage("BALL");
     ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->m_Slot, 0);
+    ASSERT_NE(gc_Frontend.FindImage("FLAG"), nullptr);
+    EXPECT_EQ(gc_Frontend.FindImage("FLAG")->m_Slot, 2);
     EXPECT_EQ(ball->m_Width, 32.0f);
     EXPECT_EQ(ball->m_Height, 16.0f);
     EXPECT_NE(ball->GetTexture(), nullptr);

@@ -165,12 +165,14 @@ TEST_F(ControlsScreensTest, TheCaptureSkipsTheStartingPressThenTakesTheKeyAndFre
     EXPECT_EQ(Binding(1, 7).m_Code, PAD_CODE_NONE);
     EXPECT_EQ(GetKeyCaptureState().debounce, 0);
 
-    // Record 0 is saved; record 1 keeps what the file held.
+    // Both records are saved: a restart finds the key on pad 0 only.
     CPSXPad reread;
     ASSERT_TRUE(reread.LoadBindings(0));
     EXPECT_EQ(reread.GetBinding(4).m_Code, 30);
     ASSERT_TRUE(reread.LoadBindings(1));
-    EXPECT_NE(reread.GetBinding(7).m_Code, PAD_CODE_NONE);
+    EXPECT_EQ(reread.GetBinding(7).m_Device, PAD_DEVICE_KEYBOARD);
+    EXPECT_EQ(reread.GetBinding(7).m_Code, PAD_CODE_NONE);
+    EXPECT_EQ(reread.GetBinding(0).m_Code, Binding(1, 0).m_Code);
 }
 
 TEST_F(ControlsScreensTest, JoystickCapturePrefersXThenYThenTheHighestButton)
@@ -243,19 +245,37 @@ TEST_F(ControlsScreensTest, OutOfRangePlayerOrButtonDoesNothing)
     EXPECT_FALSE(std::filesystem::exists(m_Data.Path() / "Bindings.DAT"));
 }
 
-TEST_F(ControlsScreensTest, TheDevicePageLoadsTheChosenDefaultsAndOpensTheKeysPage)
+TEST_F(ControlsScreensTest, TheDevicePageLoadsAndKeepsTheChosenDefaultsAndOpensTheKeysPage)
 {
     ASSERT_TRUE(gc_Frontend.GotoMenu("DEVICE", 0, false));
     gc_Frontend.SetVariableInt("PLAYER", 1);
     Custom("DEVICESCREEN")->OnActivate();
     EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "DEVICE");
+    EXPECT_FALSE(std::filesystem::exists(m_Data.Path() / "Bindings.DAT")); // no choice made
     gc_Frontend.SetVariableInt("PCUSEJOYSTICKFLAG", 1);
     ASSERT_TRUE(gc_Frontend.GotoMenu("DEVICE", 0, false));
     Custom("DEVICESCREEN")->OnActivate();
     EXPECT_EQ(Binding(1, 0).m_Device, PAD_DEVICE_JOYSTICK);
     EXPECT_EQ(Int("PCUSEJOYSTICKFLAG"), 0);
     EXPECT_STRCASEEQ(gc_Frontend.GetCurrentMenuName(), "PCControlMenu");
-    EXPECT_FALSE(std::filesystem::exists(m_Data.Path() / "Bindings.DAT"));
+    // The choice is kept, in the file's 160 bytes: a restart finds the
+    // joystick on pad 1 and the first player's keys on pad 0.
+    EXPECT_EQ(BindingsFile().size(), static_cast<size_t>(PAD_BINDINGS_FILE_SIZE));
+    CPSXPad restarted;
+    ASSERT_TRUE(restarted.LoadBindings(1));
+    EXPECT_EQ(restarted.GetBinding(0).m_Device, PAD_DEVICE_JOYSTICK);
+    EXPECT_EQ(restarted.GetBinding(0).m_Code, PAD_JOYSTICK_LEFT);
+    ASSERT_TRUE(restarted.LoadBindings(0));
+    EXPECT_EQ(restarted.GetBinding(0).m_Device, PAD_DEVICE_KEYBOARD);
+
+    // And back to the keyboard, for the other player too.
+    gc_Frontend.SetVariableInt("PCUSEKEYBOARDFLAG", 1);
+    ASSERT_TRUE(gc_Frontend.GotoMenu("DEVICE", 0, false));
+    Custom("DEVICESCREEN")->OnActivate();
+    ASSERT_TRUE(restarted.LoadBindings(1));
+    EXPECT_EQ(restarted.GetBinding(0).m_Device, PAD_DEVICE_KEYBOARD);
+    EXPECT_EQ(restarted.GetBinding(0).m_Code, 30); // A
+    EXPECT_EQ(BindingsFile().size(), static_cast<size_t>(PAD_BINDINGS_FILE_SIZE));
 }
 
 TEST_F(ControlsScreensTest, ThePadZoomsOutOfTheGridAndStopsExactlyThenShowsItsLabels)

@@ -88,7 +88,17 @@ public:
     float GetPulseValue() override { return m_Pulse; }
     uint32_t GetFrameCount() override { return m_Frame; }
     int32_t GetPadStatus(int32_t pad) override { return pad >= 0 && pad < 2 ? m_PadStatus[pad] : 0; }
-    int32_t GetPadPort(int32_t pad) override { return pad >= 0 && pad < 2 ? pad : 0; }
+    const char* GetPadDeviceName(int32_t pad) override
+    {
+        return pad >= 0 && pad < 2 ? m_PadDevices[pad] : "";
+    }
+    // As the game's: a pad on the keyboard works.
+    void PlayPadOnKeyboard(int32_t pad) override
+    {
+        m_KeyboardPads.push_back(pad);
+        if (pad >= 0 && pad < 2)
+            m_PadStatus[pad] = 99;
+    }
     bool TakeMatchResult(CScorePanel* panel) override
     {
         if (!m_ResultWaiting)
@@ -116,6 +126,8 @@ public:
     float m_Pulse = 1.0f;
     uint32_t m_Frame = 1000;
     std::array<int32_t, 2> m_PadStatus = {99, 99};
+    std::array<const char*, 2> m_PadDevices = {"", ""};
+    std::vector<int32_t> m_KeyboardPads; // pads put on the keyboard, in order
     bool m_ResultWaiting = false;
     CScorePanel m_Result;
 };

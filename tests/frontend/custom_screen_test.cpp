@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/tennis_app.h"
+#include "controls/psx_pad.h"
 #include "frontend/head_to_head_screen.h"
 #include "frontend/pause_info_screen.h"
 #include "frontend/season_screen_state.h"
@@ -64,16 +66,18 @@ protected:
     {
         CCustomScreenTest::SetUp();
         std::string script =
-            "INT COURTID\nINT ARCADEROUND\n"
+            "INT COURTID\nINT ARCADEROUND\nINT RESUMED\n"
             "SDEFINE DCCOUNTRY3, \"Canada\"\nSDEFINE CROUND2, \"Third round \"\nSDEFINE ARCRND3, "
             "\"Belgium\"\n"
             "SDEFINE DIFFICULTY, \"Difficulty\"\nSDEFINE EASY, \"Easy\"\nSDEFINE MEDIUM, \"Medium\"\n"
             "SDEFINE HARD, \"Hard\"\nSDEFINE PADERROR, \"A controller is missing\"\nSDEFINE PAD1, \"Pad "
             "one\"\n"
             "SDEFINE PAD2, \"Pad two\"\nSDEFINE MWINNER, \"Winner\"\nSDEFINE MSCORE, \"Score\"\n"
-            "MENU PAUSE\n";
-        for (const char* name :
-             {"COUNTRYFLAG", "BOTTOMTITLETEXT", "BOTTOMTITLETEXT2", "CONTINUE", "RESULTTEXT"})
+            "SDEFINE PADRETURN, \"Plug it in or press Enter\"\n"
+            "MENU PAUSE\n"
+            // The page's resume item, as the pause page has it.
+            "OBJECT TEXT CONTINUE\nONSELECT\nSET RESUMED, 1\nEND\nEND\n";
+        for (const char* name : {"COUNTRYFLAG", "BOTTOMTITLETEXT", "BOTTOMTITLETEXT2", "RESULTTEXT"})
             script += std::string("OBJECT TEXT ") + name + "\nEND\n";
         for (int p = 1; p <= 4; ++p)
         {
@@ -159,6 +163,8 @@ TEST_F(PauseInfoTest, ThePadCheckBlinksTheFirstMissingPadUntilItIsBack)
     EXPECT_EQ(TextOf("PADNAME1"), "Pad one");
     EXPECT_FALSE(Visible("MISSING1P"));
     EXPECT_TRUE(Visible("MISSING2P"));
+    EXPECT_EQ(TextOf("MISSING2P"), "Pad two");
+    EXPECT_EQ(TextOf("BOTTOMTITLETEXT2"), "Plug it in or press Enter");
     EXPECT_FALSE(Visible("PADNAME2"));
     EXPECT_TRUE(Visible("MISSING3P")); // a controller outside 0..1 stays missing
     EXPECT_EQ(m_Screen->missingPlayer, 1);
@@ -179,12 +185,55 @@ TEST_F(PauseInfoTest, ThePadCheckBlinksTheFirstMissingPadUntilItIsBack)
     // Its controller is no pad: it stays missing however long it blinks.
     Frame(5);
     EXPECT_EQ(m_Screen->missingPlayer, 2);
-    // Without it every listed pad works: the information view and CONTINUE.
+    // Without it every listed pad works: the information view and CONTINUE,
+    // which waits for the player (the check was not the application's).
     m_Players[3].SetController(-1);
     m_Info->Call(1);
     EXPECT_EQ(m_Screen->missingPlayer, -1);
     EXPECT_EQ(m_Info->layoutDirty, 0);
     EXPECT_EQ(gc_Frontend.GetCurrentPage()->GetCurrentObject(), Object("CONTINUE"));
+    EXPECT_EQ(Int("RESUMED"), 0);
+}
+
+// The application's check after a joystick went: the missing pad is named
+// by its number and its joystick, and the match resumes once it is back,
+// or at once when Enter puts the pad on its keyboard keys. Enter does
+// nothing outside the check.
+TEST_F(PauseInfoTest, AfterTheApplicationsCheckThePadsReturnOrTheKeyboardResumesTheMatch)
+{
+    m_Players[3].SetController(-1);
+    m_Services.m_PadDevices[1] = "Gamepad X";
+    // (A long name shows its first 32 letters.)
+    m_Services.m_PadDevices[0] = "Gamepad with a name longer than the title holds";
+    for (const bool keyboard : {false, true})
+    {
+        SCOPED_TRACE(keyboard ? "the keyboard" : "plugged back in");
+        gc_Frontend.SetVariableInt("RESUMED", 0);
+        m_Services.m_PadStatus = {99, PAD_STATUS_NO_JOYSTICK};
+        pauseInfoRefresh = 1;
+        Frame();
+        EXPECT_EQ(m_Screen->missingPad, 1);
+        EXPECT_EQ(TextOf("MISSING2P"), "Pad two");
+        EXPECT_EQ(TextOf("BOTTOMTITLETEXT"), "A controller is missing (Gamepad X)");
+        EXPECT_EQ(gc_Frontend.GetCurrentPage()->GetCurrentObject(), m_Info);
+        Frame(3);
+        EXPECT_EQ(Int("RESUMED"), 0);
+        if (keyboard)
+            m_Info->OnSelect();
+        else
+            m_Services.m_PadStatus = {99, 99};
+        Frame();
+        EXPECT_EQ(m_Screen->missingPlayer, -1);
+        EXPECT_EQ(gc_Frontend.GetCurrentPage()->GetCurrentObject(), Object("CONTINUE"));
+        EXPECT_EQ(Int("RESUMED"), 1);
+    }
+    EXPECT_EQ(m_Services.m_KeyboardPads, std::vector<int32_t>{1});
+    m_Services.m_PadStatus = {PAD_STATUS_NO_JOYSTICK, 99};
+    m_Info->Call(1);
+    EXPECT_EQ(TextOf("BOTTOMTITLETEXT"), "A controller is missing (Gamepad with a name longer than )");
+    m_Info->Call(0);
+    m_Info->OnSelect();
+    EXPECT_EQ(m_Services.m_KeyboardPads.size(), 1u);
 }
 
 // The result view, once per match the game hands over: the winner (both

@@ -138,17 +138,21 @@ TEST_F(FrontendCommandTest, SpeechGameDisplayAndPadCommands)
     EXPECT_TRUE(Logged("ERROR: (GETTOTALPADS) Variable 'MISSING' not found\n"));
 }
 
-TEST_F(FrontendCommandTest, SaveCommandsPassTheirValuesAndRefuseBadSlots)
+// The save commands pass their slots through: the service numbers them 1 to
+// 8, as the files are, and refuses others.
+TEST_F(FrontendCommandTest, SaveCommandsPassTheirValuesThrough)
 {
-    Run("INT SLOT\nINT RESULT\nINT BAD\nINT ALTERED\nSTRING NAME\nINT CARDNAME\nINT A\nINT C\n",
+    Run("INT SLOT\nINT RESULT\nINT BAD\nINT ALTERED\nSTRING NAME\nSTRING NONAME\nINT CARDNAME\nINT A\n"
+        "INT C\n",
         "SET SLOT, 3\nSAVEGAMEDATA 0, SLOT, RESULT\nLOADGAMEDATA 1, 2, RESULT\nSAVEGAMEDATA 0, 9, BAD\n"
         "SAVEGAMEDATA 0, 1, NORESULT\nHASMEMORYCARDALTERED 5, ALTERED\nHASMEMORYCARDALTERED -5, ALTERED\n"
-        "GETSAVENAME 2, NAME\nGETMEMCARDSLOT 1, CARDNAME\nGETAVAILABLEMEMCARDSCF A, B, C, FILE\n");
-    EXPECT_EQ(m_Services.calls, (Calls{"save 0 3", "load 1 2", "altered 1 1", "altered -1 -1"}));
+        "GETSAVENAME 2, NAME\nGETSAVENAME 9, NONAME\nGETMEMCARDSLOT 1, CARDNAME\n"
+        "GETAVAILABLEMEMCARDSCF A, B, C, FILE\n");
+    EXPECT_EQ(m_Services.calls, (Calls{"save 0 3", "load 1 2", "save 0 9", "altered 1 1", "altered -1 -1"}));
     EXPECT_EQ(Int("RESULT"), 1);
-    EXPECT_EQ(Int("BAD"), -1);
     EXPECT_EQ(Int("ALTERED"), 1);
     EXPECT_EQ(Text("NAME"), "MATCH 3, $100");
+    EXPECT_EQ(Text("NONAME"), "");
     EXPECT_EQ(Text("CARDNAME"), ""); // now a STRING
     EXPECT_TRUE(Logged("ERROR: (SAVEGAMEDATA) Variable 'NORESULT' not found\n"));
     EXPECT_TRUE(Logged("ERROR: (GETAMOUNTMEMORYCARDSCF) Variable2 'B' not found\n"));

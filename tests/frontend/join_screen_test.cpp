@@ -174,30 +174,58 @@ TEST_F(JoinScreenTest, ConfirmingLocksTheComputersAndLeavesAfterThirtyFiveFrames
 }
 
 // A side with one human and a human on place 2 or 3 swaps its two places
-// when its own random bit is odd; the handed-over slots follow.
+// when its own random bit is odd (side A draws first, then side B); the
+// handed-over slots follow: whichever game players stand on the side's two
+// slots exchange them.
 TEST_F(JoinScreenTest, PartnersSwapByTheirSidesRandomBit)
 {
-    Join()->OnLeft(); // human on 2: computers on 1, 4, 3
-    Frame();
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    const struct
     {
-        SCOPED_TRACE(seed);
-        rt::SeedRand(seed);
-        const bool swapA = (rt::Rand() & 1) != 0;
-        rt::SeedRand(seed);
-        Join()->OnActivate();
-        Frame();
-        Join()->OnLeft();
-        Frame();
-        Join()->OnSelect();
-        Frame();
-        // Side B has no human: it never swaps.
-        EXPECT_EQ(Token(5)->place, 4);
-        EXPECT_EQ(Token(6)->place, 3);
-        EXPECT_EQ(Token(0)->place, swapA ? 1 : 2);
-        EXPECT_EQ(Token(4)->place, swapA ? 2 : 1);
-        EXPECT_EQ(m_Services.m_Slots, swapA ? (Pads{0, 1, 3, 2}) : (Pads{1, 0, 3, 2}));
-        EXPECT_EQ(Token(0)->targetX, swapA ? 212.0f : 142.0f);
+        const char* m_Moves; // from place 1: L left, R right
+        int m_Draw;          // the side's bit: the first or the second draw
+        int32_t m_Place;     // the human's place, and after a swap
+        int32_t m_Swapped;
+        int m_Partner;   // the token beside the human
+        int m_Others[2]; // the other side's tokens, which never move
+        int32_t m_OtherPlaces[2];
+        Pads m_Kept;
+        Pads m_SwappedSlots;
+    } cases[] = {
+        // Human on 2: computers on 1 (its partner), 4 and 3.
+        {"L", 0, 2, 1, 4, {5, 6}, {4, 3}, {1, 0, 3, 2}, {0, 1, 3, 2}},
+        // Human on 3: computers on 4 (its partner), 1 and 2.
+        {"LR", 1, 3, 4, 4, {5, 6}, {1, 2}, {2, 3, 0, 1}, {3, 2, 0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u})
+        {
+            SCOPED_TRACE(std::string(c.m_Moves) + " seed " + std::to_string(seed));
+            Join()->OnActivate();
+            Frame();
+            for (const char* move = c.m_Moves; *move; ++move)
+            {
+                if (*move == 'L')
+                    Join()->OnLeft();
+                else
+                    Join()->OnRight();
+                Frame();
+            }
+            ASSERT_EQ(Token(0)->place, c.m_Place);
+            Join()->OnSelect();
+            // The confirming frame draws the two bits before anything else.
+            rt::SeedRand(seed);
+            const bool bits[2] = {(rt::Rand() & 1) != 0, (rt::Rand() & 1) != 0};
+            const bool swap = bits[c.m_Draw];
+            rt::SeedRand(seed);
+            Frame();
+            EXPECT_EQ(Token(0)->place, swap ? c.m_Swapped : c.m_Place);
+            EXPECT_EQ(Token(c.m_Partner)->place, swap ? c.m_Place : c.m_Swapped);
+            EXPECT_EQ(Token(c.m_Others[0])->place, c.m_OtherPlaces[0]);
+            EXPECT_EQ(Token(c.m_Others[1])->place, c.m_OtherPlaces[1]);
+            EXPECT_EQ(m_Services.m_Pads, (Pads{0, -1, -1, -1}));
+            EXPECT_EQ(m_Services.m_Slots, swap ? c.m_SwappedSlots : c.m_Kept);
+        }
     }
 }
 

@@ -73,10 +73,31 @@ TEST_F(FrontendPageTest, EnteringAPageRunsItsBlocksAndTheVisibleEventOnce)
     gc_Frontend.Update(1.0f / 60.0f);
     EXPECT_EQ(Int("VISIBLE"), 1);
 
-    // The page that is current already is not entered again.
-    gc_Frontend.GotoMenu("MAIN", 0, false);
-    EXPECT_EQ(Int("EXITS"), 0);
+    // The current page entered again: its exit and its entry run, with the
+    // new start parameter, and it does not leave.
+    gc_Frontend.SetVariableInt("LOG", 0);
+    gc_Frontend.GotoMenu("MAIN", 3, false);
+    EXPECT_EQ(Int("EXITS"), 1);
+    EXPECT_EQ(Int("LOG"), 1);
+    EXPECT_EQ(gc_Frontend.GetStartParameter(), 3);
     EXPECT_EQ(gc_Frontend.GetLeavingPage(), nullptr);
+    EXPECT_EQ(gc_Frontend.GetCurrentPage()->GetCurrentObject(), Child("MAIN", "ITEM1"));
+    gc_Frontend.Update(1.0f / 60.0f);
+    gc_Frontend.Update(1.0f / 60.0f);
+    EXPECT_EQ(Int("VISIBLE"), 2);
+}
+
+// A page whose entry opens itself again is stopped after a bounded number
+// of entries.
+TEST_F(FrontendPageTest, APageThatEntersItselfWithoutEndIsStopped)
+{
+    ASSERT_TRUE(LoadText("INT N\nMENU LOOP\nONMENUENTER\nADD N, 1\nGOTOMENU LOOP\nEND\nEND\n"));
+    gc_Frontend.GotoMenu("LOOP", 0, false);
+    EXPECT_EQ(Int("N"), MENU_MAX_PAGE_CHANGE_DEPTH);
+    EXPECT_STREQ(gc_Frontend.GetCurrentMenuName(), "LOOP");
+    EXPECT_NE(m_Trace.Take().find("GotoMenu: LOOP refused"), std::string::npos);
+    gc_Frontend.GotoMenu("LOOP", 0, false);
+    EXPECT_EQ(Int("N"), 2 * MENU_MAX_PAGE_CHANGE_DEPTH) << "the depth went back to 0";
 }
 
 TEST_F(FrontendPageTest, NavigationMovesTheHighlightAndSelectChangesPage)
@@ -130,12 +151,25 @@ TEST_F(FrontendPageTest, ATransitionRunsSixtyFramesBeforeThePageIsVisible)
     EXPECT_EQ(slider->m_EffectOffsetX, 0.0f);
     EXPECT_EQ(Int("VISIBLE"), 100);
 
+    // Entered again, the page slides its item in again; nothing slides out.
+    gc_Frontend.GotoMenu("OPTIONS", 0, false);
+    EXPECT_NEAR(slider->m_EffectOffsetX, -650.0f + 650.0f / 60.0f, 0.01f);
+    EXPECT_FALSE(slider->GetEffectOff()->IsRunning());
+    frames = 0;
+    while (Int("VISIBLE") == 100 && frames < 200)
+    {
+        gc_Frontend.Update(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 59);
+    EXPECT_EQ(Int("VISIBLE"), 200);
+
     // Leaving slides the item out; the page is dropped once it stops.
     gc_Frontend.GotoMenu("MAIN", 0, false);
     EXPECT_EQ(FramesUntilNoLeavingPage(200), 60);
     EXPECT_EQ(slider->m_EffectOffsetX, -650.0f);
     gc_Frontend.Update(1.0f / 60.0f);
-    EXPECT_EQ(Int("VISIBLE"), 101); // MAIN's visible event waited for the leaving page
+    EXPECT_EQ(Int("VISIBLE"), 201); // MAIN's visible event waited for the leaving page
 }
 
 TEST_F(FrontendPageTest, EffectStepsFollowKindSpeedAndDelay)
@@ -341,6 +375,25 @@ TEST_F(FrontendPageTest, ALocalEffectPlaysPausesAndLoopsUntilThePageIsEnteredAga
     EXPECT_EQ(page->BeginLocalEffect(true), nullptr); // a ninth gets no slot
     EXPECT_NE(page->BeginLocalEffect(false), nullptr);
     EXPECT_EQ(page->CountLocalEffects(), 1);
+}
+
+// Conditions inside a local effect: an IF whose operator is not known is an
+// ordinary statement (both parts run); an IF inside a running part is
+// evaluated and nests, its ENDIF giving the enclosing part back; one inside
+// a part passed over is passed over whole.
+TEST_F(FrontendPageTest, ALocalEffectsConditionsNest)
+{
+    ASSERT_TRUE(LoadText("INT N\nINT X\nSET X, 2\nMENU MAIN\nOBJECT TEXT STAR\nEND\n"
+                         "ONMENUENTER\nBEGINLOCALEFFECT\n"
+                         "IF X <> 1\nADD N, 1\nELSE\nADD N, 10\nENDIF\n"
+                         "IF X == 2\nIF X == 3\nADD N, 100\nELSE\nADD N, 1000\nENDIF\nADD N, 10000\n"
+                         "ELSE\nADD N, 100000\nENDIF\n"
+                         "IF X == 5\nIF X == 2\nADD N, 1000000\nELSE\nADD N, 2000000\nENDIF\n"
+                         "ELSE\nADD N, 300000\nENDIF\n"
+                         "ENDLOCALEFFECT\nEND\nEND\n"));
+    gc_Frontend.GotoMenu("MAIN", 0, false);
+    EXPECT_EQ(Int("N"), 11 + 11000 + 300000);
+    EXPECT_EQ(gc_Frontend.GetCurrentPage()->CountLocalEffects(), 0);
 }
 
 } // namespace

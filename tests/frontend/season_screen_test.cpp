@@ -34,7 +34,9 @@ std::string SeasonScript()
         "SDEFINE CROUND0, \"First round \"\nSDEFINE CROUND1, \"Second round \"\nSDEFINE CQUARTER, "
         "\"Quarter-final \"\nSDEFINE CSEMI, \"Semi-final \"\nSDEFINE CFINAL, \"Final\"\nSDEFINE MATCH, "
         "\"Match\"\nSDEFINE PRIZEMONEY, \"Prize money\"\nSDEFINE CPRIZE, \"First prize\"\nSDEFINE SEATING, "
-        "\"Seats\"\nSDEFINE CSURFACE2, \"Hard court\"\nSDEFINE CDECIDE, \"To be decided\"\n";
+        "\"Seats\"\nSDEFINE CSURFACE2, \"Hard court\"\nSDEFINE CDECIDE, \"To be decided\"\n"
+        "SDEFINE CALLROUNDER, \"All-rounder\"\nSDEFINE CFOREHAND, \"Forehand\"\nSDEFINE CSERVE, \"Serve\"\n"
+        "SDEFINE CBACKHAND, \"Backhand\"\n";
     script += "MENU TOUR\nOBJECT CUSTOM6 SEASON\nEND\nOBJECT CUSTOM15 START\nEND\n"
               "OBJECT TEXT POINTSBUTTONEND\nONACTIVATE\nADD LOG, 1\nEND\nEND\n";
     std::vector<std::string> names;
@@ -294,6 +296,22 @@ TEST_F(SeasonScreenTest, TheFirstTournamentRunsFromTheFlightToTheHandOver)
     EXPECT_EQ(Object("WHOSERVING")->m_X, Season().coinSide == 0 ? 70.0f : 175.0f);
     Frame(10); // PLAY waits
     EXPECT_EQ(Code(), 0);
+
+    // Left for the tour's menu and entered again while PLAY waits: the draw
+    // comes back as it was, its names and menu items, PLAY again, and no
+    // court facts over it.
+    Reenter();
+    Set("MENUON", 0);
+    Frame();
+    EXPECT_FALSE(Visible("BIGPIC"));
+    Set("MENUON", 1);
+    Frame(2);
+    EXPECT_TRUE(Visible("R0_0"));
+    EXPECT_TRUE(Visible("MAINMENU"));
+    EXPECT_TRUE(Visible("POINTSBUTTON"));
+    EXPECT_FALSE(Visible("BIGPIC"));
+    EXPECT_TRUE(Visible("PLAY"));
+    EXPECT_EQ(Code(), 0);
     Set("DOIT", 1);
     Frame();
     EXPECT_EQ(Code(), 1);
@@ -317,7 +335,8 @@ TEST_F(SeasonScreenTest, TheFirstTournamentRunsFromTheFlightToTheHandOver)
 
     // Back from it, won: booked by Call 6, shown once Call 1 lets it.
     BackFromMatch(true);
-    EXPECT_EQ(CTournament::GetResultPending(), 1);
+    EXPECT_EQ(CTournament::GetResultPending(), 0);
+    EXPECT_EQ(State().m_MatchCounter, 1);
     EXPECT_NE(CTournament::GetCurrentMatchRecord().m_SideA == TOURNAMENT_HUMAN
                   ? CTournament::GetCurrentMatchRecord().m_SideA & TOURNAMENT_WON
                   : CTournament::GetCurrentMatchRecord().m_SideB & TOURNAMENT_WON,
@@ -462,8 +481,15 @@ TEST_F(SeasonScreenTest, TheDisplaysSkipWhatLiesOutsideTheirTables)
     ShowMoneyList(60, 60, 0, false);
     EXPECT_EQ(Object("POINTSCLIP")->m_Width, 0.0f);
 
-    // Entrant ids outside 0..31 show nothing.
+    // Each player's two specialties on its own two strength objects.
+    m_Services.m_Roster[3].m_Strength = 0x4 | 0x20;
     ShowMatchPlayers(2, 3, true);
+    EXPECT_EQ(TextOf("AISTRENGTH0"), "All-rounder");
+    EXPECT_EQ(TextOf("AISTRENGTH00"), "Forehand");
+    EXPECT_EQ(TextOf("AISTRENGTH1"), "Serve");
+    EXPECT_EQ(TextOf("AISTRENGTH11"), "Backhand");
+
+    // Entrant ids outside 0..31 show nothing.
     EXPECT_EQ(TextOf("AISPEED0"), "102");
     for (const auto& [a, b] : {std::pair{255, 40}, std::pair{32, -1}})
     {
@@ -596,9 +622,9 @@ TEST_F(SeasonScreenTest, ASavedSeasonIsEnteredAgain)
     Reenter();
     Custom("SEASON")->Call(0);
     EXPECT_EQ(Season().lastCall, 1) << "ignored while the save is pending";
-    CTournament::SetResultPending(0);
+    State().m_SetsPerMatch = 0;
     Custom("SEASON")->Call(6);
-    EXPECT_EQ(CTournament::GetResultPending(), 1) << "the result step ran";
+    EXPECT_EQ(State().m_SetsPerMatch, gc_GameState.GetSetsPerMatch()) << "the result step ran";
     Frame(2);
     EXPECT_EQ(Season().tournamentNumber, 2);
     EXPECT_EQ(Season().loadedPending, 0);

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/kit/kit.h"
 
@@ -19,16 +18,17 @@
 #include "court/court.h"
 #include "tools/arena/arena_writer.h"
 #include "tools/pak/pak_builder.h"
+#include "tests/fuzz/fuzz_archive.h"
 #include "tests/fuzz/fuzz_quiet.h"
 #include "tests/fuzz/scratch_folder.h"
 
 namespace
 {
 
-// The kit as the game starts it, and the test arena in an archive builder.
-const pak::PakBuilder& Start()
+// The kit as the game starts it, and the archive of the test arena with the
+// court "F" in singles and doubles, whose script is the input.
+CFuzzArchive& Start()
 {
-    static pak::PakBuilder base;
     CTennisApp* app = GetTennisApp();
     if (!app || !RwEngineInit(nullptr, 0, 0) || !app->PluginAttach() || !RwEngineOpen(nullptr) ||
         !RwEngineStart())
@@ -36,11 +36,14 @@ const pak::PakBuilder& Start()
     RwImageRegisterImageFormat("png", RtPNGImageRead, nullptr);
     char folder[] = "/tmp/vantor_court_fuzz_XXXXXX";
     std::string error;
+    pak::PakBuilder base;
     if (!mkdtemp(folder) || !arena::WriteTestArena(folder, &error) || !base.AddFolder(folder))
         abort();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    return base;
+    static CFuzzArchive archive(std::move(base), {"ARENAS\\F\\COURT.INF", "ARENAS\\F.DBL\\COURT.INF"},
+                                ScratchFolder("vantor_court_fuzz_XXXXXX") + "/DATAPC.PAK");
+    return archive;
 }
 
 } // namespace
@@ -53,15 +56,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const pak::PakBuilder& s_Base = Start();
-    static const std::string s_Archive = ScratchFolder("vantor_court_fuzz_XXXXXX") + "/DATAPC.PAK";
+    static CFuzzArchive& s_Archive = Start();
     if (size == 0)
         return 0;
-    pak::PakBuilder builder = s_Base;
-    if (!builder.AddFile("ARENAS\\F\\COURT.INF", std::vector<uint8_t>(data + 1, data + size)) ||
-        !builder.AddFile("ARENAS\\F.DBL\\COURT.INF", std::vector<uint8_t>(data + 1, data + size)) ||
-        !builder.Write(s_Archive) || !gc_PakFile.Open(s_Archive.c_str()) ||
-        !gc_PlatformPC.InstallFileSystem())
+    s_Archive.Open(data + 1, size - 1);
+    if (!gc_PlatformPC.InstallFileSystem())
         abort();
     gc_Court.Load("F", (data[0] & 1) ? 1 : 0);
     gc_Court.Destroy();

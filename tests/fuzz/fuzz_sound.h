@@ -19,7 +19,7 @@ public:
 
     std::unique_ptr<audio::Device> OpenDevice(uint32_t rate, uint16_t channels) override
     {
-        auto made = std::make_unique<audio::NullDevice>(rate, channels);
+        auto made = std::make_unique<audio::NullDevice>(m_Rate ? m_Rate : rate, channels);
         m_Device = made.get();
         return made;
     }
@@ -40,6 +40,9 @@ public:
     void SetVariableInt(const char*, int32_t) override {}
 
     audio::NullDevice* m_Device = nullptr; // the last device opened
+    // The device's rate when not 0, whatever the sound system asks (as a
+    // sound card may): a low one mixes a second of sound in few frames.
+    uint32_t m_Rate = 0;
 };
 
 // A RIFF/WAVE file of `frames` frames of 16-bit mono PCM at 22050 Hz.

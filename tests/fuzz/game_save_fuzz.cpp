@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CTournament::WriteBlock(CTournament::GetState(), after);
     if (loaded == -1)
         return memcmp(before, after, sizeof before) == 0 ? 0 : (abort(), 0);
-    if (strlen(saves.GetGameSaveDisplayName(0)) >= GAMESAVE_NAME_SIZE)
+    if (strlen(saves.GetGameSaveDisplayName(1)) >= GAMESAVE_NAME_SIZE)
         abort();
 
     for (int step = 0; step < 3; ++step)

@@ -3,23 +3,12 @@
 // reader must refuse what it cannot read without reading or writing out of
 // bounds, leaking or hanging; the front end is emptied after each run.
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "core/pak_file.h"
 #include "frontend/menu_script_handler.h"
-#include "tools/pak/pak_builder.h"
 #include "tests/fuzz/scratch_folder.h"
+#include "tests/fuzz/fuzz_archive.h"
 #include "tests/fuzz/fuzz_quiet.h"
-
-namespace
-{
-const std::string& ScratchPath()
-{
-    static const std::string path = ScratchFolder("vantor_menu_fuzz_XXXXXX") + "/DATAPC.PAK";
-    return path;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -29,10 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    pak::PakBuilder builder;
-    if (!builder.AddFile("SCRIPTS\\TEST.SCR", std::vector<uint8_t>(data, data + size)) ||
-        !builder.Write(ScratchPath()) || !gc_PakFile.Open(ScratchPath().c_str()))
-        abort();
+    static CFuzzArchive s_Archive({}, {"SCRIPTS\\TEST.SCR"},
+                                  ScratchFolder("vantor_menu_fuzz_XXXXXX") + "/DATAPC.PAK");
+    s_Archive.Open(data, size);
     gc_Frontend.LoadScript("TEST");
     gc_Frontend.LoadObjects("TEST");
     gc_Frontend.LoadDefines("TEST");

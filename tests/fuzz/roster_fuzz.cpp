@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/kit/kit.h"
 #include "core/pak_file.h"
 #include "assets/player_profile.h"
+#include "tests/fuzz/fuzz_archive.h"
 #include "tests/fuzz/fuzz_quiet.h"
 #include "tests/fuzz/scratch_folder.h"
-#include "tools/pak/pak_builder.h"
 
 namespace
 {
@@ -34,11 +33,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string s_Archive = ScratchFolder("vantor_roster_fuzz_XXXXXX") + "/DATAPC.PAK";
-    pak::PakBuilder builder;
-    if (!builder.AddFile("SCRIPTS\\PLAYERS.INF", std::vector<uint8_t>(data, data + size)) ||
-        !builder.Write(s_Archive) || !gc_PakFile.Open(s_Archive.c_str()))
-        abort();
+    static CFuzzArchive s_Archive({}, {"SCRIPTS\\PLAYERS.INF"},
+                                  ScratchFolder("vantor_roster_fuzz_XXXXXX") + "/DATAPC.PAK");
+    s_Archive.Open(data, size);
     CPlayerProfile* roster = nullptr;
     float speeds[3] = {1.0f, 2.0f, 3.0f};
     const int32_t count = LoadPlayersInf("SCRIPTS\\PLAYERS.INF", &roster, &speeds[0], &speeds[1], &speeds[2]);

@@ -26,7 +26,10 @@
 namespace
 {
 constexpr const char* kPath = "VOZA\\music\\fuzz.wav";
-constexpr uint32_t kBlockFrames = 4134; // 3/16 s at 22050 Hz
+// The device mixes at 2000 Hz, so that each block passes a stream's refill
+// point (3/16 s of it) in few frames.
+constexpr uint32_t kDeviceRate = 2000;
+constexpr uint32_t kBlockFrames = kDeviceRate * 3 / 16 + 1;
 
 void ReadThrough()
 {
@@ -84,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CFuzzSoundContext s_Context;
     static const bool s_Started = []
     {
+        s_Context.m_Rate = kDeviceRate;
         SOUND_Init();
         SOUND_CreateChannelEvents();
         return s_Context.m_Device != nullptr;

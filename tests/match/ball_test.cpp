@@ -119,9 +119,9 @@ TEST_F(MatchBallTest, ADroppedBallBouncesByItsRestitutionAndTheCourtSurface)
     }
 }
 
-TEST_F(MatchBallTest, GrassSkidsTheBallOneWayOnly)
+TEST_F(MatchBallTest, GrassSkidsTheBallEitherWayByUpToFiveDegrees)
 {
-    float lowest = 0.0f;
+    float lowest = 10.0f;
     float highest = -10.0f;
     for (int32_t i = 0; i < 64; ++i)
     {
@@ -132,8 +132,9 @@ TEST_F(MatchBallTest, GrassSkidsTheBallOneWayOnly)
         highest = std::fmax(highest, turn);
     }
     EXPECT_GE(lowest, -5.0001f);
-    EXPECT_LT(highest, 0.0f);
+    EXPECT_LT(highest, 5.0f);
     EXPECT_LT(lowest, -4.0f);
+    EXPECT_GT(highest, 4.0f);
 }
 
 TEST_F(MatchBallTest, AThrownBallComesToRest)
@@ -567,7 +568,7 @@ TEST_F(MatchBallTest, CloseLineCallsNeedAFlightAndAFarLanding)
     CBall::ClearFlightTable();
     ball.m_Velocity = {0.0f, 0.0f, -10.0f};
     ball.m_Position = {1.0f, 1.0f, 5.0f};
-    EXPECT_FALSE(ball.IsCloseLineCall()) << "y x u.y is 0";
+    EXPECT_FALSE(ball.IsCloseLineCall()) << "a level course never lands";
 
     // After the bounce the call looks back to the landing: close within 0.3
     // of the baseline, not in the middle of the court.
@@ -593,6 +594,36 @@ TEST_F(MatchBallTest, CloseLineCallsNeedAFlightAndAFarLanding)
         ball.Process(FRAME);
         ASSERT_GT(ball.m_Velocity.y, 0.0f);
         EXPECT_EQ(ball.IsCloseLineCall(), c.m_Close) << c.m_LandingZ;
+    }
+}
+
+TEST_F(MatchBallTest, PastItsTableTheCloseCallFollowsTheBallsStraightCourse)
+{
+    // A replay ball that has left the predicted flight: a falling ball lands
+    // ahead along its course, a rising one landed behind it.
+    struct Case
+    {
+        const char* m_Name;
+        RwV3d m_Position;
+        RwV3d m_Velocity;
+        bool m_Close;
+    };
+    const Case cases[] = {
+        {"falling onto the baseline", {1.0f, 1.0f, -10.9f}, {0.0f, -5.0f, -5.0f}, true},
+        {"falling mid-court", {1.0f, 1.0f, -5.0f}, {0.0f, -5.0f, -5.0f}, false},
+        {"rising off the baseline", {1.0f, 0.5f, -12.4f}, {0.0f, 5.0f, -5.0f}, true},
+        {"rising from mid-court", {1.0f, 0.5f, -6.5f}, {0.0f, 5.0f, -5.0f}, false},
+    };
+    CBall ball(false, false);
+    for (const Case& c : cases)
+    {
+        CBall::ClearFlightTable();
+        ball.m_InPlay = true;
+        ball.m_TargetEnd = 1;
+        ball.m_TimeSinceLaunch = 1.0f;
+        ball.m_Position = c.m_Position;
+        ball.m_Velocity = c.m_Velocity;
+        EXPECT_EQ(ball.IsCloseLineCall(), c.m_Close) << c.m_Name;
     }
 }
 
@@ -831,6 +862,29 @@ TEST_F(MatchBallTest, OfficialsBehindTheBaselinesStopTheBall)
     RwV3d velocity = {4.0f, 3.0f, -8.0f};
     EXPECT_EQ(ball.TestCollisions({4.15f, 1.0f, 16.9f}, &velocity), 0);
     gc_Court.Reset();
+}
+
+TEST_F(MatchBallTest, ABallTheRulesTookOutOfPlayEndsNoFurtherPoint)
+{
+    // A ball boy is sent for the ball of a finished point, so it flies on:
+    // meeting an official then must not end the next point before it starts.
+    gc_Court.m_LineJudges[0] = std::make_unique<CLineJudge>();
+    gc_Court.m_LineJudges[0]->SetPosition(0.0f, 0.0f, -17.5f);
+    gc_Court.m_NumLineJudges = 1;
+    for (const bool inPlay : {true, false})
+    {
+        gc_GameState.NewMatch(true);
+        CBall ball(false, false);
+        Place(ball, 0.0f, 1.0f, -10.0f);
+        ball.Launch(0, 0.0f, 20.0f, 0.0f, 0.0f, 0, -1, 0.0f, 0);
+        ball.m_InPlay = inPlay;
+        for (int32_t i = 0; i < 60 && CBall::GetFlightTable().m_StepCount > 0; ++i)
+            ball.Process(FRAME);
+        EXPECT_EQ(CBall::GetFlightTable().m_StepCount, 0) << inPlay << ": the judge was hit";
+        EXPECT_EQ(gc_GameState.GetBallOutOfPlay() > 0.0f, inPlay);
+    }
+    gc_Court.Reset();
+    gc_GameState.NewMatch(true);
 }
 
 TEST_F(MatchBallTest, TheArenasCylindersStopTheBallOnTheirSideOfTheCourt)

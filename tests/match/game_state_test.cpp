@@ -572,8 +572,9 @@ TEST_F(MatchGameStateTest, RuleSettingsAreClampedAndReloadedWhileNoMatchRuns)
         EXPECT_FLOAT_EQ(gc_GameState.GetSpeedFactor(), speeds[s]);
     }
 
-    gc_Frontend.RunScript(
-        "INT SETSPERMATCH\nINT GAMESPERSET\nINT GAMESPEED\nINT TIEBREAK\nINT DIFFICULTYLEVEL\n");
+    gc_Frontend.RunScript("INT SETSPERMATCH\nINT GAMESPERSET\nINT GAMESPEED\nINT TIEBREAK\nINT "
+                          "DIFFICULTYLEVEL\nINT AUTOREPLAY\n");
+    gc_GameState.SetAutoReplay(true, false);
     gc_Frontend.SetVariableInt("SETSPERMATCH", 40);
     gc_Frontend.SetVariableInt("GAMESPERSET", 4);
     gc_Frontend.SetVariableInt("GAMESPEED", 2);
@@ -585,6 +586,17 @@ TEST_F(MatchGameStateTest, RuleSettingsAreClampedAndReloadedWhileNoMatchRuns)
     EXPECT_EQ(gc_GameState.GetGameSpeed(), 2);
     EXPECT_FALSE(gc_GameState.GetTieBreak());
     EXPECT_EQ(gc_GameState.GetDifficultyLevel(), 3);
+    // The options page's replays: taken up for the next match.
+    EXPECT_FALSE(gc_GameState.GetAutoReplay());
+    gc_Frontend.SetVariableInt("AUTOREPLAY", 1);
+    gc_GameState.Process(FRAME);
+    EXPECT_TRUE(gc_GameState.GetAutoReplay());
+    // Not during a match.
+    gc_Frontend.SetVariableInt("AUTOREPLAY", 0);
+    gc_GameState.SetInMatch(true);
+    gc_GameState.Process(FRAME);
+    EXPECT_TRUE(gc_GameState.GetAutoReplay());
+    gc_GameState.SetInMatch(false);
 
     gc_GameState.SetGamesPerSet(6, true);
     EXPECT_EQ(gc_Frontend.GetVariableInt("GAMESPERSET"), 6);

@@ -28,7 +28,7 @@ protected:
                              "INT SETSPERMATCH\nINT GAMESPERSET\nINT AUDIOMODE\nINT SFXVOLUME\n"
                              "INT MUSICVOLUME\nINT SPEECHVOLUME\nINT CROWDVOLUME\nINT COMMENTARYVOLUME\n"
                              "INT GAMESPEED\nINT TIEBREAK\nINT DIFFICULTYLEVEL\nINT AIDIFFICULTYLEVEL\n"
-                             "INT WIDESCREEN\nINT SCREENX\nINT SCREENY\nINT GAMMA\n"));
+                             "INT WIDESCREEN\nINT SCREENX\nINT SCREENY\nINT GAMMA\nINT AUTOREPLAY\n"));
         const char* defines[][2] = {
             {"CDECIDE", "To be decided"},   {"CROUND0", "First round "}, {"CROUND1", "Second round "},
             {"CQUARTER", "Quarter-final "}, {"CSEMI", "Semi-final "},    {"CFINAL", "Final"},

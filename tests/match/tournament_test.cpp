@@ -249,27 +249,34 @@ TEST_F(CTournamentTest, TheHumansMatchWinnerIsShownWithItsSide)
     }
 }
 
-TEST_F(CTournamentTest, TheSaveDescriptionBooksAPendingResultAndNamesTheRound)
+// The human's match is booked once, by the first description after its
+// hand-over, and counted; a description at any other time books nothing, so a
+// match not played yet never takes the last match's result.
+TEST_F(CTournamentTest, TheSaveDescriptionBooksAPendingResultOnceAndNamesTheRound)
 {
     char text[TOURNAMENT_DESCRIPTION_SIZE];
     Block block(TOURNAMENT_BLOCK_SIZE);
+    Match(0) = {0x85, 0xFF, TOURNAMENT_HUMAN, 0xFF};
+    gc_GameState.SetGameMode(0); // the human's team won
     EXPECT_EQ(CTournament::GetResultPending(), 0);
     CTournament::GetSaveDescription(text, block.data());
     EXPECT_STREQ(text, "Country 1, First round MATCH 0, $0");
-    EXPECT_EQ(CTournament::GetResultPending(), 1);
+    EXPECT_EQ(Match(0).m_SideB, TOURNAMENT_HUMAN) << "a match not handed over was booked";
     EXPECT_EQ(block, WriteState());
     EXPECT_EQ(State().m_SetsPerMatch, 3);
     EXPECT_EQ(State().m_GamesPerSet, 6);
 
-    // With a result pending the human's last match (won on side B) is booked.
-    Match(0) = {0x85, 0xFF, TOURNAMENT_HUMAN, 0xFF};
-    gc_GameState.SetGameMode(0);
+    // After the hand-over the human's match (won on side B) is booked.
+    CTournament::SetResultPending(1);
     CTournament::GetSaveDescription(text, nullptr);
-    EXPECT_STREQ(text, "Country 1, First round MATCH 0, $1000");
+    EXPECT_STREQ(text, "Country 1, First round MATCH 1, $1000");
+    EXPECT_EQ(CTournament::GetResultPending(), 0);
     EXPECT_EQ(Match(0).m_SideB, TOURNAMENT_HUMAN | TOURNAMENT_WON);
     EXPECT_EQ(State().m_LastResult, 1);
     EXPECT_STREQ(State().m_BracketNames[0][1], "Entrant 31");
     EXPECT_EQ(State().m_WinnerFlags[0][1], 1);
+    CTournament::GetSaveDescription(text, nullptr);
+    EXPECT_STREQ(text, "Country 1, First round MATCH 1, $1000") << "booked twice";
 
     // After the final: no match number.
     State().m_Match = TOURNAMENT_FINAL;
@@ -411,7 +418,7 @@ TEST_F(CTournamentTest, LoadingABookedMatchMovesOnAndSetsTheScreensUpToReEnter)
     EXPECT_EQ(screens.setupState, 0);
     EXPECT_EQ(screens.tournamentDone, 0);
     EXPECT_EQ(screens.loadedPending, 0);
-    EXPECT_EQ(CTournament::GetResultPending(), 1);
+    EXPECT_EQ(CTournament::GetResultPending(), 0) << "a loaded season awaits no result";
     EXPECT_EQ(m_App->m_MenuReturnCode, -1);
     EXPECT_NE(m_Trace.Take().find("tournamentLoaded called\n"), std::string::npos);
 }

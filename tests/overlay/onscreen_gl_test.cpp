@@ -95,6 +95,39 @@ TEST_F(CourtOnscreenGlTest, AClippedQuadFillsOnlyTheClipRect)
     ExpectColour(At(150, 152), {0, 0, 0}, "below the clip");
 }
 
+// A centred layout's bars are painted black over whatever the pass drew
+// there; the layout box keeps its picture. Without a centred layout
+// nothing is painted.
+TEST_F(CourtOnscreenGlTest, TheBarsBesideACentredLayoutArePaintedBlack)
+{
+    auto drawWhite = [this]
+    {
+        m_Onscreen->Begin2D();
+        m_Onscreen->SetUnitScale();
+        m_Onscreen->ClearTexture();
+        m_Onscreen->SetQuad(0, 0, 640, 448);
+        for (RwIm2DVertex* corner : m_Onscreen->m_Corner)
+            corner->emissiveColor = 0xFFFFFFFFu;
+        m_Onscreen->AddQuad();
+        m_Onscreen->End2D();
+    };
+    drawWhite();
+    m_Onscreen->CoverOutsideLayout();
+    ReadPicture();
+    ExpectColour(At(5, 200), {255, 255, 255}, "no bars without a centred layout");
+
+    m_Onscreen->SetCentredLayout(true);
+    const COnscreenBox box = m_Onscreen->GetLayoutBox();
+    ASSERT_FLOAT_EQ(box.m_X, 21.0f);
+    drawWhite();
+    m_Onscreen->CoverOutsideLayout();
+    ReadPicture();
+    ExpectColour(At(19, 200), {0, 0, 0}, "left bar");
+    ExpectColour(At(23, 200), {255, 255, 255}, "the box's left edge");
+    ExpectColour(At(616, 200), {255, 255, 255}, "the box's right edge");
+    ExpectColour(At(620, 200), {0, 0, 0}, "right bar");
+}
+
 TEST_F(CourtOnscreenGlTest, AColourCarriesAcrossABatchFlush)
 {
     m_Onscreen->Begin2D();

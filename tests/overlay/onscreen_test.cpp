@@ -291,6 +291,90 @@ TEST_F(CourtOnscreenTest, InitTakesTheRasterSizeAndTheFrontendScale)
     EXPECT_EQ(m_Onscreen->m_ScaleY, 1.5f);
 }
 
+TEST_F(CourtOnscreenTest, TheCentredLayoutBoxIsTheLargest4By3BoxInTheMiddle)
+{
+    struct Case
+    {
+        float width, height;
+        COnscreenBox box;
+    };
+    const Case cases[] = {
+        {1280, 720, {160, 0, 960, 720}},
+        {1920, 1200, {160, 0, 1600, 1200}},
+        {1280, 1024, {0, 32, 1280, 960}},
+        {1024, 768, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases)
+    {
+        const COnscreenBox box = COnscreen::CentredBox(c.width, c.height);
+        EXPECT_FLOAT_EQ(box.m_X, c.box.m_X) << c.width;
+        EXPECT_FLOAT_EQ(box.m_Y, c.box.m_Y) << c.width;
+        EXPECT_FLOAT_EQ(box.m_Width, c.box.m_Width) << c.width;
+        EXPECT_FLOAT_EQ(box.m_Height, c.box.m_Height) << c.width;
+    }
+}
+
+// On a wide screen with a centred layout, the passes on the front end's
+// camera (the one given to Init) draw the 640 x 448 units in the middle 4:3
+// box: quads, clip edges and text alike. A pass on another camera (the
+// match's picture) keeps the whole screen, and without a centred layout the
+// front end's passes do too.
+TEST_F(CourtOnscreenTest, ACentredLayoutMapsTheFrontEndsPassesIntoTheMiddleBox)
+{
+    m_Onscreen->Init(1280, 720, m_Camera);
+    m_Onscreen->SetFrontendScale(2.0f, 720.0f / 448.0f);
+    m_Onscreen->SetCentredLayout(true);
+    const int32_t font = MakeFont(0, 10);
+    m_Onscreen->DefineGlyph(font, 'W', 0, 0, 25, 20, 0);
+    m_Onscreen->m_CurrentFont = font;
+
+    m_Onscreen->Begin2D();
+    const float scale = 720.0f / 448.0f;
+    EXPECT_FLOAT_EQ(m_Onscreen->m_ScaleX, 960.0f / 640.0f);
+    EXPECT_FLOAT_EQ(m_Onscreen->m_ScaleY, scale);
+    m_Onscreen->SetQuad(0, 0, 640, 448);
+    m_Onscreen->AddQuad();
+    EXPECT_FLOAT_EQ(Vertex(0, COnscreen::TOP_LEFT).x, 160.0f);
+    EXPECT_FLOAT_EQ(Vertex(0, COnscreen::BOTTOM_RIGHT).x, 1120.0f);
+    EXPECT_FLOAT_EQ(Vertex(0, COnscreen::BOTTOM_RIGHT).y, 720.0f);
+    m_Onscreen->SetClipRect(0, 0, 320, 448);
+    m_Onscreen->SetQuad(-100, 0, 1000, 10);
+    m_Onscreen->AddQuad();
+    EXPECT_FLOAT_EQ(Vertex(1, COnscreen::TOP_LEFT).x, 160.0f);
+    EXPECT_FLOAT_EQ(Vertex(1, COnscreen::TOP_RIGHT).x, 640.0f);
+    m_Onscreen->ResetClipRect();
+    m_Onscreen->m_TextAlign = 0;
+    m_Onscreen->SetQuad(100, 40, 200, 30);
+    m_Onscreen->DrawText("W");
+    EXPECT_FLOAT_EQ(Vertex(m_Onscreen->GetQuadCount() - 1, COnscreen::TOP_LEFT).x, 160.0f + 150.0f);
+    EXPECT_FLOAT_EQ(Vertex(m_Onscreen->GetQuadCount() - 1, COnscreen::TOP_LEFT).y, 40.0f * scale);
+    m_Onscreen->End2D();
+
+    RwCameraEndUpdate(m_Camera);
+    RwCamera* other = RwCameraCreate();
+    RwCameraSetFrame(other, RwFrameCreate());
+    RwCameraSetRaster(other, m_Colour);
+    ASSERT_NE(RwCameraBeginUpdate(other), nullptr);
+    m_Onscreen->Begin2D();
+    m_Onscreen->SetQuad(0, 0, 640, 448);
+    EXPECT_FLOAT_EQ(m_Onscreen->m_Corner[COnscreen::TOP_LEFT]->x, 0.0f);
+    EXPECT_FLOAT_EQ(m_Onscreen->m_Corner[COnscreen::BOTTOM_RIGHT]->x, 1280.0f);
+    m_Onscreen->End2D();
+    RwCameraEndUpdate(other);
+    RwFrame* frame = RwCameraGetFrame(other);
+    RwCameraSetRaster(other, nullptr);
+    RwCameraDestroy(other);
+    RwFrameDestroy(frame);
+
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    m_Onscreen->SetCentredLayout(false);
+    m_Onscreen->Begin2D();
+    m_Onscreen->SetQuad(0, 0, 640, 448);
+    EXPECT_FLOAT_EQ(m_Onscreen->m_Corner[COnscreen::TOP_LEFT]->x, 0.0f);
+    EXPECT_FLOAT_EQ(m_Onscreen->m_Corner[COnscreen::BOTTOM_RIGHT]->x, 1280.0f);
+    m_Onscreen->End2D();
+}
+
 TEST_F(CourtOnscreenTest, ImagesFillTwentySlotsAndAFailedLoadTakesNone)
 {
     CCapturedTrace trace;

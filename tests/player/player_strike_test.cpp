@@ -123,6 +123,35 @@ TEST_F(PlayerStrikeTest, OnlyAServeAtTheTopOfTheMeterFacesTheReceiver)
     }
 }
 
+TEST_F(PlayerStrikeTest, AServeTheClockStartedGoesAtWhatTheMeterShows)
+{
+    const struct
+    {
+        bool m_Auto;
+        float m_Meter;
+        float m_Speed;
+    } cases[] = {
+        {true, 30.0f, 110.0f},
+        {true, 53.0f, 133.0f}, // the top of the meter: the receiver faces a full serve
+        {false, 30.0f, 90.0f}, // a press chose 90 km/h and stopped the meter
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Speed);
+        auto server = Server(false, 0);
+        auto receiver = MakePlayer(1);
+        Match(server.get(), receiver.get());
+        server->m_ServeSpeed = c.m_Auto ? 80.0f : 90.0f;
+        server->m_ServeMeter = c.m_Meter;
+        server->bAutoServe = c.m_Auto;
+        server->LaunchServe();
+        EXPECT_EQ(server->m_ServeSpeed, c.m_Speed);
+        EXPECT_EQ(receiver->bFacingFullServe, c.m_Speed == 133.0f);
+        EXPECT_FALSE(server->bAutoServe);
+        gc_GameState.ClearTeams();
+    }
+}
+
 TEST_F(PlayerStrikeTest, AHumansServeGoesAtTheBoxOrWhereItWasAimed)
 {
     const struct

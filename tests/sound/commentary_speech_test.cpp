@@ -30,9 +30,8 @@ protected:
     void SetUp() override
     {
         SoundFolderTest::SetUp();
-        CSoundContext& game = GetGameSoundContext();
-        for (size_t i = 0; i < game.GetSpeechEntryCount(); ++i)
-            m_Context.speech.push_back(game.GetSpeechEntryName(i));
+        for (int32_t i = 0; i < SPEECH_ENTRIES; ++i)
+            m_Context.speech.push_back(GetSpeechTableName(i));
         soundtest::WriteText("VOZA/filelist.txt", "a\n");
         pak::PakBuilder speech;
         speech.AddFile("comm\\KOB07A.wav", Recording(100));

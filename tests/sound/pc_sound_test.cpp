@@ -4,6 +4,7 @@
 
 #include "sound/pc_sound.h"
 #include "sound/pc_sound_buffer.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/sound/sound_test_support.h"
 #include "tools/pak/pak_builder.h"
 
@@ -12,17 +13,23 @@ using soundtest::SoundFolderTest;
 namespace
 {
 
-// A short 22050 Hz mono wave (100 frames at 0.5 of full scale).
-std::vector<uint8_t> ShortWave()
+// A short 22050 Hz mono wave (100 frames unless asked, at 0.5 of full
+// scale): its length tells which recording plays.
+std::vector<uint8_t> ShortWave(size_t frames = 100)
 {
-    return soundtest::MakeWave(1, 22050, std::vector<int16_t>(100, 16384));
+    return soundtest::MakeWave(1, 22050, std::vector<int16_t>(frames, 16384));
 }
+
+// The frames of the indoor and outdoor recordings of the banked data.
+constexpr size_t kIndoorFrames = 120;
+constexpr size_t kOutdoorFrames = 140;
 
 class PcSoundTest : public SoundFolderTest
 {
 protected:
     // The sample list a, b, *, c, *, d, *, e, f, *, g with every sample
-    // present in the folders of both arena sizes.
+    // present in the folders of both arena sizes, the indoor recordings
+    // kIndoorFrames long and the outdoor ones kOutdoorFrames.
     void MakeBankedData()
     {
         soundtest::WriteText("VOZA/filelist.txt", "a b\n* c *\nd * e f\n* g\n");
@@ -30,11 +37,12 @@ protected:
         pak::PakBuilder speech;
         for (const char* prefix : {"in_", "out_"})
         {
-            sfx.AddFile(std::string(prefix) + "sfx\\e", ShortWave());
-            sfx.AddFile(std::string(prefix) + "sfx\\f", ShortWave());
-            speech.AddFile(std::string(prefix) + "line\\c", ShortWave());
-            speech.AddFile(std::string(prefix) + "ump\\d", ShortWave());
-            speech.AddFile(std::string(prefix) + "name\\g", ShortWave());
+            const std::vector<uint8_t> wave = ShortWave(prefix[0] == 'i' ? kIndoorFrames : kOutdoorFrames);
+            sfx.AddFile(std::string(prefix) + "sfx\\e", wave);
+            sfx.AddFile(std::string(prefix) + "sfx\\f", wave);
+            speech.AddFile(std::string(prefix) + "line\\c", wave);
+            speech.AddFile(std::string(prefix) + "ump\\d", wave);
+            speech.AddFile(std::string(prefix) + "name\\g", wave);
         }
         sfx.AddFile("menu\\a", ShortWave());
         sfx.AddFile("menu\\b", std::vector<uint8_t>{'R', 'I', 'F', 'F'}); // not a wave
@@ -68,16 +76,48 @@ TEST_F(PcSoundTest, SampleListStarsSplitTheBanksIntoTheirFolders)
         Start();
         OpenSpeech(1);
         // a: menu; c: line calls; d: umpire; e, f: effects; g: a name
-        // call. b is no wave.
-        const bool expected[] = {true, false, true, true, true, true, true};
+        // call, from the arena's folders. b is no wave.
+        const size_t room = arena < 2 ? kIndoorFrames : kOutdoorFrames;
+        const size_t frames[] = {100, 0, room, room, room, room, room};
         for (int index = 0; index < 7; ++index)
         {
+            SCOPED_TRACE("arena " + std::to_string(arena) + " sample " + std::to_string(index));
             SOUND_PlaySample(index, 11, 16383, 16383, -1);
-            EXPECT_EQ(SOUND_IsChannelPlaying(11), expected[index])
-                << "arena " << arena << " sample " << index;
+            EXPECT_EQ(SOUND_IsChannelPlaying(11), frames[index] != 0);
+            if (frames[index] != 0)
+                EXPECT_EQ(SOUND_GetChannelSound(11)->GetBufferSize(), frames[index] * 2);
         }
         SOUND_Shutdown();
     }
+}
+
+// An indoor arena plays a recording its folder lacks from the outdoor
+// folder, logged once; an outdoor arena never plays an indoor recording.
+TEST_F(PcSoundTest, AnIndoorRecordingTheArchiveLacksPlaysTheOutdoorOne)
+{
+    soundtest::WriteText("VOZA/filelist.txt", "e f\n");
+    pak::PakBuilder sfx;
+    sfx.AddFile("in_sfx\\e", ShortWave(kIndoorFrames));
+    sfx.AddFile("out_sfx\\f", ShortWave(kOutdoorFrames));
+    ASSERT_TRUE(sfx.Write("VOZA/AUDIO_SFX.PAK"));
+    CCapturedTrace trace;
+    Start();
+    m_Context.arenaSize = 1;
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        SOUND_PlaySample(1, 2, 16383, 16383, -1);
+        ASSERT_NE(SOUND_GetChannelSound(2), nullptr);
+        EXPECT_EQ(SOUND_GetChannelSound(2)->GetBufferSize(), kOutdoorFrames * 2);
+    }
+    const std::string log = trace.Take();
+    const std::string line = "Indoor sample in_sfx\\f is missing: out_sfx\\f plays instead\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "logged twice";
+
+    m_Context.arenaSize = 2;
+    SOUND_PlaySample(0, 2, 16383, 16383, -1);
+    EXPECT_FALSE(SOUND_IsChannelPlaying(2));
+    EXPECT_NE(trace.Take().find("Failed to create and play sound: out_sfx\\e\n"), std::string::npos);
 }
 
 TEST_F(PcSoundTest, SampleIndexOutsideTheListLeavesTheChannelSilent)

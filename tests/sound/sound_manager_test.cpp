@@ -186,6 +186,27 @@ TEST_F(SoundManagerTest, ThreeDimensionalSamplesPanByAngleAndFadeWithDistance)
     }
 }
 
+// No camera shows the court (the menus, the loading screen): a 3D sample
+// far to one side plays flat, at full level, and in surround with the
+// placing of a sample without an angle.
+TEST_F(SoundManagerTest, WithoutACameraThreeDimensionalSamplesPlayFlat)
+{
+    m_Context.hasCamera = false;
+    const struct
+    {
+        int32_t mode;
+        int32_t left;
+        int32_t right;
+    } cases[] = {{1, 16382, 16382}, {0, 16382, 16382}, {2, 13106, 26214}};
+    for (const auto& c : cases)
+    {
+        m_Sound.SetAudioMode(c.mode, false);
+        m_Sound.PlaySample3D(93, 30.0f, 0.0f, 0.0f, -1, 1.0f, -1);
+        EXPECT_EQ(LevelOf(2).m_Left, c.left) << c.mode;
+        EXPECT_EQ(LevelOf(2).m_Right, c.right) << c.mode;
+    }
+}
+
 TEST_F(SoundManagerTest, SettersStoreApplyAndMirror)
 {
     m_Sound.SetSfxVolume(100, true);

@@ -39,6 +39,8 @@ public:
     uint32_t GetFrameCount() override { return frameCount; }
     bool GetCamera(float outPosition[3], float outAt[3], float* outFov) override
     {
+        if (!hasCamera)
+            return false;
         for (int i = 0; i < 3; ++i)
         {
             outPosition[i] = position[i];
@@ -64,6 +66,7 @@ public:
     int32_t arenaSize = 2;
     int32_t language = 0;
     uint32_t frameCount = 0;
+    bool hasCamera = true;
     float position[3] = {0.0f, 0.0f, 0.0f};
     float at[3] = {0.0f, 0.0f, 1.0f};
     float fov = 0.5f;

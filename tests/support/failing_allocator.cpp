@@ -7,9 +7,11 @@
 
 #include <mutex>
 
-#include <sanitizer/common_interface_defs.h>
-
 #include "core/allocator.h"
+
+// The sanitizers' runtime prints a stack trace when it is linked in; a
+// build without sanitizers has none, and the call is then skipped.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace testsupport
 {
@@ -35,7 +37,7 @@ bool ShouldFail()
     // For whoever hunts a read that does not fail cleanly: where each failure
     // struck.
     static const bool s_Trace = getenv("VANTOR_SWEEP_TRACE") != nullptr;
-    if (s_Trace)
+    if (s_Trace && __sanitizer_print_stack_trace)
         __sanitizer_print_stack_trace();
     return true;
 }

@@ -69,7 +69,8 @@ TEST(FigureGlTest, TheFigureStandsClosedFromEverySide)
             scene.Render(
                 [&]
                 {
-                    RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(uintptr_t{cull}));
+                    RwRenderStateSet(rwRENDERSTATECULLMODE,
+                                     reinterpret_cast<void*>(static_cast<uintptr_t>(cull)));
                     RpClumpRender(clump);
                 });
             const datamake::Canvas picture = scene.Picture();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -204,6 +206,93 @@ TEST(InputSdlSystemTest, AKeyTappedBetweenTwoReadsReadsAsDownOnce)
     ASSERT_EQ(keyboard->Acquire(), input::Result::Ok);
     ASSERT_EQ(keyboard->Read(keys), input::Result::Ok);
     EXPECT_EQ(keys[input::kKeyA], 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A pad of SDL's game-controller database reads through its mapping. An SDL
+// virtual joystick reads as the plain joystick it is until the database
+// gets a mapping for it, one that wires its face buttons backwards (raw
+// button 3 is A): then A reads as button 0 and Y as button 3, the stick and
+// the D-pad drive x and y, a trigger z and a button. Plugging it in and
+// pulling it out are reported as device changes.
+TEST(InputSdlSystemTest, AGamePadReadsThroughItsMappingInFaceOrderAndItsPlugsAreReported)
+{
+    auto system = input::CreateSdlSystem();
+    ASSERT_TRUE(system);
+    SDL_PumpEvents();
+    system->TakeDevicesChanged();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_PumpEvents();
+    EXPECT_TRUE(system->TakeDevicesChanged());
+    EXPECT_FALSE(system->TakeDevicesChanged());
+    SDL_Joystick* device = SDL_JoystickOpen(index); // the test's hand on the virtual device
+    ASSERT_NE(device, nullptr);
+    auto set = [&](int button, bool down) { SDL_JoystickSetVirtualButton(device, button, down ? 1 : 0); };
+    for (int axis : {4, 5})
+        SDL_JoystickSetVirtualAxis(device, axis, -32768); // the triggers at rest
+    input::JoystickState state;
+    auto onlyDown = [&](input::Joystick& joystick, int raw, int button)
+    {
+        set(raw, true);
+        ASSERT_EQ(joystick.Read(&state), input::Result::Ok);
+        for (int i = 0; i < input::kJoystickButtonCount; ++i)
+            EXPECT_EQ(state.buttons[i], i == button ? input::kDown : 0) << "raw " << raw << " button " << i;
+        set(raw, false);
+    };
+
+    std::unique_ptr<input::Joystick> plain = system->CreateJoystick(index);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->Acquire(), input::Result::Ok);
+    onlyDown(*plain, 3, 3);
+    plain.reset();
+
+    // The database keys its entries without the name's checksum (the GUID's
+    // third and fourth bytes).
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    std::fill(guid + 4, guid + 8, '0');
+    const std::string mapping =
+        std::string(guid) + ",Backwards Pad,a:b3,b:b2,x:b1,y:b0,leftshoulder:b4,start:b6,dpup:b11,dpdown:b12,"
+                            "dpleft:b13,dpright:b14,leftx:a0,lefty:a1,lefttrigger:a4,righttrigger:a5,";
+    ASSERT_GE(SDL_GameControllerAddMapping(mapping.c_str()), 0) << SDL_GetError();
+    std::unique_ptr<input::Joystick> pad = system->CreateJoystick(index);
+    ASSERT_TRUE(pad);
+    EXPECT_STREQ(pad->GetName(), "Backwards Pad");
+    ASSERT_TRUE(pad->SetRange(input::Axis::X, 0, 254));
+    ASSERT_TRUE(pad->SetRange(input::Axis::Y, 0, 255));
+    ASSERT_EQ(pad->Acquire(), input::Result::Ok);
+    const struct
+    {
+        int raw;
+        int button;
+    } faces[] = {{3, 0}, {2, 1}, {1, 2}, {0, 3}, {4, 4}, {6, 7}};
+    for (const auto& face : faces)
+        onlyDown(*pad, face.raw, face.button);
+
+    SDL_JoystickSetVirtualAxis(device, 0, -32768);
+    ASSERT_EQ(pad->Read(&state), input::Result::Ok);
+    EXPECT_EQ(state.x, 0);
+    EXPECT_EQ(state.y, 128);
+    set(14, true); // the D-pad's right pushes the stick fully right
+    set(12, true); // and its down fully down
+    ASSERT_EQ(pad->Read(&state), input::Result::Ok);
+    EXPECT_EQ(state.x, 254);
+    EXPECT_EQ(state.y, 255);
+    SDL_JoystickSetVirtualAxis(device, 5, 32767); // the right trigger
+    ASSERT_EQ(pad->Read(&state), input::Result::Ok);
+    EXPECT_EQ(state.buttons[12], input::kDown);
+    EXPECT_EQ(state.buttons[11], 0);
+    EXPECT_EQ(state.z, 65535);
+
+    SDL_JoystickClose(device);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+    SDL_PumpEvents();
+    EXPECT_TRUE(system->TakeDevicesChanged());
+    EXPECT_EQ(pad->Read(&state), input::Result::InputLost);
+    EXPECT_FALSE(pad->IsAttached());
+    EXPECT_EQ(pad->Acquire(), input::Result::Failed);
+    EXPECT_STREQ(pad->GetName(), "Backwards Pad");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -341,6 +342,47 @@ TEST_F(KitGlTest, PresentKeepsTheRasterForReadingBack)
     EXPECT_NEAR(image->cpPixels[0], 200, 2);
     EXPECT_NEAR(image->cpPixels[1], 100, 2);
     RwImageDestroy(image);
+}
+
+// The window's pixel at (x, y) from its top-left corner, as presented last.
+Pixel WindowPixel(int x, int y)
+{
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    uint8_t rgba[4] = {};
+    glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// Presenting with a gamma and a shift: the picture moves right by a quarter
+// of the window, black where it uncovers, and its grey 64 is shown as
+// 255 * (64 / 255) ^ (1 / 2). Values out of range are kept in it; the
+// defaults present the picture as drawn.
+TEST_F(KitGlTest, PresentingAppliesTheGammaAndTheShift)
+{
+    MakeCamera(64, 64);
+    RwRGBA grey = {64, 64, 64, 255};
+    RwCameraClear(m_Camera, &grey, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    kit::SetPresentAdjust({2.0f, 0.25f, 0.0f});
+    ASSERT_NE(RwCameraShowRaster(m_Camera, nullptr, 0), nullptr);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2];
+    const int height = viewport[3];
+    ASSERT_GT(width, 8);
+    ExpectColour(WindowPixel(width / 8, height / 2), {0, 0, 0, 255});
+    ExpectColour(WindowPixel(width * 5 / 8, height / 2), {128, 128, 128, 255});
+    // The camera raster itself is untouched.
+    ExpectColour(ReadPixel(m_Colour, 5, 5), {64, 64, 64, 255});
+
+    kit::SetPresentAdjust({std::nanf(""), 7.0f, -7.0f});
+    EXPECT_FLOAT_EQ(kit::GetPresentAdjust().gamma, 1.0f);
+    EXPECT_FLOAT_EQ(kit::GetPresentAdjust().shiftX, 0.5f);
+    EXPECT_FLOAT_EQ(kit::GetPresentAdjust().shiftY, -0.5f);
+    kit::SetPresentAdjust({});
+    ASSERT_NE(RwCameraShowRaster(m_Camera, nullptr, 0), nullptr);
+    ExpectColour(WindowPixel(width / 8, height / 2), {64, 64, 64, 255});
 }
 
 TEST_F(KitGlTest, CharsetPrintsItsDebugFont)
