@@ -1951,12 +1951,12 @@ FragmentCounter GlDevice::BeginFragmentCount()
 
 bool GlDevice::EndFragmentCount(uint64_t* fragments)
 {
-    DrawKept();
     *fragments = 0;
     if (m_FragmentTarget == 0)
     {
         return false;
     }
+    DrawKept();
     glEndQuery(m_FragmentTarget);
     m_FragmentTarget = 0;
     GLuint64 result = 0;

@@ -987,6 +987,9 @@ TEST_F(KitGlTest, AFrameTheSameAsTheLastIsNotDrawnAgain)
     EXPECT_EQ(frame(0xFFFFFFFF), 0u) << "the same frame";
     EXPECT_EQ(frame(0xFF808080), 1u) << "another colour";
     EXPECT_EQ(frame(0xFF808080), 0u);
+    uint64_t none = 0;
+    EXPECT_FALSE(kit::EndFragmentCount(&none));
+    EXPECT_EQ(frame(0xFF808080), 0u) << "after ending a fragment count that was not running";
     ExpectColour(ReadPixel(m_Colour, 5, 5), {100, 0, 0, 255});
     paint(100);
     frame(0xFF808080);
