@@ -577,6 +577,14 @@ private:
     {
         return m_KeptStates ? *m_KeptStates : draw::GetRenderStates();
     }
+    // A new kept step of the frame.
+    KeptStep& Keep(KeptStep::Kind kind, RwCamera* camera)
+    {
+        KeptStep& step = m_KeptSteps.emplace_back();
+        step.kind = kind;
+        step.camera = camera;
+        return step;
+    }
     // Carries out the kept steps.
     void DrawSteps(const std::vector<KeptStep>& steps);
     bool ClearNow(RwCamera* camera, const RwRGBA& colour, RwInt32 mode);
@@ -1222,10 +1230,7 @@ void GlDevice::EndCamera(RwCamera* camera)
 {
     if (m_Keeping)
     {
-        KeptStep step;
-        step.kind = KeptStep::Kind::End;
-        step.camera = camera;
-        m_KeptSteps.push_back(std::move(step));
+        Keep(KeptStep::Kind::End, camera);
         m_Camera = nullptr;
         return;
     }
@@ -1293,10 +1298,7 @@ bool GlDevice::BeginCamera(RwCamera* camera)
 {
     if (m_Keeping)
     {
-        KeptStep step;
-        step.kind = KeptStep::Kind::Begin;
-        step.camera = camera;
-        m_KeptSteps.push_back(std::move(step));
+        Keep(KeptStep::Kind::Begin, camera);
         m_Camera = camera;
         return true;
     }
@@ -1312,12 +1314,9 @@ bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
 {
     if (m_Keeping)
     {
-        KeptStep step;
-        step.kind = KeptStep::Kind::Clear;
-        step.camera = camera;
+        KeptStep& step = Keep(KeptStep::Kind::Clear, camera);
         step.colour = colour;
         step.mode = mode;
-        m_KeptSteps.push_back(std::move(step));
         return true;
     }
     return ClearNow(camera, colour, mode);
@@ -1826,8 +1825,7 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     {
         return false;
     }
-    KeptStep step;
-    step.kind = KeptStep::Kind::Im2D;
+    KeptStep& step = Keep(KeptStep::Kind::Im2D, nullptr);
     step.primitive = primitive;
     step.states = States();
     step.textureVersion =
@@ -1837,7 +1835,6 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
     {
         step.indices.assign(indices, indices + numIndices);
     }
-    m_KeptSteps.push_back(std::move(step));
     return true;
 }
 
