@@ -150,6 +150,7 @@ void CAnimChar::BuildCharacter()
     m_MaterialSlotCount = m_pCharFile->GetCharMaterialSlots(m_CharacterIndex, m_MaterialSlots.data(),
                                                             static_cast<int32_t>(m_MaterialSlots.size()));
     m_HasMaterialSlots = true;
+    AttachDetailLevels();
     for (int32_t slot = 0; slot < ATTACH_NUM_FRAMES; ++slot)
         AttachFrameToBone(static_cast<EAttachFrame>(slot), ATTACH_FRAME_BONES[static_cast<size_t>(slot)]);
     if (m_TextureShadowWanted && !m_TextureShadowMade)
@@ -171,6 +172,8 @@ void CAnimChar::DestroyAtomic()
 {
     m_HasMaterialSlots = false;
     m_MaterialSlotCount = 0;
+    for (CDetailLevel& level : m_DetailLevels)
+        level.m_InUse = false;
     if (!HasModel())
         return;
     if (m_pCharFile && m_CharacterIndex >= 0 &&

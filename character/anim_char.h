@@ -54,6 +54,14 @@ inline constexpr int32_t BONE_RACKET_HAND = 1058;
 inline constexpr int32_t BONE_RACKET_HEAD = 1061;
 // Texture shadows a character casts at most (one per court light).
 inline constexpr int32_t ANIMCHAR_MAX_SHADOWS = 10;
+// Detail levels of a character's model: its own, medium and low.
+inline constexpr int32_t ANIMCHAR_DETAIL_LEVELS = 3;
+// Below these heights on the picture (pixels of the camera's raster, for a
+// figure 1.8 m tall) the medium and the low level are drawn; a level is left
+// again only a tenth above its height, so that a character at the edge does
+// not flicker between two.
+inline constexpr float ANIMCHAR_DETAIL_MEDIUM_PIXELS = 240.0f;
+inline constexpr float ANIMCHAR_DETAIL_LOW_PIXELS = 120.0f;
 // Vertices of the skeleton display's shared buffer (108000 bytes).
 inline constexpr int32_t ANIMCHAR_SKELETON_VERTICES = 3000;
 
@@ -142,6 +150,17 @@ public:
     void SetCharacter(int32_t index);
     // Builds the chosen character's instance when its model is loaded.
     void BuildCharacter();
+    // Lower detail levels of the model: characters of the same file, on the
+    // same skeleton, whose bodies are drawn in place of the model's while
+    // the character looks small on the picture (medium below
+    // ANIMCHAR_DETAIL_MEDIUM_PIXELS tall, low below ANIMCHAR_DETAIL_LOW_PIXELS).
+    // Null, an unknown name, or a character not loaded when the model is
+    // built leaves that level out; without levels the model is drawn as it
+    // is. Taken at the next build.
+    void SetDetailCharacters(const char* medium, const char* low);
+    // The detail level the body was drawn at last: 0 the model's own, 1
+    // medium, 2 low.
+    int32_t GetDetailLevel() const;
     bool HasModel() const { return m_AtomicCount != 0; }
     // Releases the model instance (atomics, material slot list).
     void DestroyAtomic();
@@ -258,8 +277,10 @@ public:
     // Poses the copy like the given hierarchy (while a shadow is made) and
     // places the copy's prop.
     void UpdateShadowPose(RpHAnimHierarchy* hierarchy);
-    // Renews every shadow's texture when the character moved or turned since
-    // the last renewal.
+    // Renews every shadow when the character moved or turned since the last
+    // renewal: its intensity, and its texture when the copy's pose or the
+    // character's place differs from those the textures were last rendered
+    // from (a character standing still keeps its textures).
     void UpdateShadows();
     // Lays every shadow on the ground; nothing without a model.
     void RenderShadow();
@@ -311,11 +332,15 @@ public:
     RpHAnimHierarchy* m_pShadowHierarchy = nullptr;      // the copy's skeleton
     RpClump* m_pShadowPropClump = nullptr;               // the copy's prop
     RwFrame* m_pShadowPropFrames[2] = {};                // on the copy's racket hand and ball hand
-    RpClump* m_pHeldClump = nullptr;                     // a private clone
-    bool m_DebugPaths[2] = {};     // draw the root-motion path at the ground, at its own height
-    RpSpline* m_pSpline = nullptr; // the spline path followed, not owned
-    float m_SplineSpeed = 0.0f;    // 1 forward, -1 backward
-    float m_SplineDuration = 0.0f; // seconds
+    // What the shadows' textures were last rendered from: the copy's bones,
+    // then the character's frame, then the prop's tilt in the first word;
+    // empty until the first render.
+    std::vector<RwMatrix> m_ShadowPose;
+    RpClump* m_pHeldClump = nullptr; // a private clone
+    bool m_DebugPaths[2] = {};       // draw the root-motion path at the ground, at its own height
+    RpSpline* m_pSpline = nullptr;   // the spline path followed, not owned
+    float m_SplineSpeed = 0.0f;      // 1 forward, -1 backward
+    float m_SplineDuration = 0.0f;   // seconds
     float m_SplineElapsed = 0.0f;
     RwV3d m_SplineOffset = {};
     CAnimChannel m_Channels[ANIMCHAR_NUM_CHANNELS];
@@ -362,6 +387,17 @@ public:
     std::array<uint32_t, CHAR_MAX_MATERIAL_SLOTS> m_MaterialSlots = {}; // 96 bytes
     int32_t m_MaterialSlotCount = 0;
     int32_t m_MaterialCounter = 0; // materials visited by the current draw
+    // Detail levels 1 (medium) and 2 (low): the character they come from
+    // (-1 none) and, while the model is built with it, the material slots of
+    // its body.
+    struct CDetailLevel
+    {
+        int32_t m_Character = -1;
+        bool m_InUse = false;
+        std::array<uint32_t, CHAR_MAX_MATERIAL_SLOTS> m_Slots = {};
+        int32_t m_SlotCount = 0;
+    };
+    std::array<CDetailLevel, ANIMCHAR_DETAIL_LEVELS - 1> m_DetailLevels;
 
 protected:
     // Channel k of the ring (0 the oldest).
@@ -398,11 +434,16 @@ private:
     // The spline path's point at the current elapsed time.
     RwV3d SplinePathPoint() const;
     void RenderAtomic(RpAtomic* atomic);
+    // Gives the body its detail levels' geometries (see SetDetailCharacters).
+    void AttachDetailLevels();
     void RenderDebugPath(bool atOwnHeight);
     void ApplyReplayCommand(const CReplayPacket& packet);
     // The shadow world with the copy; false (nothing left behind) when it
     // cannot be built.
     bool MakeShadowCopy(RpAtomic* atomic);
+    // Whether the pose the shadows would render now differs from the one
+    // they were last rendered from; it is kept for the next time.
+    bool TakeShadowPose();
     // The copy's prop; none when there is nothing to copy.
     void MakeShadowProp();
     void DestroyShadowCopy();

@@ -1,8 +1,9 @@
 // Drawing: culling against the current camera, the model with its texture
-// set's textures put on its materials, the held prop, the debug paths and
-// skeleton.
+// set's textures put on its materials (at the detail level its size on the
+// picture asks for), the held prop, the debug paths and skeleton.
 #include "character/anim_char.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -76,6 +77,59 @@ RwFrame* AddSkeletonLines(RwFrame* frame, void* data)
     return lines->m_Count + 2 > ANIMCHAR_SKELETON_VERTICES ? nullptr : frame;
 }
 
+// The figure a detail level's height is measured on (metres).
+constexpr float DETAIL_FIGURE_HEIGHT = 1.8f;
+// A level is left for a higher one only this much above its height.
+constexpr float DETAIL_MARGIN = 1.1f;
+constexpr float DETAIL_HEIGHTS[ANIMCHAR_DETAIL_LEVELS - 1] = {ANIMCHAR_DETAIL_MEDIUM_PIXELS,
+                                                              ANIMCHAR_DETAIL_LOW_PIXELS};
+
+// The figure's height on the picture of the camera drawing now (pixels of
+// its raster), at the atomic's place; 0 when it cannot be told (no camera,
+// a parallel projection, the place behind the camera).
+float PictureHeight(RpAtomic* atomic)
+{
+    RwCamera* camera = RwCameraGetCurrentCamera();
+    RwFrame* cameraFrame = camera ? RwCameraGetFrame(camera) : nullptr;
+    RwFrame* frame = RpAtomicGetFrame(atomic);
+    RwRaster* raster = camera ? RwCameraGetRaster(camera) : nullptr;
+    if (!cameraFrame || !frame || !raster || RwCameraGetProjection(camera) != rwPERSPECTIVE)
+        return 0.0f;
+    const RwMatrix* eye = RwFrameGetLTM(cameraFrame);
+    RwV3d offset;
+    RwV3dSub(&offset, &RwFrameGetLTM(frame)->pos, &eye->pos);
+    const float depth = RwV3dDotProduct(&offset, &eye->at);
+    const float window = RwCameraGetViewWindow(camera)->y;
+    if (depth <= 0.0f || window <= 0.0f)
+        return 0.0f;
+    return DETAIL_FIGURE_HEIGHT / (2.0f * depth * window) * static_cast<float>(RwRasterGetHeight(raster));
+}
+
+// The level-of-detail selection of a body with detail levels: the lowest
+// level its height on the picture allows, among those that have a geometry.
+RwInt32 SelectDetailLevel(RpAtomic* atomic)
+{
+    const float height = PictureHeight(atomic);
+    const RwInt32 current = RpLODAtomicGetCurrentLOD(atomic);
+    RwInt32 level = 0;
+    for (RwInt32 k = 1; k < ANIMCHAR_DETAIL_LEVELS && height > 0.0f; ++k)
+    {
+        if (height < DETAIL_HEIGHTS[k - 1] * (current >= k ? DETAIL_MARGIN : 1.0f))
+            level = k;
+    }
+    while (level > 0 && !RpLODAtomicGetGeometry(atomic, level))
+        --level;
+    return level;
+}
+
+// Whether the geometry's skin can be posed by the hierarchy (one bone a
+// node).
+bool SkinFits(const RpGeometry* geometry, const RpHAnimHierarchy* hierarchy)
+{
+    const RpSkin* skin = RpSkinGeometryGetSkin(geometry);
+    return skin && hierarchy && static_cast<RwInt32>(RpSkinGetNumBones(skin)) == hierarchy->numNodes;
+}
+
 // A render state's value as RwRenderStateSet takes it.
 void* StateValue(intptr_t value)
 {
@@ -147,6 +201,51 @@ void CAnimChar::Render()
         RenderDebugPath(true);
 }
 
+void CAnimChar::SetDetailCharacters(const char* medium, const char* low)
+{
+    const char* names[ANIMCHAR_DETAIL_LEVELS - 1] = {medium, low};
+    for (int32_t i = 0; i < ANIMCHAR_DETAIL_LEVELS - 1; ++i)
+        m_DetailLevels[static_cast<size_t>(i)].m_Character =
+            m_pCharFile && names[i] && names[i][0] != '\0' ? m_pCharFile->FindChar(names[i]) : -1;
+}
+
+int32_t CAnimChar::GetDetailLevel() const
+{
+    RpAtomic* body = FirstAtomic();
+    return body && RpLODAtomicGetGeometry(body, 0) ? std::max(RpLODAtomicGetCurrentLOD(body), 0) : 0;
+}
+
+void CAnimChar::AttachDetailLevels()
+{
+    // Only a model of one atomic: the material slots run across atomics.
+    RpAtomic* body = m_Atomics.size() == 1 ? m_Atomics[0] : nullptr;
+    const int32_t count = m_pCharFile ? static_cast<int32_t>(m_pCharFile->m_Characters.size()) : 0;
+    bool any = false;
+    for (int32_t i = 0; i < ANIMCHAR_DETAIL_LEVELS - 1; ++i)
+    {
+        CDetailLevel& level = m_DetailLevels[static_cast<size_t>(i)];
+        level.m_InUse = false;
+        if (!body || level.m_Character < 0 || level.m_Character >= count ||
+            level.m_Character == m_CharacterIndex)
+            continue;
+        const CCharacterData& character = *m_pCharFile->m_Characters[static_cast<size_t>(level.m_Character)];
+        RpGeometry* geometry =
+            character.m_Atomics.size() == 1 ? RpAtomicGetGeometry(character.m_Atomics[0]) : nullptr;
+        if (!geometry || !SkinFits(geometry, m_pSkinHierarchy) ||
+            !RpLODAtomicSetGeometry(body, i + 1, geometry))
+            continue;
+        level.m_SlotCount = m_pCharFile->GetCharMaterialSlots(level.m_Character, level.m_Slots.data(),
+                                                              static_cast<int32_t>(level.m_Slots.size()));
+        level.m_InUse = true;
+        any = true;
+    }
+    if (any && RpLODAtomicSetGeometry(body, 0, RpAtomicGetGeometry(body)))
+    {
+        RpLODAtomicSetLODCallBack(body, SelectDetailLevel);
+        LODAtomicHookRender(body);
+    }
+}
+
 void CAnimChar::RenderAtomic(RpAtomic* atomic)
 {
     CCharTexDictionary* set = m_pTextureSets[m_TextureSet];
@@ -158,6 +257,20 @@ void CAnimChar::RenderAtomic(RpAtomic* atomic)
     }
     RwTexDictionarySetCurrent(set->m_Dictionary);
     RpGeometry* geometry = RpAtomicGetGeometry(atomic);
+    const uint32_t* slots = m_MaterialSlots.data();
+    int32_t slotCount = m_MaterialSlotCount;
+    // A body with detail levels is drawn at the level selected for this
+    // picture: its materials take the textures.
+    if (RpGeometry* own = RpLODAtomicGetGeometry(atomic, 0); own && atomic == FirstAtomic())
+    {
+        const RwInt32 level = SelectDetailLevel(atomic);
+        geometry = level > 0 ? RpLODAtomicGetGeometry(atomic, level) : own;
+        if (level > 0)
+        {
+            slots = m_DetailLevels[static_cast<size_t>(level - 1)].m_Slots.data();
+            slotCount = m_DetailLevels[static_cast<size_t>(level - 1)].m_SlotCount;
+        }
+    }
     if (!geometry)
     {
         Trace(0, TRACE_ANIMCHAR, "Unable to Get Geometry\n");
@@ -168,9 +281,9 @@ void CAnimChar::RenderAtomic(RpAtomic* atomic)
     {
         // Materials past the slot list keep their own textures.
         const int32_t counter = m_MaterialCounter++;
-        if (counter >= m_MaterialSlotCount)
+        if (counter >= slotCount)
             continue;
-        const uint32_t slot = m_MaterialSlots[static_cast<size_t>(counter)];
+        const uint32_t slot = slots[static_cast<size_t>(counter)];
         if (slot == 0 || slot >= static_cast<uint32_t>(NUM_PART_SLOTS))
             continue;
         const int32_t entry = PART_TEXTURE_ENTRIES[slot];

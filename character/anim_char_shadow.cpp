@@ -1,7 +1,9 @@
 // Texture shadows: the copy of the character that its shadows render, in a
 // small world of its own, kept posed like the character; the shadows'
-// renewal and drawing.
+// renewal (only when the pose or the place changed) and drawing.
 #include "character/anim_char.h"
+
+#include <cstring>
 
 #include "core/trace.h"
 #include "app/tennis_app.h"
@@ -14,6 +16,17 @@ constexpr uint32_t TRACE_ANIMCHAR = 0x1u;
 // The copy stands in the middle of its world's floor.
 constexpr RwV3d COPY_PLACE = {2.0f, 0.0f, 2.0f};
 constexpr RwBBox SHADOW_WORLD_BOX = {{4.0f, 4.0f, 4.0f}, {0.0f, 0.0f, 0.0f}};
+
+// Whether two matrices place alike (their flags aside).
+bool SamePlace(const RwMatrix& a, const RwMatrix& b)
+{
+    for (const auto axis : {&RwMatrix::right, &RwMatrix::up, &RwMatrix::at, &RwMatrix::pos})
+    {
+        if (std::memcmp(&(a.*axis), &(b.*axis), sizeof(RwV3d)) != 0)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void CAnimChar::InitTextureShadow(RpAtomic* atomic, RpLight* light, int32_t rasterSize)
@@ -21,8 +34,11 @@ void CAnimChar::InitTextureShadow(RpAtomic* atomic, RpLight* light, int32_t rast
     Trace(10, TRACE_ANIMCHAR, "Entering CAnimChar::InitTextureShadow()\n");
     if ((m_pShadowWorld || MakeShadowCopy(atomic)) &&
         static_cast<int32_t>(m_Shadows.size()) < ANIMCHAR_MAX_SHADOWS)
+    {
         m_Shadows.push_back(
             std::make_unique<CCharShadow>(m_pShadowWorld, m_pShadowAtomic, light, rasterSize));
+        m_ShadowPose.clear();
+    }
     Trace(10, TRACE_ANIMCHAR, "Exiting CAnimChar::InitTextureShadow()\n");
 }
 
@@ -143,6 +159,7 @@ void CAnimChar::DestroyShadowCopy()
 void CAnimChar::ReleaseTextureShadow()
 {
     m_Shadows.clear();
+    m_ShadowPose.clear();
     DestroyShadowCopy();
     m_TextureShadowMade = false;
 }
@@ -173,13 +190,41 @@ void CAnimChar::UpdateShadowPose(RpHAnimHierarchy* hierarchy)
     }
 }
 
+bool CAnimChar::TakeShadowPose()
+{
+    const RwInt32 bones =
+        m_pShadowHierarchy && m_pShadowHierarchy->pMatrixArray ? m_pShadowHierarchy->numNodes : 0;
+    const size_t count = static_cast<size_t>(bones) + 2;
+    RwMatrix tilt = {};
+    tilt.right.x = m_PropTilt;
+    const RwMatrix* place = m_pRootFrame ? RwFrameGetLTM(m_pRootFrame) : &tilt;
+    bool changed = m_ShadowPose.size() != count || !SamePlace(m_ShadowPose[count - 2], *place) ||
+                   !SamePlace(m_ShadowPose[count - 1], tilt);
+    for (RwInt32 i = 0; i < bones && !changed; ++i)
+        changed = !SamePlace(m_ShadowPose[static_cast<size_t>(i)], m_pShadowHierarchy->pMatrixArray[i]);
+    if (changed)
+    {
+        m_ShadowPose.assign(m_pShadowHierarchy && bones ? m_pShadowHierarchy->pMatrixArray : nullptr,
+                            m_pShadowHierarchy && bones ? m_pShadowHierarchy->pMatrixArray + bones : nullptr);
+        m_ShadowPose.push_back(*place);
+        m_ShadowPose.push_back(tilt);
+    }
+    return changed;
+}
+
 void CAnimChar::UpdateShadows()
 {
     if (!m_ShadowDirty)
         return;
     m_ShadowDirty = false;
+    const bool posed = TakeShadowPose();
     for (const std::unique_ptr<CCharShadow>& shadow : m_Shadows)
-        shadow->Update(m_pRootFrame, m_Position);
+    {
+        if (posed)
+            shadow->Update(m_pRootFrame, m_Position);
+        else
+            shadow->UpdateIntensity(m_Position);
+    }
 }
 
 void CAnimChar::RenderShadow()

@@ -117,7 +117,7 @@ int32_t CCharShadow::RasterSizeFor(int32_t lights)
     return size;
 }
 
-void CCharShadow::Update(RwFrame* frame, const RwV3d& position)
+void CCharShadow::UpdateIntensity(const RwV3d& position)
 {
     const float factor = 1.0f - SHADE_LIGHTENING * gc_Court.GetShadeFactor(position.z, 0);
     float other = 0.0f;
@@ -135,7 +135,11 @@ void CCharShadow::Update(RwFrame* frame, const RwV3d& position)
     if (own + other > 0.0f)
         intensity = (255.0f - std::trunc(255.0f * other / (own + other))) * factor;
     m_Intensity = std::isfinite(intensity) ? static_cast<int32_t>(std::clamp(intensity, 0.0f, 255.0f)) : 0;
+}
 
+void CCharShadow::Update(RwFrame* frame, const RwV3d& position)
+{
+    UpdateIntensity(position);
     if (!m_Ready)
     {
         Trace(0, TRACE_SHADOW, "Shadow %x not initialized\n", static_cast<unsigned>(m_Number));

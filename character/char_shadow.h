@@ -40,6 +40,8 @@ public:
     // light that gives no direction (a point light at the character) keeps
     // the last texture.
     void Update(RwFrame* frame, const RwV3d& position);
+    // Renews only the intensity (the texture stays as it was rendered).
+    void UpdateIntensity(const RwV3d& position);
     // Lays the texture on the ground at the position (court space) through
     // the camera in update; with several shadows the edge toward the light
     // fades to a third. Nothing when not ready or when the light does not

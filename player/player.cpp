@@ -141,12 +141,17 @@ void CPlayer::SelectRosterCharacter(int32_t detail)
     {
         SetTextureSet(ROSTER_TEXTURE_SET);
         // A model the data lacks gives way to the record's low model, then
-        // its medium one, so that the player still plays.
+        // its medium one, so that the player still plays. The high model
+        // draws as the medium and the low one while the player looks small.
         for (const char* model : {m_pProfile->m_ModelHigh, m_pProfile->m_ModelLow, m_pProfile->m_ModelMed})
         {
             const CCharacterData* character = FindCharacter(model);
             if (character && character->m_LoadFailed)
                 continue;
+            if (model == m_pProfile->m_ModelHigh)
+                SetDetailCharacters(m_pProfile->m_ModelMed, m_pProfile->m_ModelLow);
+            else
+                SetDetailCharacters(nullptr, nullptr);
             SetCharacter(model);
             if (!character || !character->m_LoadFailed)
                 return;

@@ -179,8 +179,9 @@ public:
     void SetRosterRecord(const CPlayerProfile* profile, bool registerModels);
     const CPlayerProfile* GetRosterRecord() const { return m_pProfile; }
     // Detail 0..2 with a record: texture set 1 and the record's MODELHIGH
-    // character (MODELLOW, then MODELMED, when its model cannot be loaded);
-    // anything else: no character at all.
+    // character (MODELLOW, then MODELMED, when its model cannot be loaded),
+    // whose body draws as MODELMED's and MODELLOW's while the player looks
+    // small; anything else: no character at all.
     void SelectRosterCharacter(int32_t detail);
     // The move set's character of that name; null when there is none.
     const CCharacterData* FindCharacter(const char* name) const;

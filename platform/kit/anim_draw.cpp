@@ -7,13 +7,24 @@
 // surface's normal, seen from the effect's frame (or the camera), and the dual
 // texture blended by its blend modes, and the bump map embossed toward the
 // light. Every draw is recorded, so the null device reports the same draws.
+//
+// A skinned model whose materials differ only in their textures (small
+// ones, sampled without mip-maps, addressed alike) is drawn in one draw: its
+// textures are copied into an atlas, each with a border one texel wide that
+// repeats its far edges (or, clamped, extends its own), and the shader finds
+// a vertex's texture by its mesh (each mesh has vertices of its own) and
+// repeats or clamps the coordinates itself; sampling next to the border
+// gives what sampling the texture gives. The record still shows a draw a
+// mesh, with the mesh's texture.
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/kit/anim_internal.h"
+#include "platform/kit/draw_backend.h"
 #include "platform/kit/detail/gl_primitive.h"
 #include "platform/kit/detail/object_shading.h"
 #include "platform/kit/objects_internal.h"
@@ -36,7 +47,14 @@ enum Attribute : GLuint
     kBoneIndices = 6,
     kBoneWeights = 7,
     kTexCoord2 = 8,
+    kCell = 9,
 };
+
+// The most meshes one draw of a skinned model covers, and its atlas's edge.
+constexpr RwUInt32 kMaxCells = 16;
+constexpr int kAtlasEdge = 512;
+// Atlases kept for the models drawn lately.
+constexpr size_t kMaxAtlases = 16;
 
 enum Pass : int
 {
@@ -50,6 +68,8 @@ const char* const kVertexHead = R"(#version 330 core
 layout(location = 6) in uvec4 a_BoneIndices;
 layout(location = 7) in vec4 a_BoneWeights;
 layout(location = 8) in vec2 a_TexCoord2;
+layout(location = 9) in uint a_Cell;
+flat out uint v_Cell;
 layout(std140) uniform Bones
 {
     vec4 u_BoneRows[768];
@@ -93,6 +113,7 @@ void main()
     normal = kitWorldNormal(normal);
     v_World = world.xyz;
     v_Normal = normal;
+    v_Cell = a_Cell;
     if (u_Pass == 1)
     {
         vec3 seen = u_EnvRows * normal;
@@ -116,6 +137,7 @@ in vec2 v_TexCoord;
 in float v_ViewDepth;
 in vec3 v_World;
 in vec3 v_Normal;
+flat in uint v_Cell;
 uniform sampler2D u_Texture;
 uniform int u_Textured;
 uniform int u_Pass;
@@ -123,6 +145,17 @@ uniform float u_EnvCoef;
 uniform vec3 u_BumpLight;
 uniform float u_BumpTexel;
 uniform float u_BumpCoef;
+uniform int u_Atlas;
+uniform vec4 u_Cells[16];  // per mesh: the texture's place in the atlas and its size (texels)
+uniform vec2 u_CellRepeat; // 1 where the coordinates repeat, 0 where they clamp
+uniform vec2 u_AtlasTexel; // one texel of the atlas
+// The coordinates in the atlas of the mesh's texture's: inside its border.
+vec2 AtlasCoord(vec2 uv)
+{
+    vec4 cell = u_Cells[min(v_Cell, 15u)];
+    vec2 f = mix(clamp(uv, 0.0, 1.0), fract(uv), u_CellRepeat);
+    return (cell.xy + 1.0 + f * cell.zw) * u_AtlasTexel;
+}
 out vec4 o_Colour;
 )";
 
@@ -158,7 +191,7 @@ void main()
     vec4 colour = v_Colour;
     if (u_Textured != 0)
     {
-        colour *= texture(u_Texture, v_TexCoord);
+        colour *= texture(u_Texture, u_Atlas != 0 ? AtlasCoord(v_TexCoord) : v_TexCoord);
     }
     if (u_Pass == 1)
     {
@@ -173,6 +206,7 @@ struct Program
 {
     kit::shade::ObjectProgram object;
     GLint skinned, pass, envRows, envCoef, bumpLight, bumpTexel, bumpCoef;
+    GLint atlas, cells, cellRepeat, atlasTexel;
 };
 
 // The program and the bone buffer are made together once per device start.
@@ -211,6 +245,10 @@ bool EnsureProgram()
     p.bumpLight = at("u_BumpLight");
     p.bumpTexel = at("u_BumpTexel");
     p.bumpCoef = at("u_BumpCoef");
+    p.atlas = at("u_Atlas");
+    p.cells = at("u_Cells");
+    p.cellRepeat = at("u_CellRepeat");
+    p.atlasTexel = at("u_AtlasTexel");
     const GLuint block = glGetUniformBlockIndex(id, "Bones");
     if (block != GL_INVALID_INDEX)
     {
@@ -233,6 +271,7 @@ struct GeometryData : kit::shade::ObjectBuffers
     RwInt32 numTargets;
     RwUInt32 texCoords2Offset; // 0 when none
     RwUInt32 bonesOffset;      // indices (4 bytes a vertex), then weights; 0 when not skinned
+    GLuint cellBuffer;         // each vertex's mesh (a byte), for one draw of all meshes; 0 for none
 };
 
 // The plug-in slot holding a geometry's device data.
@@ -246,6 +285,10 @@ GeometryData** DataSlot(RpGeometry* geometry)
 
 void FreeData(GeometryData* data)
 {
+    if (data->cellBuffer && kit::draw::IsGl() && kit::shade::IsCurrent(*data))
+    {
+        glDeleteBuffers(1, &data->cellBuffer);
+    }
     kit::shade::ReleaseNames(data);
     kitobj::Free(data);
 }
@@ -307,6 +350,35 @@ GeometryData* BindData(GeometryData** slot, bool* fresh)
     }
     glBindVertexArray(data->vao);
     return data;
+}
+
+// Each vertex's mesh (the last that names it), for the models drawn in one
+// draw; none for a single mesh or more than kMaxCells.
+void UploadCells(GeometryData* data, const RpMeshHeader* header, RwUInt32 numVertices)
+{
+    data->attributesBound = false;
+    if (header->numMeshes < 2 || header->numMeshes > kMaxCells)
+    {
+        return;
+    }
+    std::vector<RwUInt8> cells(numVertices, 0);
+    const RpMesh* meshes = RpMeshHeaderGetMeshes(header);
+    for (RwUInt32 m = 0; m < header->numMeshes; ++m)
+    {
+        for (RwUInt32 i = 0; meshes[m].indices && i < meshes[m].numIndices; ++i)
+        {
+            if (meshes[m].indices[i] < numVertices)
+            {
+                cells[meshes[m].indices[i]] = static_cast<RwUInt8>(m);
+            }
+        }
+    }
+    if (!data->cellBuffer)
+    {
+        glGenBuffers(1, &data->cellBuffer);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, data->cellBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size()), cells.data(), GL_STATIC_DRAW);
 }
 
 GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32 changed)
@@ -388,6 +460,7 @@ GeometryData* PrepareGeometry(RpGeometry* geometry, const RpSkin* skin, RwUInt32
         {
             return nullptr;
         }
+        UploadCells(data, geometry->mesh, n);
     }
     return data;
 }
@@ -422,6 +495,20 @@ void BindAttributes(GeometryData* data, RwInt32 start, RwInt32 end)
             glDisableVertexAttribArray(kBoneIndices);
             glDisableVertexAttribArray(kBoneWeights);
         }
+        if (data->cellBuffer)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, data->cellBuffer);
+            glEnableVertexAttribArray(kCell);
+            glVertexAttribIPointer(kCell, 1, GL_UNSIGNED_BYTE, 0, nullptr);
+        }
+        else
+        {
+            glDisableVertexAttribArray(kCell);
+        }
+    }
+    if (!data->cellBuffer)
+    {
+        glVertexAttribI4ui(kCell, 0, 0, 0, 0);
     }
     if (!texCoords2)
     {
@@ -618,6 +705,304 @@ void RecordEffects(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVert
     }
 }
 
+// One draw of a model's meshes: each mesh's texture, its cell in the atlas
+// (the corner of its border, texels) and the textures' sampling.
+struct CellPlan
+{
+    RwUInt32 count = 0;
+    const RwRaster* rasters[kMaxCells] = {};
+    int x[kMaxCells] = {};
+    int y[kMaxCells] = {};
+    int height = 0; // the atlas's (a power of two); its width is kAtlasEdge
+    RwTextureFilterMode filter = rwFILTERLINEAR;
+    RwTextureAddressMode u = rwTEXTUREADDRESSWRAP;
+    RwTextureAddressMode v = rwTEXTUREADDRESSWRAP;
+};
+
+bool Addressable(RwTextureAddressMode mode)
+{
+    return mode == rwTEXTUREADDRESSWRAP || mode == rwTEXTUREADDRESSCLAMP;
+}
+
+// Whether the geometry's meshes can be drawn in one draw, as CellPlan
+// tells: two to kMaxCells triangle lists, each with vertices of its own, in
+// materials alike but for their textures (each a texture raster of at most
+// kAtlasEdge - 2 texels a side with its pixels kept, sampled without
+// mip-maps, addressed and blended alike), without material effects, whose
+// textures fit one atlas.
+bool PlanCells(const RpGeometry* geometry, CellPlan* plan)
+{
+    const RpMeshHeader* header = geometry->mesh;
+    if (!header || header->numMeshes < 2 || header->numMeshes > kMaxCells || !geometry->texCoords[0] ||
+        kit::shade::MeshPrimitive(header->flags) != rwPRIMTYPETRILIST)
+    {
+        return false;
+    }
+    const RpMesh* meshes = RpMeshHeaderGetMeshes(header);
+    const RpMaterial* first = meshes[0].material;
+    RwUInt32 low[kMaxCells];
+    RwUInt32 high[kMaxCells];
+    RwUInt32 order[kMaxCells];
+    plan->count = header->numMeshes;
+    for (RwUInt32 i = 0; i < plan->count; ++i)
+    {
+        const RpMaterial* material = meshes[i].material;
+        const RwTexture* texture = material ? material->texture : nullptr;
+        const RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
+        const kit::RasterStore* store = raster && raster->parent == raster ? raster->store : nullptr;
+        if (!store || !store->levels[0] ||
+            (raster->cType != rwRASTERTYPETEXTURE && raster->cType != rwRASTERTYPENORMAL) ||
+            raster->width + 2 > kAtlasEdge || raster->height + 2 > kAtlasEdge ||
+            std::memcmp(&material->color, &first->color, sizeof(RwRGBA)) != 0 ||
+            std::memcmp(&material->surfaceProps, &first->surfaceProps, sizeof(RwSurfaceProperties)) != 0 ||
+            RpMatFXMaterialGetEffects(material) != rpMATFXEFFECTNULL)
+        {
+            return false;
+        }
+        const RwTextureFilterMode filter = RwTextureGetFilterMode(texture);
+        const RwTextureAddressMode u = RwTextureGetAddressingU(texture);
+        const RwTextureAddressMode v = RwTextureGetAddressingV(texture);
+        if (i == 0)
+        {
+            plan->filter = filter;
+            plan->u = u;
+            plan->v = v;
+        }
+        else if (filter != plan->filter || u != plan->u || v != plan->v ||
+                 store->alpha != plan->rasters[0]->store->alpha)
+        {
+            return false;
+        }
+        if ((filter != rwFILTERNEAREST && filter != rwFILTERLINEAR) || !Addressable(u) || !Addressable(v))
+        {
+            return false;
+        }
+        plan->rasters[i] = raster;
+        low[i] = ~0u;
+        high[i] = 0;
+        for (RwUInt32 k = 0; meshes[i].indices && k < meshes[i].numIndices; ++k)
+        {
+            low[i] = std::min<RwUInt32>(low[i], meshes[i].indices[k]);
+            high[i] = std::max<RwUInt32>(high[i], meshes[i].indices[k]);
+        }
+        for (RwUInt32 j = 0; j < i; ++j)
+        {
+            if (low[i] <= high[j] && low[j] <= high[i])
+            {
+                return false;
+            }
+        }
+        order[i] = i;
+    }
+    // Shelves of cells, the tallest first.
+    std::sort(order, order + plan->count,
+              [&](RwUInt32 a, RwUInt32 b) { return plan->rasters[a]->height > plan->rasters[b]->height; });
+    int x = 0;
+    int y = 0;
+    int shelf = 0;
+    for (RwUInt32 k = 0; k < plan->count; ++k)
+    {
+        const RwRaster* raster = plan->rasters[order[k]];
+        const int w = raster->width + 2;
+        const int h = raster->height + 2;
+        if (x + w > kAtlasEdge)
+        {
+            y += shelf;
+            x = 0;
+            shelf = 0;
+        }
+        if (y + h > kAtlasEdge)
+        {
+            return false;
+        }
+        plan->x[order[k]] = x;
+        plan->y[order[k]] = y;
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    plan->height = 1;
+    while (plan->height < y + shelf)
+    {
+        plan->height <<= 1;
+    }
+    return true;
+}
+
+// An atlas of the textures of one plan, as they were when it was made.
+struct Atlas
+{
+    RwUInt32 count = 0;
+    const RwRaster* rasters[kMaxCells] = {};
+    uint64_t versions[kMaxCells] = {};
+    RwTextureFilterMode filter = rwFILTERLINEAR;
+    RwTextureAddressMode u = rwTEXTUREADDRESSWRAP;
+    RwTextureAddressMode v = rwTEXTUREADDRESSWRAP;
+    GLuint texture = 0;
+    unsigned generation = 0;
+    uint64_t lastUse = 0;
+};
+
+std::vector<Atlas> g_Atlases;
+uint64_t g_AtlasUses = 0;
+
+bool Matches(const Atlas& atlas, const CellPlan& plan)
+{
+    if (atlas.count != plan.count || atlas.filter != plan.filter || atlas.u != plan.u || atlas.v != plan.v)
+    {
+        return false;
+    }
+    for (RwUInt32 i = 0; i < plan.count; ++i)
+    {
+        if (atlas.rasters[i] != plan.rasters[i] || atlas.versions[i] != plan.rasters[i]->store->version)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A raster's texels with a border one texel wide that repeats the far
+// edges (or extends the near ones where clamped): (w + 2) x (h + 2) RGBA.
+bool BorderedTexels(const RwRaster* raster, bool repeatU, bool repeatV, std::vector<RwUInt8>* out)
+{
+    const kit::RasterStore* store = raster->store;
+    const int w = raster->width;
+    const int h = raster->height;
+    std::vector<RwUInt8> rgba(static_cast<size_t>(w) * h * 4);
+    if (!kit::pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], w, h,
+                                   store->palette, rgba.data()))
+    {
+        return false;
+    }
+    const bool opaque =
+        store->layout == kit::pixels::Layout::X8R8G8B8 || store->layout == kit::pixels::Layout::X1R5G5B5 ||
+        store->layout == kit::pixels::Layout::R5G6B5 || store->layout == kit::pixels::Layout::L8;
+    out->resize(static_cast<size_t>(w + 2) * (h + 2) * 4);
+    for (int y = -1; y <= h; ++y)
+    {
+        const int sy = y < 0 ? (repeatV ? h - 1 : 0) : (y == h ? (repeatV ? 0 : h - 1) : y);
+        for (int x = -1; x <= w; ++x)
+        {
+            const int sx = x < 0 ? (repeatU ? w - 1 : 0) : (x == w ? (repeatU ? 0 : w - 1) : x);
+            const RwUInt8* from = &rgba[(static_cast<size_t>(sy) * w + sx) * 4];
+            RwUInt8* to = &(*out)[(static_cast<size_t>(y + 1) * (w + 2) + (x + 1)) * 4];
+            std::memcpy(to, from, 4);
+            to[3] = opaque ? 255 : to[3];
+        }
+    }
+    return true;
+}
+
+// The atlas of the plan, made when none holds its textures as they are;
+// null when it cannot be made.
+const Atlas* FindAtlas(const CellPlan& plan)
+{
+    const unsigned generation = kit::draw::DeviceGeneration();
+    g_Atlases.erase(std::remove_if(g_Atlases.begin(), g_Atlases.end(),
+                                   [&](const Atlas& a) { return a.generation != generation; }),
+                    g_Atlases.end());
+    for (Atlas& atlas : g_Atlases)
+    {
+        if (Matches(atlas, plan))
+        {
+            atlas.lastUse = ++g_AtlasUses;
+            return &atlas;
+        }
+    }
+    if (g_Atlases.size() >= kMaxAtlases)
+    {
+        auto oldest = std::min_element(g_Atlases.begin(), g_Atlases.end(),
+                                       [](const Atlas& a, const Atlas& b) { return a.lastUse < b.lastUse; });
+        glDeleteTextures(1, &oldest->texture);
+        g_Atlases.erase(oldest);
+    }
+    Atlas atlas;
+    atlas.count = plan.count;
+    atlas.filter = plan.filter;
+    atlas.u = plan.u;
+    atlas.v = plan.v;
+    atlas.generation = generation;
+    glGenTextures(1, &atlas.texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasEdge, plan.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const GLint filter = plan.filter == rwFILTERNEAREST ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    std::vector<RwUInt8> texels;
+    for (RwUInt32 i = 0; i < plan.count; ++i)
+    {
+        const RwRaster* raster = plan.rasters[i];
+        if (!BorderedTexels(raster, plan.u == rwTEXTUREADDRESSWRAP, plan.v == rwTEXTUREADDRESSWRAP, &texels))
+        {
+            glDeleteTextures(1, &atlas.texture);
+            return nullptr;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, plan.x[i], plan.y[i], raster->width + 2, raster->height + 2,
+                        GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        kit::draw::CountTextureUpload();
+        atlas.rasters[i] = raster;
+        atlas.versions[i] = raster->store->version;
+    }
+    atlas.lastUse = ++g_AtlasUses;
+    g_Atlases.push_back(atlas);
+    return &g_Atlases.back();
+}
+
+// The base pass of every mesh in one draw through the plan's atlas; false
+// (nothing drawn) when the meshes do not lie one after another in the index
+// buffer or the atlas cannot be made.
+bool DrawMeshesInOne(const RpGeometry* geometry, const GeometryData& data, const CellPlan& plan,
+                     bool hasTexCoords)
+{
+    for (RwUInt32 i = 1; i < data.numMeshes; ++i)
+    {
+        if (data.meshes[i].firstIndex != data.meshes[i - 1].firstIndex + data.meshes[i - 1].numIndices)
+        {
+            return false;
+        }
+    }
+    if (data.numMeshes != plan.count || !data.cellBuffer)
+    {
+        return false;
+    }
+    const Atlas* atlas = FindAtlas(plan);
+    if (!atlas)
+    {
+        return false;
+    }
+    const Program& p = g_Program;
+    // The first mesh's material sets the states; the atlas takes its
+    // texture's place.
+    kit::shade::ApplyMaterial(p.object, data.meshes[0].material, hasTexCoords, geometry->surfaceProps);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas->texture);
+    float cells[kMaxCells * 4] = {};
+    for (RwUInt32 i = 0; i < plan.count; ++i)
+    {
+        cells[i * 4] = static_cast<float>(plan.x[i]);
+        cells[i * 4 + 1] = static_cast<float>(plan.y[i]);
+        cells[i * 4 + 2] = static_cast<float>(plan.rasters[i]->width);
+        cells[i * 4 + 3] = static_cast<float>(plan.rasters[i]->height);
+    }
+    kit::draw::SetUniformFloats(p.object.id, p.cells, 4, static_cast<int>(kMaxCells), cells);
+    const float repeat[2] = {plan.u == rwTEXTUREADDRESSWRAP ? 1.0f : 0.0f,
+                             plan.v == rwTEXTUREADDRESSWRAP ? 1.0f : 0.0f};
+    kit::draw::SetUniformFloats(p.object.id, p.cellRepeat, 2, 1, repeat);
+    const float texel[2] = {1.0f / static_cast<float>(kAtlasEdge), 1.0f / static_cast<float>(plan.height)};
+    kit::draw::SetUniformFloats(p.object.id, p.atlasTexel, 2, 1, texel);
+    SetInt(p.atlas, 1);
+    SetInt(p.pass, kPassBase);
+    const RwUInt32 count = data.meshes[data.numMeshes - 1].firstIndex +
+                           data.meshes[data.numMeshes - 1].numIndices - data.meshes[0].firstIndex;
+    DrawRange(MeshRange{data.meshes[0].firstIndex, count, data.meshes[0].primitive, data.meshes[0].material});
+    SetInt(p.atlas, 0);
+    return true;
+}
+
 // Draws the meshes: the base pass of a skinned atomic (when `base`), then the
 // effect passes when `effects`. The caller's render states are put back.
 void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData& data, bool base,
@@ -626,6 +1011,12 @@ void DrawMeshes(RwCamera* camera, const RpGeometry* geometry, const GeometryData
     const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
     const Program& p = g_Program;
     const bool hasTexCoords = data.texCoordsOffset != 0;
+    CellPlan plan;
+    if (base && geometry && !effects && PlanCells(geometry, &plan) &&
+        DrawMeshesInOne(geometry, data, plan, hasTexCoords))
+    {
+        base = false;
+    }
     if (base && geometry)
     {
         for (RwUInt32 i = 0; i < data.numMeshes; ++i)
@@ -934,6 +1325,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     {
         return atomic;
     }
+    kit::draw::DrawKept();
     GeometryData* data = nullptr;
     if (!EnsureProgram() || !(data = PrepareGeometry(geometry, skinned ? skin : nullptr, changed)))
     {
@@ -972,6 +1364,7 @@ RpWorldSector* DrawSectorEffects(RpWorldSector* sector)
     {
         return sector;
     }
+    kit::draw::DrawKept();
     GeometryData* data = nullptr;
     if (!EnsureProgram() || !(data = PrepareSector(sector)))
     {

@@ -61,6 +61,13 @@ struct RasterStore
     unsigned deviceSampled = 0;
     bool sampledStale = false;
     SamplerState sampledSampler;
+    // Whether every texel of level 0 is opaque: -1 not known yet (found when
+    // asked, forgotten when the pixels change), 0 no, 1 yes.
+    int8_t opaqueTexels = -1;
+    // Names the pixels as they are: taken from one count for every raster
+    // made in the run and taken anew whenever the pixels change, so that no
+    // two pictures a raster held, nor two rasters, share one.
+    uint64_t version = 0;
 };
 
 class DrawBackend
@@ -108,5 +115,8 @@ inline RasterStore* OwnerStore(const RwRaster* raster)
 }
 // Level size of an owning texture raster's level, 0 when it has none.
 size_t RasterLevelSize(const RwRaster* owner, int level);
+// Whether a texture raster's top level holds only opaque texels (alpha 255);
+// false when unknown (no pixels kept, or a compressed layout with alpha).
+bool RasterTexelsOpaque(const RwRaster* raster);
 
 } // namespace kit

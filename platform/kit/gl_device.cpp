@@ -172,6 +172,77 @@ void StreamBufferData(GLenum target, size_t bytes, const void* data)
 // Draws sent before the drawing so far is handed to the driver.
 constexpr int kDrawsPerFlush = 48;
 
+// The immediate programs come in variants without the finishing work a draw
+// does not need: a fragment shader that may discard (the alpha test) keeps
+// Mesa's llvmpipe from testing depth before shading and from dropping what
+// an opaque draw covers, and fog costs every fragment.
+enum FinishVariant : int
+{
+    kFinishNone = 0,
+    kFinishAlphaTest = 1,
+    kFinishFog = 2,
+    kFinishVariants = 4,
+};
+
+// A frame whose drawing is only clears and 2D immediate draws is kept, not
+// drawn, until it is presented: one the same as the frame presented last
+// (the same cameras, clears, vertices, render states and textures, their
+// pixels unchanged) is neither drawn nor presented again, so a menu page that
+// stands still costs little. Anything else asked of the device first draws
+// what is kept, and the frame is drawn as it comes. A frame is presented at
+// least every kMaxFramesKept frames all the same, in case the window lost
+// its picture.
+constexpr int kMaxFramesKept = 30;
+
+// One kept step of a frame.
+struct KeptStep
+{
+    enum class Kind : uint8_t
+    {
+        Begin,
+        End,
+        Clear,
+        Im2D,
+    };
+    Kind kind = Kind::Begin;
+    RwCamera* camera = nullptr; // Begin, End, Clear
+    RwRGBA colour = {};         // Clear
+    RwInt32 mode = 0;           // Clear
+    RwPrimitiveType primitive = rwPRIMTYPENAPRIMTYPE;
+    draw::RenderStates states; // Im2D
+    uint64_t textureVersion = 0;
+    std::vector<RwIm2DVertex> vertices;
+    std::vector<RwImVertexIndex> indices;
+};
+
+bool SameStates(const draw::RenderStates& a, const draw::RenderStates& b)
+{
+    return a.textureRaster == b.textureRaster && a.addressU == b.addressU && a.addressV == b.addressV &&
+           a.filter == b.filter && a.texturePerspective == b.texturePerspective && a.zTest == b.zTest &&
+           a.zWrite == b.zWrite && a.shadeMode == b.shadeMode && a.srcBlend == b.srcBlend &&
+           a.destBlend == b.destBlend && a.vertexAlpha == b.vertexAlpha && a.borderColour == b.borderColour &&
+           a.fog == b.fog && a.fogColour == b.fogColour && a.fogType == b.fogType &&
+           a.fogDensity == b.fogDensity && a.alphaPrimitiveBuffer == b.alphaPrimitiveBuffer &&
+           a.cullMode == b.cullMode && a.alphaTestFunction == b.alphaTestFunction &&
+           a.alphaTestRef == b.alphaTestRef;
+}
+
+bool SameStep(const KeptStep& a, const KeptStep& b)
+{
+    return a.kind == b.kind && a.camera == b.camera && a.colour.red == b.colour.red &&
+           a.colour.green == b.colour.green && a.colour.blue == b.colour.blue &&
+           a.colour.alpha == b.colour.alpha && a.mode == b.mode && a.primitive == b.primitive &&
+           SameStates(a.states, b.states) && a.textureVersion == b.textureVersion &&
+           a.vertices.size() == b.vertices.size() && a.indices == b.indices &&
+           (a.vertices.empty() ||
+            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(RwIm2DVertex)) == 0);
+}
+
+// Texture levels and camera pictures sent to the driver; draw calls and
+// their vertices.
+uint64_t g_TextureUploads = 0;
+GlDrawCounts g_DrawCounts;
+
 GLenum GlBlend(RwInt32 blend, bool source)
 {
     switch (blend)
@@ -226,6 +297,15 @@ int NextPowerOfTwo(int v)
         p <<= 1;
     }
     return p;
+}
+
+// A raster whose rectangle is its whole owner: what lies beyond it in the
+// device's power-of-two storage is padding no picture shows.
+bool CoversItsOwner(const RwRaster* raster)
+{
+    const RwRaster* owner = raster->parent;
+    return raster->nOffsetX == 0 && raster->nOffsetY == 0 && raster->width == owner->width &&
+           raster->height == owner->height;
 }
 
 bool IsCameraRaster(const RwRaster* raster)
@@ -476,10 +556,41 @@ public:
 
     bool ApplyRenderStates();
     void SetFinishUniforms(GLuint program, bool fogAllowed);
+    // The finishing work the draw just applied needs (FinishVariant bits).
+    int NeededFinish(bool fogAllowed) const;
     GLuint Compile(const char* name, const char* vertexSource, const char* fragmentSource);
+
+    // ---- Benchmark counts ----
+
+    FragmentCounter BeginFragmentCount();
+    bool EndFragmentCount(uint64_t* fragments);
+
+    // Draws what is kept of the frame so far; the rest of the frame is
+    // drawn as it comes.
+    void DrawKept();
 
 private:
     SDL_Window* Sdl() const { return static_cast<SDL_Window*>(m_Window->NativeHandle()); }
+    // The render states a draw takes: those of the kept draw being drawn, or
+    // the kit's.
+    const draw::RenderStates& States() const
+    {
+        return m_KeptStates ? *m_KeptStates : draw::GetRenderStates();
+    }
+    // A new kept step of the frame.
+    KeptStep& Keep(KeptStep::Kind kind, RwCamera* camera)
+    {
+        KeptStep& step = m_KeptSteps.emplace_back();
+        step.kind = kind;
+        step.camera = camera;
+        return step;
+    }
+    // Carries out the kept steps.
+    void DrawSteps(const std::vector<KeptStep>& steps);
+    bool ClearNow(RwCamera* camera, const RwRGBA& colour, RwInt32 mode);
+    bool PresentNow(RwCamera* camera);
+    bool DrawIm2DNow(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
+                     const RwImVertexIndex* indices, int numIndices);
     void FillModes();
     bool MakePrograms();
     // Presents through the present program: the picture shifted and its
@@ -516,12 +627,15 @@ private:
     int m_Mode = 0;
     bool m_FullScreen = false;
     bool m_S3tc = false;
+    bool m_PipelineStatistics = false;
+    GLuint m_FragmentQuery = 0;
+    GLenum m_FragmentTarget = 0; // the query counting now; 0 for none
 
-    Program m_Im2D[2]; // smooth, flat
+    Program m_Im2D[2][kFinishVariants]; // smooth, flat; by FinishVariant
+    Program m_Im3D[2][kFinishVariants];
     PresentProgram m_Present;
     GLuint m_VaoPresent = 0;     // no attributes: the quad comes from gl_VertexID
     GLuint m_PresentSampler = 0; // linear, clamped: leaves the raster's own sampling alone
-    Program m_Im3D[2];
     GLuint m_Vao2D = 0;
     GLuint m_Vao3D = 0;
     GLuint m_VertexBuffer = 0;
@@ -529,10 +643,24 @@ private:
     std::vector<FinishLocations> m_Finish;
     std::vector<RwImVertexIndex> m_Kept; // triangle-list indices without degenerate triangles
     StateShadow m_Shadow;
+    // Set by an immediate draw whose vertices all have alpha 255 (read by the
+    // next ApplyRenderStates): with an opaque texture or none, blending by
+    // source alpha changes nothing and is left off.
+    bool m_VerticesOpaque = false;
     RwCamera* m_Camera = nullptr;
     RasterStore m_TargetCopy;             // a copy of the render target's picture for draws that sample it
     std::vector<RwRaster*> m_StaleCopies; // camera textures drawn into since their sampled copy
     int m_DrawsSinceFlush = 0;
+    // The frame kept so far (see KeptStep) while m_Keeping; the frame
+    // presented last when it was kept whole, and its camera; the frames
+    // presented as that one since it was drawn.
+    std::vector<KeptStep> m_KeptSteps;
+    bool m_Keeping = true;
+    std::vector<KeptStep> m_Shown;
+    RwCamera* m_ShownCamera = nullptr;
+    PresentAdjust m_ShownAdjust; // how the frame presented last was shifted and its gamma
+    int m_FramesKept = 0;
+    const draw::RenderStates* m_KeptStates = nullptr;
 };
 
 void GlDevice::FillModes()
@@ -602,28 +730,32 @@ GLuint GlDevice::Compile(const char* name, const char* vertexSource, const char*
 bool GlDevice::MakePrograms()
 {
     for (int flat = 0; flat < 2; ++flat)
-    {
-        const std::string shade =
-            std::string(kVersion) + "#define SHADE " + (flat ? "flat" : "smooth") + "\n";
-        const std::string fragment = shade + draw::kFragmentFinishGlsl + kFragmentBody;
-        for (int kind = 0; kind < 2; ++kind)
+        for (int variant = 0; variant < kFinishVariants; ++variant)
         {
-            Program& p = kind == 0 ? m_Im2D[flat] : m_Im3D[flat];
-            const std::string vertex = shade + (kind == 0 ? kIm2DVertexBody : kIm3DVertexBody);
-            p.id = Compile(kind == 0 ? "Im2D" : "Im3D", vertex.c_str(), fragment.c_str());
-            if (p.id == 0)
+            const std::string shade =
+                std::string(kVersion) + "#define SHADE " + (flat ? "flat" : "smooth") + "\n";
+            const std::string fragment = shade +
+                                         (variant & kFinishAlphaTest ? "" : "#define KIT_NO_ALPHA_TEST\n") +
+                                         (variant & kFinishFog ? "" : "#define KIT_NO_FOG\n") +
+                                         draw::kFragmentFinishGlsl + kFragmentBody;
+            for (int kind = 0; kind < 2; ++kind)
             {
-                return false;
+                Program& p = kind == 0 ? m_Im2D[flat][variant] : m_Im3D[flat][variant];
+                const std::string vertex = shade + (kind == 0 ? kIm2DVertexBody : kIm3DVertexBody);
+                p.id = Compile(kind == 0 ? "Im2D" : "Im3D", vertex.c_str(), fragment.c_str());
+                if (p.id == 0)
+                {
+                    return false;
+                }
+                p.viewSize = glGetUniformLocation(p.id, "u_ViewSize");
+                p.worldToClip = glGetUniformLocation(p.id, "u_WorldToClip");
+                p.depthPlane = glGetUniformLocation(p.id, "u_DepthPlane");
+                p.useTexture = glGetUniformLocation(p.id, "u_UseTexture");
+                p.texture = glGetUniformLocation(p.id, "u_Texture");
+                glUseProgram(p.id);
+                Uniform1i(p.id, p.texture, 0);
             }
-            p.viewSize = glGetUniformLocation(p.id, "u_ViewSize");
-            p.worldToClip = glGetUniformLocation(p.id, "u_WorldToClip");
-            p.depthPlane = glGetUniformLocation(p.id, "u_DepthPlane");
-            p.useTexture = glGetUniformLocation(p.id, "u_UseTexture");
-            p.texture = glGetUniformLocation(p.id, "u_Texture");
-            glUseProgram(p.id);
-            Uniform1i(p.id, p.texture, 0);
         }
-    }
     m_Present.id = Compile("Present", (std::string(kVersion) + kPresentVertexBody).c_str(),
                            (std::string(kVersion) + kPresentFragmentBody).c_str());
     if (m_Present.id == 0)
@@ -680,6 +812,8 @@ bool GlDevice::Start()
         return false;
     }
     m_S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    m_PipelineStatistics =
+        epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     ++g_Generation;
     rt::PlatformLog("GL device: %s, %s, S3TC %s, vsync %s\n",
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -726,6 +860,9 @@ bool GlDevice::Start()
                           reinterpret_cast<void*>(offsetof(RwIm3DVertex, u)));
     glBindVertexArray(0);
     m_Shadow.Forget();
+    m_KeptSteps.clear();
+    m_Shown.clear();
+    m_Keeping = true;
     return true;
 }
 
@@ -735,12 +872,15 @@ void GlDevice::Stop()
     {
         return;
     }
-    for (Program* set : {m_Im2D, m_Im3D})
+    for (auto* set : {m_Im2D, m_Im3D})
     {
         for (int i = 0; i < 2; ++i)
         {
-            glDeleteProgram(set[i].id);
-            set[i] = Program();
+            for (Program& program : set[i])
+            {
+                glDeleteProgram(program.id);
+                program = Program();
+            }
         }
     }
     glDeleteProgram(m_Present.id);
@@ -755,6 +895,12 @@ void GlDevice::Stop()
     m_Vao2D = m_Vao3D = m_VertexBuffer = m_IndexBuffer = 0;
     glDeleteTextures(1, &m_TargetCopy.deviceTexture);
     m_TargetCopy = RasterStore();
+    glDeleteQueries(1, &m_FragmentQuery);
+    m_FragmentQuery = 0;
+    m_FragmentTarget = 0;
+    m_KeptSteps.clear();
+    m_Shown.clear();
+    m_ShownCamera = nullptr;
     m_StaleCopies.clear();
     m_Finish.clear();
     m_Camera = nullptr;
@@ -775,11 +921,15 @@ void GlDevice::Stop()
 
 bool GlDevice::CreateRaster(RwRaster* raster)
 {
+    DrawKept();
     RasterStore* store = Fresh(raster->store);
     if (raster->cType == rwRASTERTYPEZBUFFER)
     {
-        store->deviceWidth = NextPowerOfTwo(raster->width);
-        store->deviceHeight = NextPowerOfTwo(raster->height);
+        // The raster's own size: a framebuffer is as large as its smallest
+        // attachment, so one with depth ends where the picture does and a
+        // whole clear fills the picture only.
+        store->deviceWidth = raster->width;
+        store->deviceHeight = raster->height;
         glGenRenderbuffers(1, &store->deviceDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, store->deviceDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, store->deviceWidth, store->deviceHeight);
@@ -842,6 +992,7 @@ bool GlDevice::EnsureTexture(RwRaster* owner)
 
 void GlDevice::DestroyRaster(RwRaster* raster)
 {
+    DrawKept();
     RasterStore* store = Fresh(raster->store);
     if (store->deviceFramebuffer != 0)
     {
@@ -880,6 +1031,7 @@ void GlDevice::UpdateMaxLevel(RasterStore* store)
 
 bool GlDevice::UploadLevel(RwRaster* owner, int level)
 {
+    DrawKept();
     RasterStore* store = Fresh(owner->store);
     if (IsCameraRaster(owner) || store->levels[level] == nullptr || !EnsureTexture(owner))
     {
@@ -953,6 +1105,7 @@ bool GlDevice::UploadLevel(RwRaster* owner, int level)
         break;
     }
     }
+    ++g_TextureUploads;
     if (!pixels::IsCompressed(layout))
     {
         store->alpha = LayoutHasAlpha(store);
@@ -963,6 +1116,7 @@ bool GlDevice::UploadLevel(RwRaster* owner, int level)
 
 void GlDevice::GenerateMipmaps(RwRaster* owner)
 {
+    DrawKept();
     RasterStore* store = Fresh(owner->store);
     if (store->deviceTexture == 0)
     {
@@ -989,6 +1143,7 @@ GLuint GlDevice::EnsureFramebuffer(RwRaster* owner)
 
 bool GlDevice::ReadCameraRaster(RwRaster* raster, uint8_t* bgra)
 {
+    DrawKept();
     RwRaster* owner = raster->parent;
     if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
     {
@@ -1007,6 +1162,7 @@ bool GlDevice::ReadCameraRaster(RwRaster* raster, uint8_t* bgra)
 
 bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
 {
+    DrawKept();
     RwRaster* owner = raster->parent;
     if (Fresh(owner->store) == nullptr || owner->store->deviceTexture == 0)
     {
@@ -1015,6 +1171,7 @@ bool GlDevice::WriteCameraRaster(RwRaster* raster, const uint8_t* bgra)
     glBindTexture(GL_TEXTURE_2D, owner->store->deviceTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, raster->nOffsetX, raster->nOffsetY, raster->width, raster->height,
                     GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    ++g_TextureUploads;
     PictureChanged(owner);
     return glGetError() == GL_NO_ERROR;
 }
@@ -1071,6 +1228,12 @@ bool GlDevice::BindCameraTarget(RwCamera* camera)
 
 void GlDevice::EndCamera(RwCamera* camera)
 {
+    if (m_Keeping)
+    {
+        Keep(KeptStep::Kind::End, camera);
+        m_Camera = nullptr;
+        return;
+    }
     if (camera != nullptr && camera->frameBuffer != nullptr)
     {
         PictureChanged(camera->frameBuffer->parent);
@@ -1133,6 +1296,12 @@ void GlDevice::RefreshSampledCopies()
 
 bool GlDevice::BeginCamera(RwCamera* camera)
 {
+    if (m_Keeping)
+    {
+        Keep(KeptStep::Kind::Begin, camera);
+        m_Camera = camera;
+        return true;
+    }
     if (!BindCameraTarget(camera))
     {
         return false;
@@ -1142,6 +1311,18 @@ bool GlDevice::BeginCamera(RwCamera* camera)
 }
 
 bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
+{
+    if (m_Keeping)
+    {
+        KeptStep& step = Keep(KeptStep::Kind::Clear, camera);
+        step.colour = colour;
+        step.mode = mode;
+        return true;
+    }
+    return ClearNow(camera, colour, mode);
+}
+
+bool GlDevice::ClearNow(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
 {
     if (!BindCameraTarget(camera))
     {
@@ -1164,7 +1345,23 @@ bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
         glClearStencil(0);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
+    // A clear limited by the scissor is drawn as a quad over the picture (in
+    // Mesa), one that is not is a plain fill: the scissor goes while the
+    // rasters cleared cover their whole rasters (the framebuffer then ends
+    // with the picture when it has depth; without, the padding of the
+    // colour's storage is filled too).
+    const bool whole =
+        (!(bits & GL_COLOR_BUFFER_BIT) || CoversItsOwner(camera->frameBuffer)) &&
+        (!(bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) || CoversItsOwner(camera->zBuffer));
+    if (whole)
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClear(bits);
+    if (whole)
+    {
+        glEnable(GL_SCISSOR_TEST);
+    }
     if (bits & GL_COLOR_BUFFER_BIT)
     {
         PictureChanged(camera->frameBuffer->parent);
@@ -1176,7 +1373,77 @@ bool GlDevice::ClearCamera(RwCamera* camera, const RwRGBA& colour, RwInt32 mode)
     return glGetError() == GL_NO_ERROR;
 }
 
+void GlDevice::DrawKept()
+{
+    if (!m_Keeping)
+    {
+        return;
+    }
+    m_Keeping = false;
+    DrawSteps(m_KeptSteps);
+    m_KeptSteps.clear();
+}
+
+void GlDevice::DrawSteps(const std::vector<KeptStep>& steps)
+{
+    for (const KeptStep& step : steps)
+    {
+        switch (step.kind)
+        {
+        case KeptStep::Kind::Begin:
+            m_Camera = BindCameraTarget(step.camera) ? step.camera : nullptr;
+            break;
+        case KeptStep::Kind::End:
+            m_Camera = step.camera;
+            EndCamera(step.camera);
+            break;
+        case KeptStep::Kind::Clear:
+            ClearNow(step.camera, step.colour, step.mode);
+            break;
+        case KeptStep::Kind::Im2D:
+            m_KeptStates = &step.states;
+            DrawIm2DNow(step.primitive, step.vertices.data(), static_cast<int>(step.vertices.size()),
+                        step.indices.empty() ? nullptr : step.indices.data(),
+                        static_cast<int>(step.indices.size()));
+            m_KeptStates = nullptr;
+            break;
+        }
+    }
+}
+
 bool GlDevice::ShowCamera(RwCamera* camera)
+{
+    const PresentAdjust& adjust = GetPresentAdjust();
+    if (m_Keeping && camera == m_ShownCamera && m_FramesKept < kMaxFramesKept &&
+        adjust.gamma == m_ShownAdjust.gamma && adjust.shiftX == m_ShownAdjust.shiftX &&
+        adjust.shiftY == m_ShownAdjust.shiftY && m_KeptSteps.size() == m_Shown.size() &&
+        std::equal(m_KeptSteps.begin(), m_KeptSteps.end(), m_Shown.begin(), SameStep))
+    {
+        // The picture presented last, again: nothing to draw or present.
+        m_KeptSteps.clear();
+        ++m_FramesKept;
+        return true;
+    }
+    if (m_Keeping)
+    {
+        m_Keeping = false;
+        DrawSteps(m_KeptSteps);
+        m_Shown.swap(m_KeptSteps);
+        m_ShownCamera = camera;
+        m_ShownAdjust = adjust;
+    }
+    else
+    {
+        m_Shown.clear();
+        m_ShownCamera = nullptr;
+    }
+    m_KeptSteps.clear();
+    m_FramesKept = 0;
+    m_Keeping = true;
+    return PresentNow(camera);
+}
+
+bool GlDevice::PresentNow(RwCamera* camera)
 {
     RwRaster* colour = camera->frameBuffer;
     RwRaster* owner = colour->parent;
@@ -1335,7 +1602,7 @@ bool GlDevice::ApplyRenderStates()
         glFlush();
         m_DrawsSinceFlush = 0;
     }
-    const draw::RenderStates& states = draw::GetRenderStates();
+    const draw::RenderStates& states = States();
     // Direct3D writes depth with the test off; GL only with it on.
     if (states.zTest)
     {
@@ -1401,7 +1668,13 @@ bool GlDevice::ApplyRenderStates()
     {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    const bool blend = states.vertexAlpha || textureAlpha;
+    bool blend = states.vertexAlpha || textureAlpha;
+    if (blend && m_VerticesOpaque && states.srcBlend == rwBLENDSRCALPHA &&
+        states.destBlend == rwBLENDINVSRCALPHA && (!textured || RasterTexelsOpaque(raster)))
+    {
+        blend = false;
+    }
+    m_VerticesOpaque = false;
     SetBlend(blend, GlBlend(states.srcBlend, true), GlBlend(states.destBlend, false));
     return textured;
 }
@@ -1429,6 +1702,16 @@ RasterStore* GlDevice::CopyRenderTarget(const RasterStore* target)
     return &copy;
 }
 
+int GlDevice::NeededFinish(bool fogAllowed) const
+{
+    const draw::RenderStates& states = States();
+    const int test = states.alphaTestFunction;
+    const bool alphaTest =
+        m_Shadow.blend == 1 && test >= rwALPHATESTFUNCTIONNEVER && test <= rwALPHATESTFUNCTIONGREATEREQUAL;
+    const bool fog = fogAllowed && states.fog && m_Camera != nullptr;
+    return (alphaTest ? kFinishAlphaTest : 0) | (fog ? kFinishFog : 0);
+}
+
 void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
 {
     const FinishLocations* found = nullptr;
@@ -1448,7 +1731,7 @@ void GlDevice::SetFinishUniforms(GLuint program, bool fogAllowed)
              glGetUniformLocation(program, "u_FogColour"), glGetUniformLocation(program, "u_FogParams")});
         found = &m_Finish.back();
     }
-    const draw::RenderStates& states = draw::GetRenderStates();
+    const draw::RenderStates& states = States();
     const bool blending = m_Shadow.blend == 1;
     Uniform1i(program, found->alphaFunc, blending ? states.alphaTestFunction : 0);
     Uniform1f(program, found->alphaRef, static_cast<float>(states.alphaTestRef));
@@ -1475,10 +1758,12 @@ bool GlDevice::Draw(GLuint vao, GLenum primitive, int numVertices, const RwImVer
     {
         StreamBufferData(GL_ELEMENT_ARRAY_BUFFER, numIndices * sizeof(RwImVertexIndex), indices);
         glDrawElements(primitive, numIndices, GL_UNSIGNED_SHORT, nullptr);
+        draw::CountDeviceDraw(numIndices);
     }
     else
     {
         glDrawArrays(primitive, 0, numVertices);
+        draw::CountDeviceDraw(numVertices);
     }
     glBindVertexArray(0);
     return glGetError() == GL_NO_ERROR;
@@ -1525,16 +1810,49 @@ bool GlDevice::DropDegenerateTriangles(int numVertices, const RwImVertexIndex** 
 bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
                         const RwImVertexIndex* indices, int numIndices)
 {
+    // A draw that samples a camera's picture depends on more than its own
+    // steps: the frame is drawn as it comes from here.
+    const RwRaster* raster = States().textureRaster;
+    if (m_Keeping && raster && raster->parent && IsCameraRaster(raster->parent))
+    {
+        DrawKept();
+    }
+    if (!m_Keeping)
+    {
+        return DrawIm2DNow(primitive, vertices, numVertices, indices, numIndices);
+    }
     if (m_Camera == nullptr)
     {
         return false;
     }
-    const Program& program = m_Im2D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0];
+    KeptStep& step = Keep(KeptStep::Kind::Im2D, nullptr);
+    step.primitive = primitive;
+    step.states = States();
+    step.textureVersion =
+        raster && raster->parent && raster->parent->store ? raster->parent->store->version : 0;
+    step.vertices.assign(vertices, vertices + numVertices);
+    if (indices != nullptr)
+    {
+        step.indices.assign(indices, indices + numIndices);
+    }
+    return true;
+}
+
+bool GlDevice::DrawIm2DNow(RwPrimitiveType primitive, const RwIm2DVertex* vertices, int numVertices,
+                           const RwImVertexIndex* indices, int numIndices)
+{
+    if (m_Camera == nullptr)
+    {
+        return false;
+    }
+    m_VerticesOpaque = std::all_of(vertices, vertices + numVertices,
+                                   [](const RwIm2DVertex& v) { return (v.emissiveColor >> 24) == 255; });
+    const bool textured = ApplyRenderStates();
+    const Program& program = m_Im2D[States().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(false)];
     glUseProgram(program.id);
     const GLfloat viewSize[2] = {static_cast<float>(m_Camera->frameBuffer->width),
                                  static_cast<float>(m_Camera->frameBuffer->height)};
     draw::SetUniformFloats(program.id, program.viewSize, 2, 1, viewSize);
-    const bool textured = ApplyRenderStates();
     Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, false);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
@@ -1560,11 +1878,16 @@ bool GlDevice::DrawIm2D(RwPrimitiveType primitive, const RwIm2DVertex* vertices,
 bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices, int numVertices,
                         RwUInt32 flags, const RwImVertexIndex* indices, int numIndices)
 {
+    DrawKept();
     if (m_Camera == nullptr)
     {
         return false;
     }
-    const Program& program = m_Im3D[draw::GetRenderStates().shadeMode == rwSHADEMODEFLAT ? 1 : 0];
+    m_VerticesOpaque = !(flags & rwIM3D_VERTEXRGBA) ||
+                       std::all_of(vertices, vertices + numVertices,
+                                   [](const RwIm3DVertex& v) { return (v.color >> 24) == 255; });
+    const bool textured = ApplyRenderStates() && (flags & rwIM3D_VERTEXUV);
+    const Program& program = m_Im3D[States().shadeMode == rwSHADEMODEFLAT ? 1 : 0][NeededFinish(true)];
     glUseProgram(program.id);
     float clip[16];
     draw::CameraWorldToClip(m_Camera, clip);
@@ -1574,7 +1897,6 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     const GLfloat depthPlane[4] = {at.x, at.y, at.z,
                                    -(at.x * ltm->pos.x + at.y * ltm->pos.y + at.z * ltm->pos.z)};
     draw::SetUniformFloats(program.id, program.depthPlane, 4, 1, depthPlane);
-    const bool textured = ApplyRenderStates() && (flags & rwIM3D_VERTEXUV);
     Uniform1i(program.id, program.useTexture, textured ? 1 : 0);
     SetFinishUniforms(program.id, true);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
@@ -1610,11 +1932,66 @@ bool GlDevice::DrawIm3D(RwPrimitiveType primitive, const RwIm3DVertex* vertices,
     return Draw(m_Vao3D, GlPrimitive(primitive), numVertices, indices, numIndices);
 }
 
+FragmentCounter GlDevice::BeginFragmentCount()
+{
+    DrawKept();
+    uint64_t dropped = 0;
+    EndFragmentCount(&dropped);
+    if (m_FragmentQuery == 0)
+    {
+        glGenQueries(1, &m_FragmentQuery);
+    }
+    m_FragmentTarget = m_PipelineStatistics ? GL_FRAGMENT_SHADER_INVOCATIONS_ARB : GL_SAMPLES_PASSED;
+    glBeginQuery(m_FragmentTarget, m_FragmentQuery);
+    return m_PipelineStatistics ? FragmentCounter::Shaded : FragmentCounter::Estimated;
+}
+
+bool GlDevice::EndFragmentCount(uint64_t* fragments)
+{
+    *fragments = 0;
+    if (m_FragmentTarget == 0)
+    {
+        return false;
+    }
+    DrawKept();
+    glEndQuery(m_FragmentTarget);
+    m_FragmentTarget = 0;
+    GLuint64 result = 0;
+    glGetQueryObjectui64v(m_FragmentQuery, GL_QUERY_RESULT, &result);
+    *fragments = result;
+    return glGetError() == GL_NO_ERROR;
+}
+
 } // namespace
 
 std::unique_ptr<Device> CreateGlDevice()
 {
     return std::make_unique<GlDevice>();
+}
+
+uint64_t GlTextureUploadCount()
+{
+    return g_TextureUploads;
+}
+
+GlDrawCounts GlDrawCount()
+{
+    return g_DrawCounts;
+}
+
+FragmentCounter BeginFragmentCount()
+{
+    return g_Active != nullptr ? g_Active->BeginFragmentCount() : FragmentCounter::NotAvailable;
+}
+
+bool EndFragmentCount(uint64_t* fragments)
+{
+    if (g_Active == nullptr)
+    {
+        *fragments = 0;
+        return false;
+    }
+    return g_Active->EndFragmentCount(fragments);
 }
 
 bool GetGlDriverInfo(GlDriverInfo* info)
@@ -1646,6 +2023,7 @@ uniform vec4 u_FogColour;
 uniform vec3 u_FogParams; // fog start, fog end (the far plane), density
 vec4 kitFinish(vec4 colour, float viewDepth)
 {
+#ifndef KIT_NO_ALPHA_TEST
     float a = floor(colour.a * 255.0 + 0.5);
     bool keep = true;
     if (u_AlphaFunc == 1) keep = false;
@@ -1657,6 +2035,8 @@ vec4 kitFinish(vec4 colour, float viewDepth)
     else if (u_AlphaFunc == 7) keep = a >= u_AlphaRef;
     if (!keep)
         discard;
+#endif
+#ifndef KIT_NO_FOG
     if (u_FogType != 0)
     {
         float f;
@@ -1668,6 +2048,7 @@ vec4 kitFinish(vec4 colour, float viewDepth)
             f = exp(-(u_FogParams.z * viewDepth) * (u_FogParams.z * viewDepth));
         colour.rgb = mix(u_FogColour.rgb, colour.rgb, f);
     }
+#endif
     return colour;
 }
 )";
@@ -1675,6 +2056,17 @@ vec4 kitFinish(vec4 colour, float viewDepth)
 bool IsGl()
 {
     return g_Active != nullptr;
+}
+
+void CountTextureUpload()
+{
+    ++g_TextureUploads;
+}
+
+void CountDeviceDraw(int vertices)
+{
+    ++g_DrawCounts.draws;
+    g_DrawCounts.vertices += static_cast<uint64_t>(vertices > 0 ? vertices : 0);
 }
 
 unsigned DeviceGeneration()
@@ -1695,6 +2087,14 @@ unsigned CompileProgram(const char* name, const char* vertexSource, const char* 
 bool ApplyRenderStates()
 {
     return g_Active != nullptr && g_Active->ApplyRenderStates();
+}
+
+void DrawKept()
+{
+    if (g_Active != nullptr)
+    {
+        g_Active->DrawKept();
+    }
 }
 
 void SetFinishUniforms(unsigned program)

@@ -457,6 +457,7 @@ RwBool DrawNative(RpNativeData* data, const RpMaterialList* materials, RwCamera*
     {
         return true;
     }
+    kit::draw::DrawKept();
     const kit::shade::ObjectProgram* program = kitobj::ObjectsProgram();
     const RwInt32 numMaterials = _rpMaterialListGetNumMaterials(materials);
     RpNativeInstance* instance = program ? Prepare(data, numMaterials) : nullptr;

@@ -348,24 +348,34 @@ bool BindObjectAttributes(ObjectBuffers* buffers, RwInt32 start, RwInt32 end)
     return kept;
 }
 
-void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords)
+void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords,
+                  const unsigned char* only)
 {
     const RpMesh* mesh = RpMeshHeaderGetMeshes(header);
     for (RwUInt32 i = 0; i < header->numMeshes; ++i)
     {
-        const RpMaterial* material = mesh[i].material;
-        RwRaster* raster =
-            (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
-        kit::draw::RecordDraw(
-            kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, kit::shade::MeshPrimitive(header->flags),
-                                  numVertices, static_cast<RwInt32>(mesh[i].numIndices), raster, camera, 0});
+        if (!only || only[i])
+        {
+            RecordMesh(camera, MeshPrimitive(header->flags), numVertices,
+                       static_cast<RwInt32>(mesh[i].numIndices), mesh[i].material, hasTexCoords);
+        }
     }
+}
+
+void RecordMesh(RwCamera* camera, RwPrimitiveType primitive, RwInt32 numVertices, RwInt32 numIndices,
+                const RpMaterial* material, bool hasTexCoords)
+{
+    RwRaster* raster =
+        (material && hasTexCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
+    kit::draw::RecordDraw(kit::draw::DrawRecord{kit::draw::DrawKind::Mesh, primitive, numVertices, numIndices,
+                                                raster, camera, 0});
 }
 
 void DrawRange(const MeshRange& range)
 {
     glDrawElements(range.primitive, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt16)));
+    kit::draw::CountDeviceDraw(static_cast<int>(range.numIndices));
 }
 
 bool IsCurrent(const ObjectProgram& program)

@@ -5,15 +5,28 @@
 // program lights the vertices as the fixed-function pipeline did (see
 // light.h) and blends morph targets. Every draw is recorded, so the null
 // device reports the same draws.
+//
+// A world's sectors are drawn in batches: while RpWorldRender walks the
+// sector tree the default sector drawing only notes each sector, and at the
+// end the meshes that come out opaque are drawn with one draw per material
+// over all the sectors noted, from one vertex buffer that holds the whole
+// world. Opaque meshes drawn with the depth test and depth writes on give
+// the same picture in any order (but for coplanar faces of two materials);
+// the other meshes follow, then each sector's material effects, in the
+// walk's order.
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "platform/kit/detail/gl_primitive.h"
 #include "platform/kit/detail/object_shading.h"
+#include "platform/kit/anim_internal.h"
+#include "platform/kit/draw_backend.h"
 #include "platform/kit/objects_internal.h"
 #include "platform/kit/rw_draw.h"
 #include "platform/kit/rw_error.h"
@@ -31,6 +44,43 @@ struct RpGeometryInstance
 struct RpWorldSectorInstance
 {
     DrawBuffers buffers;
+};
+
+namespace
+{
+
+// One mesh of a sector as a triangle list of the world buffer's vertices.
+struct WorldPiece
+{
+    RpMaterial* material;
+    RwUInt32 firstIndex; // into RpWorldInstance::indices
+    RwUInt32 numIndices;
+    bool opaqueVertices; // every vertex it names has pre-lit alpha 255 (or none)
+};
+
+// A sector's place in the world buffer and its pieces, one a mesh of its
+// header (a mesh whose indices do not fit has no indices, as it is not
+// drawn).
+struct WorldSectorEntry
+{
+    RpWorldSector* sector;
+    RwUInt32 firstPiece;
+};
+
+} // namespace
+
+struct RpWorldInstance
+{
+    DrawBuffers buffers; // every sector's vertices; the index buffer holds the batches last drawn
+    bool built = false;  // the pieces describe the world as it is (until an unlock)
+    bool usable = false; // the sectors share one vertex layout, so one buffer holds them
+    bool uploaded = false;
+    RwUInt32 numVertices = 0;
+    std::vector<WorldSectorEntry> sectors; // by sector address
+    std::vector<WorldPiece> pieces;
+    std::vector<RwUInt32> indices;
+    std::vector<RwUInt32> batchIndices; // the batches' indices last sent to the device
+    std::vector<RpWorldSector*> queued; // the sectors noted since the batch opened
 };
 
 namespace
@@ -227,13 +277,15 @@ bool PrepareSector(RpWorldSector* sector)
 // The materials' textures go through the render states; the caller's
 // texture states are put back afterwards, so no state is left naming a
 // texture the game may release.
-void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfaceProperties* fallback)
+// `only`, when given, names the meshes to draw (non-zero entries).
+void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfaceProperties* fallback,
+                const unsigned char* only = nullptr)
 {
     const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
     for (RwUInt32 i = 0; i < buffers.numMeshes; ++i)
     {
         const kit::shade::MeshRange& range = buffers.meshes[i];
-        if (range.numIndices == 0)
+        if (range.numIndices == 0 || (only && !only[i]))
         {
             continue;
         }
@@ -242,6 +294,180 @@ void DrawMeshes(const DrawBuffers& buffers, bool hasTexCoords, const RwSurfacePr
     }
     glBindVertexArray(0);
     kit::shade::RestoreTextureStates(saved);
+}
+
+// ---- World batches ----
+
+// The world whose batch is open; null for none.
+RpWorld* s_BatchWorld = nullptr;
+
+// The world's sectors read into pieces; false (nothing usable) when its
+// sectors differ in their vertex layout.
+void BuildWorld(RpWorld* world, RpWorldInstance* batch)
+{
+    batch->built = true;
+    batch->usable = false;
+    batch->uploaded = false;
+    batch->sectors.clear();
+    batch->pieces.clear();
+    batch->indices.clear();
+    batch->batchIndices.clear();
+    batch->numVertices = 0;
+    bool first = true;
+    bool normals = false;
+    bool colours = false;
+    bool texCoords = false;
+    for (RpWorldSector* sector = world->firstInBlock; sector; sector = sector->nextInBlock)
+    {
+        if (!sector->mesh || sector->numVertices == 0 || !sector->vertices)
+        {
+            continue;
+        }
+        const bool n = sector->normals != nullptr;
+        const bool c = sector->preLitLum != nullptr;
+        const bool t = sector->texCoords[0] != nullptr;
+        if (first)
+        {
+            normals = n;
+            colours = c;
+            texCoords = t;
+            first = false;
+        }
+        else if (n != normals || c != colours || t != texCoords)
+        {
+            return;
+        }
+        const RwUInt32 base = batch->numVertices;
+        batch->sectors.push_back({sector, static_cast<RwUInt32>(batch->pieces.size())});
+        const RpMeshHeader* header = sector->mesh;
+        const RpMesh* meshes = RpMeshHeaderGetMeshes(header);
+        const bool strip = kit::shade::MeshPrimitive(header->flags) == rwPRIMTYPETRISTRIP;
+        for (RwUInt32 m = 0; m < header->numMeshes; ++m)
+        {
+            const RpMesh& mesh = meshes[m];
+            WorldPiece piece = {mesh.material, static_cast<RwUInt32>(batch->indices.size()), 0, true};
+            bool fits = mesh.indices != nullptr;
+            for (RwUInt32 i = 0; fits && i < mesh.numIndices; ++i)
+            {
+                fits = mesh.indices[i] < sector->numVertices;
+            }
+            // A strip's triangle k is (k, k + 1, k + 2), its odd ones
+            // turned round so that every triangle keeps its winding.
+            const RwUInt32 triangles =
+                strip ? (mesh.numIndices >= 3 ? mesh.numIndices - 2 : 0) : mesh.numIndices / 3;
+            for (RwUInt32 k = 0; fits && k < triangles; ++k)
+            {
+                RwUInt32 corner[3];
+                if (strip)
+                {
+                    const bool odd = (k & 1) != 0;
+                    corner[0] = mesh.indices[odd ? k + 1 : k];
+                    corner[1] = mesh.indices[odd ? k : k + 1];
+                    corner[2] = mesh.indices[k + 2];
+                    if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
+                    {
+                        continue;
+                    }
+                }
+                else
+                {
+                    corner[0] = mesh.indices[k * 3];
+                    corner[1] = mesh.indices[k * 3 + 1];
+                    corner[2] = mesh.indices[k * 3 + 2];
+                }
+                for (RwUInt32 v : corner)
+                {
+                    batch->indices.push_back(base + v);
+                    piece.opaqueVertices = piece.opaqueVertices && (!c || sector->preLitLum[v].alpha == 255);
+                }
+            }
+            piece.numIndices = static_cast<RwUInt32>(batch->indices.size()) - piece.firstIndex;
+            batch->pieces.push_back(piece);
+        }
+        batch->numVertices += sector->numVertices;
+    }
+    std::sort(batch->sectors.begin(), batch->sectors.end(),
+              [](const WorldSectorEntry& a, const WorldSectorEntry& b) { return a.sector < b.sector; });
+    batch->usable = !batch->sectors.empty();
+}
+
+// The first piece of a sector, or null when the world's pieces do not hold
+// it.
+const WorldSectorEntry* FindSector(const RpWorldInstance& batch, const RpWorldSector* sector)
+{
+    const auto at =
+        std::lower_bound(batch.sectors.begin(), batch.sectors.end(), sector,
+                         [](const WorldSectorEntry& e, const RpWorldSector* s) { return e.sector < s; });
+    return at != batch.sectors.end() && at->sector == sector ? &*at : nullptr;
+}
+
+// Every sector's vertices into the world buffer.
+bool UploadWorld(RpWorld* world, RpWorldInstance* batch)
+{
+    DrawBuffers* buffers = &batch->buffers;
+    EnsureNames(buffers);
+    glBindVertexArray(buffers->vao);
+    const RpWorldSector* first = batch->sectors.front().sector;
+    const bool normals = first->normals != nullptr;
+    std::vector<RwRGBA> colours;
+    std::vector<RwTexCoords> texCoords;
+    for (const RpWorldSector* sector = world->firstInBlock; sector; sector = sector->nextInBlock)
+    {
+        if (!FindSector(*batch, sector))
+        {
+            continue;
+        }
+        if (sector->preLitLum)
+        {
+            colours.insert(colours.end(), sector->preLitLum, sector->preLitLum + sector->numVertices);
+        }
+        if (sector->texCoords[0])
+        {
+            texCoords.insert(texCoords.end(), sector->texCoords[0],
+                             sector->texCoords[0] + sector->numVertices);
+        }
+    }
+    const RwUInt32 total = batch->numVertices;
+    return UploadVertices(
+        buffers, total, 1, normals, colours.empty() ? nullptr : colours.data(),
+        texCoords.empty() ? nullptr : texCoords.data(),
+        [&](RwInt32, RwV3d* out)
+        {
+            RwV3d* normal = out + total;
+            for (const RpWorldSector* sector = world->firstInBlock; sector; sector = sector->nextInBlock)
+            {
+                if (!FindSector(*batch, sector))
+                {
+                    continue;
+                }
+                std::memcpy(out, sector->vertices, sizeof(RwV3d) * sector->numVertices);
+                out += sector->numVertices;
+                for (RwUInt32 i = 0; normals && i < sector->numVertices; ++i)
+                {
+                    const RpVertexNormal& packed = sector->normals[i];
+                    *normal++ = RwV3d{packed.x / 128.0f, packed.y / 128.0f, packed.z / 128.0f};
+                }
+            }
+        });
+}
+
+// Whether a piece comes out opaque under the render states now: blended
+// (if at all) by its alpha, which is 1 everywhere.
+bool PieceOpaque(const RpWorld* world, const WorldPiece& piece, bool texCoords)
+{
+    const kit::draw::RenderStates& states = kit::draw::GetRenderStates();
+    if (states.srcBlend != rwBLENDSRCALPHA || states.destBlend != rwBLENDINVSRCALPHA || !piece.opaqueVertices)
+    {
+        return false;
+    }
+    const RpMaterial* material = piece.material;
+    if (material && (world->flags & rpWORLDMODULATEMATERIALCOLOR) && material->color.alpha != 255)
+    {
+        return false;
+    }
+    const RwRaster* raster =
+        (material && texCoords && material->texture) ? RwTextureGetRaster(material->texture) : nullptr;
+    return !raster || kit::RasterTexelsOpaque(raster);
 }
 
 } // namespace
@@ -322,6 +548,7 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
     {
         return atomic;
     }
+    kit::draw::DrawKept();
     if (!EnsureProgram() || !PrepareGeometry(geometry))
     {
         return nullptr;
@@ -347,6 +574,11 @@ RpAtomic* DrawAtomic(RpAtomic* atomic)
 
 RpWorldSector* DrawWorldSector(RpWorldSector* sector)
 {
+    return DrawSectorMeshes(sector, nullptr);
+}
+
+RpWorldSector* DrawSectorMeshes(RpWorldSector* sector, const unsigned char* only)
+{
     RwCamera* camera = kit::draw::CurrentCamera();
     RpWorld* world = sector->world;
     if (camera && (world->flags & rpWORLDNATIVE))
@@ -358,11 +590,12 @@ RpWorldSector* DrawWorldSector(RpWorldSector* sector)
         return sector;
     }
     const bool hasTexCoords = sector->texCoords[0] != nullptr;
-    kit::shade::RecordMeshes(camera, sector->mesh, sector->numVertices, hasTexCoords);
+    kit::shade::RecordMeshes(camera, sector->mesh, sector->numVertices, hasTexCoords, only);
     if (!kit::draw::IsGl())
     {
         return sector;
     }
+    kit::draw::DrawKept();
     if (!EnsureProgram() || !PrepareSector(sector))
     {
         return nullptr;
@@ -375,7 +608,7 @@ RpWorldSector* DrawWorldSector(RpWorldSector* sector)
     kit::shade::SetObjectUniforms(g_Program, camera, setup);
     glBindVertexArray(sector->instance->buffers.vao);
     kit::shade::BindObjectAttributes(&sector->instance->buffers, 0, 0);
-    DrawMeshes(sector->instance->buffers, hasTexCoords, &world->surfaceProps);
+    DrawMeshes(sector->instance->buffers, hasTexCoords, &world->surfaceProps, only);
     return sector;
 }
 
@@ -386,6 +619,181 @@ void ReleaseGeometryInstance(RpGeometry* geometry)
         kit::shade::ReleaseNames(&geometry->instance->buffers);
         kitobj::Free(geometry->instance);
         geometry->instance = nullptr;
+    }
+}
+
+bool BeginWorldBatch(RpWorld* world)
+{
+    if (s_BatchWorld)
+    {
+        return false;
+    }
+    if (!world->instance)
+    {
+        world->instance = new (std::nothrow) RpWorldInstance();
+        if (!world->instance)
+        {
+            return false;
+        }
+    }
+    world->instance->queued.clear();
+    s_BatchWorld = world;
+    return true;
+}
+
+bool QueueWorldSector(RpWorldSector* sector)
+{
+    if (!s_BatchWorld || sector->world != s_BatchWorld)
+    {
+        return false;
+    }
+    s_BatchWorld->instance->queued.push_back(sector);
+    return true;
+}
+
+void EndWorldBatch(RpWorld* world)
+{
+    s_BatchWorld = nullptr;
+    RpWorldInstance* batch = world->instance;
+    RwCamera* camera = kit::draw::CurrentCamera();
+    if (batch->queued.empty() || !camera)
+    {
+        return;
+    }
+    if (!batch->built)
+    {
+        BuildWorld(world, batch);
+    }
+    const kit::draw::RenderStates& states = kit::draw::GetRenderStates();
+    // Without depth writes (or the test) the order of the meshes shows.
+    bool reorder = batch->usable && states.zTest && states.zWrite && !(world->flags & rpWORLDNATIVE);
+    if (reorder && kit::draw::IsGl())
+    {
+        kit::draw::DrawKept();
+        DrawBuffers* buffers = &batch->buffers;
+        if (EnsureProgram() && (!kit::shade::IsCurrent(*buffers) || !batch->uploaded))
+        {
+            batch->uploaded = UploadWorld(world, batch);
+            batch->batchIndices.clear();
+        }
+        reorder = kit::shade::IsCurrent(g_Program) && batch->uploaded;
+    }
+    const bool texCoords = batch->usable && batch->sectors.front().sector->texCoords[0] != nullptr;
+
+    // The opaque pieces by material, in the order the materials come.
+    std::vector<std::pair<RpMaterial*, std::vector<RwUInt32>>> byMaterial;
+    std::vector<unsigned char> rest; // per queued sector's mesh: drawn after the batches
+    std::vector<RwUInt32> restStart(batch->queued.size() + 1, 0);
+    for (size_t q = 0; q < batch->queued.size(); ++q)
+    {
+        RpWorldSector* sector = batch->queued[q];
+        const RwUInt32 meshes = sector->mesh ? sector->mesh->numMeshes : 0;
+        restStart[q] = static_cast<RwUInt32>(rest.size());
+        const WorldSectorEntry* entry = reorder ? FindSector(*batch, sector) : nullptr;
+        for (RwUInt32 m = 0; m < meshes; ++m)
+        {
+            const WorldPiece* piece = entry ? &batch->pieces[entry->firstPiece + m] : nullptr;
+            if (!piece || !PieceOpaque(world, *piece, texCoords))
+            {
+                rest.push_back(1);
+                continue;
+            }
+            rest.push_back(0);
+            auto found = std::find_if(byMaterial.begin(), byMaterial.end(),
+                                      [&](const auto& b) { return b.first == piece->material; });
+            if (found == byMaterial.end())
+            {
+                byMaterial.push_back({piece->material, {}});
+                found = byMaterial.end() - 1;
+            }
+            found->second.push_back(entry->firstPiece + m);
+        }
+    }
+    restStart.back() = static_cast<RwUInt32>(rest.size());
+
+    std::vector<RwUInt32> indices;
+    std::vector<kit::shade::MeshRange> ranges;
+    for (const auto& [material, pieces] : byMaterial)
+    {
+        const auto first = static_cast<RwUInt32>(indices.size());
+        for (RwUInt32 p : pieces)
+        {
+            const WorldPiece& piece = batch->pieces[p];
+            indices.insert(indices.end(), batch->indices.begin() + piece.firstIndex,
+                           batch->indices.begin() + piece.firstIndex + piece.numIndices);
+        }
+        const auto count = static_cast<RwUInt32>(indices.size()) - first;
+        if (count == 0)
+        {
+            continue;
+        }
+        ranges.push_back({first, count, GL_TRIANGLES, material});
+        kit::shade::RecordMesh(camera, rwPRIMTYPETRILIST, static_cast<RwInt32>(batch->numVertices),
+                               static_cast<RwInt32>(count), material, texCoords);
+    }
+    if (!ranges.empty() && kit::draw::IsGl())
+    {
+        DrawBuffers* buffers = &batch->buffers;
+        {
+            glBindVertexArray(buffers->vao);
+            if (indices != batch->batchIndices)
+            {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ibo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(indices.size() * sizeof(RwUInt32)), indices.data(),
+                             GL_DYNAMIC_DRAW);
+                batch->batchIndices.swap(indices);
+            }
+            kit::shade::ObjectSetup setup;
+            setup.lit = (world->flags & rpWORLDLIGHT) != 0;
+            setup.prelit = batch->sectors.front().sector->preLitLum != nullptr;
+            setup.modulate = (world->flags & rpWORLDMODULATEMATERIALCOLOR) != 0;
+            setup.lightFlag = rpLIGHTLIGHTWORLD;
+            kit::shade::SetObjectUniforms(g_Program, camera, setup);
+            kit::shade::BindObjectAttributes(buffers, 0, 0);
+            const kit::draw::RenderStates saved = kit::draw::GetRenderStates();
+            for (const kit::shade::MeshRange& range : ranges)
+            {
+                kit::shade::ApplyMaterial(g_Program, range.material, texCoords, world->surfaceProps);
+                glDrawElements(
+                    GL_TRIANGLES, static_cast<GLsizei>(range.numIndices), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<size_t>(range.firstIndex) * sizeof(RwUInt32)));
+                kit::draw::CountDeviceDraw(static_cast<int>(range.numIndices));
+            }
+            glBindVertexArray(0);
+            kit::shade::RestoreTextureStates(saved);
+        }
+    }
+
+    for (size_t q = 0; q < batch->queued.size(); ++q)
+    {
+        RpWorldSector* sector = batch->queued[q];
+        const unsigned char* only = rest.data() + restStart[q];
+        const unsigned char* end = rest.data() + restStart[q + 1];
+        if (std::find(only, end, static_cast<unsigned char>(1)) != end && !DrawSectorMeshes(sector, only))
+        {
+            continue;
+        }
+        kit::anim::DrawSectorEffects(sector);
+    }
+    batch->queued.clear();
+}
+
+void WorldChanged(RpWorld* world)
+{
+    if (world->instance)
+    {
+        world->instance->built = false;
+    }
+}
+
+void ReleaseWorldInstance(RpWorld* world)
+{
+    if (world->instance)
+    {
+        kit::shade::ReleaseNames(&world->instance->buffers);
+        delete world->instance;
+        world->instance = nullptr;
     }
 }
 

@@ -123,6 +123,21 @@ RwInt32 GetPluginOffset(ObjectClass objectClass, RwUInt32 pluginID);
 // current camera's culling and the release of device data.
 RpAtomic* DrawAtomic(RpAtomic* atomic);
 RpWorldSector* DrawWorldSector(RpWorldSector* sector);
+// The sector's meshes that `only` names (non-zero entries by mesh; all when
+// null).
+RpWorldSector* DrawSectorMeshes(RpWorldSector* sector, const unsigned char* only);
+// Batches of a world's sectors (see objects_draw.cpp): RpWorldRender opens
+// one around its walk of the sector tree (false, and nothing opened, while
+// another world's is open); QueueWorldSector takes a sector of the open
+// batch's world, to be drawn when the batch ends (false: draw it now);
+// EndWorldBatch draws and closes it. WorldChanged makes the batches read
+// the world's sectors again (after an unlock); ReleaseWorldInstance frees
+// what they keep.
+bool BeginWorldBatch(RpWorld* world);
+bool QueueWorldSector(RpWorldSector* sector);
+void EndWorldBatch(RpWorld* world);
+void WorldChanged(RpWorld* world);
+void ReleaseWorldInstance(RpWorld* world);
 // FALSE when a camera is being drawn into and the sphere or box lies wholly
 // outside its view; true otherwise.
 RwBool CameraSeesSphere(const RwSphere* sphere);

@@ -120,6 +120,13 @@ bool AllocateLevels(RwRaster* raster, RasterStore* store)
     return true;
 }
 
+// The next version of any raster's pixels.
+uint64_t NextVersion()
+{
+    static uint64_t s_Versions = 0;
+    return ++s_Versions;
+}
+
 // Makes the store and device objects of an owning raster; false (with the
 // raster left without a store) on failure.
 bool MakeStore(RwRaster* raster, pixels::Layout layout, int numLevels, int compression)
@@ -131,6 +138,7 @@ bool MakeStore(RwRaster* raster, pixels::Layout layout, int numLevels, int compr
         return false;
     }
     auto* store = new (memory) RasterStore();
+    store->version = NextVersion();
     store->layout = layout;
     store->numLevels = numLevels;
     store->compression = compression;
@@ -160,10 +168,69 @@ bool MakeStore(RwRaster* raster, pixels::Layout layout, int numLevels, int compr
     return ok;
 }
 
+// Whether the texels of a level hold alpha 255 only; false for a layout
+// whose alpha cannot be read cheaply.
+bool TexelsOpaque(const RasterStore* store, int width, int height)
+{
+    const uint8_t* p = store->levels[0];
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    switch (store->layout)
+    {
+    case pixels::Layout::X8R8G8B8:
+    case pixels::Layout::R5G6B5:
+    case pixels::Layout::X1R5G5B5:
+    case pixels::Layout::L8:
+        return true;
+    case pixels::Layout::Dxt1:
+        return !store->alpha;
+    case pixels::Layout::A8R8G8B8:
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (p[i * 4 + 3] != 255)
+            {
+                return false;
+            }
+        }
+        return true;
+    case pixels::Layout::A1R5G5B5:
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!(p[i * 2 + 1] & 0x80))
+            {
+                return false;
+            }
+        }
+        return true;
+    case pixels::Layout::A4R4G4B4:
+        for (size_t i = 0; i < count; ++i)
+        {
+            if ((p[i * 2 + 1] & 0xF0) != 0xF0)
+            {
+                return false;
+            }
+        }
+        return true;
+    case pixels::Layout::P8:
+    case pixels::Layout::P4:
+        for (int i = 0; i < pixels::PaletteEntries(store->layout); ++i)
+        {
+            if (store->palette[i * 4 + 3] != 255)
+            {
+                return false;
+            }
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void UploadAfterWrite(RwRaster* owner, int level)
 {
     RasterStore* store = owner->store;
     store->writtenLevels |= 1u << level;
+    store->opaqueTexels = -1;
+    store->version = NextVersion();
     kit::DrawBackend& backend = kit::GetDrawBackend();
     backend.UploadLevel(owner, level);
     if (level == 0 && (owner->cFormat << 8) & rwRASTERFORMATAUTOMIPMAP && store->numLevels > 1 &&
@@ -174,6 +241,22 @@ void UploadAfterWrite(RwRaster* owner, int level)
 }
 
 } // namespace
+
+bool kit::RasterTexelsOpaque(const RwRaster* raster)
+{
+    const RwRaster* owner = raster->parent;
+    RasterStore* store = owner->store;
+    if (store == nullptr || store->levels[0] == nullptr ||
+        (owner->cType != rwRASTERTYPETEXTURE && owner->cType != rwRASTERTYPENORMAL))
+    {
+        return false;
+    }
+    if (store->opaqueTexels < 0)
+    {
+        store->opaqueTexels = TexelsOpaque(store, owner->width, owner->height) ? 1 : 0;
+    }
+    return store->opaqueTexels == 1;
+}
 
 size_t kit::RasterLevelSize(const RwRaster* owner, int level)
 {
@@ -501,6 +584,8 @@ RwRaster* RwRasterUnlockPalette(RwRaster* raster)
     raster->palette = nullptr;
     if (wrote)
     {
+        store->opaqueTexels = -1;
+        store->version = NextVersion();
         for (int level = 0; level < store->numLevels; ++level)
         {
             if (store->writtenLevels & (1u << level))

@@ -78,6 +78,11 @@ unsigned CompileProgram(const char* name, const char* vertexSource, const char* 
 // GL only. Applies the render states for the next draw; true when a texture
 // raster is bound (unit 0, to the program's sampler at unit 0).
 bool ApplyRenderStates();
+// GL only. The device may keep a frame of 2D drawing undrawn until it is
+// presented (and not draw it at all when it is the picture presented last):
+// a caller that makes GL calls of its own calls this first, which draws what
+// is kept; the rest of the frame is then drawn as it comes.
+void DrawKept();
 // Fragment-shader code (no #version line) that declares the finishing
 // uniforms and `vec4 kitFinish(vec4 colour, float viewDepth)`: applies fog by
 // the distance along the camera's at axis and discards by the alpha test.
@@ -116,6 +121,11 @@ struct DrawRecord
     RwCamera* camera;
     RwInt32 clearMode; // Clear only
 };
+
+// GL only: counts a draw call sent to the driver and its vertices (an indexed
+// draw's indices), for GlDrawCount; a texture sent, for GlTextureUploadCount.
+void CountDeviceDraw(int vertices);
+void CountTextureUpload();
 
 // Appends to the record (which keeps at least the last 2048 draws).
 void RecordDraw(const DrawRecord& record);

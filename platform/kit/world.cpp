@@ -431,6 +431,7 @@ RwBool RpWorldDestroy(RpWorld* world)
         _rpMeshHeaderDestroy(s->mesh);
         _rpNativeDataDestroy(s->nativeData);
     }
+    kitobj::ReleaseWorldInstance(world);
     kitobj::DeinitPluginData(kitobj::ObjectClass::World, world);
     _rpMaterialListDeinitialize(&world->matList);
     kitobj::Free(world);
@@ -444,6 +445,7 @@ RpWorld* RpWorldLock(RpWorld* world)
 
 RpWorld* RpWorldUnlock(RpWorld* world)
 {
+    kitobj::WorldChanged(world);
     bool failed = false;
     for (RpWorldSector* s = world->firstInBlock; s && !failed; s = s->nextInBlock)
     {
@@ -456,7 +458,12 @@ RpWorld* RpWorldRender(RpWorld* world)
 {
     RwV3d eye;
     const bool haveEye = kitobj::CurrentCameraPosition(&eye);
+    const bool batched = kitobj::BeginWorldBatch(world);
     RenderSectors(world, world->rootSector, haveEye ? &eye : nullptr);
+    if (batched)
+    {
+        kitobj::EndWorldBatch(world);
+    }
     kitobj::ListForEach<RpClump>(&world->clumpList, kClumpLink,
                                  [](RpClump* clump)
                                  {
@@ -488,6 +495,10 @@ RpWorldSectorCallBackRender RpWorldGetSectorRenderCallBack(const RpWorld* world)
 
 RpWorldSector* _rpWorldSectorDefaultRenderCallBack(RpWorldSector* sector)
 {
+    if (kitobj::QueueWorldSector(sector))
+    {
+        return sector;
+    }
     RpWorldSector* drawn = kitobj::DrawWorldSector(sector);
     return drawn ? kit::anim::DrawSectorEffects(drawn) : nullptr;
 }

@@ -8,6 +8,7 @@
 
 struct RpWorldSector;
 struct RpWorldSectorInstance;
+struct RpWorldInstance;
 
 enum RpWorldFlag : RwUInt32
 {
@@ -121,6 +122,7 @@ struct RpWorld
     RwInt32 numSectorsInBlock;
     RwUInt32 blockSize; // bytes of the block that starts with this world
     RwUInt32 blockUsed;
+    RpWorldInstance* instance; // the device's batches of its sectors; null until drawn
     // plug-in data of the world registry follows
 };
 

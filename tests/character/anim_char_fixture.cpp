@@ -297,7 +297,10 @@ bool WriteClump(RpClump* clump, const std::filesystem::path& path)
     return written;
 }
 
-void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictionary)
+// The figure's model: a box on each of the first `boxes` bones, all bones
+// in the skin.
+void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictionary,
+                      int32_t boxes = FIGURE_NUM_BONES)
 {
     RwFrame* root = RwFrameCreate();
     RwFrame* frames[FIGURE_NUM_BONES];
@@ -328,12 +331,17 @@ void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictio
     hierarchy->parentFrame = root;
     RpHAnimFrameSetHierarchy(root, hierarchy);
 
-    CBoxModel model(FIGURE_NUM_BONES);
+    CBoxModel model(boxes);
     std::vector<RwMatrix> inverseBinds(FIGURE_NUM_BONES);
     for (int32_t i = 0; i < FIGURE_NUM_BONES; ++i)
     {
         const CFigureBone& bone = FIGURE_BONES[static_cast<size_t>(i)];
         const RwV3d joint = FigureRestJoint(bone.m_Id);
+        RwMatrixSetIdentity(&inverseBinds[static_cast<size_t>(i)]);
+        const RwV3d back = {-joint.x, -joint.y, -joint.z};
+        RwMatrixTranslate(&inverseBinds[static_cast<size_t>(i)], &back, rwCOMBINEREPLACE);
+        if (i >= boxes)
+            continue;
         const RwV3d end = {joint.x + bone.m_End.x, joint.y + bone.m_End.y, joint.z + bone.m_End.z};
         const float w = bone.m_HalfWidth;
         const RwV3d low = {std::min(joint.x, end.x) - w, std::min(joint.y, end.y) - w * 0.25f,
@@ -341,9 +349,6 @@ void WriteFigureModel(const std::filesystem::path& path, RwTexDictionary* dictio
         const RwV3d high = {std::max(joint.x, end.x) + w, std::max(joint.y, end.y) + w * 0.25f,
                             std::max(joint.z, end.z) + w};
         model.Box(low, high, bone.m_Texture, static_cast<RwUInt32>(i));
-        RwMatrixSetIdentity(&inverseBinds[static_cast<size_t>(i)]);
-        const RwV3d back = {-joint.x, -joint.y, -joint.z};
-        RwMatrixTranslate(&inverseBinds[static_cast<size_t>(i)], &back, rwCOMBINEREPLACE);
     }
     RpClump* clump = model.Finish(dictionary, root, inverseBinds);
     EXPECT_TRUE(WriteClump(clump, path)) << path;
@@ -427,6 +432,11 @@ void WriteFigureAssets(const std::filesystem::path& folder)
     RpSpline* spline = RpSplineCreate(4, rpSPLINETYPEOPENLOOPBSPLINE, points);
     EXPECT_TRUE(RpSplineWrite(spline, (chars / "WALK.SPL").string().c_str()));
     RpSplineDestroy(spline);
+}
+
+void WriteLowFigureModel(const std::filesystem::path& folder, const char* file, int32_t boxes)
+{
+    WriteFigureModel(folder / "CHARS" / file, RwTexDictionaryGetCurrent(), boxes);
 }
 
 void WritePatchworkModel(const std::filesystem::path& folder, const char* file, int32_t materials,

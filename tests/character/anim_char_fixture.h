@@ -104,6 +104,9 @@ RwTexDictionary* MakeFigureModelTextures();
 RwTexture* MakeSolidTexture(const char* name, RwUInt8 r, RwUInt8 g, RwUInt8 b, RwTexDictionary* dictionary);
 // Writes the model, the animations and the spline into <folder>/CHARS.
 void WriteFigureAssets(const std::filesystem::path& folder);
+// The figure's model with boxes on its first `boxes` bones only (its skin
+// keeps every bone), a lower detail of it, written as <folder>/CHARS/<file>.
+void WriteLowFigureModel(const std::filesystem::path& folder, const char* file, int32_t boxes);
 // A box model of one atomic with `materials` materials (textures "FSHIRT"
 // followed by the number, all in the dictionary), written as
 // <folder>/CHARS/<file>.

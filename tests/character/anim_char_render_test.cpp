@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/kit/rw_draw.h"
 
 #include "assets/char_tex_dictionary.h"
@@ -156,6 +159,107 @@ TEST_F(CharacterRenderTest, MaterialsPastTheSlotListKeepTheirTextures)
         character.Destroy();
         set.Destroy();
     }
+}
+
+// The indices the character's meshes drew, and the textures they drew with.
+struct CDrawnModel
+{
+    int32_t m_Indices = 0;
+    std::vector<RwRaster*> m_Rasters;
+};
+
+CDrawnModel Drawn(const std::vector<kit::draw::DrawRecord>& draws)
+{
+    CDrawnModel drawn;
+    for (const auto& draw : draws)
+    {
+        if (draw.kind != kit::draw::DrawKind::Mesh)
+            continue;
+        drawn.m_Indices += draw.indexCount;
+        drawn.m_Rasters.push_back(draw.textureRaster);
+    }
+    return drawn;
+}
+
+// A figure with a low detail level (boxes on its first ten bones) draws it
+// while it stands small on the picture, wearing its texture set, and its
+// own model again when it comes back; it keeps the low level until it is a
+// tenth above the height where it took it.
+TEST_F(CharacterRenderTest, ADistantCharacterDrawsItsLowDetailAndComesBack)
+{
+    WriteLowFigureModel(m_Folder.Path(), "FIGURELO.DFF", 10);
+    WritePatchworkModel(m_Folder.Path(), "PATCHA.DFF", 3, m_ModelTextures);
+    CCharFile source;
+    ASSERT_TRUE(AddFigureRecords(&source));
+    std::string error;
+    ASSERT_TRUE(chars::ParseCharDescription("CLUMP FIGURELO FIGURELO.DFF\nCHARACTER LOW FIGURELO\n"
+                                            "CLUMP PATCHA PATCHA.DFF\nCHARACTER UNSKINNED PATCHA\n",
+                                            &source, &error))
+        << error;
+    const std::string path = WriteCharFile(source, m_Folder.Path(), "DETAIL.CHR");
+    CCharFile file;
+    RwTexDictionarySetCurrent(m_ModelTextures);
+    ASSERT_TRUE(file.Open(path.c_str(), true, true, true, nullptr));
+    for (auto& character : file.m_Characters)
+        character->m_RefCount = 1;
+    CCharTexDictionary set;
+    FillTextureSet(&set, "red", {200, 30, 30, 255});
+    RwTexture* shirt = RwTexDictionaryFindNamedTexture(set.m_Dictionary, "redFSHIRT");
+    {
+        CAnimChar character;
+        character.m_pCharFile = &file;
+        character.SetDetailCharacters("UNSKINNED", "LOW");
+        character.SetCharacter("FIGURE");
+        character.SetAnim(SEQ_RUN, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+        character.Play(EAnimPlayMode::Forward);
+        character.Process(0.0f);
+        character.m_pTextureSets[1] = &set;
+        character.SetTextureSet(1);
+        // The camera stands 4 m before the origin looking back; 1.8 m at
+        // depth d is 1.8 / (2 x 0.35 x d) x 448 pixels tall: 288 at the
+        // origin, below 120 beyond 9.6 m, above 132 within 8.7 m.
+        const struct
+        {
+            float m_Depth;
+            int32_t m_Level;
+        } cases[] = {{4.0f, 0}, {12.0f, 2}, {9.0f, 2}, {8.0f, 0}, {9.0f, 0}, {12.0f, 2}, {4.0f, 0}};
+        const int32_t own = 34 * 36;
+        const int32_t low = 10 * 36;
+        for (const auto& c : cases)
+        {
+            character.SetPosition(0.0f, 0.0f, 4.0f - c.m_Depth);
+            const CDrawnModel drawn = Drawn(Draws([&] { character.Render(); }));
+            EXPECT_EQ(character.GetDetailLevel(), c.m_Level) << c.m_Depth;
+            EXPECT_EQ(drawn.m_Indices, c.m_Level ? low : own) << c.m_Depth;
+            EXPECT_NE(std::find(drawn.m_Rasters.begin(), drawn.m_Rasters.end(), RwTextureGetRaster(shirt)),
+                      drawn.m_Rasters.end())
+                << "the set's shirt at depth " << c.m_Depth;
+        }
+        character.Destroy();
+    }
+    // No usable lower level (none named, an unknown name, a model without
+    // the skeleton): the model is drawn at any distance, and nothing is
+    // logged at drawing.
+    for (const char* name : {static_cast<const char*>(nullptr), "NOSUCH", "UNSKINNED"})
+    {
+        CAnimChar character;
+        character.m_pCharFile = &file;
+        character.SetDetailCharacters(name, name);
+        character.SetCharacter("FIGURE");
+        character.SetAnim(SEQ_RUN, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+        character.Process(0.0f);
+        character.SetPosition(0.0f, 0.0f, -10.0f);
+        CCapturedTrace trace;
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_EQ(Drawn(Draws([&] { character.Render(); })).m_Indices, 34 * 36) << (name ? name : "none");
+        std::string log = trace.Take();
+        for (size_t at; (at = log.find("CAnimChar::Render() Entered\n")) != std::string::npos;)
+            log.erase(at, 28);
+        EXPECT_EQ(log, "");
+        EXPECT_EQ(character.GetDetailLevel(), 0);
+        character.Destroy();
+    }
+    set.Destroy();
 }
 
 TEST_F(CharacterRenderTest, OffScreenCharactersAreCulledInAMatchOnly)

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/rw_draw.h"
+
 #include "assets/char_file.h"
 #include "character/ball_boy.h"
+#include "character/char_shadow.h"
 #include "character/line_judge.h"
 #include "character/umpire.h"
 #include "court/court.h"
@@ -120,6 +123,51 @@ protected:
     CCharFile m_BallBoyFile;
     CCharFile m_UmpireFile;
 };
+
+// A judge sitting still keeps its shadow's texture however often its
+// renewal is asked for; one that steps aside renders it again.
+TEST_F(CharacterOfficialTest, AStillJudgeKeepsItsShadowAndAMovingOneRendersItAgain)
+{
+    AddCourtLight(rpLIGHTDIRECTIONAL, {1.0f, 1.0f, 1.0f, 1.0f}, {0.7071f, -0.7071f, 0.0f});
+    CLineJudge still;
+    CLineJudge moving;
+    for (CLineJudge* judge : {&still, &moving})
+        judge->m_TextureShadowWanted = true;
+    MakeJudge(&still, {3.0f, 0.0f, -17.0f});
+    MakeJudge(&moving, {-3.0f, 0.0f, -17.0f});
+    RunUntilStopped(&still);
+    RunUntilStopped(&moving);
+    ASSERT_EQ(still.m_Shadows.size(), 1u);
+    ASSERT_EQ(moving.m_Shadows.size(), 1u);
+    still.UpdateShadows();
+    moving.UpdateShadows();
+    // The renders of a judge's shadow since the record was cleared: each
+    // starts with a clear of the shadow's camera.
+    const auto renders = [](const CLineJudge& judge)
+    {
+        int count = 0;
+        const kit::draw::DrawRecord* draws = kit::draw::GetDrawRecord(&count);
+        int made = 0;
+        for (int i = 0; i < count; ++i)
+            made += draws[i].kind == kit::draw::DrawKind::Clear &&
+                    draws[i].camera == judge.m_Shadows[0]->m_Camera;
+        return made;
+    };
+    kit::draw::ClearDrawRecord();
+    StartPose(&moving, LJ_POSE_STEPPING_ASIDE);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        still.m_ShadowDirty = true;
+        still.Update(FRAME);
+        moving.Update(FRAME);
+        still.UpdateShadows();
+        moving.UpdateShadows();
+    }
+    EXPECT_EQ(renders(still), 0);
+    EXPECT_EQ(renders(moving), 20);
+    still.Destroy();
+    moving.Destroy();
+}
 
 TEST_F(CharacterOfficialTest, CreateStandsAtHomeStillAFewHundredthsIntoItsStartSequence)
 {

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/kit/rw_draw.h"
 #include "platform/kit/rw_gl_device.h"
 
 #include "match/net.h"
@@ -271,3 +274,85 @@ TEST_F(DataArenasGlTest, InDoublesTheStandsAndTheChairStandFurtherOut)
 }
 
 } // namespace
+
+namespace
+{
+
+// The world's sectors in the order a world render walks them from the
+// camera at `eye` (back to front, front to back or as the tree stands).
+void WalkSectors(const RpWorld* world, const RpSector* sector, const RwV3d& eye,
+                 const std::function<void(RpWorldSector*)>& visit)
+{
+    if (!sector)
+        return;
+    if (sector->type < 0)
+    {
+        visit(reinterpret_cast<RpWorldSector*>(const_cast<RpSector*>(sector)));
+        return;
+    }
+    const auto* plane = reinterpret_cast<const RpPlaneSector*>(sector);
+    const float at = plane->type == 0 ? eye.x : (plane->type == 4 ? eye.y : eye.z);
+    const bool eyeLow = at < plane->value;
+    bool lowFirst = true;
+    if (world->renderOrder == rpWORLDRENDERFRONT2BACK)
+        lowFirst = eyeLow;
+    else if (world->renderOrder == rpWORLDRENDERBACK2FRONT)
+        lowFirst = !eyeLow;
+    WalkSectors(world, lowFirst ? plane->leftSubTree : plane->rightSubTree, eye, visit);
+    WalkSectors(world, lowFirst ? plane->rightSubTree : plane->leftSubTree, eye, visit);
+}
+
+} // namespace
+
+// An arena's world is drawn in batches, one draw per material of its opaque
+// meshes: the picture is the one its sectors give drawn one by one in the
+// walk's order (each through the world's own drawing outside a world
+// render, where nothing is batched), in far fewer draws.
+TEST_F(DataArenasGlTest, TheWorldDrawnInBatchesShowsWhatItsSectorsShow)
+{
+    for (const char* name : {"USA", "ENGLAND", "SWEDEN"})
+    {
+        Load(name, true);
+        ASSERT_TRUE(arena::AimAtView("TVCAM"));
+        RpWorld* world = gc_Court.GetWorld();
+        ASSERT_NE(world, nullptr);
+        RwCamera* camera = gc_Camera.GetCurrentCamera();
+        gc_Court.SetCamera(camera);
+        const auto shoot = [&](const std::function<void()>& draw, testsupport::CRasterPicture* picture)
+        {
+            RwCameraClear(camera, &gc_Court.m_Backdrop, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+            gc_Camera.BeginUpdate(false);
+            kit::draw::ClearDrawRecord();
+            draw();
+            int count = 0;
+            const kit::draw::DrawRecord* records = kit::draw::GetDrawRecord(&count);
+            int meshes = 0;
+            for (int i = 0; i < count; ++i)
+                meshes += records[i].kind == kit::draw::DrawKind::Mesh ? 1 : 0;
+            gc_Camera.EndUpdate();
+            EXPECT_TRUE(picture->Read(m_Colour));
+            return meshes;
+        };
+        testsupport::CRasterPicture batched;
+        testsupport::CRasterPicture single;
+        const int batches = shoot([&] { RpWorldRender(world); }, &batched);
+        const RwV3d eye = RwFrameGetLTM(RwCameraGetFrame(camera))->pos;
+        const int sectors =
+            shoot([&] { WalkSectors(world, world->rootSector, eye, world->renderCallBack); }, &single);
+        EXPECT_TRUE(batched.WritePng(std::string("world_batched_") + name + ".png"));
+        EXPECT_TRUE(single.WritePng(std::string("world_sectors_") + name + ".png"));
+        int differ = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+            {
+                const Pixel a = batched.At(x, y);
+                const Pixel b = single.At(x, y);
+                differ +=
+                    std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8 ? 1 : 0;
+            }
+        EXPECT_LE(differ, WIDTH * HEIGHT / 1000) << name;
+        EXPECT_LT(batches * 3, sectors)
+            << name << ": " << batches << " draws in batches, " << sectors << " sector by sector";
+        Unload();
+    }
+}

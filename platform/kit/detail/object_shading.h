@@ -77,8 +77,13 @@ bool UploadMeshes(ObjectBuffers* buffers, const RpMeshHeader* header, RwUInt32 n
 // pointers were kept.
 bool BindObjectAttributes(ObjectBuffers* buffers, RwInt32 start, RwInt32 end);
 
-// Reports a draw of every mesh of the header to the device's record.
-void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords);
+// Reports a draw of every mesh of the header (those `only` names, when given:
+// non-zero entries by mesh) to the device's record.
+void RecordMeshes(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVertices, bool hasTexCoords,
+                  const unsigned char* only = nullptr);
+// Reports one draw of a material's mesh.
+void RecordMesh(RwCamera* camera, RwPrimitiveType primitive, RwInt32 numVertices, RwInt32 numIndices,
+                const RpMaterial* material, bool hasTexCoords);
 
 void DrawRange(const MeshRange& range);
 

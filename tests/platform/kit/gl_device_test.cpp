@@ -859,3 +859,152 @@ TEST(KitGlWindowTest, ZeroBlendFactorsApplyFromTheFirstDraw)
 }
 
 } // namespace
+
+// The benchmarks' counts: the fragments of the draws between a begin and an
+// end, the draw calls with their vertices (indices), and every texture level
+// and camera picture sent to the driver. The
+// fragments shaded (pipeline statistics) include the helpers of the 2 x 2
+// blocks a quad's diagonal cuts (at most 4 per pixel of its width and
+// height); the estimate (the samples that pass, here with the depth test
+// off) is the pixels drawn. "NoStatistics." runs this again with Mesa's
+// statistics query hidden.
+TEST_F(KitGlTest, CountsTheFragmentsDrawnAndTheTexturesSent)
+{
+    MakeCamera(64, 32);
+    RwRGBA black = {0, 0, 0, 255};
+    RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    const bool statistics =
+        epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+
+    const kit::GlDrawCounts before = kit::GlDrawCount();
+    const kit::FragmentCounter counter = kit::BeginFragmentCount();
+    EXPECT_EQ(counter, statistics ? kit::FragmentCounter::Shaded : kit::FragmentCounter::Estimated);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    DrawQuad(0, 0, 64, 32, 0xFFFFFFFF);
+    DrawQuad(0, 0, 32, 32, 0xFF808080);
+    RwCameraEndUpdate(m_Camera);
+    uint64_t fragments = 0;
+    ASSERT_TRUE(kit::EndFragmentCount(&fragments));
+    const auto expectDrawn = [&](uint64_t pixels, uint64_t sides)
+    {
+        EXPECT_GE(fragments, pixels);
+        EXPECT_LE(fragments, statistics ? pixels + 4 * sides : pixels);
+    };
+    expectDrawn(64 * 32 + 32 * 32, 64 + 32 + 32 + 32);
+    // Nothing runs now; a count begun twice keeps the second.
+    EXPECT_FALSE(kit::EndFragmentCount(&fragments));
+    EXPECT_EQ(fragments, 0u);
+    kit::BeginFragmentCount();
+    kit::BeginFragmentCount();
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    DrawQuad(0, 0, 16, 16, 0xFFFFFFFF);
+    RwCameraEndUpdate(m_Camera);
+    ASSERT_TRUE(kit::EndFragmentCount(&fragments));
+    expectDrawn(16 * 16, 16 + 16);
+    EXPECT_EQ(kit::GlDrawCount().draws - before.draws, 3u);
+    EXPECT_EQ(kit::GlDrawCount().vertices - before.vertices, 3u * 6u);
+
+    const uint64_t sent = kit::GlTextureUploadCount();
+    RwRaster* texture = RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(RwRasterLock(texture, 0, rwRASTERLOCKWRITE), nullptr);
+    RwRasterUnlock(texture);
+    ASSERT_NE(RwRasterLock(m_Colour, 0, rwRASTERLOCKWRITE), nullptr);
+    RwRasterUnlock(m_Colour);
+    // Made (its one level sent empty), written, and the camera picture written.
+    EXPECT_EQ(kit::GlTextureUploadCount() - sent, 3u);
+    RwRasterDestroy(texture);
+}
+
+// A camera raster whose storage is padded to powers of two clears without
+// drawing (Mesa draws a scissored clear as a quad over the picture); a
+// sub-raster's clear stays inside its rectangle.
+TEST_F(KitGlTest, AWholeRasterClearsWithoutShadingAndASubRasterOnlyItsRectangle)
+{
+    MakeCamera(100, 60);
+    const RwRGBA blue = {0, 0, 255, 255};
+    kit::BeginFragmentCount();
+    RwCameraClear(m_Camera, const_cast<RwRGBA*>(&blue), rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    RwCameraClear(m_Camera, const_cast<RwRGBA*>(&blue), rwCAMERACLEARZ);
+    uint64_t fragments = 1;
+    ASSERT_TRUE(kit::EndFragmentCount(&fragments));
+    EXPECT_EQ(fragments, 0u);
+    ExpectColour(ReadPixel(m_Colour, 99, 59), {0, 0, 255, 255});
+
+    RwRaster* sub = RwRasterCreate(0, 0, 0, rwRASTERTYPECAMERA | rwRASTERDONTALLOCATE);
+    RwRect rect = {10, 10, 20, 20};
+    ASSERT_EQ(RwRasterSubRaster(sub, m_Colour, &rect), sub);
+    RwCameraSetRaster(m_Camera, sub);
+    const RwRGBA red = {255, 0, 0, 255};
+    RwCameraClear(m_Camera, const_cast<RwRGBA*>(&red), rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+    RwCameraSetRaster(m_Camera, m_Colour);
+    ExpectColour(ReadPixel(m_Colour, 10, 10), {255, 0, 0, 255});
+    ExpectColour(ReadPixel(m_Colour, 9, 10), {0, 0, 255, 255});
+    ExpectColour(ReadPixel(m_Colour, 30, 30), {0, 0, 255, 255});
+    RwRasterDestroy(sub);
+}
+
+// A frame of clears and 2D draws only is kept until it is presented; one the
+// same as the frame presented last, when that was kept too (the same draws,
+// states and texture pixels), is neither drawn nor presented again, at most
+// 30 times running. Anything else asked of the device (a texture written,
+// the picture read) draws what is kept first, and the rest of that frame as
+// it comes.
+TEST_F(KitGlTest, AFrameTheSameAsTheLastIsNotDrawnAgain)
+{
+    MakeCamera(32, 32);
+    RwRaster* texture = RwRasterCreate(2, 2, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+    ASSERT_NE(texture, nullptr);
+    const auto paint = [&](RwUInt8 red)
+    {
+        RwUInt8* p = RwRasterLock(texture, 0, rwRASTERLOCKWRITE);
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 2 * RwRasterGetStride(texture); i += 4)
+        {
+            const RwUInt8 bgra[4] = {0, 0, red, 255};
+            memcpy(p + i, bgra, 4);
+        }
+        RwRasterUnlock(texture);
+    };
+    paint(200);
+    // One frame: a clear and a textured quad of the vertex colour `shade`;
+    // the draws it sent.
+    const auto frame = [&](RwUInt32 shade)
+    {
+        const uint64_t before = kit::GlDrawCount().draws;
+        RwRGBA black = {0, 0, 0, 255};
+        RwCameraClear(m_Camera, &black, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
+        EXPECT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, texture);
+        DrawQuad(0, 0, 32, 32, shade);
+        RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+        RwCameraEndUpdate(m_Camera);
+        EXPECT_NE(RwCameraShowRaster(m_Camera, nullptr, 0), nullptr);
+        return kit::GlDrawCount().draws - before;
+    };
+    EXPECT_EQ(frame(0xFFFFFFFF), 1u) << "after the texture was written";
+    EXPECT_EQ(frame(0xFFFFFFFF), 1u) << "kept, after one that was not";
+    EXPECT_EQ(frame(0xFFFFFFFF), 0u) << "the same frame";
+    EXPECT_EQ(frame(0xFF808080), 1u) << "another colour";
+    EXPECT_EQ(frame(0xFF808080), 0u);
+    uint64_t none = 0;
+    EXPECT_FALSE(kit::EndFragmentCount(&none));
+    EXPECT_EQ(frame(0xFF808080), 0u) << "after ending a fragment count that was not running";
+    ExpectColour(ReadPixel(m_Colour, 5, 5), {100, 0, 0, 255});
+    paint(100);
+    frame(0xFF808080);
+    EXPECT_EQ(frame(0xFF808080), 1u) << "the texture's pixels changed";
+    ExpectColour(ReadPixel(m_Colour, 5, 5), {50, 0, 0, 255});
+    frame(0xFF808080);
+    int drawn = 0;
+    for (int i = 0; i < 31; ++i)
+        drawn += static_cast<int>(frame(0xFF808080));
+    EXPECT_EQ(drawn, 1) << "presented again after 30 frames kept";
+
+    // Read in the middle of a frame, the picture holds what was drawn so far.
+    RwRGBA green = {0, 255, 0, 255};
+    RwCameraClear(m_Camera, &green, rwCAMERACLEARIMAGE);
+    ExpectColour(ReadPixel(m_Colour, 5, 5), {0, 255, 0, 255});
+    EXPECT_NE(RwCameraShowRaster(m_Camera, nullptr, 0), nullptr);
+    RwRasterDestroy(texture);
+}
