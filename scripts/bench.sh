@@ -29,7 +29,13 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=ON "${launcher[@]}" >/dev/null
 targets=(match_benchmark character_benchmark player_benchmark camera_benchmark court_benchmark
   app_movie_benchmark app_match_benchmark app_frame_benchmark app_menu_benchmark)
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+# The build's output goes to a log of its own, shown only when it fails.
+echo "bench.sh: building the benchmarks in $build (its output: $build/bench-build.log)"
+if ! cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log" >&2
+  echo "bench.sh: the build failed" >&2
+  exit 1
+fi
 
 rm -rf "$out"
 mkdir -p "$out"
