@@ -511,6 +511,10 @@ void SoundManager::StopAllSounds()
     StopChannel(5);
     StopChannel(8);
     StopChannel(kCommentaryChannel);
+    // A call still waiting (the umpire's score a moment after the point)
+    // belongs to the match being left: it must not play over the pages after.
+    for (CDelayedSample& slot : m_Delayed)
+        slot.m_Used = false;
 }
 
 void SoundManager::StopChannel(int32_t channel)

@@ -67,6 +67,8 @@ public:
     // at the end when `stopAtEnd` is set.
     void FadeChannel(int32_t channel, uint16_t linked, int32_t target, float seconds, bool stopAtEnd);
     bool IsChannelPlaying(int32_t channel);
+    // Stops the match's sounds, the music and the commentary, and drops the
+    // samples still waiting for their delay.
     void StopAllSounds();
     void StopChannel(int32_t channel);
     // The per-frame step: re-reads the audio script variables every eighth

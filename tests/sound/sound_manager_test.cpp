@@ -299,16 +299,19 @@ TEST_F(SoundManagerTest, AmbientCrowdLoopsUntilStopped)
     EXPECT_FALSE(m_Sound.IsChannelPlaying(8));
 }
 
-TEST_F(SoundManagerTest, MusicPlaysLoopingAndStopAllSoundsEndsTheMatchSounds)
+TEST_F(SoundManagerTest, MusicPlaysLoopingAndStopAllSoundsEndsTheMatchSoundsAndTheWaitingOnes)
 {
     ASSERT_TRUE(m_Sound.PlayMusic());
     EXPECT_TRUE(m_Sound.IsChannelPlaying(3));
     EXPECT_EQ(LevelOf(3).m_Left, 16382);
     m_Sound.PlaySample(93, 0.0f, -1, -1, -2.0f, -1);
+    m_Sound.PlaySample(20, 0.5f, 11, 255, -2.0f, -1); // a call still waiting
     m_Sound.PlayAmbientCrowd(true);
     m_Sound.StopAllSounds();
     for (int channel : {2, 3, 5, 8})
         EXPECT_FALSE(m_Sound.IsChannelPlaying(channel)) << channel;
+    m_Sound.Update(1.0f);
+    EXPECT_FALSE(m_Sound.IsChannelPlaying(11)) << "the waiting call played after the stop";
 
     m_Sound.PlayMusic();
     m_Sound.StopMusic();
