@@ -710,7 +710,7 @@ void RecordEffects(RwCamera* camera, const RpMeshHeader* header, RwInt32 numVert
 struct CellPlan
 {
     RwUInt32 count = 0;
-    const RwRaster* rasters[kMaxCells] = {};
+    RwRaster* rasters[kMaxCells] = {};
     int x[kMaxCells] = {};
     int y[kMaxCells] = {};
     int height = 0; // the atlas's (a power of two); its width is kAtlasEdge
@@ -748,9 +748,9 @@ bool PlanCells(const RpGeometry* geometry, CellPlan* plan)
     {
         const RpMaterial* material = meshes[i].material;
         const RwTexture* texture = material ? material->texture : nullptr;
-        const RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
+        RwRaster* raster = texture ? RwTextureGetRaster(texture) : nullptr;
         const kit::RasterStore* store = raster && raster->parent == raster ? raster->store : nullptr;
-        if (!store || !store->levels[0] ||
+        if (!store || (!store->levels[0] && !(store->releasedLevels & 1u)) ||
             (raster->cType != rwRASTERTYPETEXTURE && raster->cType != rwRASTERTYPENORMAL) ||
             raster->width + 2 > kAtlasEdge || raster->height + 2 > kAtlasEdge ||
             std::memcmp(&material->color, &first->color, sizeof(RwRGBA)) != 0 ||
@@ -863,14 +863,13 @@ bool Matches(const Atlas& atlas, const CellPlan& plan)
 
 // A raster's texels with a border one texel wide that repeats the far
 // edges (or extends the near ones where clamped): (w + 2) x (h + 2) RGBA.
-bool BorderedTexels(const RwRaster* raster, bool repeatU, bool repeatV, std::vector<RwUInt8>* out)
+bool BorderedTexels(RwRaster* raster, bool repeatU, bool repeatV, std::vector<RwUInt8>* out)
 {
     const kit::RasterStore* store = raster->store;
     const int w = raster->width;
     const int h = raster->height;
     std::vector<RwUInt8> rgba(static_cast<size_t>(w) * h * 4);
-    if (!kit::pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], w, h,
-                                   store->palette, rgba.data()))
+    if (!kit::RasterTopLevelRgba(raster, rgba.data()))
     {
         return false;
     }
@@ -935,7 +934,7 @@ const Atlas* FindAtlas(const CellPlan& plan)
     std::vector<RwUInt8> texels;
     for (RwUInt32 i = 0; i < plan.count; ++i)
     {
-        const RwRaster* raster = plan.rasters[i];
+        RwRaster* raster = plan.rasters[i];
         if (!BorderedTexels(raster, plan.u == rwTEXTUREADDRESSWRAP, plan.v == rwTEXTUREADDRESSWRAP, &texels))
         {
             glDeleteTextures(1, &atlas.texture);

@@ -18,9 +18,10 @@ inline constexpr int kMaxRasterLevels = 16;
 // Rasters wider or higher than this are refused.
 inline constexpr int kMaxRasterExtent = 4096;
 
-// What an owning raster holds. Texture rasters keep their CPU levels; camera
-// and Z rasters keep only device objects (and a read-back buffer while a
-// camera raster is locked).
+// What an owning raster holds. Texture rasters keep their CPU levels until
+// the device holds them and can give them back (then the device's copy is
+// the only one, fetched again for a lock); camera and Z rasters keep only
+// device objects (and a read-back buffer while a camera raster is locked).
 // Sampling last applied to a device texture (-1: none yet).
 struct SamplerState
 {
@@ -39,7 +40,14 @@ struct RasterStore
     int compression = 0;        // 0, or DXT number 1..5
     bool alpha = false;
     uint32_t writtenLevels = 0; // bit per level written since creation
-    int textureUsers = 0;       // textures holding the raster
+    // Bit per level whose pixels only the device holds (its CPU copy freed
+    // after upload); a level locked again gets its copy back.
+    uint32_t releasedLevels = 0;
+    // Written again after an upload (a picture that changes): the CPU copy
+    // stays, so each write need not fetch it from the device.
+    bool keepLevels = false;
+    bool lockRestored = false; // the locked level was fetched from the device
+    int textureUsers = 0;      // textures holding the raster
     int lockedLevel = -1;
     int lockMode = 0;
     int paletteLockMode = 0;
@@ -84,6 +92,12 @@ public:
     virtual bool UploadLevel(RwRaster* raster, int level) = 0;
     // Makes the smaller levels from level 0 (automatic mip-maps).
     virtual void GenerateMipmaps(RwRaster* raster) = 0;
+    // Whether ReadLevel gives back levels of this layout exactly as they
+    // were uploaded; the kit frees its copy of only such levels.
+    virtual bool ReadsLevels(pixels::Layout layout) const = 0;
+    // Reads an uploaded level of a texture raster back from the device in
+    // its stored layout (RasterLevelSize bytes).
+    virtual bool ReadLevel(RwRaster* raster, int level, uint8_t* out) = 0;
     // Reads the picture of a camera raster (the raster's own rectangle of its
     // owner) as B, G, R, A rows from the top, width * 4 bytes a row.
     virtual bool ReadCameraRaster(RwRaster* raster, uint8_t* bgra) = 0;
@@ -118,5 +132,11 @@ size_t RasterLevelSize(const RwRaster* owner, int level);
 // Whether a texture raster's top level holds only opaque texels (alpha 255);
 // false when unknown (no pixels kept, or a compressed layout with alpha).
 bool RasterTexelsOpaque(const RwRaster* raster);
+// Level 0 of an owning texture raster as RGBA rows (width * 4 bytes a row),
+// from its CPU copy or, when only the device holds it, from the device.
+bool RasterTopLevelRgba(RwRaster* owner, uint8_t* rgba);
+// Gives every texture level that only the device holds its CPU copy back
+// (before the device and its textures go).
+void RestoreReleasedLevels();
 
 } // namespace kit

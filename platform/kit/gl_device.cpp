@@ -541,6 +541,8 @@ public:
     void DestroyRaster(RwRaster* raster) override;
     bool UploadLevel(RwRaster* raster, int level) override;
     void GenerateMipmaps(RwRaster* raster) override;
+    bool ReadsLevels(pixels::Layout layout) const override;
+    bool ReadLevel(RwRaster* raster, int level, uint8_t* out) override;
     bool ReadCameraRaster(RwRaster* raster, uint8_t* bgra) override;
     bool WriteCameraRaster(RwRaster* raster, const uint8_t* bgra) override;
     bool BeginCamera(RwCamera* camera) override;
@@ -872,6 +874,9 @@ void GlDevice::Stop()
     {
         return;
     }
+    // The textures go with the context: rasters whose pixels only they hold
+    // take them back first.
+    RestoreReleasedLevels();
     for (auto* set : {m_Im2D, m_Im3D})
     {
         for (int i = 0; i < 2; ++i)
@@ -1126,6 +1131,56 @@ void GlDevice::GenerateMipmaps(RwRaster* owner)
     store->writtenLevels = (store->numLevels >= 32) ? ~0u : ((1u << store->numLevels) - 1);
     UpdateMaxLevel(store);
     glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+bool GlDevice::ReadsLevels(pixels::Layout layout) const
+{
+    // Levels that went up without conversion come back byte for byte.
+    switch (layout)
+    {
+    case pixels::Layout::A8R8G8B8:
+    case pixels::Layout::X8R8G8B8:
+        return true;
+    case pixels::Layout::Dxt1:
+    case pixels::Layout::Dxt2:
+    case pixels::Layout::Dxt3:
+    case pixels::Layout::Dxt4:
+    case pixels::Layout::Dxt5:
+        return m_S3tc;
+    default:
+        return false;
+    }
+}
+
+bool GlDevice::ReadLevel(RwRaster* owner, int level, uint8_t* out)
+{
+    RasterStore* store = Fresh(owner->store);
+    if (IsCameraRaster(owner) || store->deviceTexture == 0 || !ReadsLevels(store->layout) ||
+        !(store->writtenLevels & (1u << level)))
+    {
+        return false;
+    }
+    // Read between draws that keep their own texture bound: put it back.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, store->deviceTexture);
+    bool ok = true;
+    if (pixels::IsCompressed(store->layout))
+    {
+        GLint size = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+        ok = size > 0 && static_cast<size_t>(size) == store->levelSizes[level];
+        if (ok)
+        {
+            glGetCompressedTexImage(GL_TEXTURE_2D, level, out);
+        }
+    }
+    else
+    {
+        glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return ok && glGetError() == GL_NO_ERROR;
 }
 
 GLuint GlDevice::EnsureFramebuffer(RwRaster* owner)

@@ -488,8 +488,7 @@ RwImage* RwImageSetFromRaster(RwImage* image, RwRaster* raster)
         return nullptr;
     }
     RwImage* result = image;
-    if (!pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], ow, oh, store->palette,
-                              rgba))
+    if (!kit::RasterTopLevelRgba(owner, rgba))
     {
         result = nullptr;
     }

@@ -16,6 +16,8 @@ public:
     void DestroyRaster(RwRaster*) override {}
     bool UploadLevel(RwRaster*, int) override { return true; }
     void GenerateMipmaps(RwRaster*) override {}
+    bool ReadsLevels(kit::pixels::Layout) const override { return false; }
+    bool ReadLevel(RwRaster*, int, uint8_t*) override { return false; }
     bool ReadCameraRaster(RwRaster* raster, uint8_t* bgra) override
     {
         memset(bgra, 0, static_cast<size_t>(raster->width) * raster->height * 4);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/kit/draw_backend.h"
 #include "platform/kit/rw_core.h"
@@ -77,6 +78,27 @@ pixels::Layout TextureLayout(RwInt32* format, RwInt32 depth)
         break;
     }
     return pixels::LayoutFromFormat(static_cast<uint32_t>(word), 0);
+}
+
+// The owning rasters with a level that only the device holds.
+std::vector<RwRaster*>& ReleasedRasters()
+{
+    static std::vector<RwRaster*> s_Rasters;
+    return s_Rasters;
+}
+
+void ForgetReleased(RwRaster* owner)
+{
+    std::vector<RwRaster*>& rasters = ReleasedRasters();
+    for (size_t i = 0; i < rasters.size(); ++i)
+    {
+        if (rasters[i] == owner)
+        {
+            rasters[i] = rasters.back();
+            rasters.pop_back();
+            return;
+        }
+    }
 }
 
 void FreeStore(RasterStore* store)
@@ -225,6 +247,86 @@ bool TexelsOpaque(const RasterStore* store, int width, int height)
     }
 }
 
+// Frees the CPU copy of an uploaded level of a texture raster when the
+// device can give it back (the opaque texels known first, as they are asked
+// for while drawing). Palettised rasters keep theirs: the device holds their
+// colours, not their indices.
+void ReleaseLevel(RwRaster* owner, int level)
+{
+    RasterStore* store = owner->store;
+    if (store->keepLevels || owner->cType != rwRASTERTYPETEXTURE || store->levels[level] == nullptr ||
+        !(store->writtenLevels & (1u << level)) || !kit::GetDrawBackend().ReadsLevels(store->layout))
+    {
+        return;
+    }
+    if (level == 0 && store->opaqueTexels < 0)
+    {
+        store->opaqueTexels = TexelsOpaque(store, owner->width, owner->height) ? 1 : 0;
+    }
+    RwFree(store->levels[level]);
+    store->levels[level] = nullptr;
+    if (store->releasedLevels == 0)
+    {
+        ReleasedRasters().push_back(owner);
+    }
+    store->releasedLevels |= 1u << level;
+}
+
+// Gives a released level its CPU copy again, fetched from the device unless
+// the caller will write all of it; false (level still released) on failure.
+bool RestoreLevel(RwRaster* owner, int level, bool fetch)
+{
+    RasterStore* store = owner->store;
+    if (!(store->releasedLevels & (1u << level)))
+    {
+        return true;
+    }
+    auto* copy = static_cast<uint8_t*>(RwCalloc(1, store->levelSizes[level]));
+    if (copy == nullptr)
+    {
+        return false;
+    }
+    if (fetch && !kit::GetDrawBackend().ReadLevel(owner, level, copy))
+    {
+        RwFree(copy);
+        return false;
+    }
+    store->levels[level] = copy;
+    store->releasedLevels &= ~(1u << level);
+    if (store->releasedLevels == 0)
+    {
+        ForgetReleased(owner);
+    }
+    return true;
+}
+
+// Gives a level about to be locked its CPU copy back when only the device
+// holds it. A raster written after its upload keeps its copy from then on.
+bool RestoreForLock(RwRaster* owner, int level, RwInt32 lockMode)
+{
+    RasterStore* store = owner->store;
+    store->lockRestored = false;
+    if (!(store->releasedLevels & (1u << level)))
+    {
+        return true;
+    }
+    const bool fetch = (lockMode & rwRASTERLOCKREAD) || !(lockMode & rwRASTERLOCKNOFETCH);
+    if (!RestoreLevel(owner, level, fetch))
+    {
+        _rwErrorReport("RwRasterLock", 0, E_RW_DEVICEERROR, "level %d back from the device", level);
+        return false;
+    }
+    if (lockMode & rwRASTERLOCKWRITE)
+    {
+        store->keepLevels = true;
+    }
+    else
+    {
+        store->lockRestored = true;
+    }
+    return true;
+}
+
 void UploadAfterWrite(RwRaster* owner, int level)
 {
     RasterStore* store = owner->store;
@@ -232,7 +334,10 @@ void UploadAfterWrite(RwRaster* owner, int level)
     store->opaqueTexels = -1;
     store->version = NextVersion();
     kit::DrawBackend& backend = kit::GetDrawBackend();
-    backend.UploadLevel(owner, level);
+    if (backend.UploadLevel(owner, level))
+    {
+        ReleaseLevel(owner, level);
+    }
     if (level == 0 && (owner->cFormat << 8) & rwRASTERFORMATAUTOMIPMAP && store->numLevels > 1 &&
         store->compression == 0)
     {
@@ -246,8 +351,11 @@ bool kit::RasterTexelsOpaque(const RwRaster* raster)
 {
     const RwRaster* owner = raster->parent;
     RasterStore* store = owner->store;
-    if (store == nullptr || store->levels[0] == nullptr ||
-        (owner->cType != rwRASTERTYPETEXTURE && owner->cType != rwRASTERTYPENORMAL))
+    if (store == nullptr || (owner->cType != rwRASTERTYPETEXTURE && owner->cType != rwRASTERTYPENORMAL))
+    {
+        return false;
+    }
+    if (store->opaqueTexels < 0 && store->levels[0] == nullptr)
     {
         return false;
     }
@@ -256,6 +364,47 @@ bool kit::RasterTexelsOpaque(const RwRaster* raster)
         store->opaqueTexels = TexelsOpaque(store, owner->width, owner->height) ? 1 : 0;
     }
     return store->opaqueTexels == 1;
+}
+
+bool kit::RasterTopLevelRgba(RwRaster* owner, uint8_t* rgba)
+{
+    RasterStore* store = owner->store;
+    const bool fetched = (store->releasedLevels & 1u) != 0;
+    if (fetched && !RestoreLevel(owner, 0, true))
+    {
+        return false;
+    }
+    const bool ok = pixels::DecodeToRgba(store->layout, store->levels[0], store->levelSizes[0], owner->width,
+                                         owner->height, store->palette, rgba);
+    if (fetched)
+    {
+        ReleaseLevel(owner, 0);
+    }
+    return ok;
+}
+
+void kit::RestoreReleasedLevels()
+{
+    std::vector<RwRaster*>& rasters = ReleasedRasters();
+    while (!rasters.empty())
+    {
+        RwRaster* owner = rasters.back();
+        RasterStore* store = owner->store;
+        for (int level = 0; level < store->numLevels; ++level)
+        {
+            if ((store->releasedLevels & (1u << level)) && !RestoreLevel(owner, level, true))
+            {
+                _rwErrorReport("RwRasterLock", 0, E_RW_DEVICEERROR, "level %d of %d x %d lost", level,
+                               owner->width, owner->height);
+            }
+        }
+        if (store->releasedLevels != 0)
+        {
+            // Lost with the device: such a level has no pixels from now on.
+            store->releasedLevels = 0;
+            ForgetReleased(owner);
+        }
+    }
 }
 
 size_t kit::RasterLevelSize(const RwRaster* owner, int level)
@@ -365,6 +514,10 @@ RwBool RwRasterDestroy(RwRaster* raster)
     }
     if (raster->store != nullptr)
     {
+        if (raster->store->releasedLevels != 0)
+        {
+            ForgetReleased(raster);
+        }
         kit::GetDrawBackend().DestroyRaster(raster);
         FreeStore(raster->store);
     }
@@ -507,6 +660,11 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode)
             _rwErrorReport("RwRasterLock", 0, E_RW_BADPARAM, "sub-raster level %d", level);
             return nullptr;
         }
+        // A rectangle of the level: the rest of it must be there too.
+        if (!RestoreForLock(owner, 0, lockMode | rwRASTERLOCKREAD))
+        {
+            return nullptr;
+        }
         const size_t row = pixels::RowSize(store->layout, owner->width);
         raster->cpPixels = store->levels[0] + static_cast<size_t>(raster->nOffsetY) * row +
                            static_cast<size_t>(raster->nOffsetX) * bits / 8;
@@ -517,6 +675,10 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32 lockMode)
         if (level >= store->numLevels)
         {
             _rwErrorReport("RwRasterLock", 0, E_RW_BADPARAM, "level %d of %d", level, store->numLevels);
+            return nullptr;
+        }
+        if (!RestoreForLock(owner, level, lockMode))
+        {
             return nullptr;
         }
         raster->cpPixels = store->levels[level];
@@ -557,6 +719,11 @@ RwRaster* RwRasterUnlock(RwRaster* raster)
     {
         UploadAfterWrite(owner, level);
     }
+    else if (store->lockRestored)
+    {
+        ReleaseLevel(owner, level);
+    }
+    store->lockRestored = false;
     return raster;
 }
 

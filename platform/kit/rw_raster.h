@@ -1,10 +1,14 @@
 // Rasters: rectangles of pixels that the device draws into or from. A camera
 // raster is a picture the device renders (a GL framebuffer's colour texture),
 // a Z raster its depth buffer, a texture raster pixels that textures sample.
-// Every texture raster keeps a CPU copy of each mip level in the stored
-// Direct3D 8 layout of its format (A8R8G8B8 as the bytes B, G, R, A; DXT as
-// 4 x 4 blocks; P8 and P4 as indices with an RGBA palette); a lock hands out
-// that copy and the unlock of a write lock uploads it to the device.
+// A texture raster's lock hands out a mip level in the stored Direct3D 8
+// layout of its format (A8R8G8B8 as the bytes B, G, R, A; DXT as 4 x 4
+// blocks; P8 and P4 as indices with an RGBA palette), and the unlock of a
+// write lock uploads it to the device. Once uploaded, a level the device can
+// give back byte for byte (A8R8G8B8, X8R8G8B8, DXT where the device holds it
+// compressed) lives on the device alone and a lock fetches it again; other
+// levels, and every level of a raster written again after its upload, keep a
+// CPU copy.
 //
 // A sub-raster is a view of a rectangle of its parent: it owns no pixels; a
 // camera drawing into it draws into that rectangle of the parent.

@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/kit/draw_backend.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/rw_draw.h"
 #include "platform/os/os.h"
@@ -277,6 +278,100 @@ TEST_F(KitGlTest, EveryStoredLayoutRoundTripsThroughLockUnlockAndDraw)
     RwCameraEndUpdate(m_Camera);
     ExpectColour(ReadPixel(m_Colour, 8, 2), {255, 0, 0, 255});
     ExpectColour(ReadPixel(m_Colour, 8, 14), {0, 0, 255, 255});
+    RwRasterDestroy(dxt);
+}
+
+// Once uploaded, a texture's pixels live on the device alone; a lock brings
+// them back as they were stored, and a texture written again keeps its copy.
+TEST_F(KitGlTest, AnUploadedTextureKeepsItsPixelsOnTheDeviceAndLocksFetchThem)
+{
+    MakeCamera(16, 16);
+    const auto texel = [](int level, int i) { return static_cast<RwUInt8>(level * 64 + i * 7 + 1); };
+    RwRaster* texture =
+        RwRasterCreate(4, 4, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888 | rwRASTERFORMATMIPMAP);
+    ASSERT_NE(texture, nullptr);
+    const kit::RasterStore* store = kit::OwnerStore(texture);
+    ASSERT_EQ(RwRasterGetNumLevels(texture), 3);
+    for (int level = 0; level < 3; ++level)
+    {
+        RwUInt8* p = RwRasterLock(texture, static_cast<RwUInt8>(level), rwRASTERLOCKWRITE);
+        ASSERT_NE(p, nullptr);
+        for (size_t i = 0; i < store->levelSizes[level]; ++i)
+        {
+            p[i] = texel(level, static_cast<int>(i));
+        }
+        RwRasterUnlock(texture);
+        EXPECT_EQ(store->levels[level], nullptr) << "level " << level;
+    }
+    for (int level : {1, 0, 2})
+    {
+        SCOPED_TRACE(level);
+        const RwUInt8* p = RwRasterLock(texture, static_cast<RwUInt8>(level), rwRASTERLOCKREAD);
+        ASSERT_NE(p, nullptr);
+        for (size_t i = 0; i < store->levelSizes[level]; ++i)
+        {
+            ASSERT_EQ(p[i], texel(level, static_cast<int>(i))) << "byte " << i;
+        }
+        RwRasterUnlock(texture);
+        EXPECT_EQ(store->levels[level], nullptr) << "freed again after reading";
+    }
+
+    // A sub-raster reads its rectangle; an image reads the whole level.
+    RwRaster* sub = RwRasterCreate(0, 0, 0, rwRASTERTYPETEXTURE | rwRASTERDONTALLOCATE);
+    RwRect rect = {1, 2, 2, 2};
+    ASSERT_NE(RwRasterSubRaster(sub, texture, &rect), nullptr);
+    const RwUInt8* p = RwRasterLock(sub, 0, rwRASTERLOCKREAD);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], texel(0, (2 * 4 + 1) * 4));
+    RwRasterUnlock(sub);
+    RwRasterDestroy(sub);
+    RwImage* image = RwImageCreate(4, 4, 32);
+    ASSERT_TRUE(RwImageAllocatePixels(image));
+    ASSERT_NE(RwImageSetFromRaster(image, texture), nullptr);
+    EXPECT_EQ(image->cpPixels[0], texel(0, 2)); // R from the stored B, G, R, A
+    EXPECT_EQ(image->cpPixels[2], texel(0, 0));
+    RwImageDestroy(image);
+    EXPECT_EQ(store->levels[0], nullptr);
+
+    // Written again: the copy stays, and the device draws the new pixels.
+    RwUInt8* w = RwRasterLock(texture, 0, rwRASTERLOCKWRITE | rwRASTERLOCKNOFETCH);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 16; ++i)
+    {
+        const RwUInt8 red[4] = {0, 0, 255, 255};
+        memcpy(w + i * 4, red, 4);
+    }
+    RwRasterUnlock(texture);
+    EXPECT_NE(store->levels[0], nullptr);
+    ASSERT_NE(RwCameraBeginUpdate(m_Camera), nullptr);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, texture);
+    DrawQuad(0, 0, 16, 16, 0xFFFFFFFF);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, nullptr);
+    RwCameraEndUpdate(m_Camera);
+    ExpectColour(ReadPixel(m_Colour, 8, 8), {255, 0, 0, 255});
+    RwRasterDestroy(texture);
+
+    // A palettised texture keeps its indices: the device holds only colours.
+    RwRaster* indexed =
+        RwRasterCreate(2, 2, 8, rwRASTERTYPETEXTURE | rwRASTERFORMATPAL8 | rwRASTERFORMAT8888);
+    ASSERT_NE(indexed, nullptr);
+    ASSERT_NE(RwRasterLock(indexed, 0, rwRASTERLOCKWRITE), nullptr);
+    RwRasterUnlock(indexed);
+    EXPECT_NE(kit::OwnerStore(indexed)->levels[0], nullptr);
+    RwRasterDestroy(indexed);
+
+    // A compressed texture comes back block for block.
+    RwRaster* dxt = RwRasterCreate(4, 4, 16, rwRASTERTYPETEXTURE | rwRASTERDONTALLOCATE | rwRASTERFORMAT565);
+    ASSERT_TRUE(_rwD3D8RasterMakeCompressed(dxt, 1, 0));
+    const RwUInt8 block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x55, 0x55};
+    RwUInt8* d = RwRasterLock(dxt, 0, rwRASTERLOCKWRITE);
+    ASSERT_NE(d, nullptr);
+    memcpy(d, block, 8);
+    RwRasterUnlock(dxt);
+    d = RwRasterLock(dxt, 0, rwRASTERLOCKREAD);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(memcmp(d, block, 8), 0);
+    RwRasterUnlock(dxt);
     RwRasterDestroy(dxt);
 }
 
