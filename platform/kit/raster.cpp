@@ -247,6 +247,16 @@ bool TexelsOpaque(const RasterStore* store, int width, int height)
     }
 }
 
+// Works out once, while level 0's copy is there, whether its texels are all
+// opaque.
+void NoteOpaqueTexels(const RwRaster* owner, RasterStore* store)
+{
+    if (store->opaqueTexels < 0 && store->levels[0] != nullptr)
+    {
+        store->opaqueTexels = TexelsOpaque(store, owner->width, owner->height) ? 1 : 0;
+    }
+}
+
 // Frees the CPU copy of an uploaded level of a texture raster when the
 // device can give it back (the opaque texels known first, as they are asked
 // for while drawing). Palettised rasters keep theirs: the device holds their
@@ -259,9 +269,9 @@ void ReleaseLevel(RwRaster* owner, int level)
     {
         return;
     }
-    if (level == 0 && store->opaqueTexels < 0)
+    if (level == 0)
     {
-        store->opaqueTexels = TexelsOpaque(store, owner->width, owner->height) ? 1 : 0;
+        NoteOpaqueTexels(owner, store);
     }
     RwFree(store->levels[level]);
     store->levels[level] = nullptr;
@@ -355,14 +365,7 @@ bool kit::RasterTexelsOpaque(const RwRaster* raster)
     {
         return false;
     }
-    if (store->opaqueTexels < 0 && store->levels[0] == nullptr)
-    {
-        return false;
-    }
-    if (store->opaqueTexels < 0)
-    {
-        store->opaqueTexels = TexelsOpaque(store, owner->width, owner->height) ? 1 : 0;
-    }
+    NoteOpaqueTexels(owner, store);
     return store->opaqueTexels == 1;
 }
 
